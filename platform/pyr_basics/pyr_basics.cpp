@@ -1,0 +1,168 @@
+#include "pyr_basics.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+const char* nz(const char* s) { return s ? s : ""; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+}  // namespace
+
+char gen_tolower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char gen_toupper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int gen_strcmp(const char* a, const char* b) { return std::strcmp(nz(a), nz(b)); }
+
+int gen_stricmp(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(nz(a));
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(nz(b));
+  for (;; ++x, ++y) {
+    int cx = static_cast<unsigned char>(gen_tolower(static_cast<char>(*x)));
+    int cy = static_cast<unsigned char>(gen_tolower(static_cast<char>(*y)));
+    if (cx != cy || cx == 0) return cx - cy;
+  }
+}
+
+int gen_strnicmp(const char* a, const char* b, size_t n) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(nz(a));
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(nz(b));
+  for (; n > 0; --n, ++x, ++y) {
+    int cx = static_cast<unsigned char>(gen_tolower(static_cast<char>(*x)));
+    int cy = static_cast<unsigned char>(gen_tolower(static_cast<char>(*y)));
+    if (cx != cy || cx == 0) return cx - cy;
+  }
+  return 0;
+}
+
+size_t gen_strlen(const char* s) { return s ? std::strlen(s) : 0; }
+
+char* gen_strcpy(char* dst, size_t size, const char* src) {
+  if (size == 0) return dst;
+  size_t n = gen_strlen(src);
+  if (n >= size) n = size - 1;
+  if (n) std::memcpy(dst, src, n);
+  dst[n] = 0;
+  return dst;
+}
+
+int gen_lexcmp(const char* a, const char* b) {
+  const char* x = nz(a);
+  const char* y = nz(b);
+  while (*x && *y) {
+    if (is_digit(*x) && is_digit(*y)) {
+      const char* xs = x;
+      const char* ys = y;
+      while (*xs == '0') ++xs;
+      while (*ys == '0') ++ys;
+      const char* xe = xs;
+      const char* ye = ys;
+      while (is_digit(*xe)) ++xe;
+      while (is_digit(*ye)) ++ye;
+      size_t lx = static_cast<size_t>(xe - xs), ly = static_cast<size_t>(ye - ys);
+      if (lx != ly) return lx < ly ? -1 : 1;
+      int c = std::memcmp(xs, ys, lx);
+      if (c != 0) return c < 0 ? -1 : 1;
+      x = xe;
+      y = ye;
+      continue;
+    }
+    if (*x != *y) return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y) ? -1 : 1;
+    ++x;
+    ++y;
+  }
+  if (*x || *y) return *x ? 1 : -1;
+  int c = std::strcmp(nz(a), nz(b));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int64_t gen_atol(const char* s) {
+  const char* p = nz(s);
+  while (is_blank(*p)) ++p;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = (*p++ == '-');
+  // Accumulate as a negative number so the minimum is representable.
+  int64_t v = 0;
+  const int64_t lim = std::numeric_limits<int64_t>::min();
+  bool saturated = false;
+  for (; is_digit(*p); ++p) {
+    int d = *p - '0';
+    if (saturated) continue;
+    if (v < (lim + d) / 10) {
+      saturated = true;
+      continue;
+    }
+    v = v * 10 - d;
+  }
+  if (saturated) return neg ? lim : std::numeric_limits<int64_t>::max();
+  if (neg) return v;
+  return v == lim ? std::numeric_limits<int64_t>::max() : -v;
+}
+
+int gen_atoi(const char* s) {
+  int64_t v = gen_atol(s);
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+bool gen_parse_int64(const char* s, int64_t* value) {
+  const char* p = nz(s);
+  const char* end = p + std::strlen(p);
+  if (*p == '+') ++p;
+  if (p == end) return false;
+  int64_t v = 0;
+  auto r = std::from_chars(p, end, v, 10);
+  if (r.ec != std::errc() || r.ptr != end) return false;
+  *value = v;
+  return true;
+}
+
+bool gen_parse_int32(const char* s, int32_t* value) {
+  int64_t v = 0;
+  if (!gen_parse_int64(s, &v)) return false;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+char* gen_itoa(int64_t value, char* buf, size_t size, int base) {
+  if (size == 0) return buf;
+  if (base < 2 || base > 36) base = 10;
+  char tmp[72];
+  auto r = std::to_chars(tmp, tmp + sizeof(tmp), value, base);
+  size_t n = static_cast<size_t>(r.ptr - tmp);
+  if (n >= size) n = size - 1;
+  std::memcpy(buf, tmp, n);
+  buf[n] = 0;
+  return buf;
+}
+
+std::string gen_itoa(int64_t value, int base) {
+  char tmp[72];
+  gen_itoa(value, tmp, sizeof(tmp), base);
+  return tmp;
+}
+
+double gen_local_atof(const char* s) {
+  const char* p = nz(s);
+  while (is_blank(*p)) ++p;
+  const char* end = p + std::strlen(p);
+  if (*p == '+') ++p;
+  double v = 0;
+  auto r = std::from_chars(p, end, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves v untouched on range errors: saturate like strtod does.
+    bool neg = (*p == '-');
+    const char* q = p + (neg ? 1 : 0);
+    bool tiny = false;
+    for (const char* e = q; e < r.ptr; ++e)
+      if (*e == 'e' || *e == 'E') tiny = (e[1] == '-');
+    if (tiny) return neg ? -0.0 : 0.0;
+    return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (r.ec != std::errc()) return 0;
+  return v;
+}

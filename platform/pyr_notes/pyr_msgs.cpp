@@ -1,0 +1,1 @@
+// Message classes, index and registrar: see pyr_msgs.h.

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "pyr_basics/pyr_basics.h"
+
+TEST(Basics, CompareFunctions) {
+  EXPECT_EQ(0, gen_strcmp(nullptr, ""));
+  EXPECT_LT(gen_strcmp("A", "a"), 0);
+  EXPECT_EQ(0, gen_stricmp("AbC", "aBc"));
+  EXPECT_LT(gen_stricmp("abc", "ABD"), 0);
+  // Only ASCII letters fold.
+  EXPECT_NE(0, gen_stricmp("\xc4", "\xe4"));
+  EXPECT_EQ(0, gen_strnicmp("HELLO world", "hello WORLD!", 11));
+  EXPECT_EQ(3u, gen_strlen("abc"));
+  EXPECT_EQ(0u, gen_strlen(nullptr));
+  char buf[4];
+  EXPECT_STREQ("abc", gen_strcpy(buf, sizeof buf, "abcdef"));
+}
+
+TEST(Basics, LexicalCompareOrdersDigitRunsByValue) {
+  struct ROW {
+    const char* a;
+    const char* b;
+    int sign;
+  } rows[] = {
+      {"9", "10", -1}, {"d9", "d10", -1}, {"d10", "d9", 1}, {"a", "b", -1},
+      {"x2y", "x2y", 0}, {"07", "7", -1}, {"", "0", -1}, {"abc", "ab", 1},
+  };
+  for (const ROW& r : rows) {
+    int c = gen_lexcmp(r.a, r.b);
+    EXPECT_EQ(r.sign, (c > 0) - (c < 0)) << r.a << " vs " << r.b;
+  }
+}
+
+TEST(Basics, IntegerConversionSaturatesAndChecks) {
+  EXPECT_EQ(42, gen_atoi("  42abc"));
+  EXPECT_EQ(-17, gen_atoi("-17"));
+  EXPECT_EQ(std::numeric_limits<int>::max(), gen_atoi("99999999999999999999"));
+  EXPECT_EQ(std::numeric_limits<int>::min(), gen_atoi("-99999999999999999999"));
+  EXPECT_EQ(std::numeric_limits<int64_t>::min(), gen_atol("-9223372036854775808"));
+  EXPECT_EQ(std::numeric_limits<int64_t>::max(), gen_atol("9223372036854775808"));
+  int32_t v = 5;
+  EXPECT_FALSE(gen_parse_int32("2147483648", &v));
+  EXPECT_FALSE(gen_parse_int32("12x", &v));
+  EXPECT_FALSE(gen_parse_int32("", &v));
+  EXPECT_EQ(5, v);
+  EXPECT_TRUE(gen_parse_int32("-2147483648", &v));
+  EXPECT_EQ(std::numeric_limits<int32_t>::min(), v);
+  EXPECT_EQ("101", gen_itoa(5, 2));
+  EXPECT_EQ("-ff", gen_itoa(-255, 16));
+}
+
+TEST(Basics, RealConversionIgnoresLocaleAndSaturates) {
+  EXPECT_DOUBLE_EQ(2.5, gen_local_atof(" 2.5ns"));
+  EXPECT_DOUBLE_EQ(-1e3, gen_local_atof("-1e3"));
+  EXPECT_DOUBLE_EQ(0.0, gen_local_atof("abc"));
+  EXPECT_EQ(std::numeric_limits<double>::infinity(), gen_local_atof("1e999"));
+}

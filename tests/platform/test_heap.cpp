@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pyr_heap/pyr_heap.h"
+#include "vyr_mem_sys.h"
+
+TEST(Heap, CategoryCountsAllocationsBytesAndPeak) {
+  MEM_INITIALIZER cat("test-heap-category");
+  ASSERT_GT(cat.id(), 0);
+  EXPECT_EQ(cat.id(), mem_find_category("test-heap-category"));
+  MEM_TOTALS before = mem_get_totals(cat.id());
+  void* a = mem_alloc(100, cat.id());
+  void* b = mem_alloc(28, cat.id());
+  MEM_TOTALS mid = mem_get_totals(cat.id());
+  EXPECT_EQ(before.allocations + 2, mid.allocations);
+  EXPECT_EQ(before.live_bytes + 128, mid.live_bytes);
+  mem_free(a);
+  mem_free(b);
+  MEM_TOTALS after = mem_get_totals(cat.id());
+  EXPECT_EQ(before.live_bytes, after.live_bytes);
+  EXPECT_EQ(before.frees + 2, after.frees);
+  EXPECT_GE(after.peak_bytes, 128u);
+}
+
+TEST(Heap, LibraryCategoryIsVyrAndCountsStlAllocator) {
+  EXPECT_STREQ("VYR", mem_category_name(vyr_mem_category()));
+  MEM_TOTALS before = mem_get_totals(vyr_mem_category());
+  {
+    std::vector<int, VYR_STL_ALLOCATOR<int>> v(1000);
+    EXPECT_GE(mem_get_totals(vyr_mem_category()).live_bytes, before.live_bytes + 4000);
+  }
+  EXPECT_EQ(before.live_bytes, mem_get_totals(vyr_mem_category()).live_bytes);
+}
+
+namespace {
+struct TRACKED {
+  VYR_MEM_OPERATORS
+  int payload[8];
+};
+}  // namespace
+
+TEST(Heap, ClassOperatorsTrackSingleAndArrayForms) {
+  MEM_TOTALS before = mem_get_totals(vyr_mem_category());
+  TRACKED* one = new TRACKED();
+  TRACKED* many = new TRACKED[3];
+  EXPECT_EQ(before.allocations + 2, mem_get_totals(vyr_mem_category()).allocations);
+  delete one;
+  delete[] many;
+  EXPECT_EQ(before.live_bytes, mem_get_totals(vyr_mem_category()).live_bytes);
+}
