@@ -1,0 +1,1 @@
+#include "pyr_tmpl.h"

@@ -1,0 +1,2 @@
+// Template library layer: umbrella header.
+#pragma once
