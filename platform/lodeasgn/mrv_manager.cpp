@@ -1,0 +1,954 @@
+// Records, the revision manager with its locks and index, and the project manager.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "lodeasgn.h"
+#include "mrv_format.h"
+#include "mrv_internal.h"
+#include "pyr_basics/pyr_basics.h"
+#include "pyr_notes/pyr_notes.h"
+#include "pyr_threads/pyr_threads.h"
+
+// ---------------------------------------------------------------------------------------
+// Records.
+
+MRV_ASSIGNMENT::MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_ENUM type, const char* variable_string,
+                               const char* value, const char* source, const char* target,
+                               const char* entity_name, const char* section_id)
+    : m_type(type),
+      m_variable_string(variable_string ? variable_string : mrv_get_variable_user_name(type)),
+      m_value(value ? value : ""),
+      m_source(source ? source : ""),
+      m_target(target ? target : ""),
+      m_entity(entity_name ? entity_name : ""),
+      m_section_id(section_id ? section_id : "") {
+  m_freeform = type == MRV_VARIABLE_TYPE_NONE ||
+               mrv_test_file_category_target_type(type, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM,
+                                                  false, false);
+}
+
+const char* MRV_ASSIGNMENT::get_value(bool canonical) const {
+  return canonical ? mrv_canonical_value(m_type, m_value) : m_value.c_str();
+}
+
+const char* MRV_ASSIGNMENT::get_unmodified_value(bool canonical) const {
+  return get_value(canonical);
+}
+
+bool MRV_ASSIGNMENT::is_default_value() const {
+  const char* def = mrv_get_variable_default_value(m_type, MRV_SECTION_TYPE_NONE, 0);
+  if (*def == 0) return false;
+  if (mrv_test_variable_trait_of(m_type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE))
+    return gen_strcmp(def, m_value.c_str()) == 0;
+  return gen_stricmp(def, m_value.c_str()) == 0;
+}
+
+bool MRV_ASSIGNMENT::does_argument_exist(MRV_ARGUMENT_TYPE_ENUM argument) const {
+  return get_argument_value(argument) != nullptr;
+}
+
+std::vector<MRV_ARGUMENT_TYPE_ENUM> MRV_ASSIGNMENT::get_arguments() const {
+  std::vector<MRV_ARGUMENT_TYPE_ENUM> list;
+  for (const ARGUMENT& a : m_arguments) list.push_back(a.type);
+  return list;
+}
+
+const char* MRV_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument) const {
+  for (const ARGUMENT& a : m_arguments)
+    if (a.type == argument) return a.text.c_str();
+  return nullptr;
+}
+
+bool MRV_ASSIGNMENT::set_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text) {
+  if (argument < 0 || argument >= MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) return false;
+  auto it = std::lower_bound(m_arguments.begin(), m_arguments.end(), argument,
+                             [](const ARGUMENT& a, MRV_ARGUMENT_TYPE_ENUM t) { return a.type < t; });
+  if (it == m_arguments.end() || it->type != argument)
+    it = m_arguments.insert(it, ARGUMENT{argument, false, std::string()});
+  it->has_text = text != nullptr;
+  it->text = text ? text : "";
+  return true;
+}
+
+bool MRV_ASSIGNMENT::test_target_type_of(int category) const {
+  if (m_type == MRV_VARIABLE_TYPE_NONE) {
+    if (category == MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM) return true;
+    if (category == MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) return !m_entity.empty();
+    return false;
+  }
+  return mrv_test_file_category_target_type(m_type, category, !m_entity.empty(),
+                                            !m_section_id.empty());
+}
+
+bool MRV_ASSIGNMENT::test_category_trait_of(int trait) const {
+  // A free-form assignment is a compiler setting that entity settings may also hold.
+  MRV_VARIABLE_TYPE_ENUM type = m_type == MRV_VARIABLE_TYPE_NONE ? MRV_VARIABLE_TYPE_HDL_PARAM
+                                                                 : m_type;
+  return mrv_test_category_trait_of(type, trait, !m_source.empty(), !m_target.empty(),
+                                    !m_entity.empty(), !m_section_id.empty());
+}
+
+bool MRV_ASSIGNMENT::test_section_type_of(int category) const {
+  if (m_section_id.empty()) return false;
+  for (MRV_SECTION_TYPE_ENUM s : mrv_get_variable_section_types(m_type))
+    if (mrv_get_section_identifier_use(s) != 0 && mrv_get_section_category(s) == category)
+      return true;
+  return false;
+}
+
+bool MRV_MGR_INPUT_PARAMETERS::add_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text) {
+  if (argument < 0 || argument >= MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) return false;
+  for (auto& a : m_arguments)
+    if (a.first == argument) {
+      a.second = {text != nullptr, text ? text : ""};
+      return true;
+    }
+  m_arguments.push_back({argument, {text != nullptr, text ? text : ""}});
+  return true;
+}
+
+const std::vector<std::pair<MRV_ARGUMENT_TYPE_ENUM, const char*>>
+MRV_MGR_INPUT_PARAMETERS::get_arguments() const {
+  std::vector<std::pair<MRV_ARGUMENT_TYPE_ENUM, const char*>> list;
+  for (const auto& a : m_arguments)
+    list.push_back({a.first, a.second.first ? a.second.second.c_str() : nullptr});
+  return list;
+}
+
+// ---------------------------------------------------------------------------------------
+// Validation.
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string s;
+  mrv_append_token(&s, text);
+  return s;
+}
+
+const char* const k_value_type_words[] = {"none",  "on/off", "text",      "file name",
+                                          "integer", "real number", "enumeration", "time",
+                                          "frequency", "location", "node path"};
+
+}  // namespace
+
+MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
+    MRV_VARIABLE_TYPE_ENUM type, bool freeform, const std::string& name,
+    const std::string& value, const std::string& source, const std::string& target,
+    const std::string& entity, const std::string& section_id, std::string* reason) {
+  std::string dummy;
+  if (reason == nullptr) reason = &dummy;
+  MRV_VARIABLE_TYPE_ENUM rules = type;
+  if (freeform) {
+    if (name.empty()) {
+      *reason = "a free-form assignment needs a parameter name";
+      return ILLEGAL_FREEFORM;
+    }
+    for (char c : name)
+      if (static_cast<unsigned char>(c) < 0x20) {
+        *reason = "control character in parameter name " + quoted(name);
+        return ILLEGAL_FREEFORM;
+      }
+    if (type == MRV_VARIABLE_TYPE_NONE) {
+      rules = MRV_VARIABLE_TYPE_HDL_PARAM;
+    } else if (!mrv_test_file_category_target_type(type, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM,
+                                                   false, false)) {
+      *reason = "variable " + quoted(mrv_get_variable_user_name(type)) +
+                " takes no free-form assignment";
+      return ILLEGAL_FREEFORM;
+    }
+  } else if (!mrv_is_variable_type(type)) {
+    *reason = "unknown variable number " + gen_itoa(type);
+    return UNKNOWN_VARIABLE;
+  }
+  const MRV_VARIABLE_INFO& v = mrv_variable_info(rules);
+  const std::string shown_name = quoted(freeform ? name : v.user_name);
+
+  // Entity.
+  if (!entity.empty() && v.entity == 0) {
+    *reason = "entity name is not allowed for " + shown_name;
+    return BAD_ENTITY;
+  }
+  if (entity.empty() && v.entity == 2) {
+    *reason = "entity name is required for " + shown_name;
+    return BAD_ENTITY;
+  }
+  // Section identifier.
+  bool some_unnamed = false, some_named = false;
+  for (const MRV_VARIABLE_SECTION& s : v.sections) {
+    int use = mrv_get_section_identifier_use(s.section);
+    if (use != 2) some_unnamed = true;
+    if (use != 0) some_named = true;
+  }
+  if (!section_id.empty() && !some_named) {
+    *reason = "section id is not allowed for " + shown_name;
+    return BAD_SECTION_ID;
+  }
+  if (section_id.empty() && !some_unnamed) {
+    *reason = "section id is required for " + shown_name;
+    return BAD_SECTION_ID;
+  }
+  // Source and target: the shape must be one that a section of the variable takes.
+  if (!source.empty() && target.empty()) {
+    *reason = "a source needs a target (" + shown_name + ")";
+    return BAD_TARGET;
+  }
+  unsigned shape = source.empty() ? (target.empty() ? 1u : 2u) : 4u;
+  if ((v.shapes & shape) == 0) {
+    if (target.empty()) {
+      *reason = "target is required for " + shown_name;
+      return BAD_TARGET;
+    }
+    if (!source.empty()) {
+      if (v.shapes & 2u) {
+        *reason = "source is not allowed for " + shown_name;
+        return BAD_SOURCE;
+      }
+      *reason = "target is not allowed for " + shown_name;
+      return BAD_TARGET;
+    }
+    if (v.shapes & 4u) {
+      *reason = "source is required for " + shown_name;
+      return BAD_SOURCE;
+    }
+    *reason = "target is not allowed for " + shown_name;
+    return BAD_TARGET;
+  }
+  // A section of the settings file the assignment belongs to must hold the variable.
+  MRV_FILE_TYPE_ENUM kind = entity.empty() ? v.kind : MRV_FILE_TYPE_ENTITY;
+  bool kind_found = false;
+  for (const MRV_VARIABLE_SECTION& s : v.sections)
+    for (MRV_FILE_TYPE_ENUM f : mrv_get_section_file_types(s.section))
+      if (f == kind) kind_found = true;
+  if (!kind_found) {
+    *reason = "entity settings cannot hold " + shown_name;
+    return BAD_ENTITY;
+  }
+  // Value.
+  if (value.empty()) {
+    *reason = "value is required for " + shown_name;
+    return BAD_VALUE;
+  }
+  if (!mrv_value_fits_variable(rules, value.c_str())) {
+    *reason = "value " + quoted(value) + " is not a valid " + k_value_type_words[v.value_type] +
+              " for " + shown_name;
+    if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
+      *reason += " (one of:";
+      for (MRV_ENUM_VALUE_ENUM e : v.enum_values) *reason += std::string(" ") + mrv_enum_value_to_string(e);
+      *reason += ")";
+    }
+    return BAD_VALUE;
+  }
+  return OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// The revision's store.
+
+namespace {
+
+uint64_t fold_hash(uint64_t h, std::string_view s, bool fold) {
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(fold ? gen_tolower(c) : c);
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return (h ^ 0xff) * 1099511628211ull;  // field separator
+}
+
+bool fold_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (gen_tolower(a[i]) != gen_tolower(b[i])) return false;
+  return true;
+}
+
+// The identity of an assignment: equal keys name the same setting. Views point into the
+// record (or the request while looking up).
+struct KEY {
+  int type;
+  bool freeform;
+  std::string_view name, entity, section_id, source, target, value;
+  bool value_in_key;
+  bool value_case;
+};
+
+struct KEY_HASH {
+  size_t operator()(const KEY& k) const {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.type) ^
+                 (k.freeform ? 0x100000000ull : 0);
+    if (k.freeform) h = fold_hash(h, k.name, true);
+    h = fold_hash(h, k.entity, true);
+    h = fold_hash(h, k.section_id, true);
+    h = fold_hash(h, k.source, false);
+    h = fold_hash(h, k.target, false);
+    if (k.value_in_key) h = fold_hash(h, k.value, !k.value_case);
+    return static_cast<size_t>(h ^ (h >> 32));
+  }
+};
+
+struct KEY_EQUAL {
+  bool operator()(const KEY& a, const KEY& b) const {
+    if (a.type != b.type || a.freeform != b.freeform || a.value_in_key != b.value_in_key)
+      return false;
+    if (a.freeform && !fold_equal(a.name, b.name)) return false;
+    if (!fold_equal(a.entity, b.entity) || !fold_equal(a.section_id, b.section_id)) return false;
+    if (a.source != b.source || a.target != b.target) return false;
+    if (a.value_in_key) return a.value_case ? a.value == b.value : fold_equal(a.value, b.value);
+    return true;
+  }
+};
+
+KEY make_key(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
+             std::string_view entity, std::string_view section_id, std::string_view source,
+             std::string_view target, std::string_view value) {
+  const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
+  KEY k{type, freeform, name, entity, section_id, source, target, value, v.multiple,
+        (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false};
+  if (!k.value_in_key) k.value = std::string_view();
+  return k;
+}
+
+struct LINE {
+  size_t offset;   // into the buffer; npos for a record added in memory
+  size_t length;   // with the line ending
+  MRV_ASSIGNMENT* record;
+};
+
+std::atomic<MRV_COMMIT_HOOK> g_commit_hook{nullptr};
+
+bool read_whole_file(const std::string& path, std::string* out, int* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out->reserve(static_cast<size_t>(st.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = errno;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out->append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool write_all(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
+MRV_COMMIT_HOOK mrv_set_commit_hook(MRV_COMMIT_HOOK hook) { return g_commit_hook.exchange(hook); }
+
+struct MRV_REVISION_MANAGER::IMPL {
+  mutable std::mutex mutex;
+  std::condition_variable released;
+
+  bool open = false;
+  bool read_only = false, strict = true, keep_backup = false;
+  bool loaded = false;
+  bool file_exists = false;
+  std::string path;
+
+  std::string buffer;  // the file as last read or written
+  std::vector<LINE> lines;
+  std::deque<MRV_ASSIGNMENT> records;
+  std::unordered_map<KEY, MRV_ASSIGNMENT*, KEY_HASH, KEY_EQUAL> index;
+  bool dirty = false;
+  std::vector<std::string> load_errors;
+
+  bool read_locked = false, write_locked = false;
+  std::thread::id reader, writer;
+
+  ERROR_STATUS status = OK;
+  std::string status_text;
+
+  bool fail(ERROR_STATUS s, const std::string& text) {
+    status = s;
+    status_text = text;
+    return false;
+  }
+
+  bool caller_may_read() const {
+    std::thread::id me = std::this_thread::get_id();
+    return (read_locked && reader == me) || (write_locked && writer == me);
+  }
+  bool caller_may_write() const { return write_locked && writer == std::this_thread::get_id(); }
+
+  static KEY key_of(const MRV_ASSIGNMENT& r) {
+    return make_key(r.m_type, r.m_freeform, r.m_variable_string, r.m_entity, r.m_section_id,
+                    r.m_source, r.m_target, r.m_value);
+  }
+
+  void clear() {
+    buffer.clear();
+    buffer.shrink_to_fit();
+    lines.clear();
+    lines.shrink_to_fit();
+    index.clear();
+    records.clear();
+    load_errors.clear();
+    dirty = false;
+    loaded = false;
+  }
+
+  // Fills a record from a parsed line; false with the reason when the line is refused.
+  bool record_from_line(const MRV_PARSED_LINE& p, MRV_ASSIGNMENT* r, std::string* reason) {
+    MRV_VARIABLE_TYPE_ENUM type = MRV_VARIABLE_TYPE_NONE;
+    if (p.freeform) {
+      if (!p.parameter_kind.empty()) {
+        type = mrv_user_name_to_variable_type_enum(p.parameter_kind.c_str());
+        if (type == MRV_VARIABLE_TYPE_NONE) {
+          *reason = "unknown parameter kind " + quoted(p.parameter_kind);
+          return false;
+        }
+      }
+    } else {
+      type = mrv_user_name_to_variable_type_enum(p.name.c_str());
+      if (type == MRV_VARIABLE_TYPE_NONE) {
+        *reason = "unknown variable " + quoted(p.name);
+        return false;
+      }
+    }
+    if (check_assignment(type, p.freeform, p.name, p.value, p.source, p.target, p.entity,
+                         p.section_id, reason) != OK)
+      return false;
+    r->m_type = type;
+    r->m_freeform = p.freeform;
+    r->m_variable_string = p.freeform ? p.name : mrv_get_variable_user_name(type);
+    r->m_value = p.value;
+    r->m_source = p.source;
+    r->m_target = p.target;
+    r->m_entity = p.entity;
+    r->m_section_id = p.section_id;
+    r->m_arguments.clear();
+    for (const auto& a : p.arguments) r->set_argument(a.type, a.has_text ? a.text.c_str() : nullptr);
+    return true;
+  }
+
+  void index_record(MRV_ASSIGNMENT* r) { index[key_of(*r)] = r; }
+
+  // One pass over the file: every line is kept; assignment lines become records.
+  bool load() {
+    clear();
+    int error = 0;
+    if (!read_whole_file(path, &buffer, &error))
+      return fail(IO_FAILED, path + ": cannot read: " + std::strerror(error));
+    file_exists = true;
+    size_t pos = 0;
+    int line_no = 0;
+    MRV_PARSED_LINE parsed;
+    std::string reason;
+    size_t line_count = static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '\n')) + 1;
+    lines.reserve(line_count);
+    while (pos < buffer.size() || line_no == 0) {
+      ++line_no;
+      size_t end = buffer.find('\n', pos);
+      size_t next = end == std::string::npos ? buffer.size() : end + 1;
+      size_t text_end = end == std::string::npos ? buffer.size() : end;
+      if (text_end > pos && buffer[text_end - 1] == '\r') --text_end;
+      std::string_view text(buffer.data() + pos, text_end - pos);
+      LINE line{pos, next - pos, nullptr};
+      reason.clear();
+      bool ok;
+      if (line_no == 1) {
+        ok = mrv_parse_header(text, &reason);
+      } else {
+        ok = mrv_parse_line(text, &parsed, &reason);
+        if (ok && parsed.is_assignment) {
+          records.emplace_back();
+          MRV_ASSIGNMENT* r = &records.back();
+          if (record_from_line(parsed, r, &reason)) {
+            r->m_line = line_no;
+            line.record = r;
+            index_record(r);
+          } else {
+            records.pop_back();
+            ok = false;
+          }
+        }
+      }
+      if (!ok) load_errors.push_back(path + ":" + std::to_string(line_no) + ": " + reason);
+      lines.push_back(line);
+      pos = next;
+      if (end == std::string::npos) break;
+    }
+    for (const std::string& e : load_errors) msg_local_debug("MRV", 2, "%s", e.c_str());
+    if (!load_errors.empty() && strict) {
+      std::string first = load_errors.front();
+      clear();
+      return fail(LOAD_FAILED, first);
+    }
+    loaded = true;
+    return true;
+  }
+
+  bool ensure_loaded() {
+    if (loaded) return true;
+    if (!file_exists) {
+      loaded = true;
+      return true;
+    }
+    return load();
+  }
+
+  void append_record_text(std::string* out, const MRV_ASSIGNMENT& r) const {
+    if (r.m_freeform) {
+      out->append("param ");
+      mrv_append_token(out, r.m_variable_string);
+    } else {
+      out->append(r.m_variable_string);
+    }
+    out->append(" = ");
+    mrv_append_token(out, r.m_value);
+    auto field = [out](const char* key, const std::string& value) {
+      if (value.empty()) return;
+      out->push_back(' ');
+      out->append(key);
+      out->push_back('=');
+      mrv_append_token(out, value);
+    };
+    if (r.m_freeform && r.m_type != MRV_VARIABLE_TYPE_NONE)
+      field("as", mrv_get_variable_user_name(r.m_type));
+    field("from", r.m_source);
+    field("to", r.m_target);
+    field("entity", r.m_entity);
+    field("section", r.m_section_id);
+    for (const MRV_ASSIGNMENT::ARGUMENT& a : r.m_arguments) {
+      out->append(" arg.");
+      out->append(mrv_convert_argument_to_string(a.type));
+      if (a.has_text) {
+        out->push_back('=');
+        mrv_append_token(out, a.text);
+      }
+    }
+  }
+
+  // The file's new text; new_offsets receives each line's offset in it.
+  std::string render(std::vector<size_t>* new_offsets, std::vector<size_t>* new_lengths) const {
+    std::string out;
+    out.reserve(buffer.size() + 64);
+    if (!file_exists) {
+      out.append(MRV_FORMAT_HEADER);
+      out.push_back('\n');
+    }
+    for (const LINE& line : lines) {
+      if (!out.empty() && out.back() != '\n') out.push_back('\n');
+      size_t start = out.size();
+      if (line.record == nullptr || !line.record->m_dirty) {
+        out.append(buffer, line.offset, line.length);
+      } else {
+        bool crlf = line.offset != std::string::npos && line.length >= 2 &&
+                    buffer[line.offset + line.length - 2] == '\r';
+        append_record_text(&out, *line.record);
+        out.append(crlf ? "\r\n" : "\n");
+      }
+      new_offsets->push_back(start);
+      new_lengths->push_back(out.size() - start);
+    }
+    return out;
+  }
+
+  bool commit(bool sync) {
+    std::vector<size_t> offsets, lengths;
+    std::string content = render(&offsets, &lengths);
+    TH_INTERPROCESS_SCOPED_MUTEX guard(path);
+    if (!guard.held()) return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(IO_FAILED, temp + ": cannot create: " + std::strerror(errno));
+    bool ok = write_all(fd, content) && (!sync || ::fsync(fd) == 0);
+    int saved = errno;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+      ::unlink(temp.c_str());
+      return fail(IO_FAILED, temp + ": cannot write: " + std::strerror(saved));
+    }
+    if (MRV_COMMIT_HOOK hook = g_commit_hook.load()) hook(temp.c_str());
+    if (keep_backup && file_exists) {
+      std::string backup = path + ".bak";
+      ::unlink(backup.c_str());
+      if (::link(path.c_str(), backup.c_str()) != 0) {
+        saved = errno;
+        ::unlink(temp.c_str());
+        return fail(IO_FAILED, backup + ": cannot keep the previous file: " + std::strerror(saved));
+      }
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      saved = errno;
+      ::unlink(temp.c_str());
+      return fail(IO_FAILED, path + ": cannot replace: " + std::strerror(saved));
+    }
+    if (sync) {
+      int dfd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+      }
+    }
+    buffer.swap(content);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      lines[i].offset = offsets[i];
+      lines[i].length = lengths[i];
+      if (lines[i].record) lines[i].record->m_dirty = false;
+    }
+    file_exists = true;
+    dirty = false;
+    return true;
+  }
+
+  MRV_ASSIGNMENT* lookup(const MRV_MGR_INPUT_PARAMETERS& q, bool global) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!open) return fail(NO_PROJECT, "no project is open"), nullptr;
+    if (!caller_may_read()) return fail(NOT_READ_LOCKED, "a lookup needs the read lock"), nullptr;
+    MRV_VARIABLE_TYPE_ENUM type = q.get_variable_type();
+    bool freeform = type == MRV_VARIABLE_TYPE_NONE ||
+                    (!q.get_variable_string().empty() &&
+                     mrv_test_file_category_target_type(
+                         type, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM, false, false));
+    std::string_view none;
+    KEY k = make_key(type, freeform, q.get_variable_string(), q.get_entity_name(),
+                     q.get_section_identifier(), global ? none : q.get_from(),
+                     global ? none : q.get_to(), q.get_value_string());
+    auto it = index.find(k);
+    status = OK;
+    return it == index.end() ? nullptr : it->second;
+  }
+
+  enum STORE_MODE { GLOBAL, INSTANCE, FREEFORM };
+
+  MRV_ASSIGNMENT* store(const MRV_MGR_INPUT_PARAMETERS& q, STORE_MODE mode) {
+    std::lock_guard<std::mutex> g(mutex);
+    if (!open) return fail(NO_PROJECT, "no project is open"), nullptr;
+    if (!caller_may_write()) return fail(NOT_WRITE_LOCKED, "a write needs the write lock"), nullptr;
+    MRV_VARIABLE_TYPE_ENUM type = q.get_variable_type();
+    bool freeform = mode == FREEFORM;
+    if (mode == GLOBAL && !q.get_from().empty())
+      return fail(BAD_SOURCE, "a global assignment takes no source"), nullptr;
+    if (mode == GLOBAL && !q.get_to().empty())
+      return fail(BAD_TARGET, "a global assignment takes no target"), nullptr;
+    const std::string& name = freeform ? q.get_variable_string() : std::string();
+    std::string reason;
+    ERROR_STATUS s = check_assignment(type, freeform, name, q.get_value_string(), q.get_from(),
+                                      q.get_to(), q.get_entity_name(),
+                                      q.get_section_identifier(), &reason);
+    if (s != OK) return fail(s, reason), nullptr;
+
+    KEY k = make_key(type, freeform, name, q.get_entity_name(), q.get_section_identifier(),
+                     q.get_from(), q.get_to(), q.get_value_string());
+    MRV_ASSIGNMENT* r;
+    auto it = index.find(k);
+    if (it != index.end()) {
+      r = it->second;
+      index.erase(it);
+    } else {
+      records.emplace_back();
+      r = &records.back();
+      r->m_type = type;
+      r->m_freeform = freeform;
+      r->m_variable_string = freeform ? name : mrv_get_variable_user_name(type);
+      r->m_source = q.get_from();
+      r->m_target = q.get_to();
+      r->m_entity = q.get_entity_name();
+      r->m_section_id = q.get_section_identifier();
+      lines.push_back(LINE{std::string::npos, 0, r});
+    }
+    r->m_value = q.get_value_string();
+    r->m_arguments.clear();
+    for (const auto& a : q.get_arguments()) r->set_argument(a.first, a.second);
+    r->m_dirty = true;
+    dirty = true;
+    index_record(r);
+    status = OK;
+    status_text.clear();
+    return r;
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Revision manager.
+
+MRV_REVISION_MANAGER::MRV_REVISION_MANAGER() : m_impl(new IMPL()) {}
+MRV_REVISION_MANAGER::~MRV_REVISION_MANAGER() = default;
+
+bool MRV_REVISION_MANAGER::is_read_locked() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->read_locked;
+}
+
+bool MRV_REVISION_MANAGER::is_write_locked() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->write_locked;
+}
+
+bool MRV_REVISION_MANAGER::read_lock() {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+  if (d.read_locked) return d.fail(ALREADY_LOCKED, "the revision is read-locked already");
+  if (d.write_locked && d.writer != std::this_thread::get_id())
+    return d.fail(LOCKED_ELSEWHERE, "another thread holds the write lock");
+  if (!d.ensure_loaded()) return false;
+  d.read_locked = true;
+  d.reader = std::this_thread::get_id();
+  d.status = OK;
+  return true;
+}
+
+bool MRV_REVISION_MANAGER::write_lock(bool wait) {
+  IMPL& d = *m_impl;
+  std::unique_lock<std::mutex> g(d.mutex);
+  std::thread::id me = std::this_thread::get_id();
+  for (;;) {
+    if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+    if (d.read_only) return d.fail(READ_ONLY, "the project is open read-only");
+    bool mine = d.write_locked && d.writer == me;
+    if (mine) return d.fail(ALREADY_LOCKED, "the revision is write-locked already");
+    bool busy = d.write_locked || (d.read_locked && d.reader != me);
+    if (!busy) break;
+    if (!wait) return d.fail(LOCKED_ELSEWHERE, "another thread holds a lock of the revision");
+    d.released.wait(g);
+  }
+  if (!d.ensure_loaded()) return false;
+  d.write_locked = true;
+  d.writer = me;
+  d.status = OK;
+  return true;
+}
+
+bool MRV_REVISION_MANAGER::read_unlock() {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.read_locked) return d.fail(NOT_READ_LOCKED, "the revision is not read-locked");
+  if (d.reader != std::this_thread::get_id())
+    return d.fail(NOT_TAKER, "the read lock belongs to another thread");
+  d.read_locked = false;
+  d.reader = std::thread::id();
+  d.status = OK;
+  d.released.notify_all();
+  return true;
+}
+
+bool MRV_REVISION_MANAGER::write_unlock(bool defer_commit) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.write_locked) return d.fail(NOT_WRITE_LOCKED, "the revision is not write-locked");
+  if (d.writer != std::this_thread::get_id())
+    return d.fail(NOT_TAKER, "the write lock belongs to another thread");
+  bool ok = true;
+  if (!defer_commit && d.dirty) ok = d.commit(false);
+  d.write_locked = false;
+  d.writer = std::thread::id();
+  if (ok) d.status = OK;
+  d.released.notify_all();
+  return ok;
+}
+
+MRV_ASSIGNMENT* MRV_REVISION_MANAGER::get_global_assignment_ptr(
+    const MRV_MGR_INPUT_PARAMETERS& request) {
+  return m_impl->lookup(request, true);
+}
+
+MRV_ASSIGNMENT* MRV_REVISION_MANAGER::get_instance_assignment_ptr(
+    const MRV_MGR_INPUT_PARAMETERS& request) {
+  return m_impl->lookup(request, false);
+}
+
+MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_global_assignment(
+    const MRV_MGR_INPUT_PARAMETERS& request) {
+  return m_impl->store(request, IMPL::GLOBAL);
+}
+
+MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_instance_assignment(
+    const MRV_MGR_INPUT_PARAMETERS& request) {
+  return m_impl->store(request, IMPL::INSTANCE);
+}
+
+MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_freeform_assignment(
+    const MRV_MGR_INPUT_PARAMETERS& request) {
+  return m_impl->store(request, IMPL::FREEFORM);
+}
+
+MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::get_last_error_status() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->status;
+}
+
+std::string MRV_REVISION_MANAGER::get_last_error_text() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->status_text;
+}
+
+std::vector<std::string> MRV_REVISION_MANAGER::get_load_errors() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->load_errors;
+}
+
+bool MRV_REVISION_MANAGER::has_uncommitted_changes() const {
+  std::lock_guard<std::mutex> g(m_impl->mutex);
+  return m_impl->dirty;
+}
+
+// ---------------------------------------------------------------------------------------
+// Project manager.
+
+namespace {
+std::mutex g_manager_mutex;
+MRV_MANAGER* g_manager = nullptr;
+}  // namespace
+
+MRV_MANAGER::MRV_MANAGER() = default;
+
+MRV_MANAGER::~MRV_MANAGER() {
+  if (m_open) close_project(false);
+}
+
+MRV_MANAGER* MRV_MANAGER::get_mrv_manager() {
+  std::lock_guard<std::mutex> g(g_manager_mutex);
+  return g_manager;
+}
+
+MRV_MANAGER* MRV_MANAGER::init_mrv_manager() {
+  std::lock_guard<std::mutex> g(g_manager_mutex);
+  if (g_manager == nullptr) g_manager = new MRV_MANAGER();
+  return g_manager;
+}
+
+void MRV_MANAGER::uninit_mrv_manager() {
+  MRV_MANAGER* m;
+  {
+    std::lock_guard<std::mutex> g(g_manager_mutex);
+    m = g_manager;
+    g_manager = nullptr;
+  }
+  delete m;
+}
+
+int MRV_MANAGER::open_project(const char* directory, const char* project, const char* revision,
+                              bool read_only, bool load_now, bool strict,
+                              bool create_if_missing, bool keep_backup) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (d.open) return d.fail(ALREADY_OPEN, "a project is open already"), ALREADY_OPEN;
+  std::string dir = directory && *directory ? directory : ".";
+  std::string name = project ? project : "";
+  std::string rev = revision && *revision ? revision : name;
+  const std::string ext = mrv_settings_file_extension();
+  if (rev.size() > ext.size() && rev.compare(rev.size() - ext.size(), ext.size(), ext) == 0)
+    rev.resize(rev.size() - ext.size());
+  if (rev.empty() || rev.find('/') != std::string::npos)
+    return d.fail(NO_SUCH_FILE, "bad revision name \"" + rev + "\""), NO_SUCH_FILE;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+
+  d.clear();
+  d.path = dir + "/" + rev + ext;
+  d.read_only = read_only;
+  d.strict = strict;
+  d.keep_backup = keep_backup;
+  struct stat st;
+  d.file_exists = ::stat(d.path.c_str(), &st) == 0;
+  if (!d.file_exists && !create_if_missing)
+    return d.fail(NO_SUCH_FILE, d.path + ": no such settings file"), NO_SUCH_FILE;
+  if (load_now && !d.ensure_loaded()) return d.status;
+  d.open = true;
+  m_open = true;
+  m_directory = dir;
+  m_project = name;
+  m_revision = rev;
+  m_path = d.path;
+  d.status = OK;
+  return OK;
+}
+
+bool MRV_MANAGER::close_project(bool commit) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+  bool ok = true;
+  if (d.dirty && commit) ok = d.commit(false);
+  if (d.dirty && (m_state & STATE_WARN_UNCOMMITTED_CLOSE))
+    msg_local_debug("MRV", 2, "uncommitted changes of %s dropped at close", d.path.c_str());
+  d.clear();
+  d.open = false;
+  d.read_locked = d.write_locked = false;
+  d.reader = d.writer = std::thread::id();
+  d.released.notify_all();
+  m_open = false;
+  m_directory.clear();
+  m_project.clear();
+  m_revision.clear();
+  m_path.clear();
+  return ok;
+}
+
+bool MRV_MANAGER::get_all_assignments(std::vector<MRV_ASSIGNMENT*>* list, bool by_variable) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+  if (!d.caller_may_read()) return d.fail(NOT_READ_LOCKED, "reading needs a lock");
+  size_t first = list->size();
+  for (const LINE& line : d.lines)
+    if (line.record) list->push_back(line.record);
+  if (by_variable)
+    std::stable_sort(list->begin() + static_cast<std::ptrdiff_t>(first), list->end(),
+                     [](const MRV_ASSIGNMENT* a, const MRV_ASSIGNMENT* b) {
+                       return a->get_type() < b->get_type();
+                     });
+  d.status = OK;
+  return true;
+}
+
+bool MRV_MANAGER::get_list_of_current_entities(std::vector<std::string>* list) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+  if (!d.caller_may_read()) return d.fail(NOT_READ_LOCKED, "reading needs a lock");
+  std::unordered_map<std::string, bool> seen;
+  for (const LINE& line : d.lines) {
+    if (!line.record || *line.record->get_entity_name() == 0) continue;
+    std::string key = line.record->get_entity_name();
+    for (char& c : key) c = gen_tolower(c);
+    if (seen.emplace(key, true).second) list->push_back(line.record->get_entity_name());
+  }
+  d.status = OK;
+  return true;
+}
+
+bool MRV_MANAGER::commit_files_to_disk(bool only_if_changed, bool sync) {
+  IMPL& d = *m_impl;
+  std::lock_guard<std::mutex> g(d.mutex);
+  if (!d.open) return d.fail(NO_PROJECT, "no project is open");
+  if (!d.caller_may_write()) return d.fail(NOT_WRITE_LOCKED, "a commit needs the write lock");
+  if (only_if_changed && !d.dirty && d.file_exists) return true;
+  if (!d.commit(sync)) return false;
+  d.status = OK;
+  return true;
+}
