@@ -70,9 +70,9 @@ const VARIABLE_ROW k_variables[] = {
     {1, "project_notes", 2, 1, "", "1:n", 1, 0, "global", "1", "", 0},
     {2, "scratch_directory", 3, 1, "", "1:n", 1, 0, "global", "", "", 0},
     {40, "build_goal", 2, 1, "", "21:n", 2, 0, "global", "", "", 0},
-    {50, "hdl_source_vhdl", 3, 0, "", "3:n*", 2, 0, "new", "3", "", 1},
-    {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new", "3", "", 2},
-    {52, "hdl_source_script", 3, 0, "", "3:n*", 2, 0, "new", "3 1", "", 7},
+    {50, "hdl_source_vhdl", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 1},
+    {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 2},
+    {52, "hdl_source_script", 3, 0, "", "3:n*", 2, 0, "new global", "3 1", "", 7},
     // compiler settings
     {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted",
      "19 20 41", "low normal high", 0},
@@ -89,8 +89,8 @@ const VARIABLE_ROW k_variables[] = {
     {80, "report_detail", 6, 1, "brief", "12:n 25:n", 3, 0, "global", "", "brief full", 0},
     {81, "listing_detail", 6, 1, "brief", "25:n 12:n", 3, 0, "global", "", "brief full", 0},
     {90, "unit_library", 2, 1, "", "35:n", 3, 2, "single", "", "", 0},
-    {99, "path_entity_display", 1, 1, "off", "6:n 12:n", 3, 0, "global deflike", "", "", 0},
-    {100, "path_entity_default", 1, 1, "on", "6:n 12:n", 3, 0, "global deflike", "", "", 0},
+    {99, "path_entity_display", 1, 1, "off", "6:n 12:n", 3, 0, "global", "", "", 0},
+    {100, "path_entity_default", 1, 1, "on", "6:n 12:n", 3, 0, "global", "", "", 0},
     {156, "pin_site", 9, 3, "", "24:t", 3, 0, "single", "13 23", "", 0},
     {157, "clique_cluster", 6, 1, "", "39:n", 3, 1, "single", "", "strict loose", 0},
     {158, "clique_row", 6, 1, "", "39:n", 3, 1, "single", "", "strict loose", 0},
@@ -120,7 +120,7 @@ const VARIABLE_ROW k_variables[] = {
     {206, "clock_shift", 7, 1, "0 ns", "10:n", 2, 0, "global", "", "", 0},
     // simulator settings
     {30, "sim_top_unit", 2, 1, "", "16:n 34:n", 4, 0, "global", "1", "", 0},
-    {31, "sim_step", 7, 1, "1 ps", "16:n 34:n", 4, 0, "global", "", "", 0},
+    {31, "sim_step", 7, 1, "1 ps", "16:n 34:n", 4, 0, "global deflike", "", "", 0},
 };
 
 #define TYPED_PARAM(n) \
