@@ -170,15 +170,15 @@ MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
     return UNKNOWN_VARIABLE;
   }
   const MRV_VARIABLE_INFO& v = mrv_variable_info(rules);
-  const std::string shown_name = quoted(freeform ? name : v.user_name);
+  auto shown = [&]() { return quoted(freeform ? name : std::string(v.user_name)); };
 
   // Entity.
   if (!entity.empty() && v.entity == 0) {
-    *reason = "entity name is not allowed for " + shown_name;
+    *reason = "entity name is not allowed for " + shown();
     return BAD_ENTITY;
   }
   if (entity.empty() && v.entity == 2) {
-    *reason = "entity name is required for " + shown_name;
+    *reason = "entity name is required for " + shown();
     return BAD_ENTITY;
   }
   // Section identifier.
@@ -189,37 +189,37 @@ MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
     if (use != 0) some_named = true;
   }
   if (!section_id.empty() && !some_named) {
-    *reason = "section id is not allowed for " + shown_name;
+    *reason = "section id is not allowed for " + shown();
     return BAD_SECTION_ID;
   }
   if (section_id.empty() && !some_unnamed) {
-    *reason = "section id is required for " + shown_name;
+    *reason = "section id is required for " + shown();
     return BAD_SECTION_ID;
   }
   // Source and target: the shape must be one that a section of the variable takes.
   if (!source.empty() && target.empty()) {
-    *reason = "a source needs a target (" + shown_name + ")";
+    *reason = "a source needs a target (" + shown() + ")";
     return BAD_TARGET;
   }
   unsigned shape = source.empty() ? (target.empty() ? 1u : 2u) : 4u;
   if ((v.shapes & shape) == 0) {
     if (target.empty()) {
-      *reason = "target is required for " + shown_name;
+      *reason = "target is required for " + shown();
       return BAD_TARGET;
     }
     if (!source.empty()) {
       if (v.shapes & 2u) {
-        *reason = "source is not allowed for " + shown_name;
+        *reason = "source is not allowed for " + shown();
         return BAD_SOURCE;
       }
-      *reason = "target is not allowed for " + shown_name;
+      *reason = "target is not allowed for " + shown();
       return BAD_TARGET;
     }
     if (v.shapes & 4u) {
-      *reason = "source is required for " + shown_name;
+      *reason = "source is required for " + shown();
       return BAD_SOURCE;
     }
-    *reason = "target is not allowed for " + shown_name;
+    *reason = "target is not allowed for " + shown();
     return BAD_TARGET;
   }
   // A section of the settings file the assignment belongs to must hold the variable.
@@ -229,17 +229,17 @@ MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
     for (MRV_FILE_TYPE_ENUM f : mrv_get_section_file_types(s.section))
       if (f == kind) kind_found = true;
   if (!kind_found) {
-    *reason = "entity settings cannot hold " + shown_name;
+    *reason = "entity settings cannot hold " + shown();
     return BAD_ENTITY;
   }
   // Value.
   if (value.empty()) {
-    *reason = "value is required for " + shown_name;
+    *reason = "value is required for " + shown();
     return BAD_VALUE;
   }
   if (!mrv_value_fits_variable(rules, value.c_str())) {
     *reason = "value " + quoted(value) + " is not a valid " + k_value_type_words[v.value_type] +
-              " for " + shown_name;
+              " for " + shown();
     if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
       *reason += " (one of:";
       for (MRV_ENUM_VALUE_ENUM e : v.enum_values) *reason += std::string(" ") + mrv_enum_value_to_string(e);
@@ -255,9 +255,11 @@ MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
 
 namespace {
 
+inline char fold_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 uint64_t fold_hash(uint64_t h, std::string_view s, bool fold) {
   for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(fold ? gen_tolower(c) : c);
+    unsigned char u = static_cast<unsigned char>(fold ? fold_char(c) : c);
     h = (h ^ u) * 1099511628211ull;
   }
   return (h ^ 0xff) * 1099511628211ull;  // field separator
@@ -266,7 +268,7 @@ uint64_t fold_hash(uint64_t h, std::string_view s, bool fold) {
 bool fold_equal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (gen_tolower(a[i]) != gen_tolower(b[i])) return false;
+    if (fold_char(a[i]) != fold_char(b[i])) return false;
   return true;
 }
 
@@ -278,25 +280,24 @@ struct KEY {
   std::string_view name, entity, section_id, source, target, value;
   bool value_in_key;
   bool value_case;
+  size_t hash;
 };
 
-struct KEY_HASH {
-  size_t operator()(const KEY& k) const {
-    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.type) ^
-                 (k.freeform ? 0x100000000ull : 0);
-    if (k.freeform) h = fold_hash(h, k.name, true);
-    h = fold_hash(h, k.entity, true);
-    h = fold_hash(h, k.section_id, true);
-    h = fold_hash(h, k.source, false);
-    h = fold_hash(h, k.target, false);
-    if (k.value_in_key) h = fold_hash(h, k.value, !k.value_case);
-    return static_cast<size_t>(h ^ (h >> 32));
-  }
-};
+size_t key_hash(const KEY& k) {
+  uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(k.type) ^
+               (k.freeform ? 0x100000000ull : 0);
+  if (k.freeform) h = fold_hash(h, k.name, true);
+  h = fold_hash(h, k.entity, true);
+  h = fold_hash(h, k.section_id, true);
+  h = fold_hash(h, k.source, false);
+  h = fold_hash(h, k.target, false);
+  if (k.value_in_key) h = fold_hash(h, k.value, !k.value_case);
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 
 struct KEY_EQUAL {
   bool operator()(const KEY& a, const KEY& b) const {
-    if (a.type != b.type || a.freeform != b.freeform || a.value_in_key != b.value_in_key)
+    if (a.hash != b.hash || a.type != b.type || a.freeform != b.freeform || a.value_in_key != b.value_in_key)
       return false;
     if (a.freeform && !fold_equal(a.name, b.name)) return false;
     if (!fold_equal(a.entity, b.entity) || !fold_equal(a.section_id, b.section_id)) return false;
@@ -311,10 +312,75 @@ KEY make_key(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
              std::string_view target, std::string_view value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
   KEY k{type, freeform, name, entity, section_id, source, target, value, v.multiple,
-        (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false};
+        (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false, 0};
   if (!k.value_in_key) k.value = std::string_view();
+  k.hash = key_hash(k);
   return k;
 }
+
+// Open-addressing index from key hash to record: one probe sequence per lookup. Keys are
+// rebuilt from the records, so updating a record's value in place keeps its slot valid.
+class RECORD_INDEX {
+ public:
+  template <class KEY_OF>
+  MRV_ASSIGNMENT* find(const KEY& k, KEY_OF key_of) const {
+    if (m_slots.empty()) return nullptr;
+    for (size_t i = k.hash & m_mask;; i = (i + 1) & m_mask) {
+      const SLOT& s = m_slots[i];
+      if (s.record == nullptr) return nullptr;
+      if (s.hash == k.hash && KEY_EQUAL()(key_of(*s.record), k)) return s.record;
+    }
+  }
+  // Inserts, or replaces the record of an equal key.
+  template <class KEY_OF>
+  void put(const KEY& k, MRV_ASSIGNMENT* record, KEY_OF key_of) {
+    if ((m_count + 1) * 2 > m_slots.size()) grow(m_slots.size() * 2);
+    for (size_t i = k.hash & m_mask;; i = (i + 1) & m_mask) {
+      SLOT& s = m_slots[i];
+      if (s.record == nullptr) {
+        s = SLOT{k.hash, record};
+        ++m_count;
+        return;
+      }
+      if (s.hash == k.hash && KEY_EQUAL()(key_of(*s.record), k)) {
+        s.record = record;
+        return;
+      }
+    }
+  }
+  void reserve(size_t n) {
+    if (n * 2 > m_slots.size()) grow(n * 2);
+  }
+  void clear() {
+    std::vector<SLOT>().swap(m_slots);
+    m_count = 0;
+    m_mask = 0;
+  }
+  size_t size() const { return m_count; }
+
+ private:
+  struct SLOT {
+    size_t hash;
+    MRV_ASSIGNMENT* record;
+  };
+  void grow(size_t wanted) {
+    size_t capacity = 16;
+    while (capacity < wanted) capacity *= 2;
+    std::vector<SLOT> old;
+    old.swap(m_slots);
+    m_slots.assign(capacity, SLOT{0, nullptr});
+    m_mask = capacity - 1;
+    for (const SLOT& s : old) {
+      if (s.record == nullptr) continue;
+      size_t i = s.hash & m_mask;
+      while (m_slots[i].record != nullptr) i = (i + 1) & m_mask;
+      m_slots[i] = s;
+    }
+  }
+  std::vector<SLOT> m_slots;
+  size_t m_count = 0;
+  size_t m_mask = 0;
+};
 
 struct LINE {
   size_t offset;   // into the buffer; npos for a record added in memory
@@ -381,7 +447,7 @@ struct MRV_REVISION_MANAGER::IMPL {
   std::string buffer;  // the file as last read or written
   std::vector<LINE> lines;
   std::deque<MRV_ASSIGNMENT> records;
-  std::unordered_map<KEY, MRV_ASSIGNMENT*, KEY_HASH, KEY_EQUAL> index;
+  RECORD_INDEX index;
   bool dirty = false;
   std::vector<std::string> load_errors;
 
@@ -454,7 +520,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     return true;
   }
 
-  void index_record(MRV_ASSIGNMENT* r) { index[key_of(*r)] = r; }
+  void index_record(MRV_ASSIGNMENT* r) { index.put(key_of(*r), r, &IMPL::key_of); }
 
   // One pass over the file: every line is kept; assignment lines become records.
   bool load() {
@@ -469,6 +535,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     std::string reason;
     size_t line_count = static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '\n')) + 1;
     lines.reserve(line_count);
+    index.reserve(line_count);
     while (pos < buffer.size() || line_no == 0) {
       ++line_no;
       size_t end = buffer.find('\n', pos);
@@ -638,9 +705,8 @@ struct MRV_REVISION_MANAGER::IMPL {
     KEY k = make_key(type, freeform, q.get_variable_string(), q.get_entity_name(),
                      q.get_section_identifier(), global ? none : q.get_from(),
                      global ? none : q.get_to(), q.get_value_string());
-    auto it = index.find(k);
     status = OK;
-    return it == index.end() ? nullptr : it->second;
+    return index.find(k, &IMPL::key_of);
   }
 
   enum STORE_MODE { GLOBAL, INSTANCE, FREEFORM };
@@ -664,12 +730,9 @@ struct MRV_REVISION_MANAGER::IMPL {
 
     KEY k = make_key(type, freeform, name, q.get_entity_name(), q.get_section_identifier(),
                      q.get_from(), q.get_to(), q.get_value_string());
-    MRV_ASSIGNMENT* r;
-    auto it = index.find(k);
-    if (it != index.end()) {
-      r = it->second;
-      index.erase(it);
-    } else {
+    MRV_ASSIGNMENT* r = index.find(k, &IMPL::key_of);
+    bool is_new = r == nullptr;
+    if (is_new) {
       records.emplace_back();
       r = &records.back();
       r->m_type = type;
@@ -686,7 +749,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     for (const auto& a : q.get_arguments()) r->set_argument(a.first, a.second);
     r->m_dirty = true;
     dirty = true;
-    index_record(r);
+    if (is_new) index_record(r);
     status = OK;
     status_text.clear();
     return r;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string_view>
 #include <sstream>
 #include <unordered_map>
 
@@ -148,20 +150,35 @@ std::vector<std::string> split_words(const char* text) {
   return words;
 }
 
-std::string lower(const char* text) {
-  std::string s(text);
-  for (char& c : s) c = gen_tolower(c);
-  return s;
-}
+inline char fold_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Names compare without regard to case; lookups need no copy of the text.
+struct FOLD_HASH {
+  size_t operator()(std::string_view s) const {
+    size_t h = 1469598103934665603ull & SIZE_MAX;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(fold_char(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct FOLD_EQUAL {
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (fold_char(a[i]) != fold_char(b[i])) return false;
+    return true;
+  }
+};
+template <class V>
+using NAME_MAP = std::unordered_map<std::string_view, V, FOLD_HASH, FOLD_EQUAL>;
 
 struct TABLES {
   std::vector<MRV_VARIABLE_INFO> variables;  // indexed by type
   std::vector<MRV_SECTION_INFO> sections;    // indexed by section type
   std::vector<MRV_VARIABLE_TYPE_ENUM> variable_list;
-  std::unordered_map<std::string, MRV_VARIABLE_TYPE_ENUM> by_name;
-  std::unordered_map<std::string, MRV_SECTION_TYPE_ENUM> section_by_name;
-  std::vector<std::string> enum_words;  // value n at n-1
-  std::unordered_map<std::string, MRV_ENUM_VALUE_ENUM> enum_by_word;
+  NAME_MAP<MRV_VARIABLE_TYPE_ENUM> by_name;
+  NAME_MAP<MRV_SECTION_TYPE_ENUM> section_by_name;
+  std::deque<std::string> enum_words;  // value n at n-1; stable for the map's views
+  NAME_MAP<MRV_ENUM_VALUE_ENUM> enum_by_word;
   MRV_VARIABLE_INFO none;
   MRV_SECTION_INFO no_section;
 
@@ -221,13 +238,13 @@ struct TABLES {
       if (it == enum_by_word.end()) {
         enum_words.push_back(w);
         value = static_cast<MRV_ENUM_VALUE_ENUM>(enum_words.size());
-        enum_by_word[w] = value;
+        enum_by_word[enum_words.back()] = value;
       } else {
         value = it->second;
       }
       v.enum_values.push_back(value);
     }
-    by_name[lower(r.user_name)] = v.type;
+    by_name[r.user_name] = v.type;
     variable_list.push_back(v.type);
   }
 
@@ -291,7 +308,7 @@ const char* mrv_variable_type_to_string(MRV_VARIABLE_TYPE_ENUM type) {
 MRV_VARIABLE_TYPE_ENUM mrv_user_name_to_variable_type_enum(const char* name) {
   if (name == nullptr) return MRV_VARIABLE_TYPE_NONE;
   TABLES& t = tables();
-  auto it = t.by_name.find(lower(name));
+  auto it = t.by_name.find(name);
   return it == t.by_name.end() ? MRV_VARIABLE_TYPE_NONE : it->second;
 }
 
@@ -306,7 +323,7 @@ bool mrv_is_variable_type(int type) {
 MRV_ENUM_VALUE_ENUM mrv_user_string_to_enum_type_enum(const char* text) {
   if (text == nullptr) return 0;
   TABLES& t = tables();
-  auto it = t.enum_by_word.find(lower(text));
+  auto it = t.enum_by_word.find(text);
   return it == t.enum_by_word.end() ? 0 : it->second;
 }
 
@@ -382,7 +399,7 @@ const char* mrv_get_section_name(MRV_SECTION_TYPE_ENUM section) {
 MRV_SECTION_TYPE_ENUM mrv_section_name_to_section_type(const char* name) {
   if (name == nullptr) return MRV_SECTION_TYPE_NONE;
   TABLES& t = tables();
-  auto it = t.section_by_name.find(lower(name));
+  auto it = t.section_by_name.find(name);
   return it == t.section_by_name.end() ? MRV_SECTION_TYPE_NONE : it->second;
 }
 

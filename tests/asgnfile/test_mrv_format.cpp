@@ -1,5 +1,6 @@
 // The settings-file format: byte-identical round trips, refused lines with file:line, and
 // texts that survive quoting.
+#include "asgn_generate.h"
 #include "asgn_test_util.h"
 
 namespace {
@@ -205,4 +206,23 @@ TEST_F(MrvFormat, LenientOpenReportsEveryBadLineAndKeepsItInTheFile) {
   commit();
   EXPECT_EQ("vyrset 1\nopt_effort = low\nno_such_variable = 1\nfanout_cap = \"3\nkeep_register = on\n",
             asgn_read_file(path()));
+}
+
+TEST_F(MrvFormat, GeneratedFileOfHundredThousandLinesRoundTrips) {
+  const std::string text = asgn_generate_settings(100000);
+  asgn_write_file(path(), text);
+  ASSERT_EQ(0, open(true, false)) << m_mgr.get_last_error_text();
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  std::vector<MRV_ASSIGNMENT*> all;
+  m_mgr.get_all_assignments(&all, false);
+  EXPECT_EQ(85000u, all.size());
+  MRV_MGR_INPUT_PARAMETERS q;
+  q.set_variable_type(static_cast<MRV_VARIABLE_TYPE_ENUM>(11));
+  q.set_to("top|core_999|reg[91]");
+  MRV_ASSIGNMENT* found = m_mgr.get_instance_assignment_ptr(q);
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(99993, found->get_line_number());
+  ASSERT_TRUE(m_mgr.commit_files_to_disk(false, false));
+  m_mgr.write_unlock(true);
+  EXPECT_TRUE(text == asgn_read_file(path()));
 }
