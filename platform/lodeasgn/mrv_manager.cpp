@@ -649,9 +649,13 @@ struct MRV_REVISION_MANAGER::IMPL {
     std::string content = render(&offsets, &lengths);
     TH_INTERPROCESS_SCOPED_MUTEX guard(path);
     if (!guard.held()) return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
+    // A stale temporary file (or anything else under its name) is replaced, never followed.
     std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return fail(IO_FAILED, temp + ": cannot create: " + std::strerror(errno));
+    struct stat st;
+    if (file_exists && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     bool ok = write_all(fd, content) && (!sync || ::fsync(fd) == 0);
     int saved = errno;
     if (::close(fd) != 0) ok = false;
