@@ -78,30 +78,20 @@ void BM_RawRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
+template <bool COMMIT>
 void BM_Load(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     MRV_MANAGER mgr;
     n = load(&mgr);
+    if (COMMIT && !mgr.commit_files_to_disk(false, false)) std::abort();
     mgr.write_unlock(true);
     mgr.close_project(false);
   }
   set_counters(state, n);
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
-
-void BM_LoadAndCommit(benchmark::State& state) {
-  size_t n = 0;
-  for (auto _ : state) {
-    MRV_MANAGER mgr;
-    n = load(&mgr);
-    if (!mgr.commit_files_to_disk(false, false)) std::abort();
-    mgr.write_unlock(true);
-    mgr.close_project(false);
-  }
-  set_counters(state, n);
-}
-BENCHMARK(BM_LoadAndCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Load, false)->Name("BM_Load")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Load, true)->Name("BM_LoadAndCommit")->Unit(benchmark::kMillisecond);
 
 template <class F>
 double best_of(int runs, F f) {

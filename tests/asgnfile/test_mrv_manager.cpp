@@ -286,14 +286,10 @@ TEST_F(MrvManager, CrashBetweenTemporaryWriteAndRenameLeavesTheOldFileWhole) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    MRV_MANAGER mgr;
-    if (mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false, false) != 0)
-      ::_exit(2);
-    mgr.write_lock(false);
-    MRV_MGR_INPUT_PARAMETERS p = request(k_effort, "high");
-    mgr.set_instance_assignment(p);
+    if (open(true, false) != 0) ::_exit(2);
+    set(k_effort, "high");
     mrv_set_commit_hook(&stop_here);
-    mgr.commit_files_to_disk(false, false);
+    commit();
     ::_exit(3);  // not reached
   }
   int status = 0;
@@ -319,9 +315,8 @@ TEST_F(MrvManager, TwoProcessesNeverInterleaveTheFile) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      MRV_MANAGER mgr;
-      if (mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false, false) != 0)
-        ::_exit(2);
+      MRV_MANAGER& mgr = m_mgr;
+      if (open(true, false) != 0) ::_exit(2);
       mgr.write_lock(false);
       for (int i = 0; i < k_commits; ++i) {
         // Large distinct files make a torn or interleaved write visible.
