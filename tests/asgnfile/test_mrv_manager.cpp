@@ -1,6 +1,7 @@
 // The revision manager: locks and their takers, error statuses, updates in place, the
 // project switches and commits that stay whole under crashes and between processes.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -354,4 +355,37 @@ TEST_F(MrvManager, TwoProcessesNeverInterleaveTheFile) {
   }
   EXPECT_GT(reads, 0);
   for (int code : exit_codes) EXPECT_EQ(0, code);
+}
+
+TEST_F(MrvManager, FailedCommitKeepsTheChangesPending) {
+  VYR_TEMP_DIR gone;
+  std::string dir = gone.path() + "/project";
+  ASSERT_EQ(0, ::mkdir(dir.c_str(), 0755));
+  ASSERT_EQ(0, m_mgr.open_project(dir.c_str(), "proj", "rev", false, true, true, true, false));
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  ASSERT_NE(nullptr, m_mgr.set_instance_assignment(request(k_effort, "low")));
+  ASSERT_EQ(0, ::rmdir(dir.c_str()));
+  EXPECT_FALSE(m_mgr.commit_files_to_disk(false, false));
+  EXPECT_EQ(MRV_REVISION_MANAGER::IO_FAILED, m_mgr.get_last_error_status());
+  EXPECT_TRUE(m_mgr.has_uncommitted_changes());
+  ASSERT_EQ(0, ::mkdir(dir.c_str(), 0755));
+  EXPECT_TRUE(m_mgr.commit_files_to_disk(true, false));
+  EXPECT_EQ("vyrset 1\nopt_effort = low\n", asgn_read_file(dir + "/rev.vset"));
+  m_mgr.write_unlock(true);
+}
+
+TEST_F(MrvManager, FreeFormParametersAreFoundByNameWithoutRegardToCase) {
+  ASSERT_EQ(0, open_with("param Width = 8 entity=alu\nparam width = 9\n"));
+  ASSERT_TRUE(m_mgr.read_lock());
+  MRV_MGR_INPUT_PARAMETERS q;
+  q.set_variable_string("WIDTH");
+  q.set_entity_name("ALU");
+  MRV_ASSIGNMENT* found = m_mgr.get_instance_assignment_ptr(q);
+  ASSERT_NE(nullptr, found);
+  EXPECT_STREQ("8", found->get_value(false));
+  EXPECT_EQ(MRV_VARIABLE_TYPE_NONE, found->get_type());
+  q.set_entity_name(nullptr);
+  ASSERT_NE(nullptr, m_mgr.get_instance_assignment_ptr(q));
+  EXPECT_STREQ("9", m_mgr.get_instance_assignment_ptr(q)->get_value(false));
+  m_mgr.read_unlock();
 }
