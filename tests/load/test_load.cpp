@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "pyr_heap/pyr_heap.h"
 #include "pyr_notes/pyr_msgs.h"
 
 TEST(Load, LibraryRegistersItsMessageIdsAtLoadAndRemovesThemAtUnload) {
   ASSERT_TRUE(msg_get_registered_ids().empty());
+  ASSERT_EQ(-1, mem_find_category("VYR"));
   void* lib = dlopen(VYR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(nullptr, lib) << dlerror();
 
@@ -23,6 +25,7 @@ TEST(Load, LibraryRegistersItsMessageIdsAtLoadAndRemovesThemAtUnload) {
   add(136024, 136025);
   add(136016, 136023);
   EXPECT_EQ(expected, msg_get_registered_ids());
+  EXPECT_GE(mem_find_category("VYR"), 0);
 
   // Exported entry points resolve; internal ones stay hidden.
   EXPECT_NE(nullptr, dlsym(lib, "_Z20vyr_uninit_librariesv"));
@@ -31,4 +34,5 @@ TEST(Load, LibraryRegistersItsMessageIdsAtLoadAndRemovesThemAtUnload) {
 
   ASSERT_EQ(0, dlclose(lib));
   EXPECT_TRUE(msg_get_registered_ids().empty());
+  EXPECT_EQ(-1, mem_find_category("VYR"));
 }
