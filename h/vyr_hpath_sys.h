@@ -49,7 +49,7 @@ class VYR_EXPORT VYR_HPATH_SPLITTER {
   std::string_view get_piece(size_t i) const;
 
  private:
-  static const size_t FIXED_PIECES = 16;
+  static constexpr size_t FIXED_PIECES = 16;
   void add_piece(size_t offset, size_t length);
 
   std::string_view m_text;
@@ -64,7 +64,7 @@ class VYR_EXPORT VYR_HPATH_SPLITTER {
 // Finds the entity separator ':' and the synthesized mark '~' of one level text.
 class VYR_EXPORT VYR_COMP_PARSER {
  public:
-  static const size_t npos = std::string_view::npos;
+  static constexpr size_t npos = std::string_view::npos;
 
   explicit VYR_COMP_PARSER(std::string_view text);
 
@@ -124,7 +124,7 @@ class VYR_EXPORT VYR_HLEVEL {
   typedef std::vector<VYR_STRING, VYR_STL_ALLOCATOR<VYR_STRING>> INDEX_VECTOR;
   typedef std::vector<RANGE, VYR_STL_ALLOCATOR<RANGE>> RANGE_VECTOR;
 
-  static const size_t npos = std::string_view::npos;
+  static constexpr size_t npos = std::string_view::npos;
 
   static const char open_table[UNKNOWN_LANGUAGE + 1];
   static const char close_table[UNKNOWN_LANGUAGE + 1];
