@@ -221,8 +221,18 @@ class VYR_EXPORT VYR_HLEVEL {
   void set_error(STATUS cause);
   std::string_view bus_text() const;
   void rename_to_bus(size_t bus_name_length);
-  size_t print_length() const;
-  void append_bus_part(VYR_STRING* out, bool indices, bool ranges) const;
+  // Parts of a printed level.
+  enum PRINT_PART : unsigned {
+    PRINT_ENTITY = 1,     // entity, architecture and ':'
+    PRINT_BARE_PORT = 2,  // '.' and the port when there is no instance
+    PRINT_INDICES = 4,
+    PRINT_RANGES = 8,
+    PRINT_SUFFIX = 16     // '~' and the synthesized text
+  };
+  unsigned string_parts(VYR_HLEVEL_FORMAT_TYPE format) const;
+  unsigned original_parts() const;
+  size_t print_length(unsigned parts) const;
+  void print(VYR_STRING* out, unsigned parts) const;
 
   VYR_GEN_ENUM_FLAG<STATUS> m_status;
   bool m_tail;
@@ -324,6 +334,7 @@ class VYR_EXPORT VYR_HPATH {
   void clear_levels();
   void copy_from(const VYR_HPATH& other);
   void append_prefix(VYR_STRING& text) const;
+  size_t short_length(size_t max_level) const;
 
   LEVEL_VECTOR m_levels;
   VYR_STRING m_root_entity;

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool is_ascii_alnum(char c) {
+constexpr bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
@@ -68,6 +68,17 @@ bool walk_bus_groups(std::string_view part, char open, char close, std::string_v
   }
   return k > 0;
 }
+
+// The characters of a symbol: ASCII letters and digits, . - _ ~ [ ] / and the wildcard or
+// special characters $ ( ) * ?.
+struct SYMBOL_CHARS {
+  bool accepts[256];
+  constexpr SYMBOL_CHARS() : accepts() {
+    for (int c = 0; c < 128; ++c) accepts[c] = is_ascii_alnum(static_cast<char>(c));
+    for (const char* p = ".-_~[]/$()*?"; *p; ++p) accepts[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr SYMBOL_CHARS g_symbol_chars;  // built at compile time: no start-up order
 
 }  // namespace
 
@@ -258,9 +269,9 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
     check_instance();
     if (is_valid()) check_bus(check);
   }
-  if (is_valid() && m_entity.empty() && !text.empty() && text[0] != '\\' &&
-      find_entity_instance_separator(text.data(), text.size()) != npos)
-    set_error(MISSING_ENTITY);
+  // A ':' outside brackets with nothing before it. The parser found the same first ':' that
+  // find_entity_instance_separator finds, and none in an escaped text.
+  if (is_valid() && m_entity.empty() && parser.has_separator()) set_error(MISSING_ENTITY);
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
 }
 
@@ -284,9 +295,7 @@ void VYR_HLEVEL::set_original_hlevel(std::string_view text) {
     check_instance();
     if (is_valid()) check_bus(VYR_HPATH_CHECK_DEFAULT);
   }
-  if (is_valid() && m_entity.empty() && !text.empty() && text[0] != '\\' &&
-      find_entity_instance_separator(text.data(), text.size()) != npos)
-    set_error(MISSING_ENTITY);
+  if (is_valid() && m_entity.empty() && parser.has_separator()) set_error(MISSING_ENTITY);
 }
 
 std::string_view VYR_HLEVEL::bus_text() const {
@@ -297,6 +306,12 @@ std::string_view VYR_HLEVEL::bus_text() const {
 bool VYR_HLEVEL::split_instance() {
   if (!find_port()) return false;
   bool found = false;
+  // Without an opening bracket of any language no search can match or set a status bit.
+  std::string_view bus = bus_text();
+  if (bus.find_first_of("[(") == npos) {
+    m_type = SCALAR;
+    return false;
+  }
   switch (m_language) {
     case VERILOG_LANGUAGE:
     case VHDL_LANGUAGE:
@@ -427,15 +442,7 @@ bool VYR_HLEVEL::check_symbol(std::string_view text) {
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (c == '\\') return true;  // an escape accepts the rest of the text
-    if (c > 127) return false;
-    if (is_ascii_alnum(ch)) continue;
-    switch (ch) {
-      case '.': case '-': case '_': case '~': case '[': case ']': case '/':
-      case '$': case '(': case ')': case '*': case '?':
-        continue;
-      default:
-        return false;
-    }
+    if (!g_symbol_chars.accepts[c]) return false;
   }
   return true;
 }
@@ -517,16 +524,55 @@ void VYR_HLEVEL::set_right_range(std::string_view text, size_t dim) {
   m_ranges[dim].second.assign(text);
 }
 
-size_t VYR_HLEVEL::print_length() const {
-  size_t n = m_entity.size() + m_architecture.size() + 3 + m_instance.size() + m_port.size() + 1 +
-             m_synthesized.size() + 1;
-  for (const VYR_STRING& index : m_indices) n += index.size() + 2;
-  for (const RANGE& range : m_ranges) n += range.first.size() + range.second.size() + 10;
+unsigned VYR_HLEVEL::string_parts(VYR_HLEVEL_FORMAT_TYPE format) const {
+  return (format == VYR_HLEVEL_FORMAT_WITH_ENTITY ? PRINT_ENTITY : 0u) | PRINT_BARE_PORT |
+         (m_type == VECTOR ? PRINT_INDICES : 0u) | (m_type == SLICE ? PRINT_RANGES : 0u) |
+         PRINT_SUFFIX;
+}
+
+unsigned VYR_HLEVEL::original_parts() const {
+  // With a suffix only the ranges of a slice are written; the suffix never is.
+  unsigned bus = m_type == SLICE ? PRINT_RANGES
+                                 : (m_type == VECTOR && m_synthesized.empty() ? PRINT_INDICES : 0u);
+  return PRINT_ENTITY | bus;
+}
+
+size_t VYR_HLEVEL::print_length(unsigned parts) const {
+  size_t n = 0;
+  if ((parts & PRINT_ENTITY) && !m_entity.empty())
+    n += m_entity.size() + 1 + (m_architecture.empty() ? 0 : m_architecture.size() + 2);
+  if (m_instance.empty())
+    return n + ((parts & PRINT_BARE_PORT) && !m_port.empty() ? m_port.size() + 1 : 0);
+  n += m_instance.size();
+  if (parts & PRINT_INDICES)
+    for (const VYR_STRING& index : m_indices) n += index.size() + 2;
+  if (parts & PRINT_RANGES) {
+    size_t separator = std::strlen(range_table[m_language < UNKNOWN_LANGUAGE ? m_language : UNKNOWN_LANGUAGE]);
+    for (const RANGE& range : m_ranges) n += range.first.size() + range.second.size() + separator + 2;
+  }
+  if ((parts & PRINT_SUFFIX) && !m_synthesized.empty()) n += m_synthesized.size() + 1;
   return n;
 }
 
-void VYR_HLEVEL::append_bus_part(VYR_STRING* out, bool indices, bool ranges) const {
-  if (indices) {
+void VYR_HLEVEL::print(VYR_STRING* out, unsigned parts) const {
+  if ((parts & PRINT_ENTITY) && !m_entity.empty()) {
+    out->append(m_entity);
+    if (!m_architecture.empty()) {
+      out->push_back(open_architecture_char());
+      out->append(m_architecture);
+      out->push_back(close_architecture_char());
+    }
+    out->push_back(component_separator());
+  }
+  if (m_instance.empty()) {
+    if ((parts & PRINT_BARE_PORT) && !m_port.empty()) {
+      out->push_back(port_separator());
+      out->append(m_port);
+    }
+    return;
+  }
+  out->append(m_instance);
+  if (parts & PRINT_INDICES) {
     char open = open_bus_char(m_language);
     char close = close_bus_char(m_language);
     for (size_t d = m_indices.size(); d-- > 0;) {
@@ -534,7 +580,7 @@ void VYR_HLEVEL::append_bus_part(VYR_STRING* out, bool indices, bool ranges) con
       out->append(m_indices[d]);
       out->push_back(close);
     }
-  } else if (ranges) {
+  } else if (parts & PRINT_RANGES) {
     char open = open_bus_char(m_language);
     char close = close_bus_char(m_language);
     const char* separator = bus_range_separator(m_language);
@@ -546,58 +592,29 @@ void VYR_HLEVEL::append_bus_part(VYR_STRING* out, bool indices, bool ranges) con
       out->push_back(close);
     }
   }
-}
-
-void VYR_HLEVEL::append_string(VYR_STRING* out, VYR_HLEVEL_FORMAT_TYPE format) const {
-  if (format == VYR_HLEVEL_FORMAT_WITH_ENTITY && !m_entity.empty()) {
-    out->append(m_entity);
-    if (!m_architecture.empty()) {
-      out->push_back(open_architecture_char());
-      out->append(m_architecture);
-      out->push_back(close_architecture_char());
-    }
-    out->push_back(component_separator());
-  }
-  if (m_instance.empty()) {
-    if (!m_port.empty()) {
-      out->push_back(port_separator());
-      out->append(m_port);
-    }
-    return;
-  }
-  out->append(m_instance);
-  append_bus_part(out, m_type == VECTOR, m_type == SLICE);
-  if (!m_synthesized.empty()) {
+  if ((parts & PRINT_SUFFIX) && !m_synthesized.empty()) {
     out->push_back(synthesized_separator());
     out->append(m_synthesized);
   }
 }
 
+void VYR_HLEVEL::append_string(VYR_STRING* out, VYR_HLEVEL_FORMAT_TYPE format) const {
+  print(out, string_parts(format));
+}
+
 VYR_STRING VYR_HLEVEL::get_string(VYR_HLEVEL_FORMAT_TYPE format) const {
+  unsigned parts = string_parts(format);
   VYR_STRING out;
-  out.reserve(print_length());
-  append_string(&out, format);
+  out.reserve(print_length(parts));
+  print(&out, parts);
   return out;
 }
 
 VYR_STRING VYR_HLEVEL::get_original_hlevel() const {
+  unsigned parts = original_parts();
   VYR_STRING out;
-  out.reserve(print_length());
-  if (!m_entity.empty()) {
-    out.append(m_entity);
-    if (!m_architecture.empty()) {
-      out.push_back(open_architecture_char());
-      out.append(m_architecture);
-      out.push_back(close_architecture_char());
-    }
-    out.push_back(component_separator());
-  }
-  if (m_instance.empty()) return out;
-  out.append(m_instance);
-  if (m_synthesized.empty())
-    append_bus_part(&out, m_type == VECTOR, m_type == SLICE);
-  else
-    append_bus_part(&out, false, m_type == SLICE);
+  out.reserve(print_length(parts));
+  print(&out, parts);
   return out;
 }
 
@@ -733,11 +750,18 @@ void VYR_HPATH::append_short_hpath(VYR_STRING& text) const {
   append_short_hpath_to_level(m_levels.size(), text);
 }
 
+size_t VYR_HPATH::short_length(size_t max_level) const {
+  size_t n = 0;
+  for (size_t i = 0; i < max_level && i < m_levels.size(); ++i)
+    n += (i > 0 ? 1 : 0) +
+         m_levels[i]->print_length(m_levels[i]->string_parts(VYR_HLEVEL_FORMAT_WITH_ENTITY));
+  return n;
+}
+
 void VYR_HPATH::append_short_hpath_to_level(size_t max_level, VYR_STRING& text) const {
   VYR_ASSERT(max_level <= get_levels());
-  size_t n = 0;
-  for (size_t i = 0; i < max_level; ++i) n += m_levels[i]->print_length() + 1;
-  text.reserve(text.size() + n);
+  size_t n = text.size() + short_length(max_level);
+  if (text.capacity() < n) text.reserve(n);
   for (size_t i = 0; i < max_level; ++i) {
     if (i > 0) text.push_back(hierarchy_separator());
     m_levels[i]->append_string(&text, VYR_HLEVEL_FORMAT_WITH_ENTITY);
@@ -753,7 +777,7 @@ VYR_STRING VYR_HPATH::get_string_to_level(size_t n) const {
     text.push_back(hierarchy_separator());
     return text;
   }
-  text.reserve(m_root_entity.size() + 2);
+  text.reserve((m_root_entity.empty() ? 0 : m_root_entity.size() + 1) + 1 + short_length(n));
   append_prefix(text);
   if (n > 0) {
     if (!m_levels.empty()) text.push_back(hierarchy_separator());
