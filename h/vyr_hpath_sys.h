@@ -219,8 +219,11 @@ class VYR_EXPORT VYR_HLEVEL {
   friend class VYR_HPATH;
   void copy_parts(const VYR_HLEVEL& other);
   void set_error(STATUS cause);
+  void split_and_check(const VYR_COMP_PARSER& parser, VYR_HPATH_CHECK_TYPE check);
   std::string_view bus_text() const;
   void rename_to_bus(size_t bus_name_length);
+  bool scan_bus_part(char open, char close, std::string_view separator, std::string_view* part,
+                     size_t* bus_name_length, size_t* count);
   // Parts of a printed level.
   enum PRINT_PART : unsigned {
     PRINT_ENTITY = 1,     // entity, architecture and ':'

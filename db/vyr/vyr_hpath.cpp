@@ -263,15 +263,7 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
   } else {
     m_instance.assign(parser.get_instance());
   }
-  split_instance();
-  if (is_valid()) check_component(m_entity);
-  if (is_valid()) {
-    check_instance();
-    if (is_valid()) check_bus(check);
-  }
-  // A ':' outside brackets with nothing before it. The parser found the same first ':' that
-  // find_entity_instance_separator finds, and none in an escaped text.
-  if (is_valid() && m_entity.empty() && parser.has_separator()) set_error(MISSING_ENTITY);
+  split_and_check(parser, check);
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
 }
 
@@ -289,12 +281,18 @@ void VYR_HLEVEL::set_original_hlevel(std::string_view text) {
   m_entity.assign(parser.get_entity());
   m_instance.assign(parser.get_instance());
   if (parser.has_mark()) set_error(SYNTHESIZED_NOT_ALLOWED);
+  split_and_check(parser, VYR_HPATH_CHECK_DEFAULT);
+}
+
+void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, VYR_HPATH_CHECK_TYPE check) {
   split_instance();
   if (is_valid()) check_component(m_entity);
   if (is_valid()) {
     check_instance();
-    if (is_valid()) check_bus(VYR_HPATH_CHECK_DEFAULT);
+    if (is_valid()) check_bus(check);
   }
+  // A ':' outside brackets with nothing before it. The parser found the same first ':' that
+  // find_entity_instance_separator finds, and none in an escaped text.
   if (is_valid() && m_entity.empty() && parser.has_separator()) set_error(MISSING_ENTITY);
 }
 
@@ -386,23 +384,30 @@ void VYR_HLEVEL::rename_to_bus(size_t bus_name_length) {
   }
 }
 
+bool VYR_HLEVEL::scan_bus_part(char open, char close, std::string_view separator,
+                               std::string_view* part, size_t* bus_name_length, size_t* count) {
+  std::string_view text = bus_text();
+  size_t first = text.find(open);
+  if (first == npos) return false;
+  *part = text.substr(first);
+  if (part->find(close) == npos) {
+    set_error(UNCLOSED_BUS);
+    return false;
+  }
+  // Validated and counted first so that a failed match allocates nothing.
+  *bus_name_length = first;
+  *count = 0;
+  return walk_bus_groups(*part, open, close, separator,
+                         [count](size_t, std::string_view, std::string_view) { ++*count; });
+}
+
 bool VYR_HLEVEL::find_bus(char open, char close, std::string_view separator,
                           RANGE_VECTOR* range_info) {
   VYR_ASSERT(range_info != 0);
   range_info->clear();
-  std::string_view text = bus_text();
-  size_t first = text.find(open);
-  if (first == npos) return false;
-  std::string_view part = text.substr(first);
-  if (part.find(close) == npos) {
-    set_error(UNCLOSED_BUS);
-    return false;
-  }
-  // Validate and count first so that a failed match allocates nothing.
-  size_t count = 0;
-  if (!walk_bus_groups(part, open, close, separator,
-                       [&](size_t, std::string_view, std::string_view) { ++count; }))
-    return false;
+  std::string_view part;
+  size_t bus_name_length, count;
+  if (!scan_bus_part(open, close, separator, &part, &bus_name_length, &count)) return false;
   range_info->resize(count);
   walk_bus_groups(part, open, close, separator,
                   [&](size_t k, std::string_view left, std::string_view right) {
@@ -410,31 +415,22 @@ bool VYR_HLEVEL::find_bus(char open, char close, std::string_view separator,
                     range.first.assign(left);
                     range.second.assign(right);
                   });
-  rename_to_bus(first);
+  rename_to_bus(bus_name_length);
   return true;
 }
 
 bool VYR_HLEVEL::find_index(char open, char close, INDEX_VECTOR* index) {
   VYR_ASSERT(index != 0);
   index->clear();
-  std::string_view text = bus_text();
-  size_t first = text.find(open);
-  if (first == npos) return false;
-  std::string_view part = text.substr(first);
-  if (part.find(close) == npos) {
-    set_error(UNCLOSED_BUS);
-    return false;
-  }
-  size_t count = 0;
-  if (!walk_bus_groups(part, open, close, std::string_view(),
-                       [&](size_t, std::string_view, std::string_view) { ++count; }))
-    return false;
+  std::string_view part;
+  size_t bus_name_length, count;
+  if (!scan_bus_part(open, close, std::string_view(), &part, &bus_name_length, &count)) return false;
   index->resize(count);
   walk_bus_groups(part, open, close, std::string_view(),
-                  [&](size_t k, std::string_view text_k, std::string_view) {
-                    (*index)[count - 1 - k].assign(text_k);
+                  [&](size_t k, std::string_view text, std::string_view) {
+                    (*index)[count - 1 - k].assign(text);
                   });
-  rename_to_bus(first);
+  rename_to_bus(bus_name_length);
   return true;
 }
 
@@ -870,9 +866,10 @@ bool VYR_HPATH::infer_bus(const TEXT_VECTOR& bits, VYR_HPATH* bus) {
   result.set_language(lead->get_language());
   size_t dims = 0;
   for (const VYR_HPATH& path : paths) {
-    const VYR_HLEVEL* level = path.get_tail_hlevel();
-    if (!level->has_index() || level->get_instance() != lead->get_instance()) return fail();
-    if (level->get_dimension() > dims) dims = level->get_dimension();
+    const VYR_HLEVEL* tail = path.get_tail_hlevel();
+    VYR_ASSERT(tail != 0);
+    if (!tail->has_index() || tail->get_instance() != lead->get_instance()) return fail();
+    if (tail->get_dimension() > dims) dims = tail->get_dimension();
   }
   for (const VYR_HPATH& path : paths) {
     const VYR_HLEVEL* level = path.get_tail_hlevel();

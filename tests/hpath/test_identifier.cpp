@@ -238,14 +238,15 @@ TEST(IdentifierSplitter, LongNamesAndSuffixesAreKeptWhole) {
 }
 
 TEST(IdentifierSplitter, GettersOutsideTheirTypes) {
+  const char* bus_condition =
+      "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_1D == m_type || "
+      "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_2D == m_type || "
+      "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_1D == m_type || "
+      "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_2D == m_type";
   VYR_IDENTIFIER_SPLITTER splitter;
   VYR_IDENTIFIER_SPLIT_INFO info;
   ASSERT_TRUE(splitter.split("abc", &info));
-  EXPECT_INTERNAL_ERROR(info.get_bus(),
-                        "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_1D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_2D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_1D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_2D == m_type");
+  EXPECT_INTERNAL_ERROR(info.get_bus(), bus_condition);
   EXPECT_INTERNAL_ERROR(info.get_index_1d(),
                         "MEMBER_1D == m_type || MEMBER_2D == m_type || SYN_FROM_MEMBER_1D == "
                         "m_type || SYN_FROM_MEMBER_2D == m_type");
@@ -256,9 +257,5 @@ TEST(IdentifierSplitter, GettersOutsideTheirTypes) {
   EXPECT_INTERNAL_ERROR(info.get_index_2d(), "MEMBER_2D == m_type || SYN_FROM_MEMBER_2D == m_type");
   EXPECT_INTERNAL_ERROR(info.get_syn_from(), "VYR_IDENTIFIER_SPLIT_INFO::SYNTHESIZED== m_type");
   ASSERT_TRUE(splitter.split("abc~s", &info));
-  EXPECT_INTERNAL_ERROR(info.get_bus(),
-                        "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_1D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::MEMBER_2D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_1D == m_type || "
-                        "VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_2D == m_type");
+  EXPECT_INTERNAL_ERROR(info.get_bus(), bus_condition);
 }
