@@ -340,7 +340,12 @@ class ZRK_HASH_LITE {
   ZRK_HASH_LITE& operator=(const ZRK_HASH_LITE&) = delete;
   ~ZRK_HASH_LITE() {
     for (uint32_t b = 0; b < m_bucket_count; ++b) {
-      for (NODE* n = m_buckets[b]; n != nullptr; n = n->m_next) n->~NODE();
+      NODE* n = m_buckets[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        n->~NODE();
+        n = next;
+      }
     }
     vyr_mem_free(m_buckets);
   }
