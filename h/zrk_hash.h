@@ -67,6 +67,87 @@ struct ZRK_EMPTY_VALUE {};
 
 constexpr uint32_t ZRK_HASH_INITIAL_BUCKETS = 61;
 
+// Bucket arrays and chains shared by the tables. NODE has m_key and m_next; DOUBLY says
+// whether it also has m_prev.
+struct ZRK_HASH_CHAINS {
+  template <class NODE>
+  static NODE** alloc(uint32_t count) {
+    NODE** buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
+    std::memset(buckets, 0, size_t(count) * sizeof(NODE*));
+    return buckets;
+  }
+  template <class OPS, class NODE, class K>
+  static NODE* find(NODE* head, const K& key) {
+    for (NODE* n = head; n != nullptr; n = n->m_next) {
+      if (OPS::equal(n->m_key, key)) return n;
+    }
+    return nullptr;
+  }
+  // The first non-empty bucket at or after `from`, or count.
+  template <class NODE>
+  static uint32_t first_used(NODE* const* buckets, uint32_t count, uint32_t from) {
+    while (from < count && buckets[from] == nullptr) ++from;
+    return from;
+  }
+  // Moves every node, old bucket by old bucket and each chain from its head, to the head
+  // of its new chain, and frees the old array.
+  template <class OPS, bool DOUBLY, class NODE>
+  static void move_all(NODE** old, uint32_t old_count, NODE** fresh, uint32_t count) {
+    for (uint32_t b = 0; b < old_count; ++b) {
+      NODE* n = old[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        NODE*& head = fresh[OPS::hash(n->m_key) % count];
+        n->m_next = head;
+        if constexpr (DOUBLY) {
+          n->m_prev = nullptr;
+          if (head != nullptr) head->m_prev = n;
+        }
+        head = n;
+        n = next;
+      }
+    }
+    vyr_mem_free(old);
+  }
+};
+
+// Walks a table's nodes bucket by bucket. A CHECKED iterator stops with an internal error
+// when its table was re-bucketed since the iterator was made.
+template <class TABLE, class NODE, bool CHECKED>
+class ZRK_HASH_NODE_ITERATOR {
+ public:
+  ZRK_HASH_NODE_ITERATOR(const TABLE* table, uint32_t bucket, NODE* node)
+      : m_table(table), m_bucket(bucket), m_node(node), m_generation(table->m_generation) {}
+  NODE& operator*() const {
+    check();
+    return *m_node;
+  }
+  NODE* operator->() const {
+    check();
+    return m_node;
+  }
+  ZRK_HASH_NODE_ITERATOR& operator++() {
+    check();
+    m_node = m_node->m_next;
+    if (m_node == nullptr) *this = m_table->first_from(m_bucket + 1);
+    return *this;
+  }
+  bool operator==(const ZRK_HASH_NODE_ITERATOR& o) const { return m_node == o.m_node; }
+  bool operator!=(const ZRK_HASH_NODE_ITERATOR& o) const { return m_node != o.m_node; }
+
+ private:
+  void check() const {
+    if (CHECKED) {
+      VYR_ASSERT_TEXT(m_generation == m_table->m_generation,
+                      "Hash table was re-bucketed under an iterator");
+    }
+  }
+  const TABLE* m_table;
+  uint32_t m_bucket;
+  NODE* m_node;
+  uint32_t m_generation;
+};
+
 template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>>
 class ZRK_HASH {
  public:
@@ -81,25 +162,8 @@ class ZRK_HASH {
     NODE* m_prev = nullptr;
   };
 
-  class iterator {
-   public:
-    iterator(const ZRK_HASH* table, uint32_t bucket, NODE* node)
-        : m_table(table), m_bucket(bucket), m_node(node) {}
-    NODE& operator*() const { return *m_node; }
-    NODE* operator->() const { return m_node; }
-    iterator& operator++() {
-      m_node = m_node->m_next;
-      if (m_node == nullptr) *this = m_table->first_from(m_bucket + 1);
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return m_node == o.m_node; }
-    bool operator!=(const iterator& o) const { return m_node != o.m_node; }
-
-   private:
-    const ZRK_HASH* m_table;
-    uint32_t m_bucket;
-    NODE* m_node;
-  };
+  friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
+  typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
 
   explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) { allocate_buckets(buckets); }
   ZRK_HASH(const ZRK_HASH& other) {
@@ -194,7 +258,6 @@ class ZRK_HASH {
       m_buckets[b] = nullptr;
     }
     m_count = 0;
-    m_collisions = 0;
   }
   // Frees every node and the buckets; the next insertion starts again with 61 buckets.
   void destroy() {
@@ -211,8 +274,7 @@ class ZRK_HASH {
  private:
   void allocate_buckets(uint32_t count) {
     if (count == 0) count = 1;
-    m_buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
-    std::memset(m_buckets, 0, size_t(count) * sizeof(NODE*));
+    m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
   }
 
@@ -223,18 +285,13 @@ class ZRK_HASH {
   }
 
   iterator first_from(uint32_t bucket) const {
-    for (uint32_t b = bucket; b < m_bucket_count; ++b) {
-      if (m_buckets[b] != nullptr) return iterator(this, b, m_buckets[b]);
-    }
-    return end();
+    uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);
+    return b < m_bucket_count ? iterator(this, b, m_buckets[b]) : end();
   }
 
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
     if (m_buckets == nullptr) return nullptr;
-    for (NODE* n = m_buckets[hash % m_bucket_count]; n != nullptr; n = n->m_next) {
-      if (OPS::equal(n->m_key, key)) return n;
-    }
-    return nullptr;
+    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
@@ -253,32 +310,20 @@ class ZRK_HASH {
     return n;
   }
 
-  // Moves every node, old bucket by old bucket and each chain from its head, to the head of
-  // its new chain.
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    for (uint32_t b = 0; b < old_count; ++b) {
-      NODE* n = old[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        NODE*& head = m_buckets[OPS::hash(n->m_key) % m_bucket_count];
-        n->m_prev = nullptr;
-        n->m_next = head;
-        if (head != nullptr) head->m_prev = n;
-        head = n;
-        n = next;
-      }
-    }
-    vyr_mem_free(old);
+    ZRK_HASH_CHAINS::move_all<OPS, true>(old, old_count, m_buckets, m_bucket_count);
     m_collisions = 0;
+    ++m_generation;
   }
 
   uint32_t m_bucket_count = 0;
   uint32_t m_count = 0;
   NODE** m_buckets = nullptr;
   uint32_t m_collisions = 0;
+  uint32_t m_generation = 0;  // re-bucketings so far
 };
 
 // Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
@@ -295,38 +340,9 @@ class ZRK_HASH_LITE {
     V m_value;
   };
 
-  // Iterates bucket by bucket; using it after the table was re-bucketed is an internal error.
-  class iterator {
-   public:
-    iterator(const ZRK_HASH_LITE* table, uint32_t bucket, NODE* node)
-        : m_table(table), m_bucket(bucket), m_node(node), m_generation(table->m_generation) {}
-    NODE& operator*() const {
-      check();
-      return *m_node;
-    }
-    NODE* operator->() const {
-      check();
-      return m_node;
-    }
-    iterator& operator++() {
-      check();
-      m_node = m_node->m_next;
-      if (m_node == nullptr) *this = m_table->first_from(m_bucket + 1);
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return m_node == o.m_node; }
-    bool operator!=(const iterator& o) const { return m_node != o.m_node; }
-
-   private:
-    void check() const {
-      VYR_ASSERT_TEXT(m_generation == m_table->m_generation,
-                      "Hash table was re-bucketed under an iterator");
-    }
-    const ZRK_HASH_LITE* m_table;
-    uint32_t m_bucket;
-    NODE* m_node;
-    uint32_t m_generation;
-  };
+  // Iterating after the table was re-bucketed is an internal error.
+  friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true>;
+  typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true> iterator;
 
   explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_pool(POOL) {
     allocate_buckets(buckets);
@@ -397,8 +413,7 @@ class ZRK_HASH_LITE {
  private:
   void allocate_buckets(uint32_t count) {
     if (count == 0) count = 1;
-    m_buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
-    std::memset(m_buckets, 0, size_t(count) * sizeof(NODE*));
+    m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
     m_threshold = uint32_t(uint64_t(count) * 4 / 5);
   }
@@ -415,34 +430,19 @@ class ZRK_HASH_LITE {
   }
 
   iterator first_from(uint32_t bucket) const {
-    for (uint32_t b = bucket; b < m_bucket_count; ++b) {
-      if (m_buckets[b] != nullptr) return iterator(this, b, m_buckets[b]);
-    }
-    return end();
+    uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);
+    return b < m_bucket_count ? iterator(this, b, m_buckets[b]) : end();
   }
 
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
-    for (NODE* n = m_buckets[hash % m_bucket_count]; n != nullptr; n = n->m_next) {
-      if (OPS::equal(n->m_key, key)) return n;
-    }
-    return nullptr;
+    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
   }
 
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    for (uint32_t b = 0; b < old_count; ++b) {
-      NODE* n = old[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        NODE*& head = m_buckets[OPS::hash(n->m_key) % m_bucket_count];
-        n->m_next = head;
-        head = n;
-        n = next;
-      }
-    }
-    vyr_mem_free(old);
+    ZRK_HASH_CHAINS::move_all<OPS, false>(old, old_count, m_buckets, m_bucket_count);
     ++m_generation;
   }
 
