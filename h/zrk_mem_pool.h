@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pyr_notes/pyr_notes.h"
 #include "vyr_mem_sys.h"
 
 struct ZRK_MEM_POOL_PARAMS {
@@ -99,7 +100,10 @@ class ZRK_MEM_POOL {
   uint32_t next_block_size() const { return m_block_size; }
 
  private:
-  static uint32_t round_up(uint32_t n) { return n > UINT32_MAX - 7 ? UINT32_MAX & ~7u : (n + 7) & ~7u; }
+  static uint32_t round_up(uint32_t n) {
+    VYR_ASSERT(n <= UINT32_MAX - 7);
+    return (n + 7) & ~7u;
+  }
 
   static void* take(ZRK_MEM_BLOCK* b, uint32_t size) {
     void* p = b->m_position;
