@@ -64,16 +64,24 @@ TEST(ZrkBoolVector, OutOfRangeAccessIsAnInternalError) {
 }
 
 TEST(ZrkMemPool, BlockSizesDoubleEveryFourthOrdinaryBlockUpToTheLargest) {
-  ZRK_MEM_POOL pool(ZRK_HASH_SET_LITE_POOL);  // 256 first, 4096 largest
-  std::vector<uint32_t> sizes;
-  for (int i = 0; i < 24; ++i) {
-    uint32_t before = pool.next_block_size();
-    pool.allocate(before - 16);  // too big for any block left over: always a new block
-    sizes.push_back(before);
+  struct CASE {
+    const ZRK_MEM_POOL_PARAMS* params;
+    std::vector<uint32_t> sizes;  // each taken by four ordinary blocks in turn
+  };
+  for (const CASE& c : {CASE{&ZRK_HASH_SET_LITE_POOL, {256, 512, 1024, 2048, 4096, 4096}},
+                        CASE{&ZRK_HASH_LITE_POOL, {512, 1024, 2048, 4096, 4096}},
+                        CASE{&ZRK_LIST_POOL, {480, 960, 1920, 3840, 7680, 8184, 8184}}}) {
+    ZRK_MEM_POOL pool(*c.params);
+    std::vector<uint32_t> made, expected;
+    for (uint32_t s : c.sizes) expected.insert(expected.end(), 4, s);
+    while (made.size() < expected.size()) {
+      uint32_t size = pool.next_block_size();
+      pool.allocate(size - 16);  // too big for what any block has left: a new block each time
+      EXPECT_EQ(16u, pool.first_block()->m_remaining);
+      made.push_back(size);
+    }
+    EXPECT_EQ(expected, made) << c.params->block_size;
   }
-  std::vector<uint32_t> expected;
-  for (uint32_t s : {256u, 512u, 1024u, 2048u, 4096u, 4096u}) expected.insert(expected.end(), 4, s);
-  EXPECT_EQ(expected, sizes);
 }
 
 TEST(ZrkMemPool, ServesSmallRequestsFromTheHeadAndBigOnesFromTheirOwnBlock) {
