@@ -37,7 +37,7 @@ TEST(ZrkHashGrowth, BucketCountsArePrimesAboutHalfAgainLarger) {
   }
 }
 
-TEST(ZrkHash, RebucketsAtTheSpecifiedCountAndResetsCollisions) {
+TEST(ZrkHash, RebucketsAtCount52Of61BucketsAndResetsCollisions) {
   ZRK_HASH<unsigned, unsigned> table;
   EXPECT_EQ(61u, table.bucket_count());
   // Keys 0 and 61 share bucket 0: one collision.
@@ -108,7 +108,7 @@ TEST(ZrkHash, EraseKeepsTheRestOfTheChainLinked) {
   EXPECT_EQ((std::vector<unsigned>{249, 66}), chain(table, 5));
 }
 
-TEST(ZrkHash, StringHashIsTheSpecifiedShiftXorOverSignedBytes) {
+TEST(ZrkHash, StringHashIsShiftXorOverSignedBytes) {
   auto reference = [](const std::string& s) {
     uint32_t h = 0;
     for (char c : s) h = h ^ ((h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(c))));
