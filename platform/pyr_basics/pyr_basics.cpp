@@ -1,7 +1,10 @@
 #include "pyr_basics.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <istream>
 #include <limits>
 
 namespace {
@@ -165,4 +168,103 @@ double gen_local_atof(const char* s) {
   }
   if (r.ec != std::errc()) return 0;
   return v;
+}
+
+uint64_t gen_get_tick_count() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string gen_time_text(int64_t seconds_since_epoch) {
+  std::time_t t = static_cast<std::time_t>(seconds_since_epoch);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return std::string();
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+std::string gen_current_time_text() { return gen_time_text(static_cast<int64_t>(std::time(nullptr))); }
+
+bool gen_has_wildcard_chars(const char* text) {
+  for (const char* p = nz(text); *p; ++p)
+    if (*p == '*' || *p == '?') return true;
+  return false;
+}
+
+namespace {
+// The end of a bracket class starting at pattern[open] == '[': the index of its ']', or npos.
+// A ']' right after "[" or "[!" belongs to the class.
+size_t class_end(const std::string& pattern, size_t open) {
+  size_t j = open + 1;
+  if (j < pattern.size() && pattern[j] == '!') ++j;
+  if (j < pattern.size() && pattern[j] == ']') ++j;
+  return pattern.find(']', j);
+}
+}  // namespace
+
+void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes) {
+  static const char kMeta[] = "\\^$.|+()[]{}";
+  std::string out;
+  out.reserve(pattern.size() * 2);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    size_t close = std::string::npos;
+    if (c == '*') {
+      out += ".*";
+    } else if (c == '?') {
+      out += '.';
+    } else if (c == '[' && bracket_classes && (close = class_end(pattern, i)) != std::string::npos) {
+      out += '[';
+      size_t j = i + 1;
+      if (pattern[j] == '!') {
+        out += '^';
+        ++j;
+      }
+      for (; j < close; ++j) {
+        if (pattern[j] == '\\' || pattern[j] == '[' || pattern[j] == ']') out += '\\';
+        out += pattern[j];
+      }
+      out += ']';
+      i = close;
+    } else {
+      if (c != 0 && std::strchr(kMeta, c) != nullptr) out += '\\';
+      out += c;
+    }
+  }
+  pattern.swap(out);
+}
+
+namespace {
+void append_file_part(std::string& out, const char* text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char* p = nz(text); *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '/' || c == '%' || c < 0x20 || c == 0x7f) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+}  // namespace
+
+std::string gen_generate_vlt_filename(const char* name, const char* kind, const char* directory) {
+  std::string out = (directory && *directory) ? directory : "db";
+  if (out.back() != '/') out += '/';
+  append_file_part(out, name);
+  out += '.';
+  append_file_part(out, kind);
+  return out;
+}
+
+bool gen_get_is_qt() { return false; }
+
+bool gen_getline(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 // String compare, copy and length. A null pointer counts as the empty text.
@@ -35,3 +36,33 @@ std::string gen_itoa(int64_t value, int base = 10);
 // Locale-independent conversion of a real number (leading blanks, then the longest prefix
 // that is a number; 0 when there is none).
 double gen_local_atof(const char* s);
+
+// Milliseconds of a steady clock since an arbitrary start; differences give elapsed time.
+uint64_t gen_get_tick_count();
+// A time (seconds since the epoch) as local "YYYY-MM-DD HH:MM:SS".
+std::string gen_time_text(int64_t seconds_since_epoch);
+// The current time as gen_time_text gives it.
+std::string gen_current_time_text();
+
+// Wildcard patterns: '*' stands for any run of characters (also none), '?' for one character.
+bool gen_has_wildcard_chars(const char* text);
+// Turns a wildcard pattern, in place, into a regular expression (PCRE syntax, not anchored)
+// that matches the same texts. Every other character stands for itself. With
+// bracket_classes, a closed "[...]" stays a character class; without, brackets are literal
+// (as in bus names "d[3]").
+void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes);
+
+// The stored-database file name of (name, kind), without extension:
+//   "<directory>/<name>.<kind>", directory "db" (relative to the working directory) when
+//   none is given. In name and kind, '/', '%' and control characters are written as "%XX"
+//   (two upper-case hex digits), so every (name, kind) pair has its own file, which never
+//   lies outside the directory.
+std::string gen_generate_vlt_filename(const char* name, const char* kind,
+                                      const char* directory = nullptr);
+
+// Whether the process runs the graphical user interface: never, in this layer.
+bool gen_get_is_qt();
+
+// Reads one line ending at a line feed (the line feed and a carriage return before it are
+// dropped). False at end of input when nothing was read.
+bool gen_getline(std::istream& in, std::string& line);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "pyr_basics/pyr_basics.h"
 
@@ -57,4 +60,37 @@ TEST(Basics, RealConversionIgnoresLocaleAndSaturates) {
   EXPECT_DOUBLE_EQ(-1e3, gen_local_atof("-1e3"));
   EXPECT_DOUBLE_EQ(0.0, gen_local_atof("abc"));
   EXPECT_EQ(std::numeric_limits<double>::infinity(), gen_local_atof("1e999"));
+}
+
+TEST(Basics, StoredDatabaseNamesAreStableAndStayInTheirDirectory) {
+  struct ROW {
+    const char* name;
+    const char* kind;
+    const char* dir;
+    const char* file;
+  } rows[] = {
+      {"top", "cmp", nullptr, "db/top.cmp"},
+      {"top", "smart_action.txt", nullptr, "db/top.smart_action.txt"},
+      {"../etc/x", "cmp", nullptr, "db/..%2Fetc%2Fx.cmp"},
+      {"a%2Fb", "k", nullptr, "db/a%252Fb.k"},
+      {"a\nb", "k/", "out/", "out/a%0Ab.k%2F"},
+      {"", "", "work", "work/."},
+  };
+  for (const ROW& row : rows)
+    EXPECT_EQ(row.file, gen_generate_vlt_filename(row.name, row.kind, row.dir));
+}
+
+TEST(Basics, GetlineTicksTimeTextAndGuiQuery) {
+  std::istringstream in("first\r\nsecond\n\nlast");
+  std::vector<std::string> lines;
+  std::string line;
+  while (gen_getline(in, line)) lines.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"first", "second", "", "last"}), lines);
+  uint64_t t0 = gen_get_tick_count();
+  EXPECT_GE(gen_get_tick_count(), t0);
+  std::string text = gen_time_text(0);
+  ASSERT_EQ(19u, text.size());
+  EXPECT_EQ(':', text[13]);
+  EXPECT_EQ(19u, gen_current_time_text().size());
+  EXPECT_FALSE(gen_get_is_qt());
 }

@@ -1,0 +1,348 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "pyr_notes/pyr_notes.h"
+#include "pyr_settings/pyr_settings.h"
+#include "vyr_type_sys.h"
+
+// ---- VYR_RANGE ----
+
+void VYR_RANGE::dump_debug_file(std::ostream& out) const {
+  out << "(" << m_left << ":" << m_right << ")"
+      << (m_is_constrained ? " constrained" : " unconstrained");
+}
+
+// ---- VYR_TYPE ----
+
+VYR_TYPE::~VYR_TYPE() {}
+
+bool VYR_TYPE::is_array() const { return false; }
+
+bool VYR_TYPE::is_signed() const {
+  VYR_INTERNAL_ERROR("this->is_type(VYR_TYPE_ENUM::LOGIC) || this->is_type(VYR_TYPE_ENUM::SCALAR)");
+}
+
+bool VYR_TYPE::is_unpacked_array_type() const {
+  VYR_INTERNAL_ERROR("this->is_type(VYR_TYPE_ENUM::ARRAY)");
+}
+
+bool VYR_TYPE::is_type(VYR_TYPE_ENUM::TYPE t) const { return type() == t; }
+
+VYR_RANGE VYR_TYPE::get_constrained_integer_range() const {
+  VYR_INTERNAL_ERROR("Did any subsystem really used this?");
+}
+
+uint32_t VYR_TYPE::size_dimension() const { return 0; }
+
+VYR_RANGE VYR_TYPE::get_dimension(uint32_t) const { return VYR_RANGE(); }
+
+void VYR_TYPE::set_element(VYR_TYPE*) { VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE"); }
+
+VYR_TYPE* VYR_TYPE::get_element() const {
+  VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE");
+}
+
+uint32_t VYR_TYPE::size_bounds() const {
+  VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE");
+}
+
+void VYR_TYPE::dump_debug_file(std::ostream& out) const {
+  out << "Type Name: " << m_name << "\n"
+      << "Library: " << m_lib << "\n"
+      << "Package: " << m_pkg << "\n";
+}
+
+bool VYR_TYPE::same_kind_and_strings(const VYR_TYPE& other) const {
+  return type() == other.type() && m_name == other.m_name && m_lib == other.m_lib &&
+         m_pkg == other.m_pkg;
+}
+
+// ---- VYR_LOGIC_TYPE ----
+
+bool VYR_LOGIC_TYPE::operator==(const VYR_TYPE& other) const {
+  return same_kind_and_strings(other) &&
+         m_is_signed == static_cast<const VYR_LOGIC_TYPE&>(other).m_is_signed;
+}
+
+void VYR_LOGIC_TYPE::dump_debug_file(std::ostream& out) const {
+  VYR_TYPE::dump_debug_file(out);
+  out << (m_is_signed ? "signed" : "unsigned") << "\n\n";
+}
+
+// ---- VYR_SCALAR_TYPE ----
+
+VYR_RANGE VYR_SCALAR_TYPE::get_dimension(uint32_t dim) const {
+  VYR_ASSERT_TEXT(dim < size_dimension(), "dim < size_dimension()");
+  return m_dynamic_range;
+}
+
+bool VYR_SCALAR_TYPE::operator==(const VYR_TYPE& other) const {
+  if (!same_kind_and_strings(other)) return false;
+  const VYR_SCALAR_TYPE& o = static_cast<const VYR_SCALAR_TYPE&>(other);
+  return m_dynamic_range == o.m_dynamic_range && m_is_signed == o.m_is_signed;
+}
+
+void VYR_SCALAR_TYPE::dump_debug_file(std::ostream& out) const {
+  VYR_TYPE::dump_debug_file(out);
+  out << (m_is_signed ? "signed" : "unsigned") << "\n";
+  m_dynamic_range.dump_debug_file(out);
+  out << "\n\n";
+}
+
+// ---- VYR_ARRAY_TYPE ----
+
+namespace {
+
+VYR_TYPE* copy_type(const VYR_TYPE* t) {
+  if (t == nullptr) return nullptr;
+  switch (t->type()) {
+    case VYR_TYPE_ENUM::ARRAY:
+      return new VYR_ARRAY_TYPE(static_cast<const VYR_ARRAY_TYPE&>(*t));
+    case VYR_TYPE_ENUM::LOGIC:
+      return new VYR_LOGIC_TYPE(static_cast<const VYR_LOGIC_TYPE&>(*t));
+    case VYR_TYPE_ENUM::SCALAR:
+      return new VYR_SCALAR_TYPE(static_cast<const VYR_SCALAR_TYPE&>(*t));
+  }
+  VYR_INTERNAL_ERROR("Need to MEM_NEW a type in the MEM_ARRAY_TYPE copy constructor");
+}
+
+}  // namespace
+
+VYR_ARRAY_TYPE::VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& bound,
+                               bool unpacked)
+    : VYR_TYPE(info), m_bounds(1, bound), m_is_unpacked_array(unpacked) {}
+
+VYR_ARRAY_TYPE::VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE_VEC& bounds,
+                               bool unpacked)
+    : VYR_TYPE(info), m_bounds(bounds), m_is_unpacked_array(unpacked) {}
+
+VYR_ARRAY_TYPE::VYR_ARRAY_TYPE(const VYR_RANGE& bound, VYR_TYPE* element, bool unpacked)
+    : m_bounds(1, bound), m_element_type(element), m_is_unpacked_array(unpacked) {}
+
+VYR_ARRAY_TYPE::VYR_ARRAY_TYPE(const VYR_ARRAY_TYPE& other)
+    : VYR_TYPE(other),
+      m_bounds(other.m_bounds),
+      m_element_type(copy_type(other.m_element_type)),
+      m_is_unpacked_array(other.m_is_unpacked_array) {}
+
+VYR_ARRAY_TYPE& VYR_ARRAY_TYPE::operator=(const VYR_ARRAY_TYPE& other) {
+  if (this == &other) return *this;
+  VYR_TYPE* element = copy_type(other.m_element_type);
+  VYR_TYPE::operator=(other);
+  m_bounds = other.m_bounds;
+  delete m_element_type;
+  m_element_type = element;
+  m_is_unpacked_array = other.m_is_unpacked_array;
+  return *this;
+}
+
+VYR_ARRAY_TYPE::~VYR_ARRAY_TYPE() { delete m_element_type; }
+
+uint32_t VYR_ARRAY_TYPE::size_dimension() const {
+  return uint32_t(m_bounds.size()) + (m_element_type ? m_element_type->size_dimension() : 0);
+}
+
+VYR_RANGE VYR_ARRAY_TYPE::get_dimension(uint32_t dim) const {
+  if (dim >= size_dimension()) return VYR_RANGE();
+  if (dim < m_bounds.size()) return m_bounds[dim];
+  return m_element_type->get_dimension(dim - uint32_t(m_bounds.size()));
+}
+
+void VYR_ARRAY_TYPE::set_element(VYR_TYPE* element) { m_element_type = element; }
+
+bool VYR_ARRAY_TYPE::operator==(const VYR_TYPE& other) const {
+  if (!same_kind_and_strings(other)) return false;
+  const VYR_ARRAY_TYPE& o = static_cast<const VYR_ARRAY_TYPE&>(other);
+  if (m_is_unpacked_array != o.m_is_unpacked_array) return false;
+  uint32_t dims = size_dimension();
+  if (dims != o.size_dimension()) return false;
+  for (uint32_t d = dims; d-- > 0;) {
+    if (get_dimension(d) != o.get_dimension(d)) return false;
+  }
+  if (m_element_type != nullptr) {
+    return o.m_element_type != nullptr && *m_element_type == *o.m_element_type;
+  }
+  return o.m_element_type == nullptr;
+}
+
+void VYR_ARRAY_TYPE::dump_debug_file(std::ostream& out) const {
+  VYR_TYPE::dump_debug_file(out);
+  out << (m_is_unpacked_array ? "Array type: unpacked_array" : "Array type: packed_array") << "\n";
+  for (size_t i = 0; i < m_bounds.size(); ++i) {
+    if (i != 0) out << ",";
+    m_bounds[i].dump_debug_file(out);
+  }
+  out << "\n\n";
+  if (m_element_type != nullptr) {
+    out << "**Element Type: " << "\n";
+    m_element_type->dump_debug_file(out);
+  }
+}
+
+// ---- VYR_TYPE_DB ----
+
+namespace {
+
+// Hash that agrees with operator==: equal types hash equal.
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint64_t mix_string(uint64_t h, const std::string& s) {
+  uint64_t v = 1469598103934665603ull;
+  for (unsigned char c : s) v = (v ^ c) * 1099511628211ull;
+  return mix(h, v ^ s.size());
+}
+
+uint64_t mix_range(uint64_t h, const VYR_RANGE& r) {
+  h = mix(h, uint32_t(r.m_left));
+  h = mix(h, uint32_t(r.m_right));
+  return mix(h, r.m_is_constrained);
+}
+
+uint64_t shape_hash(const VYR_TYPE* t) {
+  uint64_t h = mix(0, uint64_t(t->type()));
+  h = mix_string(h, t->get_name());
+  h = mix_string(h, t->get_library());
+  h = mix_string(h, t->get_package());
+  switch (t->type()) {
+    case VYR_TYPE_ENUM::LOGIC:
+      return mix(h, static_cast<const VYR_LOGIC_TYPE*>(t)->m_is_signed);
+    case VYR_TYPE_ENUM::SCALAR: {
+      const VYR_SCALAR_TYPE* s = static_cast<const VYR_SCALAR_TYPE*>(t);
+      return mix(mix_range(h, s->m_dynamic_range), s->m_is_signed);
+    }
+    case VYR_TYPE_ENUM::ARRAY: {
+      const VYR_ARRAY_TYPE* a = static_cast<const VYR_ARRAY_TYPE*>(t);
+      h = mix(h, a->m_is_unpacked_array);
+      uint32_t dims = a->size_dimension();
+      h = mix(h, dims);
+      for (uint32_t d = 0; d < dims; ++d) h = mix_range(h, a->get_dimension(d));
+      return mix(h, a->m_element_type ? shape_hash(a->m_element_type) : 0);
+    }
+  }
+  return h;
+}
+
+}  // namespace
+
+// Stored types by shape; each list keeps the database's order, so the first equal type of a
+// list is the first equal type of the type's name range.
+class VYR_TYPE_DB_INDEX {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::vector<VYR_TYPE*, VYR_STL_ALLOCATOR<VYR_TYPE*>> LIST;
+  typedef std::unordered_map<uint64_t, LIST, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                             VYR_STL_ALLOCATOR<std::pair<const uint64_t, LIST>>>
+      MAP;
+
+  void sync(const VYR_TYPE_DB::TYPE_MAP& types) {
+    if (m_count == types.size()) return;
+    m_map.clear();
+    m_count = 0;
+    for (const auto& entry : types) add(entry.second);
+  }
+  void add(VYR_TYPE* t) {
+    m_map[shape_hash(t)].push_back(t);
+    ++m_count;
+  }
+  void remove(VYR_TYPE* t) {
+    auto it = m_map.find(shape_hash(t));
+    if (it == m_map.end()) return;
+    LIST& list = it->second;
+    auto pos = std::find(list.begin(), list.end(), t);
+    if (pos == list.end()) return;
+    list.erase(pos);
+    if (list.empty()) m_map.erase(it);
+    --m_count;
+  }
+  VYR_TYPE* find(const VYR_TYPE* t) const {
+    auto it = m_map.find(shape_hash(t));
+    if (it == m_map.end()) return nullptr;
+    for (VYR_TYPE* stored : it->second) {
+      if (stored->get_name() == t->get_name() && *stored == *t) return stored;
+    }
+    return nullptr;
+  }
+
+ private:
+  MAP m_map;
+  size_t m_count = 0;
+};
+
+VYR_TYPE_DB::VYR_TYPE_DB() : m_index(new VYR_TYPE_DB_INDEX) {}
+
+VYR_TYPE_DB::~VYR_TYPE_DB() {
+  for (auto& entry : m_types_db) delete entry.second;
+  delete m_index;
+}
+
+VYR_TYPE* VYR_TYPE_DB::find_in_db(const VYR_TYPE* t) const {
+  if (t == nullptr) return nullptr;
+  m_index->sync(m_types_db);
+  return m_index->find(t);
+}
+
+VYR_TYPE* VYR_TYPE_DB::add_type(VYR_TYPE* t) {
+  VYR_ASSERT(t != nullptr);
+  VYR_TYPE* stored = find_in_db(t);
+  if (stored != nullptr) {
+    if (stored != t) delete t;
+    return stored;
+  }
+  m_types_db.emplace(t->get_name(), t);
+  m_index->add(t);
+  return t;
+}
+
+VYR_TYPE* VYR_TYPE_DB::remove_type(const VYR_TYPE* t) {
+  VYR_TYPE* stored = find_in_db(t);
+  if (stored == nullptr) return nullptr;
+  auto range = m_types_db.equal_range(stored->get_name());
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == stored) {
+      m_types_db.erase(it);
+      break;
+    }
+  }
+  m_index->remove(stored);
+  return stored;
+}
+
+VYR_TYPE* VYR_TYPE_DB::create_logic_type(const VYR_TYPE_BASIC_INFO& info) {
+  return add_type(new VYR_LOGIC_TYPE(info, true));
+}
+
+VYR_TYPE* VYR_TYPE_DB::create_scalar_type(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& range) {
+  return add_type(new VYR_SCALAR_TYPE(info, range, false));
+}
+
+VYR_TYPE* VYR_TYPE_DB::create_array_type(const VYR_RANGE& range) {
+  return add_type(new VYR_ARRAY_TYPE(range, nullptr, false));
+}
+
+VYR_TYPE* VYR_TYPE_DB::create_2d_array_type(const VYR_RANGE& r1, const VYR_RANGE& r2) {
+  return add_type(new VYR_ARRAY_TYPE(r1, new VYR_ARRAY_TYPE(r2, nullptr, false), false));
+}
+
+// Each range after the first gives the element of the array made for the range before it.
+// No ranges give a nameless packed array without bounds.
+VYR_TYPE* VYR_TYPE_DB::create_array_type(const VYR_RANGE_VEC& ranges) {
+  if (ranges.empty()) return add_type(new VYR_ARRAY_TYPE(VYR_TYPE_BASIC_INFO(), VYR_RANGE_VEC(), false));
+  VYR_ARRAY_TYPE* outer = new VYR_ARRAY_TYPE(ranges.front(), nullptr, false);
+  VYR_ARRAY_TYPE* innermost = outer;
+  for (auto it = ranges.begin() + 1; it != ranges.end(); ++it) {
+    VYR_ARRAY_TYPE* element = new VYR_ARRAY_TYPE(*it, nullptr, false);
+    innermost->set_element(element);
+    innermost = element;
+  }
+  return add_type(outer);
+}
+
+void VYR_TYPE_DB::dump_debug_file(std::ostream& out) const {
+  if (!cfg_is_on("dump_vyr_type_info", false)) return;
+  out << "VYR_TYPE object database info (VYR_TYPE_DB dump):" << "\n";
+  out << "Database size: " << m_types_db.size() << "\n";
+  for (const auto& entry : m_types_db) entry.second->dump_debug_file(out);
+}

@@ -1,0 +1,178 @@
+// HDL types of ports and schemas, and the per-design database that interns them.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vyr_export.h"
+#include "vyr_mem_sys.h"
+
+class VYR_EXPORT VYR_RANGE {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_RANGE() = default;
+  VYR_RANGE(int32_t left, int32_t right, bool is_constrained)
+      : m_left(left), m_right(right), m_is_constrained(is_constrained) {}
+  bool operator==(const VYR_RANGE& o) const {
+    return m_left == o.m_left && m_right == o.m_right && m_is_constrained == o.m_is_constrained;
+  }
+  bool operator!=(const VYR_RANGE& o) const { return !(*this == o); }
+  // "(" left ":" right ")" and " constrained" or " unconstrained".
+  void dump_debug_file(std::ostream& out) const;
+
+  int32_t m_left = 0;
+  int32_t m_right = 0;
+  bool m_is_constrained = false;
+};
+
+typedef std::vector<VYR_RANGE, VYR_STL_ALLOCATOR<VYR_RANGE>> VYR_RANGE_VEC;
+
+struct VYR_EXPORT VYR_TYPE_BASIC_INFO {
+  std::string m_name;
+  std::string m_lib;
+  std::string m_pkg;
+};
+
+struct VYR_TYPE_ENUM {
+  enum TYPE { ARRAY = 7, LOGIC = 10, SCALAR = 11 };
+};
+
+class VYR_EXPORT VYR_TYPE {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_TYPE() = default;
+  explicit VYR_TYPE(const VYR_TYPE_BASIC_INFO& info)
+      : m_name(info.m_name), m_lib(info.m_lib), m_pkg(info.m_pkg) {}
+  VYR_TYPE(const VYR_TYPE&) = default;
+  VYR_TYPE& operator=(const VYR_TYPE&) = default;
+
+  virtual ~VYR_TYPE();
+  virtual VYR_TYPE_ENUM::TYPE type() const = 0;
+  virtual bool is_array() const;
+  virtual bool is_signed() const;
+  virtual bool is_unpacked_array_type() const;
+  virtual bool is_type(VYR_TYPE_ENUM::TYPE t) const;
+  virtual VYR_RANGE get_constrained_integer_range() const;
+  virtual uint32_t size_dimension() const;
+  virtual VYR_RANGE get_dimension(uint32_t dim) const;
+  virtual void set_element(VYR_TYPE* element);
+  virtual VYR_TYPE* get_element() const;
+  virtual uint32_t size_bounds() const;
+  virtual bool operator==(const VYR_TYPE& other) const = 0;
+  virtual void dump_debug_file(std::ostream& out) const;
+
+  bool operator!=(const VYR_TYPE& other) const { return !(*this == other); }
+
+  const std::string& get_name() const { return m_name; }
+  const std::string& get_library() const { return m_lib; }
+  const std::string& get_package() const { return m_pkg; }
+  void set_name(const std::string& s) { m_name = s; }
+  void set_library(const std::string& s) { m_lib = s; }
+  void set_package(const std::string& s) { m_pkg = s; }
+
+ protected:
+  // Same kind and same name, library and package.
+  bool same_kind_and_strings(const VYR_TYPE& other) const;
+
+  std::string m_name;
+  std::string m_lib;
+  std::string m_pkg;
+};
+
+class VYR_EXPORT VYR_LOGIC_TYPE : public VYR_TYPE {
+ public:
+  VYR_LOGIC_TYPE() = default;
+  VYR_LOGIC_TYPE(const VYR_TYPE_BASIC_INFO& info, bool is_signed)
+      : VYR_TYPE(info), m_is_signed(is_signed) {}
+  VYR_TYPE_ENUM::TYPE type() const override { return VYR_TYPE_ENUM::LOGIC; }
+  bool is_signed() const override { return m_is_signed; }
+  bool operator==(const VYR_TYPE& other) const override;
+  void dump_debug_file(std::ostream& out) const override;
+
+  bool m_is_signed = false;
+};
+
+class VYR_EXPORT VYR_SCALAR_TYPE : public VYR_TYPE {
+ public:
+  VYR_SCALAR_TYPE() = default;
+  VYR_SCALAR_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& range, bool is_signed)
+      : VYR_TYPE(info), m_dynamic_range(range), m_is_signed(is_signed) {}
+  VYR_TYPE_ENUM::TYPE type() const override { return VYR_TYPE_ENUM::SCALAR; }
+  bool is_array() const override { return true; }
+  bool is_signed() const override { return m_is_signed; }
+  uint32_t size_dimension() const override { return 1; }
+  VYR_RANGE get_dimension(uint32_t dim) const override;
+  bool operator==(const VYR_TYPE& other) const override;
+  void dump_debug_file(std::ostream& out) const override;
+
+  VYR_RANGE m_dynamic_range;
+  bool m_is_signed = false;
+};
+
+class VYR_EXPORT VYR_ARRAY_TYPE : public VYR_TYPE {
+ public:
+  VYR_ARRAY_TYPE() = default;
+  VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& bound, bool unpacked);
+  VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE_VEC& bounds, bool unpacked);
+  // Nameless; takes ownership of the element.
+  VYR_ARRAY_TYPE(const VYR_RANGE& bound, VYR_TYPE* element, bool unpacked);
+  VYR_ARRAY_TYPE(const VYR_ARRAY_TYPE& other);
+  VYR_ARRAY_TYPE& operator=(const VYR_ARRAY_TYPE& other);
+  ~VYR_ARRAY_TYPE() override;
+
+  VYR_TYPE_ENUM::TYPE type() const override { return VYR_TYPE_ENUM::ARRAY; }
+  bool is_array() const override { return true; }
+  bool is_unpacked_array_type() const override { return m_is_unpacked_array; }
+  uint32_t size_dimension() const override;
+  VYR_RANGE get_dimension(uint32_t dim) const override;
+  void set_element(VYR_TYPE* element) override;
+  VYR_TYPE* get_element() const override { return m_element_type; }
+  uint32_t size_bounds() const override { return uint32_t(m_bounds.size()); }
+  bool operator==(const VYR_TYPE& other) const override;
+  void dump_debug_file(std::ostream& out) const override;
+
+  VYR_RANGE_VEC m_bounds;
+  VYR_TYPE* m_element_type = nullptr;
+  bool m_is_unpacked_array = false;
+};
+
+class VYR_TYPE_DB_INDEX;
+
+// Owns every type in it; adding a type equal to a stored one deletes the new one and gives
+// the stored one.
+class VYR_EXPORT VYR_TYPE_DB {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::multimap<std::string, VYR_TYPE*, std::less<std::string>,
+                        VYR_STL_ALLOCATOR<std::pair<const std::string, VYR_TYPE*>>>
+      TYPE_MAP;
+
+  VYR_TYPE_DB();
+  ~VYR_TYPE_DB();
+  VYR_TYPE_DB(const VYR_TYPE_DB&) = delete;
+  VYR_TYPE_DB& operator=(const VYR_TYPE_DB&) = delete;
+
+  VYR_TYPE* add_type(VYR_TYPE* t);
+  VYR_TYPE* find_in_db(const VYR_TYPE* t) const;
+  // Takes the stored type equal to t out of the database, undeleted; null when none.
+  VYR_TYPE* remove_type(const VYR_TYPE* t);
+
+  VYR_TYPE* create_logic_type(const VYR_TYPE_BASIC_INFO& info);
+  VYR_TYPE* create_scalar_type(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& range);
+  VYR_TYPE* create_array_type(const VYR_RANGE& range);
+  VYR_TYPE* create_2d_array_type(const VYR_RANGE& r1, const VYR_RANGE& r2);
+  VYR_TYPE* create_array_type(const VYR_RANGE_VEC& ranges);
+
+  // Written only with the setting dump_vyr_type_info on.
+  void dump_debug_file(std::ostream& out) const;
+
+  size_t size() const { return m_types_db.size(); }
+  const TYPE_MAP& get_types() const { return m_types_db; }
+
+ private:
+  TYPE_MAP m_types_db;
+  VYR_TYPE_DB_INDEX* m_index;  // not stored; rebuilt from m_types_db when out of step
+};

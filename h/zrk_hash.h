@@ -1,0 +1,526 @@
+// Hash tables of the template library:
+//   ZRK_HASH         chained table with doubly linked chains (61 buckets at first);
+//   ZRK_HASH_LITE    singly linked table whose nodes come from a memory pool;
+//   ZRK_HASH_SET, ZRK_HASH_SET_LITE  the sets over them.
+// Key operations (OPS) give a 32-bit hash and an equality; the bucket is hash mod bucket count.
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <type_traits>
+
+#include "pyr_notes/pyr_notes.h"
+#include "pyr_tmpl/zrk_hash_growth.h"
+#include "vyr_mem_sys.h"
+#include "zrk_mem_pool.h"
+
+// Integer and enumeration keys hash to their value (wider integers fold their halves).
+template <class K>
+struct ZRK_INTEGER_OPS {
+  static uint32_t hash(const K& key) {
+    uint64_t v = uint64_t(key);
+    return sizeof(K) > 4 ? uint32_t(v ^ (v >> 32)) : uint32_t(v);
+  }
+  static bool equal(const K& a, const K& b) { return a == b; }
+};
+
+// Pointer keys: (high 32 bits >> 1) XOR (low 32 bits * 2).
+template <class K>
+struct ZRK_POINTER_OPS {
+  static uint32_t hash(const K& key) {
+    uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(key));
+    return (uint32_t(v >> 32) >> 1) ^ (uint32_t(v) * 2u);
+  }
+  static bool equal(const K& a, const K& b) { return a == b; }
+};
+
+// String keys: h = h XOR ((h << 5) + (h >> 2) + c) over the signed bytes; equal when the
+// lengths and the bytes are equal.
+struct ZRK_STL_STRING_OPS {
+  static uint32_t hash_bytes(const char* s, size_t n) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < n; ++i) {
+      h ^= (h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(s[i])));
+    }
+    return h;
+  }
+  template <class S>
+  static uint32_t hash(const S& key) {
+    return hash_bytes(key.data(), key.size());
+  }
+  template <class S>
+  static bool equal(const S& a, const S& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+  }
+};
+
+template <class K>
+using ZRK_DEFAULT_OPS = typename std::conditional<
+    std::is_pointer<K>::value, ZRK_POINTER_OPS<K>,
+    typename std::conditional<std::is_integral<K>::value || std::is_enum<K>::value,
+                              ZRK_INTEGER_OPS<K>, ZRK_STL_STRING_OPS>::type>::type;
+
+struct ZRK_EMPTY_VALUE {};
+
+constexpr uint32_t ZRK_HASH_INITIAL_BUCKETS = 61;
+
+// Bucket arrays and chains shared by the tables. NODE has m_key and m_next; DOUBLY says
+// whether it also has m_prev.
+struct ZRK_HASH_CHAINS {
+  template <class NODE>
+  static NODE** alloc(uint32_t count) {
+    NODE** buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
+    std::memset(buckets, 0, size_t(count) * sizeof(NODE*));
+    return buckets;
+  }
+  template <class OPS, class NODE, class K>
+  static NODE* find(NODE* head, const K& key) {
+    for (NODE* n = head; n != nullptr; n = n->m_next) {
+      if (OPS::equal(n->m_key, key)) return n;
+    }
+    return nullptr;
+  }
+  // The first non-empty bucket at or after `from`, or count.
+  template <class NODE>
+  static uint32_t first_used(NODE* const* buckets, uint32_t count, uint32_t from) {
+    while (from < count && buckets[from] == nullptr) ++from;
+    return from;
+  }
+  // Moves every node, old bucket by old bucket and each chain from its head, to the head
+  // of its new chain, and frees the old array.
+  template <class OPS, bool DOUBLY, class NODE>
+  static void move_all(NODE** old, uint32_t old_count, NODE** fresh, uint32_t count) {
+    for (uint32_t b = 0; b < old_count; ++b) {
+      NODE* n = old[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        NODE*& head = fresh[OPS::hash(n->m_key) % count];
+        n->m_next = head;
+        if constexpr (DOUBLY) {
+          n->m_prev = nullptr;
+          if (head != nullptr) head->m_prev = n;
+        }
+        head = n;
+        n = next;
+      }
+    }
+    vyr_mem_free(old);
+  }
+};
+
+// Walks a table's nodes bucket by bucket. A CHECKED iterator stops with an internal error
+// when its table was re-bucketed since the iterator was made.
+template <class TABLE, class NODE, bool CHECKED>
+class ZRK_HASH_NODE_ITERATOR {
+ public:
+  ZRK_HASH_NODE_ITERATOR(const TABLE* table, uint32_t bucket, NODE* node)
+      : m_table(table), m_bucket(bucket), m_node(node), m_generation(table->m_generation) {}
+  NODE& operator*() const {
+    check();
+    return *m_node;
+  }
+  NODE* operator->() const {
+    check();
+    return m_node;
+  }
+  ZRK_HASH_NODE_ITERATOR& operator++() {
+    check();
+    m_node = m_node->m_next;
+    if (m_node == nullptr) *this = m_table->first_from(m_bucket + 1);
+    return *this;
+  }
+  bool operator==(const ZRK_HASH_NODE_ITERATOR& o) const { return m_node == o.m_node; }
+  bool operator!=(const ZRK_HASH_NODE_ITERATOR& o) const { return m_node != o.m_node; }
+
+ private:
+  void check() const {
+    if (CHECKED) {
+      VYR_ASSERT_TEXT(m_generation == m_table->m_generation,
+                      "Hash table was re-bucketed under an iterator");
+    }
+  }
+  const TABLE* m_table;
+  uint32_t m_bucket;
+  NODE* m_node;
+  uint32_t m_generation;
+};
+
+template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>>
+class ZRK_HASH {
+ public:
+  VYR_MEM_OPERATORS
+
+  struct NODE {
+    VYR_MEM_OPERATORS
+    NODE(const K& k, const V& v) : m_key(k), m_value(v) {}
+    K m_key;
+    V m_value;
+    NODE* m_next = nullptr;
+    NODE* m_prev = nullptr;
+  };
+
+  friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
+  typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
+
+  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) { allocate_buckets(buckets); }
+  ZRK_HASH(const ZRK_HASH& other) {
+    allocate_buckets(other.m_bucket_count);
+    copy_from(other);
+  }
+  ZRK_HASH& operator=(const ZRK_HASH& other) {
+    if (this == &other) return *this;
+    clear();
+    if (m_bucket_count != other.m_bucket_count) {
+      vyr_mem_free(m_buckets);
+      allocate_buckets(other.m_bucket_count);
+    }
+    copy_from(other);
+    return *this;
+  }
+  ~ZRK_HASH() { destroy(); }
+
+  uint32_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  uint32_t bucket_count() const { return m_bucket_count; }
+  uint32_t collision_count() const { return m_collisions; }
+  uint32_t bucket_of(const K& key) const { return OPS::hash(key) % m_bucket_count; }
+
+  // Find-or-insert: the value of a key, added with V() when absent.
+  V& operator[](const K& key) {
+    bool inserted;
+    return find_or_insert(key, inserted);
+  }
+  V& find_or_insert(const K& key, bool& inserted) {
+    uint32_t hash = OPS::hash(key);
+    NODE* n = find_in_bucket(hash, key);
+    inserted = n == nullptr;
+    if (n == nullptr) n = add(hash, key, V());
+    return n->m_value;
+  }
+  // Adds an absent key; a present key keeps its value. True when added.
+  bool insert(const K& key, const V& value) {
+    uint32_t hash = OPS::hash(key);
+    if (find_in_bucket(hash, key) != nullptr) return false;
+    add(hash, key, value);
+    return true;
+  }
+  // Sets a key's value, adding the key when absent; `hash` is OPS::hash(key).
+  void insert_or_overwrite(const K& key, const V& value) {
+    insert_or_overwrite(OPS::hash(key), key, value);
+  }
+  void insert_or_overwrite(uint32_t hash, const K& key, const V& value) {
+    NODE* n = find_in_bucket(hash, key);
+    if (n != nullptr) {
+      n->m_value = value;
+    } else {
+      add(hash, key, value);
+    }
+  }
+
+  NODE* find_node(const K& key) const { return find_in_bucket(OPS::hash(key), key); }
+  V* find(const K& key) {
+    NODE* n = find_node(key);
+    return n != nullptr ? &n->m_value : nullptr;
+  }
+  const V* find(const K& key) const {
+    NODE* n = find_node(key);
+    return n != nullptr ? &n->m_value : nullptr;
+  }
+  bool contains(const K& key) const { return find_node(key) != nullptr; }
+
+  // Removes one key; false when it was absent. Values are never freed by the table.
+  bool erase(const K& key) {
+    NODE* n = find_node(key);
+    if (n == nullptr) return false;
+    if (n->m_prev != nullptr) {
+      n->m_prev->m_next = n->m_next;
+    } else {
+      m_buckets[bucket_of(key)] = n->m_next;
+    }
+    if (n->m_next != nullptr) n->m_next->m_prev = n->m_prev;
+    delete n;
+    --m_count;
+    return true;
+  }
+
+  // Frees every node and keeps the buckets.
+  void clear() {
+    for (uint32_t b = 0; b < m_bucket_count; ++b) {
+      NODE* n = m_buckets[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        delete n;
+        n = next;
+      }
+      m_buckets[b] = nullptr;
+    }
+    m_count = 0;
+  }
+  // Frees every node and the buckets; the next insertion starts again with 61 buckets.
+  void destroy() {
+    if (m_buckets == nullptr) return;
+    clear();
+    vyr_mem_free(m_buckets);
+    m_buckets = nullptr;
+    m_bucket_count = 0;
+  }
+
+  iterator begin() const { return first_from(0); }
+  iterator end() const { return iterator(this, m_bucket_count, nullptr); }
+
+ private:
+  void allocate_buckets(uint32_t count) {
+    if (count == 0) count = 1;
+    m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
+    m_bucket_count = count;
+  }
+
+  void copy_from(const ZRK_HASH& other) {
+    for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
+      for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) (*this)[n->m_key] = n->m_value;
+    }
+  }
+
+  iterator first_from(uint32_t bucket) const {
+    uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);
+    return b < m_bucket_count ? iterator(this, b, m_buckets[b]) : end();
+  }
+
+  NODE* find_in_bucket(uint32_t hash, const K& key) const {
+    if (m_buckets == nullptr) return nullptr;
+    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
+  }
+
+  NODE* add(uint32_t hash, const K& key, const V& value) {
+    if (m_buckets == nullptr) allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
+    NODE* n = new NODE(key, value);
+    NODE*& head = m_buckets[hash % m_bucket_count];
+    n->m_next = head;
+    if (head != nullptr) {
+      head->m_prev = n;
+      ++m_collisions;
+    }
+    head = n;
+    ++m_count;
+    uint32_t wanted = (m_count / 4) * 5;
+    if (wanted > m_bucket_count) rebucket(zrk_hash_50_percent_increase_size(wanted));
+    return n;
+  }
+
+  void rebucket(uint32_t count) {
+    NODE** old = m_buckets;
+    uint32_t old_count = m_bucket_count;
+    allocate_buckets(count);
+    ZRK_HASH_CHAINS::move_all<OPS, true>(old, old_count, m_buckets, m_bucket_count);
+    m_collisions = 0;
+    ++m_generation;
+  }
+
+  uint32_t m_bucket_count = 0;
+  uint32_t m_count = 0;
+  NODE** m_buckets = nullptr;
+  uint32_t m_collisions = 0;
+  uint32_t m_generation = 0;  // re-bucketings so far
+};
+
+// Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
+// the count exceeds four fifths of the bucket count.
+template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>,
+          const ZRK_MEM_POOL_PARAMS& POOL = ZRK_HASH_LITE_POOL>
+class ZRK_HASH_LITE {
+ public:
+  VYR_MEM_OPERATORS
+
+  struct NODE {
+    NODE* m_next;
+    K m_key;
+    V m_value;
+  };
+
+  // Iterating after the table was re-bucketed is an internal error.
+  friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true>;
+  typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true> iterator;
+
+  explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_pool(POOL) {
+    allocate_buckets(buckets);
+  }
+  ZRK_HASH_LITE(const ZRK_HASH_LITE& other) : m_pool(POOL) {
+    allocate_buckets(other.m_bucket_count);
+    for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
+      for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) set(n->m_key, n->m_value);
+    }
+  }
+  ZRK_HASH_LITE& operator=(const ZRK_HASH_LITE&) = delete;
+  ~ZRK_HASH_LITE() {
+    for (uint32_t b = 0; b < m_bucket_count; ++b) {
+      NODE* n = m_buckets[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        n->~NODE();
+        n = next;
+      }
+    }
+    vyr_mem_free(m_buckets);
+  }
+
+  uint32_t size() const { return m_count; }
+  uint32_t bucket_count() const { return m_bucket_count; }
+
+  // Inserts an absent key; false (and the stored value kept) for a present one.
+  bool set(const K& key, const V& value) {
+    uint32_t hash = OPS::hash(key);
+    if (find_in_bucket(hash, key) != nullptr) return false;
+    NODE* n = new_node(key, value);
+    NODE*& head = m_buckets[hash % m_bucket_count];
+    n->m_next = head;
+    head = n;
+    if (++m_count > m_threshold) rebucket(zrk_hash_lite_50_percent_increase_size(m_bucket_count));
+    return true;
+  }
+  // The value of a key, or null.
+  V* lookup(const K& key) {
+    NODE* n = find_in_bucket(OPS::hash(key), key);
+    return n != nullptr ? &n->m_value : nullptr;
+  }
+  const V* lookup(const K& key) const {
+    NODE* n = find_in_bucket(OPS::hash(key), key);
+    return n != nullptr ? &n->m_value : nullptr;
+  }
+  bool contains(const K& key) const { return lookup(key) != nullptr; }
+  // Removes a key; its node goes to the free list.
+  bool erase(const K& key) {
+    NODE** link = &m_buckets[OPS::hash(key) % m_bucket_count];
+    for (; *link != nullptr; link = &(*link)->m_next) {
+      NODE* n = *link;
+      if (OPS::equal(n->m_key, key)) {
+        *link = n->m_next;
+        n->~NODE();
+        n->m_next = m_free;
+        m_free = n;
+        --m_count;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  iterator begin() const { return first_from(0); }
+  iterator end() const { return iterator(this, m_bucket_count, nullptr); }
+
+ private:
+  void allocate_buckets(uint32_t count) {
+    if (count == 0) count = 1;
+    m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
+    m_bucket_count = count;
+    m_threshold = uint32_t(uint64_t(count) * 4 / 5);
+  }
+
+  NODE* new_node(const K& key, const V& value) {
+    void* where;
+    if (m_free != nullptr) {
+      where = m_free;
+      m_free = m_free->m_next;
+    } else {
+      where = m_pool.allocate(sizeof(NODE));
+    }
+    return new (where) NODE{nullptr, key, value};
+  }
+
+  iterator first_from(uint32_t bucket) const {
+    uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);
+    return b < m_bucket_count ? iterator(this, b, m_buckets[b]) : end();
+  }
+
+  NODE* find_in_bucket(uint32_t hash, const K& key) const {
+    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
+  }
+
+  void rebucket(uint32_t count) {
+    NODE** old = m_buckets;
+    uint32_t old_count = m_bucket_count;
+    allocate_buckets(count);
+    ZRK_HASH_CHAINS::move_all<OPS, false>(old, old_count, m_buckets, m_bucket_count);
+    ++m_generation;
+  }
+
+  uint32_t m_bucket_count = 0;
+  uint32_t m_count = 0;
+  uint32_t m_threshold = 0;
+  uint32_t m_generation = 0;
+  NODE** m_buckets = nullptr;
+  NODE* m_free = nullptr;
+  ZRK_MEM_POOL m_pool;
+};
+
+// Walks the keys of a table.
+template <class IT, class K>
+class ZRK_HASH_KEY_ITERATOR {
+ public:
+  typedef std::forward_iterator_tag iterator_category;
+  typedef K value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef const K* pointer;
+  typedef const K& reference;
+  explicit ZRK_HASH_KEY_ITERATOR(IT it) : m_it(it) {}
+  const K& operator*() const { return m_it->m_key; }
+  ZRK_HASH_KEY_ITERATOR& operator++() {
+    ++m_it;
+    return *this;
+  }
+  bool operator==(const ZRK_HASH_KEY_ITERATOR& o) const { return m_it == o.m_it; }
+  bool operator!=(const ZRK_HASH_KEY_ITERATOR& o) const { return m_it != o.m_it; }
+
+ private:
+  IT m_it;
+};
+
+// Sets: insert reports whether the element was new.
+template <class K, class OPS = ZRK_DEFAULT_OPS<K>>
+class ZRK_HASH_SET {
+  typedef ZRK_HASH<K, ZRK_EMPTY_VALUE, OPS> TABLE;
+
+ public:
+  VYR_MEM_OPERATORS
+
+  typedef ZRK_HASH_KEY_ITERATOR<typename TABLE::iterator, K> iterator;
+
+  ZRK_HASH_SET() = default;
+  bool insert(const K& key) { return m_table.insert(key, ZRK_EMPTY_VALUE()); }
+  bool contains(const K& key) const { return m_table.contains(key); }
+  bool erase(const K& key) { return m_table.erase(key); }
+  void clear() { m_table.clear(); }
+  uint32_t size() const { return m_table.size(); }
+  uint32_t bucket_count() const { return m_table.bucket_count(); }
+  iterator begin() const { return iterator(m_table.begin()); }
+  iterator end() const { return iterator(m_table.end()); }
+
+ private:
+  TABLE m_table;
+};
+
+template <class K, class OPS = ZRK_DEFAULT_OPS<K>>
+class ZRK_HASH_SET_LITE {
+  typedef ZRK_HASH_LITE<K, ZRK_EMPTY_VALUE, OPS, ZRK_HASH_SET_LITE_POOL> TABLE;
+
+ public:
+  VYR_MEM_OPERATORS
+
+  typedef ZRK_HASH_KEY_ITERATOR<typename TABLE::iterator, K> iterator;
+
+  ZRK_HASH_SET_LITE() = default;
+  ZRK_HASH_SET_LITE(const ZRK_HASH_SET_LITE&) = default;
+  ZRK_HASH_SET_LITE& operator=(const ZRK_HASH_SET_LITE&) = delete;
+  bool insert(const K& key) { return m_table.set(key, ZRK_EMPTY_VALUE()); }
+  bool contains(const K& key) const { return m_table.contains(key); }
+  bool erase(const K& key) { return m_table.erase(key); }
+  uint32_t size() const { return m_table.size(); }
+  uint32_t bucket_count() const { return m_table.bucket_count(); }
+  iterator begin() const { return iterator(m_table.begin()); }
+  iterator end() const { return iterator(m_table.end()); }
+
+ private:
+  TABLE m_table;
+};

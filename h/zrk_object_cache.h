@@ -1,0 +1,378 @@
+// Sliced object cache: objects in fixed-size slices, addressed by {slice, offset} ids.
+// Under a caching mode only a bounded number of slices stays in memory; the others are
+// written to one slice file each through a slice store and read back on use.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pyr_notes/pyr_notes.h"
+#include "vyr_export.h"
+#include "vyr_mem_sys.h"
+
+// A number unique in this process, for the archive names of the caches.
+VYR_EXPORT uint32_t zrk_oc_next_archive_serial();
+// The archive base of one cache: base, process id and serial ("db/ischema-4242-7").
+VYR_EXPORT std::string zrk_oc_unique_base(const std::string& base);
+
+struct ZRK_OC_ID {
+  static constexpr uint16_t NONE = 65535;
+
+  ZRK_OC_ID() = default;
+  ZRK_OC_ID(uint16_t slice, uint16_t offset) : slice_number(slice), slice_offset(offset) {}
+
+  bool is_none() const { return slice_number == NONE || slice_offset == NONE; }
+  uint32_t to_u32() const { return uint32_t(slice_number) << 16 | slice_offset; }
+  static ZRK_OC_ID from_u32(uint32_t v) { return ZRK_OC_ID(uint16_t(v >> 16), uint16_t(v)); }
+  bool operator==(const ZRK_OC_ID& o) const {
+    return slice_number == o.slice_number && slice_offset == o.slice_offset;
+  }
+  bool operator!=(const ZRK_OC_ID& o) const { return !(*this == o); }
+
+  uint16_t slice_number = NONE;
+  uint16_t slice_offset = NONE;
+};
+
+constexpr unsigned ZRK_OC_LOCK_BITS = 2;
+
+// One slice record. A new record is all zero; a deleted slice has no items, m_exists and
+// m_dirty clear and m_loaded and m_full set.
+template <class T>
+struct ZRK_OC_SLICE {
+  static T** alloc_items(uint16_t count) {
+    T** items = static_cast<T**>(vyr_mem_alloc(size_t(count) * sizeof(T*)));
+    std::memset(items, 0, size_t(count) * sizeof(T*));
+    return items;
+  }
+  static void free_items(T** items) { vyr_mem_free(items); }
+
+  T** m_items = nullptr;
+  uint16_t m_size = 0;          // slots used so far; the next insert goes here
+  uint16_t m_reserve_size = 0;  // capacity; 0 once deleted
+  uint16_t m_used = 0;          // live objects
+  uint8_t m_exists : 1;
+  uint8_t m_loaded : 1;
+  uint8_t m_dirty : 1;
+  uint8_t m_full : 1;
+  uint8_t m_locks : ZRK_OC_LOCK_BITS;
+  uint8_t m_on_disk : 1;  // this cache wrote the slice's file and has not removed it
+
+  ZRK_OC_SLICE()
+      : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
+};
+
+// Where slices go when they leave memory. One store serves one cache and is created on its
+// first slice write; `file` is the slice's file name, "%s.%islicedb.vyr" of the cache's
+// archive base and the slice number.
+template <class T>
+class ZRK_OC_SLICE_STORE {
+ public:
+  virtual ~ZRK_OC_SLICE_STORE() = default;
+  // Writes the record and its objects (m_items has m_reserve_size slots); false on failure.
+  virtual bool write_slice(uint16_t slice_num, const std::string& file,
+                           const ZRK_OC_SLICE<T>& slice) = 0;
+  // Reads a slice back into a zero record: items (from ZRK_OC_SLICE<T>::alloc_items), the
+  // counts and the flags of a stored slice. False when the slice cannot be read.
+  virtual bool read_slice(uint16_t slice_num, const std::string& file, ZRK_OC_SLICE<T>& out) = 0;
+  // Removes a slice file; a missing file is no error.
+  virtual void remove_slice(const std::string& file) = 0;
+};
+
+template <class T>
+using ZRK_OC_STORE_FACTORY =
+    std::function<std::unique_ptr<ZRK_OC_SLICE_STORE<T>>(const std::string& archive_base)>;
+
+template <class T>
+class ZRK_OBJECT_CACHE {
+ public:
+  VYR_MEM_OPERATORS
+
+  typedef ZRK_OC_SLICE<T> SLICE;
+  static constexpr uint16_t NO_CACHING = 65535;
+  static constexpr uint16_t LOCK_OUT = 0;
+
+  ZRK_OBJECT_CACHE() : ZRK_OBJECT_CACHE("", 1024) {}
+  explicit ZRK_OBJECT_CACHE(const std::string& base, uint16_t slice_size = 1024,
+                            uint16_t caching_mode = NO_CACHING)
+      : m_slice_size(slice_size), m_caching_mode(caching_mode), m_file_name_base(base) {
+    VYR_ASSERT(slice_size != 0 && slice_size < ZRK_OC_ID::NONE);
+  }
+  ZRK_OBJECT_CACHE(const ZRK_OBJECT_CACHE&) = delete;
+  ZRK_OBJECT_CACHE& operator=(const ZRK_OBJECT_CACHE&) = delete;
+
+  // Destroys every object in memory and removes the slice files this cache wrote.
+  ~ZRK_OBJECT_CACHE() {
+    for (size_t n = 0; n < m_slices.size(); ++n) {
+      SLICE* slice = &m_slices[n];
+      slice->m_dirty = 0;
+      unload_slice(uint16_t(n));
+      remove_own_file(uint16_t(n));
+    }
+    m_store.reset();
+  }
+
+  // The store that slices are written to; without one, slices cannot leave memory.
+  void set_store_factory(ZRK_OC_STORE_FACTORY<T> factory) { m_store_factory = std::move(factory); }
+
+  ZRK_OC_ID insert(T* obj) {
+    while (m_first_open < m_slices.size() && m_slices[m_first_open].m_full) ++m_first_open;
+    uint32_t slice_id = m_first_open;
+    if (slice_id == m_slices.size()) new_slice(slice_id);
+    VYR_ASSERT(slice_id < m_slices.size());
+    SLICE* slice = &m_slices[slice_id];
+    VYR_ASSERT(slice->m_exists);
+    if (!slice->m_loaded) load_slice(uint16_t(slice_id));
+    VYR_ASSERT(slice->m_items);
+    uint16_t offset = slice->m_size;
+    slice->m_items[offset] = obj;
+    ++slice->m_used;
+    ++slice->m_size;
+    if (slice->m_size == slice->m_reserve_size) slice->m_full = 1;
+    slice->m_dirty = 1;
+    return ZRK_OC_ID(uint16_t(slice_id), offset);
+  }
+
+  // The object of an id (the slice counts as changed), or null for a none id, an erased
+  // object or a deleted slice.
+  T* get(ZRK_OC_ID id) { return lookup(id, true); }
+  // The same without marking the slice changed.
+  T* get_const(ZRK_OC_ID id) { return lookup(id, false); }
+  // get, then a pin of the id's slice.
+  T* get_locked(ZRK_OC_ID id) {
+    if (id.is_none()) return nullptr;
+    T* obj = get(id);
+    lock_slice(id.slice_number);
+    return obj;
+  }
+
+  // Destroys the object of an id. A second erase of the same id does nothing. The slice is
+  // deleted once it is full and empty, as soon as nobody pins it.
+  void erase(ZRK_OC_ID id) {
+    VYR_ASSERT(id.slice_number < m_slices.size());
+    SLICE* slice = &m_slices[id.slice_number];
+    VYR_ASSERT(id.slice_offset < slice->m_size);
+    if (!slice->m_exists) return;  // erased before: its slice was already deleted
+    if (!slice->m_loaded) load_slice(id.slice_number);
+    VYR_ASSERT(slice->m_loaded);
+    T*& item = slice->m_items[id.slice_offset];
+    if (item == nullptr) return;
+    slice->m_dirty = 1;
+    delete item;
+    item = nullptr;
+    --slice->m_used;
+    if (slice->m_used == 0 && slice->m_full && slice->m_locks == 0) delete_slice(id.slice_number);
+  }
+
+  void lock_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    VYR_ASSERT(slice->m_loaded);
+    VYR_ASSERT_TEXT(slice->m_locks != (1 << ZRK_OC_LOCK_BITS) - 1,
+                    "slice->m_locks != (1<<ZRK_OC_LOCK_BITS) - 1");
+    ++slice->m_locks;
+  }
+  void unlock_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    if (slice->m_locks > 0) --slice->m_locks;
+    if (slice->m_exists && slice->m_locks == 0 && slice->m_full && slice->m_used == 0) {
+      delete_slice(slice_num);
+    }
+    enforce_caching_mode();
+  }
+
+  uint32_t slice_count() const { return uint32_t(m_slices.size()); }
+  const SLICE& slice(uint16_t n) const { return m_slices.at(n); }
+  uint16_t slice_size() const { return m_slice_size; }
+  uint16_t slices_loaded() const { return m_slices_loaded; }
+  uint16_t get_caching_mode() const { return m_caching_mode; }
+  void set_caching_mode(uint16_t mode) { m_caching_mode = mode; }
+  const std::string& get_file_name_base() const { return m_file_name_base; }
+  // The base the slice files are named on; empty until the first slice is written.
+  const std::string& archive_base() const { return m_archive_base; }
+  std::string slice_file_name(uint16_t slice_num) const {
+    char number[16];
+    std::snprintf(number, sizeof number, "%u", unsigned(slice_num));
+    return m_archive_base + "." + number + "slicedb.vyr";
+  }
+  // Slice writes that failed so far; their slices stayed in memory.
+  uint32_t write_failures() const { return m_write_failures; }
+
+  void new_slice(uint32_t slice_num) {
+    VYR_ASSERT(slice_num == m_slices.size());
+    VYR_ASSERT_TEXT(slice_num < ZRK_OC_ID::NONE, "slice_num < USHRT_MAX");
+    ++m_slices_loaded;
+    if (m_slices_loaded > m_caching_mode) enforce_caching_mode();
+    m_slices.emplace_back();
+    SLICE* slice = &m_slices.back();
+    VYR_ASSERT(!slice->m_exists);
+    slice->m_items = SLICE::alloc_items(m_slice_size);
+    slice->m_size = 0;
+    slice->m_reserve_size = m_slice_size;
+    slice->m_exists = 1;
+    slice->m_loaded = 1;
+    slice->m_dirty = 1;
+    slice->m_full = 0;
+    slice->m_locks = 0;
+  }
+
+  void load_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    VYR_ASSERT(!slice->m_loaded);
+    VYR_ASSERT(!slice->m_items);
+    VYR_ASSERT(m_store);
+    if (!slice->m_exists) return;
+    ++m_slices_loaded;
+    if (m_slices_loaded > m_caching_mode) enforce_caching_mode();
+    SLICE read;
+    bool ok = m_store->read_slice(slice_num, slice_file_name(slice_num), read);
+    VYR_ASSERT_TEXT(ok && read.m_items != nullptr, "slice");
+    slice = &m_slices[slice_num];
+    VYR_ASSERT(m_slices[slice_num].m_size == read.m_size);
+    VYR_ASSERT(m_slices[slice_num].m_reserve_size == read.m_reserve_size);
+    VYR_ASSERT(read.m_exists && !read.m_dirty && read.m_loaded);
+    VYR_ASSERT(read.m_full == m_slices[slice_num].m_full);
+    slice->m_items = read.m_items;
+    slice->m_loaded = 1;
+  }
+
+  // Writes a slice that exists, is loaded and is dirty. It stays dirty, and the failure is
+  // counted and traced, when the write fails. True when nothing is left unsaved.
+  bool flush_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    if (!slice->m_exists || !slice->m_loaded || !slice->m_dirty) return true;
+    if (!m_store) {
+      if (m_archive_base.empty()) m_archive_base = zrk_oc_unique_base(m_file_name_base);
+      if (m_store_factory) m_store = m_store_factory(m_archive_base);
+    }
+    std::string file = slice_file_name(slice_num);
+    if (!m_store || !m_store->write_slice(slice_num, file, *slice)) {
+      ++m_write_failures;
+      msg_local_debug(VYR_MODULE_NAME, 2, "Cannot write slice %u to \"%s\"; it stays in memory",
+                      unsigned(slice_num), file.c_str());
+      return false;
+    }
+    slice->m_on_disk = 1;
+    slice->m_dirty = 0;
+    return true;
+  }
+
+  // Frees a loaded, unpinned slice after writing it when dirty. A slice that cannot be
+  // written stays in memory, and the result is false.
+  bool unload_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    VYR_ASSERT(slice->m_locks == 0);
+    if (!slice->m_exists || !slice->m_loaded) return true;
+    if (slice->m_dirty && !flush_slice(slice_num)) return false;
+    for (uint16_t i = 0; i < slice->m_size; ++i) {
+      delete slice->m_items[i];
+      slice->m_items[i] = nullptr;
+    }
+    SLICE::free_items(slice->m_items);
+    slice->m_items = nullptr;
+    VYR_ASSERT(m_slices_loaded > 0);
+    --m_slices_loaded;
+    slice->m_loaded = 0;
+    return true;
+  }
+
+  void delete_slice(uint16_t slice_num) {
+    VYR_ASSERT(slice_num < m_slices.size());
+    SLICE* slice = &m_slices[slice_num];
+    VYR_ASSERT(slice->m_exists);
+    VYR_ASSERT(slice->m_locks == 0);
+    VYR_ASSERT(slice->m_used == 0);
+    SLICE::free_items(slice->m_items);
+    slice->m_items = nullptr;
+    slice->m_reserve_size = 0;
+    slice->m_exists = 0;
+    slice->m_dirty = 0;
+    slice->m_loaded = 1;
+    slice->m_full = 1;
+    remove_own_file(slice_num);
+  }
+
+  // Clock sweep: unloads unpinned slices, from the one after the hand on, until no more
+  // than the mode's number of slices are loaded or none is left to unload.
+  void enforce_caching_mode() {
+    VYR_ASSERT(m_caching_mode != LOCK_OUT);
+    uint32_t size = uint32_t(m_slices.size());
+    if (m_slices_loaded <= m_caching_mode) return;
+    VYR_ASSERT(m_hand < size);
+    std::vector<bool> unwritable;
+    uint32_t cursor = m_hand;
+    while (m_slices_loaded > m_caching_mode) {
+      uint32_t c = cursor;
+      do {
+        c = c + 1 == size ? 0 : c + 1;
+      } while (c != m_hand && !evictable(c, unwritable));
+      if (!evictable(c, unwritable)) return;
+      if (!unload_slice(uint16_t(c))) {
+        unwritable.resize(size);
+        unwritable[c] = true;
+      }
+      cursor = c;
+    }
+    m_hand = uint16_t(cursor);
+  }
+
+  // Makes the whole cache resident and removes its slice files.
+  void read_all_from_disk() {
+    m_caching_mode = NO_CACHING;
+    if (!m_store) return;
+    for (size_t n = 0; n < m_slices.size(); ++n) {
+      SLICE* slice = &m_slices[n];
+      if (!slice->m_loaded) load_slice(uint16_t(n));
+      remove_own_file(uint16_t(n));
+      if (slice->m_exists) slice->m_dirty = 1;
+    }
+    m_store.reset();
+  }
+
+ private:
+  T* lookup(ZRK_OC_ID id, bool mark_dirty) {
+    if (id.is_none()) return nullptr;
+    VYR_ASSERT(id.slice_number < m_slices.size());
+    SLICE* slice = &m_slices[id.slice_number];
+    VYR_ASSERT(id.slice_offset < slice->m_size);
+    if (!slice->m_exists) return nullptr;
+    if (!slice->m_loaded) load_slice(id.slice_number);
+    VYR_ASSERT(slice->m_loaded);
+    if (mark_dirty) slice->m_dirty = 1;
+    return slice->m_items[id.slice_offset];
+  }
+
+  bool evictable(uint32_t n, const std::vector<bool>& unwritable) const {
+    const SLICE& s = m_slices[n];
+    return s.m_exists && s.m_loaded && s.m_locks == 0 && !(n < unwritable.size() && unwritable[n]);
+  }
+
+  void remove_own_file(uint16_t slice_num) {
+    SLICE* slice = &m_slices[slice_num];
+    if (!slice->m_on_disk) return;
+    if (m_store) m_store->remove_slice(slice_file_name(slice_num));
+    slice->m_on_disk = 0;
+  }
+
+  std::vector<SLICE, VYR_STL_ALLOCATOR<SLICE>> m_slices;
+  uint16_t m_slice_size;
+  uint16_t m_caching_mode;
+  uint16_t m_slices_loaded = 0;
+  uint16_t m_hand = 0;
+  std::string m_file_name_base;
+  std::unique_ptr<ZRK_OC_SLICE_STORE<T>> m_store;  // created on the first slice write
+  // Not stored: where inserts look first (every slice before it is full), the factory of
+  // the store, the unique base of this cache's files, and the count of failed writes.
+  uint32_t m_first_open = 0;
+  ZRK_OC_STORE_FACTORY<T> m_store_factory;
+  std::string m_archive_base;
+  uint32_t m_write_failures = 0;
+};

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pyr_tmpl/zrk_hash_growth.h"
+#include "vyr_test_support.h"
+#include "zrk_hash.h"
+
+namespace {
+
+enum TEST_KIND { KIND_A = 3, KIND_B = 64 };
+
+// Keys of one bucket's chain, from the head.
+template <class TABLE>
+std::vector<unsigned> chain(const TABLE& table, unsigned bucket) {
+  std::vector<unsigned> keys;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (table.bucket_of(it->m_key) == bucket) keys.push_back(it->m_key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(ZrkHashGrowth, BucketCountsArePrimesAboutHalfAgainLarger) {
+  EXPECT_EQ(61u, zrk_hash_lite_get_next_prime(60));
+  EXPECT_EQ(2u, zrk_hash_next_prime(0));
+  EXPECT_EQ(4294967291u, zrk_hash_next_prime(4294967295u));
+  for (uint32_t wanted : {65u, 100u, 1000u, 123457u}) {
+    uint32_t n = zrk_hash_50_percent_increase_size(wanted);
+    EXPECT_GE(n, wanted + wanted / 2);
+    EXPECT_LT(n, wanted * 2);
+    EXPECT_EQ(n, zrk_hash_next_prime(n));
+  }
+}
+
+TEST(ZrkHash, RebucketsAtCount52Of61BucketsAndResetsCollisions) {
+  ZRK_HASH<unsigned, unsigned> table;
+  EXPECT_EQ(61u, table.bucket_count());
+  // Keys 0 and 61 share bucket 0: one collision.
+  table[0] = 1;
+  table[61] = 2;
+  EXPECT_EQ(1u, table.collision_count());
+  for (unsigned k = 100; table.size() < 51; ++k) table[k] = k;
+  EXPECT_EQ(61u, table.bucket_count());
+  table[1000] = 0;  // count 52: (52 / 4) * 5 = 65 > 61
+  EXPECT_EQ(52u, table.size());
+  EXPECT_EQ(zrk_hash_50_percent_increase_size(65), table.bucket_count());
+  EXPECT_EQ(0u, table.collision_count());
+  EXPECT_EQ(1u, table[0]);
+  EXPECT_EQ(2u, table[61]);
+  for (unsigned k = 100; k < 149; ++k) EXPECT_EQ(k, *table.find(k));
+}
+
+TEST(ZrkHash, NewNodesGoToTheChainHeadAndRebucketingReversesChains) {
+  // Keys that share a bucket both before (2 buckets) and after re-bucketing (7 buckets).
+  ZRK_HASH<unsigned, unsigned> table(2);
+  for (unsigned k : {0u, 14u, 28u}) table[k] = k;
+  EXPECT_EQ((std::vector<unsigned>{28, 14, 0}), chain(table, 0));
+  table[42] = 42;  // (4 / 4) * 5 = 5 > 2
+  ASSERT_EQ(7u, table.bucket_count());
+  EXPECT_EQ((std::vector<unsigned>{0, 14, 28, 42}), chain(table, 0));
+  EXPECT_TRUE(table.erase(14));  // previous links were rebuilt
+  EXPECT_EQ((std::vector<unsigned>{0, 28, 42}), chain(table, 0));
+}
+
+TEST(ZrkHash, InsertVariantsEraseAndClear) {
+  ZRK_HASH<std::string, std::string, ZRK_STL_STRING_OPS> table;
+  bool inserted = false;
+  table.find_or_insert("top", inserted) = "d1";
+  EXPECT_TRUE(inserted);
+  table.find_or_insert("top", inserted);
+  EXPECT_FALSE(inserted);
+  EXPECT_FALSE(table.insert("top", "other"));  // keeps the stored value
+  EXPECT_EQ("d1", *table.find("top"));
+  table.insert_or_overwrite("top", "d2");
+  EXPECT_EQ("d2", *table.find("top"));
+  EXPECT_EQ(1u, table.size());
+  // Keys that differ only in case are two keys.
+  EXPECT_TRUE(table.insert("TOP", "d3"));
+  EXPECT_EQ(2u, table.size());
+  EXPECT_TRUE(table.erase("top"));
+  EXPECT_FALSE(table.erase("top"));
+  EXPECT_EQ(nullptr, table.find_node("top"));
+  EXPECT_EQ("d3", *table.find("TOP"));
+  uint32_t buckets = table.bucket_count();
+  table.clear();
+  EXPECT_EQ(0u, table.size());
+  EXPECT_EQ(buckets, table.bucket_count());
+  EXPECT_EQ(nullptr, table.find("TOP"));
+  table.destroy();
+  table["again"] = "x";  // a destroyed table starts over
+  EXPECT_EQ(61u, table.bucket_count());
+}
+
+TEST(ZrkHash, EraseKeepsTheRestOfTheChainLinked) {
+  ZRK_HASH<unsigned, unsigned> table;
+  for (unsigned k : {5u, 66u, 127u, 188u}) table[k] = k;  // one chain: 188, 127, 66, 5
+  for (unsigned gone : {127u, 188u, 5u}) {
+    EXPECT_TRUE(table.erase(gone));
+    EXPECT_FALSE(table.contains(gone));
+  }
+  EXPECT_EQ((std::vector<unsigned>{66}), chain(table, 5));
+  table[249] = 1;
+  EXPECT_EQ((std::vector<unsigned>{249, 66}), chain(table, 5));
+}
+
+TEST(ZrkHash, StringHashIsShiftXorOverSignedBytes) {
+  auto reference = [](const std::string& s) {
+    uint32_t h = 0;
+    for (char c : s) h = h ^ ((h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(c))));
+    return h;
+  };
+  for (const std::string& s : std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
+    EXPECT_EQ(reference(s), ZRK_STL_STRING_OPS::hash(s));
+  }
+  EXPECT_EQ(97u ^ 0u, ZRK_STL_STRING_OPS::hash(std::string("a")));
+  EXPECT_FALSE(ZRK_STL_STRING_OPS::equal(std::string("a\0b", 3), std::string("a")));
+}
+
+TEST(ZrkHash, EnumKeysGoToKeyModBuckets) {
+  ZRK_HASH<TEST_KIND, const char*> table;
+  table[KIND_B] = "b";
+  EXPECT_EQ(3u, table.bucket_of(KIND_B));  // 64 mod 61
+  EXPECT_EQ(nullptr, table[KIND_A]);       // a new key gets a null value
+  EXPECT_STREQ("b", table[KIND_B]);
+}
+
+TEST(ZrkHash, CopyAndSelfAssignment) {
+  ZRK_HASH<unsigned, unsigned> a;
+  for (unsigned k = 0; k < 200; ++k) a[k] = k * 2;
+  ZRK_HASH<unsigned, unsigned> b;
+  b[7] = 99;
+  b = a;
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_EQ(a.bucket_count(), b.bucket_count());
+  for (unsigned k = 0; k < 200; ++k) EXPECT_EQ(k * 2, *b.find(k));
+  ZRK_HASH<unsigned, unsigned>& alias = a;
+  a = alias;
+  EXPECT_EQ(200u, a.size());
+  EXPECT_EQ(10u, *a.find(5));
+  ZRK_HASH<unsigned, unsigned> c(a);
+  EXPECT_EQ(200u, c.size());
+}
+
+TEST(ZrkHashLite, SetKeepsFirstValueAndGrowsPastFourFifths) {
+  ZRK_HASH_LITE<unsigned, unsigned> map;
+  EXPECT_EQ(61u, map.bucket_count());
+  EXPECT_TRUE(map.set(7, 1));
+  EXPECT_FALSE(map.set(7, 2));
+  EXPECT_EQ(1u, *map.lookup(7));
+  EXPECT_EQ(nullptr, map.lookup(8));
+  for (unsigned k = 100; map.size() < 48; ++k) map.set(k, k);  // 48 = 61 * 4 / 5
+  EXPECT_EQ(61u, map.bucket_count());
+  map.set(1000, 0);
+  EXPECT_EQ(zrk_hash_lite_50_percent_increase_size(61), map.bucket_count());
+  std::set<unsigned> seen;
+  for (auto it = map.begin(); it != map.end(); ++it) seen.insert(it->m_key);
+  EXPECT_EQ(49u, seen.size());
+  EXPECT_TRUE(map.erase(7));
+  EXPECT_FALSE(map.contains(7));
+  EXPECT_TRUE(map.set(7, 3));  // the freed node serves again
+  EXPECT_EQ(3u, *map.lookup(7));
+}
+
+TEST(ZrkHashLite, PointerKeysSpreadByTheMixedHalves) {
+  uintptr_t raw = sizeof(void*) == 8 ? uintptr_t(0x0000000500000003ull) : uintptr_t(3);
+  const void* key = reinterpret_cast<const void*>(raw);
+  uint32_t expected = sizeof(void*) == 8 ? ((5u >> 1) ^ (3u * 2)) : 6u;
+  EXPECT_EQ(expected, ZRK_POINTER_OPS<const void*>::hash(key));
+}
+
+TEST(ZrkHashLite, IteratorAfterRebucketingIsAnInternalError) {
+  ZRK_HASH_LITE<unsigned, unsigned> map;
+  map.set(1, 1);
+  auto it = map.begin();
+  for (unsigned k = 2; k < 60; ++k) map.set(k, k);
+  EXPECT_INTERNAL_ERROR(++it, "Hash table was re-bucketed under an iterator");
+}
+
+TEST(ZrkHashSet, InsertReportsNewElementsAndCopiesAreIndependent) {
+  int objects[100];
+  ZRK_HASH_SET<int*> set;
+  ZRK_HASH_SET_LITE<int*> lite;
+  for (int& o : objects) {
+    EXPECT_TRUE(set.insert(&o));
+    EXPECT_TRUE(lite.insert(&o));
+  }
+  EXPECT_FALSE(set.insert(&objects[3]));
+  EXPECT_FALSE(lite.insert(&objects[3]));
+  EXPECT_EQ(100u, set.size());
+  EXPECT_EQ(100u, lite.size());
+  ZRK_HASH_SET<int*> set_copy(set);
+  ZRK_HASH_SET_LITE<int*> lite_copy(lite);
+  set.erase(&objects[0]);
+  lite.erase(&objects[0]);
+  EXPECT_TRUE(set_copy.contains(&objects[0]));
+  EXPECT_TRUE(lite_copy.contains(&objects[0]));
+  std::set<int*> walked(lite_copy.begin(), lite_copy.end());
+  EXPECT_EQ(100u, walked.size());
+  std::set<int*> walked_set(set_copy.begin(), set_copy.end());
+  EXPECT_EQ(walked, walked_set);
+}
