@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lodeasgn/lodeasgn.h"
+#include "pyr_files/pyr_files.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 
@@ -75,9 +76,9 @@ extern bool vyr_wkr_mode;
 extern VYR_MRV_MANAGER* vyr_mrv_manager;
 bool vyr_enter_settings_file_mode(bool for_read, const char* path);
 bool vyr_leave_settings_file_mode(bool for_read, const char* path, bool ok);
-// The path with the settings-file extension (added behind any other extension).
-std::string vyr_make_wkr_path(const std::string& path);
-// Modification time of a file, 0 when it has no status.
+// Gives the path the settings-file extension (added behind any other extension).
+void vyr_make_wkr_path(FIO_PATH& path);
+// Modification time of a file in nanoseconds since the epoch, 0 when it has no status.
 int64_t vyr_file_time(const char* path);
 
 // Variable questions.

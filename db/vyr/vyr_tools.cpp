@@ -1,42 +1,27 @@
 // The settings-file glue between the library and the assignment-file library.
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 #include "pyr_basics/pyr_basics.h"
+#include "pyr_files/pyr_files.h"
 #include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_init_order.h"
+#include "vyr_msgs_sys.h"
 #include "vyr_tools_sys.h"
 
 namespace {
 
-void debug_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void debug_line(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  msg_local_vdebug(VYR_MODULE_NAME, 2, format, args);
-  va_end(args);
-}
-
 const char* text_or_empty(const char* s) { return s ? s : ""; }
 bool is_given(const char* s) { return s != nullptr && *s != 0; }
 
-// Settings-file messages, with their ids and texts, go to the debug channel until the
-// message library's makers are at hand.
-void post_settings_file_message(int id, const char* format, const std::string& a,
-                                const std::string& b = std::string()) {
-  std::string text = format;
-  size_t at = text.find("%1!s!");
-  if (at != std::string::npos) text.replace(at, 5, a);
-  at = text.find("%2!s!");
-  if (at != std::string::npos) text.replace(at, 5, b);
-  debug_line("message %d: %s", id, text.c_str());
+void post_and_delete(MSG_BASE* message) {
+  msg_post(*message);
+  delete message;
 }
 
 int64_t now_ms() {
@@ -129,11 +114,11 @@ bool vyr_mrv_lock(bool for_read, bool* need_to_unlock, bool report) {
   if (!held) {
     std::string path = revision_file_path(mgr);
     if (for_read)
-      debug_line("WARNING: Unable to get read lock for file: %s.", path.c_str());
+      vyr_debug_msg("WARNING: Unable to get read lock for file: %s.", path.c_str());
     else if (report)
-      post_settings_file_message(136005, "Can't write to Velmora Settings File %1!s!", path);
+      post_and_delete(vyr_msg_write_asgn_failed(path.c_str()));
     else
-      debug_line("WARNING: Unable to get write lock for file: %s.", path.c_str());
+      vyr_debug_msg("WARNING: Unable to get write lock for file: %s.", path.c_str());
   }
   return held;
 }
@@ -193,7 +178,7 @@ void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, boo
                    : uzt    ? "uzt"
                    : chip   ? "chip"
                             : "iyd";
-  debug_line("Found %d assignments for %s %s settings in %1.3f seconds",
+  vyr_debug_msg("Found %d assignments for %s %s settings in %1.3f seconds",
              static_cast<int>(assignments->size()), text_or_empty(entity_name), kind,
              static_cast<double>(now_ms() - start) / 1000.0);
 }
@@ -203,7 +188,7 @@ MRV_ASSIGNMENT* vyr_read_assignment(MRV_VARIABLE_TYPE_ENUM type) {
   bool need_to_unlock = false;
   if (!mgr->is_read_locked() && !mgr->is_write_locked() &&
       !vyr_mrv_lock(true, &need_to_unlock, false)) {
-    debug_line("WARNING: Skipped reading asgn %s since unable to get read lock.",
+    vyr_debug_msg("WARNING: Skipped reading asgn %s since unable to get read lock.",
                mrv_get_variable_user_name(type));
     return nullptr;
   }
@@ -256,46 +241,51 @@ void vyr_report_mrv_write_error(MRV_REVISION_MANAGER::ERROR_STATUS status, const
       VYR_ASSERT(is_given(value));
       reason = value;
   }
-  debug_line("%s", ("Illegal asgn: " + std::string(text_or_empty(name)) + " => " + reason).c_str());
+  vyr_debug_msg("%s", ("Illegal asgn: " + std::string(text_or_empty(name)) + " => " + reason).c_str());
 }
 
 // ---------------------------------------------------------------------------------------
 // Settings-file mode.
 
-std::string vyr_make_wkr_path(const std::string& path) {
-  const std::string ext = mrv_settings_file_extension();
-  size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.size() > ext.size() &&
-      gen_stricmp(name.c_str() + name.size() - ext.size(), ext.c_str()) == 0)
-    return path;
-  return path + ext;
+void vyr_make_wkr_path(FIO_PATH& path) {
+  const std::string ext = mrv_settings_file_extension();  // ".vset"
+  if (gen_stricmp(path.extension().c_str(), ext.c_str() + 1) == 0) return;
+  path = FIO_PATH(path.text() + ext);
 }
 
 int64_t vyr_file_time(const char* path) {
-  struct stat st;
-  if (path == nullptr || ::stat(path, &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  FIO_STAT st;
+  if (path == nullptr || !FIO_FILE_SYSTEM::status(FIO_PATH(path), &st)) return 0;
+  return st.modification_time * 1000000000 + st.modification_time_ns;
 }
+
+namespace {
+
+std::string directory_of(const std::string& full) {
+  size_t slash = full.rfind('/');
+  return slash == 0 ? "/" : full.substr(0, slash);
+}
+
+std::string name_of(const std::string& full) { return full.substr(full.rfind('/') + 1); }
+
+}  // namespace
 
 bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
   MRV_MANAGER* process_mgr = MRV_MANAGER::get_mrv_manager();
   VYR_ASSERT_TEXT(process_mgr != nullptr, "mrv_mgr != NULL");
   VYR_ASSERT_TEXT(process_mgr->is_project_open(), "mrv_mgr->is_project_open()");
-  namespace fs = std::filesystem;
-  std::string wkr = vyr_make_wkr_path(text_or_empty(path));
-  std::error_code ec;
-  fs::path full = fs::absolute(fs::path(wkr), ec).lexically_normal();
+  FIO_PATH wkr(text_or_empty(path));
+  vyr_make_wkr_path(wkr);
+  const std::string full = wkr.fullpath();
   if (for_read) {
-    if (!fs::exists(full, ec)) return false;
+    if (!FIO_FILE_SYSTEM::exists(wkr)) return false;
     const char* original = process_mgr->get_active_revision_path();
     if (vyr_file_time(full.c_str()) < vyr_file_time(original)) {
-      fs::path orig = fs::absolute(fs::path(original), ec).lexically_normal();
-      fs::path project = fs::absolute(fs::path(process_mgr->get_project_path()), ec).lexically_normal();
-      bool same_dir = gen_stricmp(orig.parent_path().c_str(), project.c_str()) == 0;
-      post_settings_file_message(136020,
-                                 "Velmora Settings File %1!s! is older than the original %2!s!",
-                                 full.string(), same_dir ? orig.filename().string() : orig.string());
+      std::string orig = FIO_PATH(original).fullpath();
+      std::string project = FIO_PATH(process_mgr->get_project_path()).fullpath();
+      bool same_dir = gen_stricmp(directory_of(orig).c_str(), project.c_str()) == 0;
+      post_and_delete(vyr_msg_wkr_older_than_timestamp(
+          full.c_str(), same_dir ? name_of(orig).c_str() : orig.c_str()));
     }
   }
   VYR_ASSERT_TEXT(!vyr_wkr_mode, "vyr_wkr_mode == false");
@@ -304,9 +294,9 @@ bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
   VYR_ASSERT(vyr_mrv_manager != nullptr);
   // Writes of the mode are committed explicitly; closing its manager stays quiet.
   vyr_mrv_manager->clear_state_flag(MRV_MANAGER::STATE_WARN_UNCOMMITTED_CLOSE);
-  int status = vyr_mrv_manager->open_project(full.parent_path().c_str(),
+  int status = vyr_mrv_manager->open_project(directory_of(full).c_str(),
                                              process_mgr->get_project_name(),
-                                             full.filename().c_str(), false, true, true,
+                                             name_of(full).c_str(), false, true, true,
                                              !for_read, false);
   if (status != 0) return false;
   vyr_wkr_mode = true;
@@ -315,14 +305,11 @@ bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
 
 bool vyr_leave_settings_file_mode(bool for_read, const char* path, bool ok) {
   if (!ok) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string full =
-        fs::absolute(fs::path(vyr_make_wkr_path(text_or_empty(path))), ec).lexically_normal();
-    if (for_read)
-      post_settings_file_message(136018, "Can't read from Velmora Settings File %1!s!", full);
-    else
-      post_settings_file_message(136019, "Can't write to Velmora Settings File %1!s!", full);
+    FIO_PATH wkr(text_or_empty(path));
+    vyr_make_wkr_path(wkr);
+    const std::string full = wkr.fullpath();
+    post_and_delete(for_read ? static_cast<MSG_BASE*>(vyr_msg_read_wkr_failed(full.c_str()))
+                             : vyr_msg_write_wkr_failed(full.c_str()));
   }
   vyr_wkr_mode = false;
   if (vyr_mrv_manager != nullptr) {

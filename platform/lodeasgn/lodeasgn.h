@@ -155,8 +155,8 @@ enum MRV_VARIABLE_TRAIT_TYPE_ENUM : int {
 
 // Enumeration values are numbered from 1 in the order of the word table; 0 means none.
 typedef int MRV_ENUM_VALUE_ENUM;
-// File types of source files, as numbered by the file-system layer.
-typedef int MRV_FIO_FILE_TYPE;
+// File types of source files, numbered as the file-system layer's FIO_FILE_TYPE.
+typedef int32_t MRV_FIO_FILE_TYPE;
 
 // The file-extension type of settings files and their extension.
 constexpr int MRV_FILE_EXTENSION_TYPE_SETTINGS = 73;

@@ -72,9 +72,9 @@ const VARIABLE_ROW k_variables[] = {
     {1, "project_notes", 2, 1, "", "1:n", 1, 0, "global", "1", "", 0},
     {2, "scratch_directory", 3, 1, "", "1:n", 1, 0, "global", "", "", 0},
     {40, "build_goal", 2, 1, "", "21:n", 2, 0, "global", "", "", 0},
-    {50, "hdl_source_vhdl", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 1},
-    {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 2},
-    {52, "hdl_source_script", 3, 0, "", "3:n*", 2, 0, "new global", "3 1", "", 7},
+    {50, "hdl_source_vhdl", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 5},
+    {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 6},
+    {52, "hdl_source_sv", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 7},
     // compiler settings
     {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted",
      "19 20 41", "low normal high", 0},

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "asgn_test_util.h"
+#include "pyr_notes/pyr_msgs.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_tools_sys.h"
 
@@ -286,18 +287,33 @@ TEST_F(VyrTools, LocksAreTakenOnlyWhenNotHeld) {
   EXPECT_INTERNAL_ERROR(vyr_mrv_lock(true, nullptr, false), "need_to_unlock != 0");
 
   // A refused lock is reported with the revision file's path.
+  const std::string file = std::string(m_mgr->get_project_path()) + "/rev.vset";
   ASSERT_TRUE(m_mgr->write_lock(false));
-  std::thread other([] {
+  std::thread reader([&file] {
     VYR_DEBUG_CAPTURE debug;
     bool took = true;
     EXPECT_FALSE(vyr_mrv_lock(true, &took, false));
     EXPECT_FALSE(took);
     ASSERT_EQ(1u, debug.lines().size());
-    EXPECT_EQ("WARNING: Unable to get read lock for file: " + std::string(MRV_MANAGER::get_mrv_manager()->get_project_path()) + "/rev.vset.",
-              debug.lines()[0]);
+    EXPECT_EQ("WARNING: Unable to get read lock for file: " + file + ".", debug.lines()[0]);
   });
-  other.join();
+  reader.join();
   m_mgr->write_unlock(true);
+  ASSERT_TRUE(m_mgr->read_lock());
+  std::thread writer([&file] {
+    VYR_DEBUG_CAPTURE debug;
+    bool took = true;
+    EXPECT_FALSE(vyr_mrv_lock(false, &took, false));
+    ASSERT_EQ(1u, debug.lines().size());
+    EXPECT_EQ("WARNING: Unable to get write lock for file: " + file + ".", debug.lines()[0]);
+    MSG_POST_CAPTURE posted;
+    EXPECT_FALSE(vyr_mrv_lock(false, &took, true));
+    ASSERT_EQ(1u, posted.posted().size());
+    EXPECT_EQ(136005, posted.posted()[0].id);
+    EXPECT_EQ("Can't write to Velmora Settings File " + file, posted.posted()[0].text);
+  });
+  writer.join();
+  m_mgr->read_unlock();
 }
 
 TEST_F(VyrTools, BulkReadSelectsByKind) {
@@ -359,20 +375,23 @@ TEST_F(VyrTools, ManagerInUseNeedsAnOpenProject) {
 }
 
 TEST_F(VyrTools, SettingsFileModeServesItsOwnManager) {
-  EXPECT_EQ("a/x.vset", vyr_make_wkr_path("a/x"));
-  EXPECT_EQ("a/x.txt.vset", vyr_make_wkr_path("a/x.txt"));
-  EXPECT_EQ("a/x.vset", vyr_make_wkr_path("a/x.vset"));
+  const char* const paths[][2] = {{"a/x", "a/x.vset"}, {"a/x.txt", "a/x.txt.vset"}, {"a/x.vset", "a/x.vset"}};
+  for (const auto& c : paths) {
+    FIO_PATH p(c[0]);
+    vyr_make_wkr_path(p);
+    EXPECT_EQ(c[1], p.text());
+  }
 
   // Reading a missing file: no message on entering, 136018 on leaving.
   std::string missing = m_dir.file("other");
   {
-    VYR_DEBUG_CAPTURE debug;
+    MSG_POST_CAPTURE posted;
     EXPECT_FALSE(vyr_enter_settings_file_mode(true, missing.c_str()));
-    EXPECT_TRUE(debug.lines().empty());
+    EXPECT_TRUE(posted.posted().empty());
     EXPECT_FALSE(vyr_leave_settings_file_mode(true, missing.c_str(), false));
-    ASSERT_EQ(1u, debug.lines().size());
-    EXPECT_EQ("message 136018: Can't read from Velmora Settings File " + missing + ".vset",
-              debug.lines()[0]);
+    ASSERT_EQ(1u, posted.posted().size());
+    EXPECT_EQ(136018, posted.posted()[0].id);
+    EXPECT_EQ("Can't read from Velmora Settings File " + missing + ".vset", posted.posted()[0].text);
     EXPECT_FALSE(vyr_wkr_mode);
     EXPECT_EQ(nullptr, vyr_mrv_manager);
   }
@@ -399,11 +418,12 @@ TEST_F(VyrTools, SettingsFileModeServesItsOwnManager) {
   // Reading a file older than the revision's: 136020 with the original's file name only.
   struct utimbuf old_times = {1000, 1000};
   ASSERT_EQ(0, utime((out + ".vset").c_str(), &old_times));
-  VYR_DEBUG_CAPTURE debug;
+  MSG_POST_CAPTURE posted;
   ASSERT_TRUE(vyr_enter_settings_file_mode(true, (out + ".vset").c_str()));
-  ASSERT_EQ(1u, debug.lines().size());
-  EXPECT_EQ("message 136020: Velmora Settings File " + out + ".vset is older than the original rev.vset",
-            debug.lines()[0]);
+  ASSERT_EQ(1u, posted.posted().size());
+  EXPECT_EQ(136020, posted.posted()[0].id);
+  EXPECT_EQ("Velmora Settings File " + out + ".vset is older than the original rev.vset",
+            posted.posted()[0].text);
   std::vector<MRV_ASSIGNMENT*> list;
   vyr_read_section_assignments(&list, false, false, true, false, false, false, false, nullptr);
   ASSERT_EQ(1u, list.size());
