@@ -501,9 +501,16 @@ struct VLT_SEGMENT_STATE {
   }
 
   // ----- reading
+  // An object of class `actual` may stand where `wanted` is declared: the same record, or
+  // a polymorphic class of the same family that is-a `wanted`. The family check comes first,
+  // so the dynamic check only ever sees polymorphic objects.
+  static bool same_family(const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
+    return actual == wanted || (actual->is_polymorphic() && wanted->is_polymorphic() &&
+                                wanted->m_is_instance && actual->root() == wanted->root());
+  }
   void check_type(void* object, const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
     if (actual == wanted) return;
-    if (!wanted->m_is_instance || !wanted->m_is_instance(object))
+    if (!same_family(actual, wanted) || !wanted->m_is_instance(object))
       fail("reference to an object of the wrong class");
   }
 
@@ -537,10 +544,7 @@ struct VLT_SEGMENT_STATE {
         if (c >= classes.size()) fail("class index out of range");
         const VLT_THUNK_INFO* actual = classes[c];
         if (actual->is_abstract()) fail("object of an abstract class");
-        if (actual != wanted &&
-            (!actual->is_polymorphic() || !wanted->is_polymorphic() || !wanted->m_is_instance ||
-             actual->root() != wanted->root()))
-          fail("reference to an object of the wrong class");
+        if (!same_family(actual, wanted)) fail("reference to an object of the wrong class");
         if (!actual->m_create || !actual->m_construct) fail("class cannot be created");
         void* mem = actual->m_create(actual, chunks);
         if (!mem) throw std::bad_alloc();
