@@ -334,8 +334,11 @@ typedef std::unordered_map<const void*, uint32_t, std::hash<const void*>,
                            VYR_STL_ALLOCATOR<std::pair<const void* const, uint32_t>>>
     VYR_ASGN_POSITION_TABLE;
 
-VYR_EXPORT extern thread_local VYR_INAME_POSITION_TABLE* vyr_iname_key_to_position;
-VYR_EXPORT extern thread_local VYR_ASGN_POSITION_TABLE* vyr_asgn_to_position;
+// The two tables, one pair per thread. The names stand for the calling thread's slots.
+VYR_EXPORT VYR_INAME_POSITION_TABLE*& vyr_iname_key_to_position_slot();
+VYR_EXPORT VYR_ASGN_POSITION_TABLE*& vyr_asgn_to_position_slot();
+#define vyr_iname_key_to_position (vyr_iname_key_to_position_slot())
+#define vyr_asgn_to_position (vyr_asgn_to_position_slot())
 
 // Order of two name ids by stored position (the table must be set).
 VYR_EXPORT bool vyr_iname_position_less(uint32_t a, uint32_t b);

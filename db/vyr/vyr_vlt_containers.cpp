@@ -1,8 +1,15 @@
 // Position tables of the ordered readers, their comparisons, and the flag-word transfer.
 #include "vyr_vlt_containers.h"
 
-thread_local VYR_INAME_POSITION_TABLE* vyr_iname_key_to_position = nullptr;
-thread_local VYR_ASGN_POSITION_TABLE* vyr_asgn_to_position = nullptr;
+VYR_INAME_POSITION_TABLE*& vyr_iname_key_to_position_slot() {
+  static thread_local VYR_INAME_POSITION_TABLE* table = nullptr;
+  return table;
+}
+
+VYR_ASGN_POSITION_TABLE*& vyr_asgn_to_position_slot() {
+  static thread_local VYR_ASGN_POSITION_TABLE* table = nullptr;
+  return table;
+}
 
 uint32_t* vyr_iname_read_slots() {
   static thread_local uint32_t slots[2] = {0, 0};

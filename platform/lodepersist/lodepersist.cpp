@@ -402,6 +402,7 @@ struct VLT_SEGMENT_STATE {
   struct STORE {
     void** slot;
     uint32_t id;
+    bool owned;
   };
   struct RANGE {
     const char* begin;
@@ -514,9 +515,9 @@ struct VLT_SEGMENT_STATE {
       fail("reference to an object of the wrong class");
   }
 
-  void store(void* pointer, void* object, uint32_t id) {
+  void store(void* pointer, void* object, uint32_t id, bool owned) {
     *static_cast<void**>(pointer) = object;
-    stores.push_back({static_cast<void**>(pointer), id});
+    stores.push_back({static_cast<void**>(pointer), id, owned});
   }
 
   void read_ref(void* pointer, const VLT_THUNK_INFO* wanted, bool owned) {
@@ -536,7 +537,7 @@ struct VLT_SEGMENT_STATE {
           if (o.owned) fail("object owned twice");
           o.owned = true;
         }
-        store(pointer, o.object, static_cast<uint32_t>(id));
+        store(pointer, o.object, static_cast<uint32_t>(id), owned);
         return;
       }
       case T_REF_NEW: {
@@ -559,7 +560,7 @@ struct VLT_SEGMENT_STATE {
         if (was_root) root_created = true;
         objects.push_back({mem, actual, owned || was_root, in_chunk});
         check_type(mem, actual, wanted);
-        store(pointer, mem, id);
+        store(pointer, mem, id, owned);
         return;
       }
       case T_REF_SIDE: {
@@ -577,10 +578,12 @@ struct VLT_SEGMENT_STATE {
     }
   }
 
-  // Releases what a failed read created. Pointer members that the read set inside created
-  // objects and arrays are cleared first, so no destructor follows them; then every object
-  // that no other memory may hold (the root, and objects only held by those cleared members)
-  // is destroyed. Objects whose address the read stored elsewhere belong to that holder.
+  // Releases what a failed read created. Reference members that the read set inside
+  // created objects and arrays are cleared, so no destructor follows them; owning members are
+  // kept, so each owner still frees what it owns. The library then destroys the root and
+  // every object that nothing else holds: an object stored in an owning member, or whose
+  // address the read also stored elsewhere (a container of another object), is left to that
+  // holder.
   void discard_created() {
     std::vector<RANGE> ranges = arrays;
     for (const OBJECT& o : objects) {
@@ -589,19 +592,18 @@ struct VLT_SEGMENT_STATE {
     }
     std::sort(ranges.begin(), ranges.end(),
               [](const RANGE& a, const RANGE& b) { return a.begin < b.begin; });
+    auto inside = [&](const void* slot) {
+      const char* a = static_cast<const char*>(slot);
+      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
+                                 [](const char* x, const RANGE& r) { return x < r.begin; });
+      return it != ranges.begin() && a < (it - 1)->end;
+    };
     std::vector<char> held(objects.size(), 0);
     for (const STORE& s : stores) {
-      const char* a = reinterpret_cast<const char*>(s.slot);
-      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
-                                 [](const char* x, const RANGE& r) { return x < r.begin; });
-      bool inside = it != ranges.begin() && a < (it - 1)->end;
-      if (!inside) held[s.id] = 1;
-    }
-    for (const STORE& s : stores) {
-      const char* a = reinterpret_cast<const char*>(s.slot);
-      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
-                                 [](const char* x, const RANGE& r) { return x < r.begin; });
-      if (it != ranges.begin() && a < (it - 1)->end) *s.slot = nullptr;
+      if (!s.owned && inside(s.slot))
+        *s.slot = nullptr;
+      else
+        held[s.id] = 1;
     }
     if (root_created) held[0] = 0;  // the root is only held by the aborted read
     for (size_t i = objects.size(); i-- > 0;) {

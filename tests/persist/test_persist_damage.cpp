@@ -1,7 +1,7 @@
 // Damaged and hostile segment images: every one is a clean VLT_DATABASE_EXCEPTION.
+#include <cctype>
 #include <functional>
 #include <memory>
-#include <regex>
 
 #include "toy_persist.h"
 #include "vyr_test_support.h"
@@ -31,22 +31,41 @@ bool read_fails(const BYTES& bytes, bool verify_checksum = true) {
   return false;
 }
 
-// Offset of the first token whose dump line matches `pattern` (group 1 is the offset).
-size_t token_offset(const BYTES& bytes, const std::string& pattern) {
+// The tokens of an image's dump: (offset, text) per token line.
+std::vector<std::pair<size_t, std::string>> dump_tokens(const BYTES& bytes) {
+  std::vector<std::pair<size_t, std::string>> tokens;
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
-  std::smatch m;
-  if (!std::regex_search(dump, m, std::regex("\\n *([0-9]+) +" + pattern))) {
-    ADD_FAILURE() << "no token " << pattern << " in\n" << dump;
-    return 0;
+  size_t at = 0;
+  while (at < dump.size()) {
+    size_t eol = dump.find('\n', at);
+    std::string line = dump.substr(at, eol - at);
+    at = eol == std::string::npos ? dump.size() : eol + 1;
+    size_t digits = line.find_first_not_of(' ');
+    if (digits == std::string::npos || !isdigit(static_cast<unsigned char>(line[digits]))) continue;
+    size_t text = line.find_first_not_of(' ', line.find(' ', digits));
+    tokens.push_back({std::stoul(line.substr(digits)), line.substr(text)});
   }
-  return std::stoul(m[1]);
+  return tokens;
 }
 
-size_t class_index(const BYTES& bytes, const char* key) {
+// Offset of the first run of tokens starting with the given texts.
+size_t token_offset(const BYTES& bytes, std::vector<std::string> run) {
+  auto tokens = dump_tokens(bytes);
+  for (size_t i = 0; i + run.size() <= tokens.size(); ++i) {
+    size_t k = 0;
+    while (k < run.size() && tokens[i + k].second.compare(0, run[k].size(), run[k]) == 0) ++k;
+    if (k == run.size()) return tokens[i].first;
+  }
+  ADD_FAILURE() << "no token " << run[0] << " in\n" << vlt_dump_buffer(bytes.data(), bytes.size());
+  return 0;
+}
+
+size_t class_index(const BYTES& bytes, const std::string& key) {
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
-  std::smatch m;
-  EXPECT_TRUE(std::regex_search(dump, m, std::regex(std::string("class ([0-9]+): [^\\n]* ") + key + "\\n")));
-  return std::stoul(m[1]);
+  size_t at = dump.find(" " + key + "\n");
+  EXPECT_NE(at, std::string::npos) << key;
+  size_t line = dump.rfind("class ", at);
+  return std::stoul(dump.substr(line + 6));
 }
 
 size_t find(const BYTES& bytes, const std::string& text) {
@@ -99,43 +118,43 @@ TEST(PersistDamage, DamagedImagesAreReadErrors) {
        [&](BYTES& b) { b[find(b, leaf_key) + leaf_key.size() - 1] = 'Q'; }, true},
       {"abstract class created",
        [&](BYTES& b) {
-         size_t at = token_offset(b, "ref new #1 ");
-         b[at + 1] = static_cast<unsigned char>(class_index(b, node_key.c_str()));
+         size_t at = token_offset(b, {"ref new #1 "});
+         b[at + 1] = static_cast<unsigned char>(class_index(b, node_key));
        },
        true},
       {"class index out of range",
-       [&](BYTES& b) { b[token_offset(b, "ref new #0 ") + 1] = 0x7F; }, true},
+       [&](BYTES& b) { b[token_offset(b, {"ref new #0 "}) + 1] = 0x7F; }, true},
       {"back reference to an object not yet met",
-       [&](BYTES& b) { replace(b, token_offset(b, "ref new #2 "), 2, {0x11, 0x70}); }, true},
+       [&](BYTES& b) { replace(b, token_offset(b, {"ref new #2 "}), 2, {0x11, 0x70}); }, true},
       {"huge count",
-       [&](BYTES& b) { replace(b, token_offset(b, "count "), 2, {0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0x03}); },
+       [&](BYTES& b) { replace(b, token_offset(b, {"count "}), 2, {0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0x03}); },
        true},
       {"count over the bytes left",
-       [&](BYTES& b) { replace(b, token_offset(b, "count "), 2, {0x04, 0xF0, 0x7F}); }, true},
+       [&](BYTES& b) { replace(b, token_offset(b, {"count "}), 2, {0x04, 0xF0, 0x7F}); }, true},
       {"overlong integer",
        [&](BYTES& b) {
-         replace(b, token_offset(b, "int "), 2, {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+         replace(b, token_offset(b, {"int "}), 2, {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
        },
        true},
       {"bad enumeration value",
-       [&](BYTES& b) { b[token_offset(b, "enum 2") + 1] = 0x0E; }, true},
-      {"bad bool token", [&](BYTES& b) { b[token_offset(b, "bool true")] = 0x07; }, true},
-      {"wrong token kind", [&](BYTES& b) { b[token_offset(b, "u16 ")] = 0x01; }, true},
+       [&](BYTES& b) { b[token_offset(b, {"enum 2"}) + 1] = 0x0E; }, true},
+      {"bad bool token", [&](BYTES& b) { b[token_offset(b, {"bool true"})] = 0x07; }, true},
+      {"wrong token kind", [&](BYTES& b) { b[token_offset(b, {"u16 "})] = 0x01; }, true},
       {"16-bit value out of range",
-       [&](BYTES& b) { replace(b, token_offset(b, "u16 "), 4, {0x03, 0x80, 0x80, 0x04}); }, true},
+       [&](BYTES& b) { replace(b, token_offset(b, {"u16 "}), 4, {0x03, 0x80, 0x80, 0x04}); }, true},
       {"object of an unexpected class",
        [&](BYTES& b) {
-         b[token_offset(b, "begin ") + 1] = static_cast<unsigned char>(class_index(b, leaf_key.c_str()));
+         b[token_offset(b, {"begin "}) + 1] = static_cast<unsigned char>(class_index(b, leaf_key));
        },
        true},
       {"owned object owned twice",
        [&](BYTES& b) {
          // The second branch's null owned child becomes the first branch's owned child.
-         replace(b, token_offset(b, "ref null\\n[^\\n]*count 0\\n[^\\n]*absent"), 1, {0x11, 0x07});
+         replace(b, token_offset(b, {"ref null", "count 0", "absent"}), 1, {0x11, 0x07});
        },
        true},
       {"side reference in a whole segment",
-       [&](BYTES& b) { replace(b, token_offset(b, "ref new #3 "), 2, {0x13, 0x00}); }, true},
+       [&](BYTES& b) { replace(b, token_offset(b, {"ref new #3 "}), 2, {0x13, 0x00}); }, true},
   };
   const BYTES good = graph_image();
   for (const DAMAGE& c : cases) {

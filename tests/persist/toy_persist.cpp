@@ -44,10 +44,13 @@ std::map<uint32_t, std::string> toy_child_names;
 TOY_GRAPH::~TOY_GRAPH() {
   std::set<TOY_NODE*> all;
   std::vector<TOY_NODE*> todo(m_nodes.begin(), m_nodes.end());
+  todo.push_back(m_entry);
   while (!todo.empty()) {
     TOY_NODE* n = todo.back();
     todo.pop_back();
     if (!n || !all.insert(n).second) continue;
+    todo.push_back(n->m_next);
+    todo.insert(todo.end(), n->m_links.begin(), n->m_links.end());
     if (auto b = dynamic_cast<TOY_BRANCH*>(n)) todo.push_back(b->m_owned_child);
   }
   for (TOY_NODE* n : all)

@@ -84,12 +84,13 @@ class TOY_GRAPH {
   VYR_MEM_OPERATORS
   static VLT_CLASS_THUNK<TOY_GRAPH> s_thunk;
   char* m_title = nullptr;
-  std::vector<TOY_NODE*> m_nodes;  // owned
+  std::vector<TOY_NODE*> m_nodes;
   TOY_NODE* m_entry = nullptr;
   uint16_t m_version = 0;
   bool m_fail_write = false;  // not stored: makes the serializer throw while writing
 
-  // Deletes every node it owns once, even when a hostile file made ownership overlap.
+  // The graph owns every node reachable from it and deletes each once, even when a
+  // hostile file made ownership overlap.
   ~TOY_GRAPH();
   void operator<<(VYR_VLT_SEGMENT& segment);
 };
