@@ -116,7 +116,7 @@ void* vyr_thunk_create_array(const VLT_THUNK_INFO* record, size_t count,
 }
 
 // Traps of abstract classes: internal error with the record's module, source and line.
-VYR_EXPORT [[noreturn]] void vyr_thunk_abstract_trap(const VLT_THUNK_INFO* record, const char* text);
+[[noreturn]] VYR_EXPORT void vyr_thunk_abstract_trap(const VLT_THUNK_INFO* record, const char* text);
 
 template <class X>
 void* vyr_thunk_abstract_create(const VLT_THUNK_INFO*, VLT_CHUNK_ALLOCATOR*) {
@@ -195,4 +195,4 @@ struct VYR_VLT_STUB_ROW {
   int line;
 };
 VYR_EXPORT const VYR_VLT_STUB_ROW* vyr_vlt_auto_match_stub_rows(size_t* count);
-VYR_EXPORT [[noreturn]] void vyr_vlt_auto_match_stub(const char* class_name);
+[[noreturn]] VYR_EXPORT void vyr_vlt_auto_match_stub(const char* class_name);

@@ -36,7 +36,7 @@ TEST(PersistGraph, CyclicPolymorphicGraphRoundTripsThroughAFile) {
   ASSERT_TRUE(vlt_read_ptr(again, "", VLT_VYR_SEG_BASE::extension(), graph_xfr, read));
   std::unique_ptr<TOY_GRAPH> owned(read);
   ASSERT_NE(read, nullptr);
-  EXPECT_TRUE(toy_graphs_isomorphic(*original, *read));
+  EXPECT_EQ(toy_graph_difference(*original, *read), "");
   // Sharing and cycles point at the read objects themselves.
   TOY_NODE* a = read->m_nodes[0];
   EXPECT_EQ(a->m_next->m_next->m_next, a);
@@ -167,7 +167,7 @@ TEST(PersistGraph, TwoFilesReadOnTwoThreadsAtOnce) {
     for (int i = 0; i < 20; ++i) {
       TOY_GRAPH* read = nullptr;
       if (vlt_read_ptr(*archive, "", "vyr", graph_xfr, read) &&
-          toy_graphs_isomorphic(*expected, *read))
+          toy_graph_difference(*expected, *read).empty())
         ++*good;
       delete read;
     }

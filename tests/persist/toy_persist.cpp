@@ -187,7 +187,19 @@ TOY_BOX::~TOY_BOX() {
       vyr_mem_free(entry.second);
     }
   }
-  for (TOY_ASGN* a : m_owned) delete a;
+  std::set<TOY_ASGN*> all;
+  std::vector<TOY_ASGN*> todo(m_owned.begin(), m_owned.end());
+  todo.insert(todo.end(), m_list.begin(), m_list.end());
+  for (auto& entry : m_asgns) {
+    todo.push_back(entry.first.m_vyr_assignment);
+    todo.push_back(entry.second);
+  }
+  while (!todo.empty()) {
+    TOY_ASGN* a = todo.back();
+    todo.pop_back();
+    if (a && all.insert(a).second) todo.push_back(a->m_side);
+  }
+  for (TOY_ASGN* a : all) delete a;
 }
 
 TOY_ASGN* TOY_BOX::add_asgn(const std::string& text) {
@@ -407,11 +419,11 @@ struct ISO {
 
 }  // namespace
 
-::testing::AssertionResult toy_graphs_isomorphic(const TOY_GRAPH& a, const TOY_GRAPH& b) {
+std::string toy_graph_difference(const TOY_GRAPH& a, const TOY_GRAPH& b) {
   if (std::strcmp(a.m_title ? a.m_title : "", b.m_title ? b.m_title : "") != 0 ||
       (a.m_title == nullptr) != (b.m_title == nullptr) || a.m_version != b.m_version ||
       a.m_nodes.size() != b.m_nodes.size())
-    return ::testing::AssertionFailure() << "graph fields differ";
+    return "graph fields differ";
   ISO iso;
   bool ok = iso.pair(a.m_entry, b.m_entry);
   for (size_t i = 0; ok && i < a.m_nodes.size(); ++i) ok = iso.pair(a.m_nodes[i], b.m_nodes[i]);
@@ -420,6 +432,5 @@ struct ISO {
     iso.todo.pop_back();
     ok = iso.node(p.first, p.second);
   }
-  if (!ok) return ::testing::AssertionFailure() << iso.error;
-  return ::testing::AssertionSuccess();
+  return ok ? std::string() : iso.error;
 }

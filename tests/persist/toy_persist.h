@@ -3,8 +3,6 @@
 // container kind with assignment-like elements.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <list>
 #include <map>
@@ -153,8 +151,9 @@ class TOY_BOX {
   std::unordered_set<int32_t> m_int_set;
   std::pair<std::string, int32_t> m_pair;
   int32_t m_flags = 0;
-  std::vector<TOY_ASGN*> m_owned;  // owns every assignment of the box
+  std::vector<TOY_ASGN*> m_owned;
 
+  // The box owns every assignment reachable from it and deletes each once.
   ~TOY_BOX();
   void operator<<(VYR_VLT_SEGMENT& segment);
   TOY_ASGN* add_asgn(const std::string& text);
@@ -196,5 +195,5 @@ bool toy_xfr_root(VYR_VLT_SEGMENT& segment, T*& root) {
 std::vector<unsigned char> toy_read_bytes(const std::string& path);
 void toy_write_bytes(const std::string& path, const std::vector<unsigned char>& bytes);
 TOY_GRAPH* toy_make_graph(int extra_leaves);
-// Checks that two graphs are isomorphic (same shape, values and sharing).
-::testing::AssertionResult toy_graphs_isomorphic(const TOY_GRAPH& a, const TOY_GRAPH& b);
+// Empty when two graphs are isomorphic (same shape, values and sharing), else what differs.
+std::string toy_graph_difference(const TOY_GRAPH& a, const TOY_GRAPH& b);
