@@ -168,60 +168,94 @@ size_t vlt_largest_record_size() {
 
 namespace {
 
+// Slots follow the addresses (objects allocated together sit in neighbouring slots, which
+// keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
+// map to mixed hashing for good.
 class ADDR_MAP {
  public:
   ADDR_MAP() { rehash(64); }
   // Returns the index stored for key, or inserts value and returns UINT32_MAX.
   uint32_t find_or_insert(const void* key, uint32_t value) {
-    if ((m_count + 1) * 4 > m_cap * 3) rehash(m_cap * 2);
-    size_t i = slot(key);
-    while (m_keys[i]) {
-      if (m_keys[i] == key) return m_vals[i];
-      i = (i + 1) & (m_cap - 1);
+    if ((m_count + 1) * 2 > m_cap) rehash(m_cap * 2);
+    for (;;) {
+      size_t i = slot(key);
+      size_t probes = 0;
+      while (m_slots[i].key) {
+        if (m_slots[i].key == key) return m_slots[i].value;
+        i = (i + 1) & (m_cap - 1);
+        if (++probes == MAX_PROBES && !m_mixed) break;
+      }
+      if (!m_slots[i].key) {
+        m_slots[i] = {key, value};
+        ++m_count;
+        return UINT32_MAX;
+      }
+      m_mixed = true;  // addresses collide: hash them from now on
+      rehash(m_cap);
     }
-    m_keys[i] = key;
-    m_vals[i] = value;
-    ++m_count;
-    return UINT32_MAX;
   }
   uint32_t find(const void* key) const {
     size_t i = slot(key);
-    while (m_keys[i]) {
-      if (m_keys[i] == key) return m_vals[i];
+    while (m_slots[i].key) {
+      if (m_slots[i].key == key) return m_slots[i].value;
       i = (i + 1) & (m_cap - 1);
     }
     return UINT32_MAX;
   }
   void set(const void* key, uint32_t value) {
-    if (find_or_insert(key, value) != UINT32_MAX) {
-      size_t i = slot(key);
-      while (m_keys[i] != key) i = (i + 1) & (m_cap - 1);
-      m_vals[i] = value;
-    }
+    if (find_or_insert(key, value) == UINT32_MAX) return;
+    size_t i = slot(key);
+    while (m_slots[i].key != key) i = (i + 1) & (m_cap - 1);
+    m_slots[i].value = value;
   }
 
  private:
+  static constexpr size_t MAX_PROBES = 48;
+  struct SLOT {
+    const void* key;
+    uint32_t value;
+  };
   size_t slot(const void* key) const {
-    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+    if (m_mixed) {
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdULL;
+      h ^= h >> 33;
+    }
     return static_cast<size_t>(h) & (m_cap - 1);
   }
-  void rehash(size_t cap) {
-    std::vector<const void*> keys(cap, nullptr);
-    std::vector<uint32_t> vals(cap, 0);
-    keys.swap(m_keys);
-    vals.swap(m_vals);
-    m_cap = cap;
-    m_count = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (keys[i]) find_or_insert(keys[i], vals[i]);
+  // Places an entry; false when address slots run into a long collision chain.
+  bool place(const SLOT& entry) {
+    size_t i = slot(entry.key);
+    size_t probes = 0;
+    while (m_slots[i].key) {
+      i = (i + 1) & (m_cap - 1);
+      if (++probes == MAX_PROBES && !m_mixed) return false;
+    }
+    m_slots[i] = entry;
+    ++m_count;
+    return true;
   }
-  std::vector<const void*> m_keys;
-  std::vector<uint32_t> m_vals;
+  void rehash(size_t cap) {
+    std::vector<SLOT> entries;
+    entries.reserve(m_count);
+    for (const SLOT& e : m_slots)
+      if (e.key) entries.push_back(e);
+    for (;;) {
+      m_slots.assign(cap, SLOT{nullptr, 0});
+      m_cap = cap;
+      m_count = 0;
+      bool placed = true;
+      for (const SLOT& e : entries)
+        if (!(placed = place(e))) break;
+      if (placed) return;
+      m_mixed = true;
+    }
+  }
+  std::vector<SLOT> m_slots;
   size_t m_cap = 0;
   size_t m_count = 0;
+  bool m_mixed = false;
 };
 
 // Token tags.
@@ -426,6 +460,8 @@ struct VLT_SEGMENT_STATE {
   OUTBUF out;
   ADDR_MAP identity;
   ADDR_MAP class_index;
+  const VLT_THUNK_INFO* last_class = nullptr;
+  uint32_t last_class_index = 0;
 
   // Reading.
   INBUF in;
@@ -452,6 +488,12 @@ struct VLT_SEGMENT_STATE {
   }
 
   uint32_t class_of(const VLT_THUNK_INFO* record) {
+    if (record == last_class) return last_class_index;
+    last_class = record;
+    last_class_index = class_index_of(record);
+    return last_class_index;
+  }
+  uint32_t class_index_of(const VLT_THUNK_INFO* record) {
     uint32_t next = static_cast<uint32_t>(classes.size());
     uint32_t found = class_index.find_or_insert(record, next);
     if (found != UINT32_MAX) return found;
@@ -470,6 +512,18 @@ struct VLT_SEGMENT_STATE {
     if (!actual) actual = record;
     void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
     if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+    if (!side) {
+      uint32_t next = static_cast<uint32_t>(objects.size());
+      uint32_t id = identity.find_or_insert(canon, next);
+      root_pending = false;
+      if (id != UINT32_MAX) {
+        out.tag_varint(T_REF_BACK, id);
+        return;
+      }
+      objects.push_back({canon, actual, owned, false});
+      out.tag_varint(T_REF_NEW, class_of(actual));
+      return;
+    }
     uint32_t id = identity.find(canon);
     if (id != UINT32_MAX) {
       out.tag_varint(T_REF_BACK, id);
@@ -624,6 +678,7 @@ struct VLT_SEGMENT_STATE {
     out.clear();
     identity = ADDR_MAP();
     class_index = ADDR_MAP();
+    last_class = nullptr;
     array_depth = 0;
     root_created = false;
   }
