@@ -197,3 +197,31 @@ TEST(PersistGraph, DumpListsClassTableAndTokens) {
   dump = vlt_dump_buffer(bytes.data(), bytes.size());
   EXPECT_NE(dump.find("error: segment checksum mismatch"), std::string::npos) << dump;
 }
+
+TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
+  // Objects 1 KiB apart fall on one slot of an address-ordered identity map.
+  const int n = 300;
+  const size_t stride = 1024;
+  std::vector<char> arena(n * stride + 64);
+  char* base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(arena.data()) + 63) & ~uintptr_t(63));
+  TOY_BOX box;
+  for (int i = 0; i < n; ++i) {
+    TOY_ASGN* a = new (base + i * stride) TOY_ASGN;
+    a->m_text = "a" + std::to_string(i);
+    box.m_owned.push_back(a);
+  }
+  for (int i = 0; i < n; ++i) box.m_owned[i]->m_side = box.m_owned[(i * 7) % n];
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_BOX>, &box));
+  for (TOY_ASGN* a : box.m_owned) a->~TOY_ASGN();
+  box.m_owned.clear();
+
+  TOY_BOX* read = nullptr;
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read));
+  std::unique_ptr<TOY_BOX> owned(read);
+  ASSERT_EQ(read->m_owned.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(read->m_owned[i]->m_text, "a" + std::to_string(i));
+    EXPECT_EQ(read->m_owned[i]->m_side, read->m_owned[(i * 7) % n]);
+  }
+}
