@@ -93,6 +93,33 @@ inline void check_read_size(size_t size, uint32_t count, const char* size_check)
   if (size != count) throw VLT_DATABASE_EXCEPTION(size_check);
 }
 
+// The frame of a keyed container or set: the count and the group before the entries,
+// close_keyed and the restored bookkeeping after them.
+class VYR_KEYED_FRAME {
+ public:
+  template <class C>
+  VYR_KEYED_FRAME(const C& container, VLT_BASE_SEGMENT& segment, bool check_size)
+      : m_segment(segment), m_saved(segment.m_rel_offset) {
+    m_count = stored_count(container, check_size);
+    segment.xfr_count(&m_count);
+    check_count(m_count);
+    segment.begin_group();
+    segment.m_element_index = 0;
+  }
+  uint32_t count() const { return m_count; }
+  void close(const VLT_THUNK_INFO* key_record) {
+    m_segment.close_keyed(m_segment.m_base_addr, key_record);
+    m_segment.m_rel_offset = m_saved;
+    m_segment.m_element_index = -1;
+    m_segment.end_group();
+  }
+
+ private:
+  VLT_BASE_SEGMENT& m_segment;
+  int64_t m_saved;
+  uint32_t m_count = 0;
+};
+
 }  // namespace vyr_vlt_detail
 
 // ---------------------------------------------------------------------------------------
@@ -105,14 +132,10 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
                    const char* size_check, KX key_xfr, VX value_xfr, bool check_size = true) {
   using namespace vyr_vlt_detail;
   typedef typename MAP::key_type KEY;
-  int64_t saved = segment.m_rel_offset;
   const void* key_ref = segment.m_base_addr;
   const void* value_ref = segment.m_base_addr;
-  uint32_t count = stored_count(map, check_size);
-  segment.xfr_count(&count);
-  check_count(count);
-  segment.begin_group();
-  segment.m_element_index = 0;
+  VYR_KEYED_FRAME frame(map, segment, check_size);
+  uint32_t count = frame.count();
   if (!segment.m_reading) {
     for (auto& entry : map) {
       KEY key = entry.first;
@@ -149,10 +172,7 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
     }
     check_read_size(map.size(), count, size_check);
   }
-  segment.close_keyed(segment.m_base_addr, key_record);
-  segment.m_rel_offset = saved;
-  segment.m_element_index = -1;
-  segment.end_group();
+  frame.close(key_record);
 }
 
 // Sets and hash sets: one field per element ("Val", or "Key" for the hash set of source
@@ -163,13 +183,9 @@ void vyr_xfr_set(SET& set, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* elem
                  bool check_size = true) {
   using namespace vyr_vlt_detail;
   typedef typename SET::value_type VALUE;
-  int64_t saved = segment.m_rel_offset;
   const void* ref = segment.m_base_addr;
-  uint32_t count = stored_count(set, check_size);
-  segment.xfr_count(&count);
-  check_count(count);
-  segment.begin_group();
-  segment.m_element_index = 0;
+  VYR_KEYED_FRAME frame(set, segment, check_size);
+  uint32_t count = frame.count();
   segment.m_field_name = field_name;
   if (!segment.m_reading) {
     for (const VALUE& element : set) {
@@ -195,10 +211,7 @@ void vyr_xfr_set(SET& set, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* elem
     }
     check_read_size(set.size(), count, size_check);
   }
-  segment.close_keyed(segment.m_base_addr, element_record);
-  segment.m_rel_offset = saved;
-  segment.m_element_index = -1;
-  segment.end_group();
+  frame.close(element_record);
 }
 
 // Sequences: the count, then "Val" elements. Contiguous sequences start their reference

@@ -480,6 +480,23 @@ struct VLT_SEGMENT_STATE {
     scratch.assign(n, 0);
   }
 
+  // The root through the caller's transfer, then every body in the order the objects were
+  // first met: a body only ever queues further objects, it never reads or writes one.
+  bool transfer(const std::function<bool(VLT_BASE_SEGMENT&)>& xfr) {
+    prepare_scratch();
+    segment->m_base_addr = scratch.data();
+    segment->m_rel_offset = 0;
+    root_pending = true;
+    bool ok = xfr(*segment);
+    root_pending = false;
+    for (size_t i = 0; ok && i < objects.size(); ++i) {
+      OBJECT o = objects[i];
+      set_body_context(o.object);
+      o.record->m_serialize(*segment, o.object);
+    }
+    return ok;
+  }
+
   void set_body_context(void* object) {
     segment->m_base_addr = scratch.data();
     segment->m_rel_offset = static_cast<int64_t>(reinterpret_cast<intptr_t>(scratch.data()) -
@@ -895,18 +912,7 @@ bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive,
   s.reset();
   s.archive = archive;
   s.side = side;
-  s.prepare_scratch();
-  VLT_BASE_SEGMENT& seg = *s.segment;
-  seg.m_base_addr = s.scratch.data();
-  seg.m_rel_offset = 0;
-  s.root_pending = true;
-  bool ok = xfr(seg);
-  s.root_pending = false;
-  for (size_t i = 0; ok && i < s.objects.size(); ++i) {
-    VLT_SEGMENT_STATE::OBJECT o = s.objects[i];
-    s.set_body_context(o.object);
-    o.record->m_serialize(seg, o.object);
-  }
+  bool ok = s.transfer(xfr);
   if (!ok) {
     s.reset();
     return false;
@@ -976,7 +982,6 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
   if (((flags & FLAG_SIDE) != 0) != side) fail("segment of another kind");
   if (side && (!archive || session != archive->m_session))
     fail("side segment of another archive");
-  VLT_BASE_SEGMENT& seg = *s.segment;
   try {
     uint64_t n = s.in.varint(32);
     if (n > s.in.left()) fail("class table exceeds the segment");
@@ -995,17 +1000,7 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
         fail("class listed twice");
       s.classes.push_back(record);
     }
-    s.prepare_scratch();
-    seg.m_base_addr = s.scratch.data();
-    seg.m_rel_offset = 0;
-    s.root_pending = true;
-    bool ok = xfr(seg);
-    s.root_pending = false;
-    for (size_t i = 0; ok && i < s.objects.size(); ++i) {
-      VLT_SEGMENT_STATE::OBJECT o = s.objects[i];
-      s.set_body_context(o.object);
-      o.record->m_serialize(seg, o.object);
-    }
+    bool ok = s.transfer(xfr);
     if (ok && s.in.p != s.in.end) fail("trailing bytes after the last object");
     if (ok)
       for (auto& hook : s.hooks) hook();
