@@ -109,6 +109,19 @@ TEST(PersistContainers, EmptyOneAndManyElementsRoundTripInStoredOrder) {
   }
 }
 
+TEST(PersistContainers, BodiesStartAtTheScratchBlockAndHooksRunAfterTheLast) {
+  std::unique_ptr<TOY_BOX> box = make_box(12);
+  BYTES bytes = write_box(box.get());
+  toy_asgn_bodies = toy_asgn_bad_body_context = 0;
+  std::unique_ptr<TOY_BOX> read = read_box(bytes);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(toy_asgn_bodies, 12);
+  EXPECT_EQ(toy_asgn_bad_body_context, 0);
+  // The box's body runs before those of its assignments; its hook sees them all read.
+  EXPECT_TRUE(read->m_bodies_complete);
+  EXPECT_FALSE(box->m_bodies_complete);
+}
+
 TEST(PersistContainers, ReadContainersUseTheirNormalOrderAfterwards) {
   std::unique_ptr<TOY_BOX> box = make_box(5);
   std::unique_ptr<TOY_BOX> read = read_box(write_box(box.get()));

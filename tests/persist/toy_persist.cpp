@@ -150,8 +150,16 @@ void TOY_OTHER::operator<<(VYR_VLT_SEGMENT& s) {
   s.end_object();
 }
 
+int toy_asgn_bodies = 0;
+int toy_asgn_bad_body_context = 0;
+
 void TOY_ASGN::operator<<(VYR_VLT_SEGMENT& s) {
   int64_t saved = s.m_rel_offset;
+  ++toy_asgn_bodies;
+  const char* base = static_cast<const char*>(s.m_base_addr);
+  bool zero = true;
+  for (size_t i = 0; i < sizeof(TOY_ASGN); ++i) zero = zero && base[i] == 0;
+  if (!zero || reinterpret_cast<const char*>(this) + saved != base) ++toy_asgn_bad_body_context;
   s.begin_object(&TOY_ASGN::s_thunk, this);
   s.m_field_name = "m_text";
   s.m_field_number = 40;
@@ -262,6 +270,11 @@ void TOY_BOX::operator<<(VYR_VLT_SEGMENT& s) {
   s.m_field_name = "m_flags";
   s.m_field_number = 60;
   vyr_xfr_flag_word(&m_flags, m_flags, s, &TOY_BOX::s_flag_thunk);
+  if (s.m_reading)
+    s.add_post_read_hook([this] {
+      m_bodies_complete = true;
+      for (TOY_ASGN* a : m_owned) m_bodies_complete = m_bodies_complete && a && !a->m_text.empty();
+    });
   s.m_rel_offset = saved;
   s.end_object();
 }

@@ -115,6 +115,11 @@ class TOY_ASGN {
 
 extern VLT_THUNK_INFO toy_asgn_ptr_thunk;  // record of TOY_ASGN*
 
+// Bodies of TOY_ASGN seen since the last reset, and how many of them did not start with
+// m_base_addr at a zero-filled block that m_rel_offset reaches.
+extern int toy_asgn_bodies;
+extern int toy_asgn_bad_body_context;
+
 // Key of the assignment multimap: ordered by stored position while a read rebuilds it,
 // by the assignments' text otherwise (which must not be consulted before they are read).
 struct TOY_KEY {
@@ -152,6 +157,7 @@ class TOY_BOX {
   std::pair<std::string, int32_t> m_pair;
   int32_t m_flags = 0;
   std::vector<TOY_ASGN*> m_owned;
+  bool m_bodies_complete = false;  // not stored: set by the post-read hook
 
   // The box owns every assignment reachable from it and deletes each once.
   ~TOY_BOX();
