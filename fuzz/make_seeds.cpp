@@ -1,0 +1,50 @@
+// Writes the seed corpus: a graph and a box of containers, in both input forms.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toy_persist.h"
+
+namespace {
+
+void save(const std::string& path, unsigned char mode, const std::vector<unsigned char>& image) {
+  std::vector<unsigned char> input(1, mode);
+  if (mode & 1)
+    input.insert(input.end(), image.begin() + 40, image.end());
+  else
+    input.insert(input.end(), image.begin(), image.end());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(input.data(), 1, input.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : ".";
+  std::vector<unsigned char> image;
+  std::unique_ptr<TOY_GRAPH> graph(toy_make_graph(4));
+  vlt_write_ptr_to_buffer(image, toy_xfr_root<TOY_GRAPH>, graph.get());
+  save(dir + "/graph_image", 0, image);
+  save(dir + "/graph_payload", 1, image);
+  TOY_BOX box;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t id = static_cast<uint32_t>(10 + i);
+    toy_child_names[id] = "c" + std::to_string(3 - i);
+    box.m_children.insert(id);
+    TOY_ASGN* a = box.add_asgn("a" + std::to_string(i));
+    box.m_asgns.emplace(TOY_KEY{a}, a);
+    box.m_list.push_back(a);
+    box.m_map["k" + std::to_string(i)] = i;
+    box.m_strings["s" + std::to_string(i)] = "v";
+    box.m_ints.push_back(i);
+    box.m_int_set.insert(i);
+  }
+  box.m_lists[1] = nullptr;
+  vlt_write_ptr_to_buffer(image, toy_xfr_root<TOY_BOX>, &box);
+  save(dir + "/box_image", 2, image);
+  save(dir + "/box_payload", 3, image);
+  return 0;
+}

@@ -1,0 +1,1200 @@
+#include "lodepersist.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <random>
+
+#include "pyr_heap/pyr_heap.h"
+#include "pyr_notes/pyr_notes.h"
+
+// ---------------------------------------------------------------------------------------
+// Errors
+
+void vlt_internal_error(const char* text, const char* file, int line) {
+  MSG_INTERNAL_ERROR::report(text, "VLT", file, line);
+}
+
+VLT_DATABASE_EXCEPTION::VLT_DATABASE_EXCEPTION(std::string message)
+    : m_message(std::move(message)) {}
+
+void VLT_DATABASE_EXCEPTION::report() const { msg_local_debug("VLT", 1, "%s", m_message.c_str()); }
+
+namespace {
+
+[[noreturn]] void fail(const char* what) { throw VLT_DATABASE_EXCEPTION(what); }
+
+[[noreturn]] void fail_io(const char* what, const std::string& path, int error) {
+  throw VLT_DATABASE_EXCEPTION(std::string(what) + " " + path + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Chunk allocator
+
+VLT_CHUNK_ALLOCATOR::VLT_CHUNK_ALLOCATOR(bool enabled, size_t chunk_size)
+    : m_enabled(enabled), m_chunk_size(chunk_size < 4096 ? 4096 : chunk_size) {}
+
+VLT_CHUNK_ALLOCATOR::~VLT_CHUNK_ALLOCATOR() {
+  for (CHUNK& c : m_chunks) mem_free(c.begin);
+}
+
+void* VLT_CHUNK_ALLOCATOR::allocate(size_t size, size_t align) {
+  if (align == 0 || (align & (align - 1)) != 0) align = 8;
+  if (!m_chunks.empty()) {
+    CHUNK& c = m_chunks.back();
+    uintptr_t base = reinterpret_cast<uintptr_t>(c.begin);
+    size_t at = (m_used + align - 1) & ~(align - 1);
+    if (at >= m_used && at <= c.size && size <= c.size - at) {
+      m_used = at + size;
+      (void)base;
+      return c.begin + at;
+    }
+  }
+  if (size > SIZE_MAX - align) throw std::bad_alloc();
+  size_t want = std::max(m_chunk_size, size + align);
+  char* block = static_cast<char*>(mem_alloc(want, MEM_UNCATEGORIZED, "VLT_CHUNK_ALLOCATOR"));
+  m_chunks.push_back(CHUNK{block, want});
+  size_t at = (align - (reinterpret_cast<uintptr_t>(block) & (align - 1))) & (align - 1);
+  m_used = at + size;
+  return block + at;
+}
+
+bool VLT_CHUNK_ALLOCATOR::owns(const void* p) const {
+  const char* q = static_cast<const char*>(p);
+  for (const CHUNK& c : m_chunks)
+    if (q >= c.begin && q < c.begin + c.size) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Registry
+
+namespace {
+
+struct KEY_LESS {
+  bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
+struct REGISTRY {
+  std::mutex mutex;
+  std::map<const char*, const VLT_THUNK_INFO*, KEY_LESS> by_key;
+  std::vector<const VLT_THUNK_INFO*> in_order;
+};
+
+REGISTRY& registry() {
+  static REGISTRY* r = new REGISTRY;  // outlives every record, whatever the unload order
+  return *r;
+}
+
+}  // namespace
+
+VLT_THUNK_INFO::VLT_THUNK_INFO(const VLT_THUNK_INFO* root, uint32_t layout_number,
+                               ALLOCATE_FN allocate, CREATE_FN create,
+                               CREATE_ARRAY_FN create_array, CONSTRUCT_FN construct,
+                               DESTRUCT_FN destruct, SERIALIZE_FN serialize,
+                               THUNK_INFO_FN thunk_info, THIS_PTR_FN this_ptr, bool flag,
+                               bool polymorphic, const std::type_info& type, size_t size,
+                               const char* module, const char* source, int line,
+                               const char* tracker, const char* array_tracker)
+    : m_allocate(allocate),
+      m_create(create),
+      m_create_array(create_array),
+      m_construct(construct),
+      m_destruct(destruct),
+      m_serialize(serialize),
+      m_thunk_info(thunk_info),
+      m_this_ptr(this_ptr),
+      m_root(root ? root : this),
+      m_layout_number(layout_number),
+      m_flag(flag),
+      m_polymorphic(polymorphic),
+      m_type(type),
+      m_size(size),
+      m_module(module),
+      m_source(source),
+      m_line(line),
+      m_tracker(tracker),
+      m_array_tracker(array_tracker) {
+  REGISTRY& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (!r.by_key.emplace(key(), this).second) vlt_internal_error("type registered twice");
+  r.in_order.push_back(this);
+}
+
+VLT_THUNK_INFO::~VLT_THUNK_INFO() {
+  REGISTRY& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.by_key.find(key());
+  if (it != r.by_key.end() && it->second == this) r.by_key.erase(it);
+  r.in_order.erase(std::remove(r.in_order.begin(), r.in_order.end(), this), r.in_order.end());
+}
+
+const VLT_THUNK_INFO* vlt_find_record(const char* key) {
+  REGISTRY& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.by_key.find(key);
+  return it == r.by_key.end() ? nullptr : it->second;
+}
+
+std::vector<const VLT_THUNK_INFO*> vlt_registered_records() {
+  REGISTRY& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.in_order;
+}
+
+size_t vlt_largest_record_size() {
+  REGISTRY& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  size_t n = 0;
+  for (const VLT_THUNK_INFO* t : r.in_order) n = std::max(n, t->size());
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// Flat open-addressing map from an address to a 32-bit index.
+
+namespace {
+
+// Slots follow the addresses (objects allocated together sit in neighbouring slots, which
+// keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
+// map to mixed hashing for good.
+class ADDR_MAP {
+ public:
+  ADDR_MAP() { rehash(64); }
+  // Returns the index stored for key, or inserts value and returns UINT32_MAX.
+  uint32_t find_or_insert(const void* key, uint32_t value) {
+    if ((m_count + 1) * 2 > m_cap) rehash(m_cap * 2);
+    for (;;) {
+      size_t i = slot(key);
+      size_t probes = 0;
+      while (m_slots[i].key) {
+        if (m_slots[i].key == key) return m_slots[i].value;
+        i = (i + 1) & (m_cap - 1);
+        if (++probes == MAX_PROBES && !m_mixed) break;
+      }
+      if (!m_slots[i].key) {
+        m_slots[i] = {key, value};
+        ++m_count;
+        return UINT32_MAX;
+      }
+      m_mixed = true;  // addresses collide: hash them from now on
+      rehash(m_cap);
+    }
+  }
+  uint32_t find(const void* key) const {
+    size_t i = slot(key);
+    while (m_slots[i].key) {
+      if (m_slots[i].key == key) return m_slots[i].value;
+      i = (i + 1) & (m_cap - 1);
+    }
+    return UINT32_MAX;
+  }
+  void set(const void* key, uint32_t value) {
+    if (find_or_insert(key, value) == UINT32_MAX) return;
+    size_t i = slot(key);
+    while (m_slots[i].key != key) i = (i + 1) & (m_cap - 1);
+    m_slots[i].value = value;
+  }
+
+ private:
+  static constexpr size_t MAX_PROBES = 48;
+  struct SLOT {
+    const void* key;
+    uint32_t value;
+  };
+  size_t slot(const void* key) const {
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+    if (m_mixed) {
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdULL;
+      h ^= h >> 33;
+    }
+    return static_cast<size_t>(h) & (m_cap - 1);
+  }
+  // Places an entry; false when address slots run into a long collision chain.
+  bool place(const SLOT& entry) {
+    size_t i = slot(entry.key);
+    size_t probes = 0;
+    while (m_slots[i].key) {
+      i = (i + 1) & (m_cap - 1);
+      if (++probes == MAX_PROBES && !m_mixed) return false;
+    }
+    m_slots[i] = entry;
+    ++m_count;
+    return true;
+  }
+  void rehash(size_t cap) {
+    std::vector<SLOT> entries;
+    entries.reserve(m_count);
+    for (const SLOT& e : m_slots)
+      if (e.key) entries.push_back(e);
+    for (;;) {
+      m_slots.assign(cap, SLOT{nullptr, 0});
+      m_cap = cap;
+      m_count = 0;
+      bool placed = true;
+      for (const SLOT& e : entries)
+        if (!(placed = place(e))) break;
+      if (placed) return;
+      m_mixed = true;
+    }
+  }
+  std::vector<SLOT> m_slots;
+  size_t m_cap = 0;
+  size_t m_count = 0;
+  bool m_mixed = false;
+};
+
+// Token tags.
+enum TAG : unsigned char {
+  T_INT = 0x01,
+  T_INT64 = 0x02,
+  T_U16 = 0x03,
+  T_COUNT = 0x04,
+  T_FALSE = 0x05,
+  T_TRUE = 0x06,
+  T_ABSENT = 0x07,
+  T_PRESENT = 0x08,
+  T_ENUM = 0x09,
+  T_BYTES = 0x0A,
+  T_CSTR_NULL = 0x0B,
+  T_CSTR = 0x0C,
+  T_REF_NULL = 0x10,
+  T_REF_BACK = 0x11,
+  T_REF_NEW = 0x12,
+  T_REF_SIDE = 0x13,
+  T_ARRAY_NULL = 0x18,
+  T_ARRAY = 0x19,
+  T_OBJ_BEGIN = 0x20,
+  T_OBJ_END = 0x21,
+};
+
+const unsigned char MAGIC[8] = {0x89, 'V', 'L', 'T', '\r', '\n', 0x1A, '\n'};
+constexpr size_t HEADER_SIZE = 40;
+constexpr uint32_t FLAG_SIDE = 1;
+constexpr size_t MAX_KEY_LENGTH = 4096;
+
+void put_u32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void put_u64(unsigned char* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+uint32_t get_u32(const unsigned char* p) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+uint64_t get_u64(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  return v;
+}
+
+uint64_t checksum(const unsigned char* header, const unsigned char* payload, size_t length) {
+  return XXH3_64bits_withSeed(payload, length, XXH3_64bits(header, 32));
+}
+
+// Growable output buffer.
+class OUTBUF {
+ public:
+  ~OUTBUF() { std::free(m_data); }
+  void reserve_more(size_t n) {
+    if (m_cap - m_len >= n) return;
+    size_t cap = m_cap ? m_cap : 4096;
+    while (cap - m_len < n) cap *= 2;
+    void* p = std::realloc(m_data, cap);
+    if (!p) throw std::bad_alloc();
+    m_data = static_cast<unsigned char*>(p);
+    m_cap = cap;
+  }
+  void byte(unsigned char b) {
+    reserve_more(1);
+    m_data[m_len++] = b;
+  }
+  void varint(uint64_t v) {
+    reserve_more(10);
+    while (v >= 0x80) {
+      m_data[m_len++] = static_cast<unsigned char>(v | 0x80);
+      v >>= 7;
+    }
+    m_data[m_len++] = static_cast<unsigned char>(v);
+  }
+  void tag_varint(unsigned char tag, uint64_t v) {
+    reserve_more(11);
+    m_data[m_len++] = tag;
+    while (v >= 0x80) {
+      m_data[m_len++] = static_cast<unsigned char>(v | 0x80);
+      v >>= 7;
+    }
+    m_data[m_len++] = static_cast<unsigned char>(v);
+  }
+  void raw(const void* p, size_t n) {
+    if (!n) return;
+    reserve_more(n);
+    std::memcpy(m_data + m_len, p, n);
+    m_len += n;
+  }
+  const unsigned char* data() const { return m_data; }
+  size_t size() const { return m_len; }
+  void clear() { m_len = 0; }
+
+ private:
+  unsigned char* m_data = nullptr;
+  size_t m_len = 0;
+  size_t m_cap = 0;
+};
+
+uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+
+// Input cursor over a payload; every read checks the bytes left.
+struct INBUF {
+  const unsigned char* p = nullptr;
+  const unsigned char* end = nullptr;
+  size_t left() const { return static_cast<size_t>(end - p); }
+  unsigned char byte() {
+    if (p == end) fail("truncated segment");
+    return *p++;
+  }
+  uint64_t varint(unsigned max_bits) {
+    uint64_t v = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      if (shift >= 64) fail("malformed integer");
+      unsigned char b = byte();
+      uint64_t part = static_cast<uint64_t>(b & 0x7F);
+      if (shift > 0 && (part >> (64 - shift)) != 0) fail("malformed integer");
+      v |= part << shift;
+      if (!(b & 0x80)) break;
+    }
+    if (max_bits < 64 && (v >> max_bits) != 0) fail("integer out of range");
+    return v;
+  }
+  void expect(unsigned char tag, const char* what) {
+    if (byte() != tag) fail(what);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Archive and its side-reference table
+
+struct VLT_ARCHIVE::EXTERNALS {
+  ADDR_MAP index;
+  std::vector<std::pair<void*, const VLT_THUNK_INFO*>> objects;
+};
+
+VLT_ARCHIVE::VLT_ARCHIVE(const char* base_path)
+    : m_base_path(base_path ? base_path : ""), m_externals(new EXTERNALS) {
+  static std::atomic<uint64_t> counter{0};
+  std::random_device rd;
+  uint64_t seed = (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  seed ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  seed ^= (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ULL;
+  m_session = seed ? seed : 1;
+}
+
+VLT_ARCHIVE::~VLT_ARCHIVE() { delete m_externals; }
+
+void VLT_ARCHIVE::open(const char* base_path) { m_base_path = base_path ? base_path : ""; }
+
+void VLT_ARCHIVE::close() {}
+
+std::string VLT_BASE_SEGMENT::filename(const VLT_ARCHIVE& archive, const char* segment_name,
+                                       const char* extension) {
+  std::string name = archive.base_path();
+  if (segment_name) name += segment_name;
+  name += '.';
+  if (extension) name += extension;
+  return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Segment state
+
+struct VLT_SEGMENT_STATE {
+  struct OBJECT {
+    void* object;
+    const VLT_THUNK_INFO* record;
+    bool owned;
+    bool in_chunk;
+  };
+  struct STORE {
+    void** slot;
+    uint32_t id;
+    bool owned;
+  };
+  struct RANGE {
+    const char* begin;
+    const char* end;
+  };
+
+  VLT_BASE_SEGMENT* segment = nullptr;
+  bool reading;
+  bool side = false;
+  VLT_ARCHIVE* archive = nullptr;
+  int array_depth = 0;
+  bool root_pending = false;
+  bool root_created = false;  // objects[0] is the root, made by this read
+
+  // Objects in creation order; an object's id is its index and bodies follow this order.
+  std::vector<OBJECT> objects;
+  std::vector<const VLT_THUNK_INFO*> classes;
+  std::vector<unsigned char> scratch;
+
+  // Writing.
+  OUTBUF out;
+  ADDR_MAP identity;
+  ADDR_MAP class_index;
+  const VLT_THUNK_INFO* last_class = nullptr;
+  uint32_t last_class_index = 0;
+
+  // Reading.
+  INBUF in;
+  VLT_CHUNK_ALLOCATOR* chunks = nullptr;
+  std::vector<STORE> stores;
+  std::vector<RANGE> arrays;
+  std::vector<std::function<void()>> hooks;
+
+  explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
+
+  VLT_ARCHIVE::EXTERNALS* externals() { return archive ? archive->m_externals : nullptr; }
+
+  void prepare_scratch() {
+    size_t n = std::max<size_t>(256, vlt_largest_record_size());
+    n = (n + 15) & ~static_cast<size_t>(15);
+    scratch.assign(n, 0);
+  }
+
+  // The root through the caller's transfer, then every body in the order the objects were
+  // first met: a body only ever queues further objects, it never reads or writes one.
+  bool transfer(const std::function<bool(VLT_BASE_SEGMENT&)>& xfr) {
+    prepare_scratch();
+    segment->m_base_addr = scratch.data();
+    segment->m_rel_offset = 0;
+    root_pending = true;
+    bool ok = xfr(*segment);
+    root_pending = false;
+    for (size_t i = 0; ok && i < objects.size(); ++i) {
+      OBJECT o = objects[i];
+      set_body_context(o.object);
+      o.record->m_serialize(*segment, o.object);
+    }
+    return ok;
+  }
+
+  void set_body_context(void* object) {
+    segment->m_base_addr = scratch.data();
+    segment->m_rel_offset = static_cast<int64_t>(reinterpret_cast<intptr_t>(scratch.data()) -
+                                                 reinterpret_cast<intptr_t>(object));
+    segment->m_element_index = -1;
+  }
+
+  uint32_t class_of(const VLT_THUNK_INFO* record) {
+    if (record == last_class) return last_class_index;
+    last_class = record;
+    last_class_index = class_index_of(record);
+    return last_class_index;
+  }
+  uint32_t class_index_of(const VLT_THUNK_INFO* record) {
+    uint32_t next = static_cast<uint32_t>(classes.size());
+    uint32_t found = class_index.find_or_insert(record, next);
+    if (found != UINT32_MAX) return found;
+    classes.push_back(record);
+    return next;
+  }
+
+  // ----- writing
+  void write_ref(void* pointer, const VLT_THUNK_INFO* record, bool owned) {
+    void* p = *static_cast<void**>(pointer);
+    if (!p) {
+      out.byte(T_REF_NULL);
+      return;
+    }
+    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+    if (!actual) actual = record;
+    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+    if (!side) {
+      uint32_t next = static_cast<uint32_t>(objects.size());
+      uint32_t id = identity.find_or_insert(canon, next);
+      root_pending = false;
+      if (id != UINT32_MAX) {
+        out.tag_varint(T_REF_BACK, id);
+        return;
+      }
+      objects.push_back({canon, actual, owned, false});
+      out.tag_varint(T_REF_NEW, class_of(actual));
+      return;
+    }
+    uint32_t id = identity.find(canon);
+    if (id != UINT32_MAX) {
+      out.tag_varint(T_REF_BACK, id);
+      return;
+    }
+    bool internal = !side || owned || root_pending || array_depth > 0;
+    root_pending = false;
+    VLT_ARCHIVE::EXTERNALS* ext = externals();
+    if (side && ext) {
+      uint32_t e = ext->index.find(canon);
+      if (e != UINT32_MAX) {
+        if (owned) vlt_internal_error("owned object written as a side reference");
+        ext->objects[e].second = actual;
+        out.tag_varint(T_REF_SIDE, e);
+        return;
+      }
+    }
+    if (!internal) {
+      if (!ext) vlt_internal_error("side reference without an archive");
+      uint32_t e = static_cast<uint32_t>(ext->objects.size());
+      ext->index.set(canon, e);
+      ext->objects.push_back({canon, actual});
+      out.tag_varint(T_REF_SIDE, e);
+      return;
+    }
+    id = static_cast<uint32_t>(objects.size());
+    identity.find_or_insert(canon, id);
+    objects.push_back({canon, actual, owned, false});
+    out.tag_varint(T_REF_NEW, class_of(actual));
+  }
+
+  // ----- reading
+  // An object of class `actual` may stand where `wanted` is declared: the same record, or
+  // a polymorphic class of the same family that is-a `wanted`. The family check comes first,
+  // so the dynamic check only ever sees polymorphic objects.
+  static bool same_family(const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
+    return actual == wanted || (actual->is_polymorphic() && wanted->is_polymorphic() &&
+                                wanted->m_is_instance && actual->root() == wanted->root());
+  }
+  void check_type(void* object, const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
+    if (actual == wanted) return;
+    if (!same_family(actual, wanted) || !wanted->m_is_instance(object))
+      fail("reference to an object of the wrong class");
+  }
+
+  void store(void* pointer, void* object, uint32_t id, bool owned) {
+    *static_cast<void**>(pointer) = object;
+    stores.push_back({static_cast<void**>(pointer), id, owned});
+  }
+
+  void read_ref(void* pointer, const VLT_THUNK_INFO* wanted, bool owned) {
+    unsigned char tag = in.byte();
+    bool was_root = root_pending;
+    root_pending = false;
+    switch (tag) {
+      case T_REF_NULL:
+        *static_cast<void**>(pointer) = nullptr;
+        return;
+      case T_REF_BACK: {
+        uint64_t id = in.varint(32);
+        if (id >= objects.size()) fail("reference to an object not yet met");
+        OBJECT& o = objects[id];
+        check_type(o.object, o.record, wanted);
+        if (owned) {
+          if (o.owned) fail("object owned twice");
+          o.owned = true;
+        }
+        store(pointer, o.object, static_cast<uint32_t>(id), owned);
+        return;
+      }
+      case T_REF_NEW: {
+        uint64_t c = in.varint(32);
+        if (c >= classes.size()) fail("class index out of range");
+        const VLT_THUNK_INFO* actual = classes[c];
+        if (actual->is_abstract()) fail("object of an abstract class");
+        if (!same_family(actual, wanted)) fail("reference to an object of the wrong class");
+        if (!actual->m_create || !actual->m_construct) fail("class cannot be created");
+        void* mem = actual->m_create(actual, chunks);
+        if (!mem) throw std::bad_alloc();
+        bool in_chunk = chunks && chunks->owns(mem);
+        try {
+          actual->m_construct(mem);
+        } catch (...) {
+          if (!in_chunk) mem_free(mem);
+          throw;
+        }
+        uint32_t id = static_cast<uint32_t>(objects.size());
+        if (was_root) root_created = true;
+        objects.push_back({mem, actual, owned || was_root, in_chunk});
+        check_type(mem, actual, wanted);
+        store(pointer, mem, id, owned);
+        return;
+      }
+      case T_REF_SIDE: {
+        uint64_t e = in.varint(32);
+        VLT_ARCHIVE::EXTERNALS* ext = externals();
+        if (!side || !ext || e >= ext->objects.size()) fail("unresolvable side reference");
+        if (owned) fail("owned object stored as a side reference");
+        auto& entry = ext->objects[e];
+        check_type(entry.first, entry.second, wanted);
+        *static_cast<void**>(pointer) = entry.first;
+        return;
+      }
+      default:
+        fail("unexpected token, reference expected");
+    }
+  }
+
+  // Releases what a failed read created. Reference members that the read set inside
+  // created objects and arrays are cleared, so no destructor follows them; owning members are
+  // kept, so each owner still frees what it owns. The library then destroys the root and
+  // every object that nothing else holds: an object stored in an owning member, or whose
+  // address the read also stored elsewhere (a container of another object), is left to that
+  // holder.
+  void discard_created() {
+    std::vector<RANGE> ranges = arrays;
+    for (const OBJECT& o : objects) {
+      const char* b = static_cast<const char*>(o.object);
+      ranges.push_back({b, b + o.record->size()});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const RANGE& a, const RANGE& b) { return a.begin < b.begin; });
+    auto inside = [&](const void* slot) {
+      const char* a = static_cast<const char*>(slot);
+      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
+                                 [](const char* x, const RANGE& r) { return x < r.begin; });
+      return it != ranges.begin() && a < (it - 1)->end;
+    };
+    std::vector<char> held(objects.size(), 0);
+    for (const STORE& s : stores) {
+      if (!s.owned && inside(s.slot))
+        *s.slot = nullptr;
+      else
+        held[s.id] = 1;
+    }
+    if (root_created) held[0] = 0;  // the root is only held by the aborted read
+    for (size_t i = objects.size(); i-- > 0;) {
+      if (held[i]) continue;
+      OBJECT& o = objects[i];
+      if (o.record->m_destruct) o.record->m_destruct(o.object);
+      if (!o.in_chunk) mem_free(o.object);
+    }
+    reset();
+  }
+
+  void reset() {
+    objects.clear();
+    classes.clear();
+    stores.clear();
+    arrays.clear();
+    hooks.clear();
+    out.clear();
+    identity = ADDR_MAP();
+    class_index = ADDR_MAP();
+    last_class = nullptr;
+    array_depth = 0;
+    root_created = false;
+  }
+};
+
+VLT_SEGMENT_STATE* VLT_IO::new_state(bool reading) { return new VLT_SEGMENT_STATE(reading); }
+void VLT_IO::delete_state(VLT_SEGMENT_STATE* state) { delete state; }
+
+// ---------------------------------------------------------------------------------------
+// Segment operations
+
+VLT_BASE_SEGMENT::VLT_BASE_SEGMENT(VLT_SEGMENT_STATE* state) : m_state(state) {
+  m_reading = state->reading ? 1 : 0;
+  state->segment = this;
+}
+
+VLT_BASE_SEGMENT::~VLT_BASE_SEGMENT() {}
+
+void VLT_BASE_SEGMENT::xfr_owned_ptr(void* pointer, const VLT_THUNK_INFO* record) {
+  if (m_state->reading)
+    m_state->read_ref(pointer, record, true);
+  else
+    m_state->write_ref(pointer, record, true);
+}
+
+void VLT_BASE_SEGMENT::xfr_obj_ref(void* pointer, const VLT_THUNK_INFO* record) {
+  if (m_state->reading)
+    m_state->read_ref(pointer, record, false);
+  else
+    m_state->write_ref(pointer, record, false);
+}
+
+void VLT_BASE_SEGMENT::xfr_array(void* pointer, const VLT_THUNK_INFO* element, uint32_t count) {
+  VLT_SEGMENT_STATE& s = *m_state;
+  char* array;
+  if (s.reading) {
+    unsigned char tag = s.in.byte();
+    if (tag == T_ARRAY_NULL) {
+      *static_cast<void**>(pointer) = nullptr;
+      return;
+    }
+    if (tag != T_ARRAY) fail("unexpected token, array expected");
+    uint64_t n = s.in.varint(32);
+    if (n != count) fail("array length differs from its count");
+    if (n >= VLT_MAX_COLLECTION_SIZE || n > s.in.left()) fail("array length exceeds the segment");
+    if (!element->m_create_array) fail("class cannot be created");
+    array = static_cast<char*>(element->m_create_array(element, count, s.chunks));
+    if (!array && count) throw std::bad_alloc();
+    *static_cast<void**>(pointer) = array;
+    if (array) s.arrays.push_back({array, array + count * element->size()});
+  } else {
+    array = *static_cast<char**>(pointer);
+    if (!array) {
+      s.out.byte(T_ARRAY_NULL);
+      return;
+    }
+    s.out.tag_varint(T_ARRAY, count);
+  }
+  ++s.array_depth;
+  for (uint32_t i = 0; i < count; ++i) element->m_serialize(*this, array + i * element->size());
+  --s.array_depth;
+}
+
+void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
+  if (m_state->reading) {
+    m_state->in.expect(T_U16, "unexpected token, 16-bit value expected");
+    *value = static_cast<uint16_t>(m_state->in.varint(16));
+  } else {
+    m_state->out.tag_varint(T_U16, *value);
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_int(int32_t* value) {
+  if (m_state->reading) {
+    m_state->in.expect(T_INT, "unexpected token, integer expected");
+    *value = static_cast<int32_t>(unzigzag(m_state->in.varint(32)));
+  } else {
+    m_state->out.tag_varint(T_INT, zigzag(*value));
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_int64(int64_t* value) {
+  if (m_state->reading) {
+    m_state->in.expect(T_INT64, "unexpected token, 64-bit integer expected");
+    *value = unzigzag(m_state->in.varint(64));
+  } else {
+    m_state->out.tag_varint(T_INT64, zigzag(*value));
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_bytes(uint32_t length, void* bytes) {
+  VLT_SEGMENT_STATE& s = *m_state;
+  if (s.reading) {
+    s.in.expect(T_BYTES, "unexpected token, bytes expected");
+    if (s.in.varint(32) != length) fail("byte length differs from its count");
+    if (length > s.in.left()) fail("truncated segment");
+    if (length) std::memcpy(bytes, s.in.p, length);
+    s.in.p += length;
+  } else {
+    s.out.tag_varint(T_BYTES, length);
+    s.out.raw(bytes, length);
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_c_string(char** text) {
+  VLT_SEGMENT_STATE& s = *m_state;
+  if (s.reading) {
+    unsigned char tag = s.in.byte();
+    char* result = nullptr;
+    if (tag == T_CSTR) {
+      uint64_t n = s.in.varint(32);
+      if (n >= VLT_MAX_COLLECTION_SIZE || n > s.in.left()) fail("text length exceeds the segment");
+      result = static_cast<char*>(mem_alloc(static_cast<size_t>(n) + 1, MEM_UNCATEGORIZED, "VLT"));
+      if (n) std::memcpy(result, s.in.p, static_cast<size_t>(n));
+      result[n] = 0;
+      s.in.p += n;
+    } else if (tag != T_CSTR_NULL) {
+      fail("unexpected token, text expected");
+    }
+    if (*text) mem_free(*text);
+    *text = result;
+  } else if (!*text) {
+    s.out.byte(T_CSTR_NULL);
+  } else {
+    size_t n = std::strlen(*text);
+    if (n >= VLT_MAX_COLLECTION_SIZE) vlt_internal_error("size < VLT_MAX_COLLECTION_SIZE");
+    s.out.tag_varint(T_CSTR, n);
+    s.out.raw(*text, n);
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_presence(bool* present) {
+  if (m_state->reading) {
+    unsigned char tag = m_state->in.byte();
+    if (tag != T_ABSENT && tag != T_PRESENT) fail("unexpected token, presence expected");
+    *present = tag == T_PRESENT;
+  } else {
+    m_state->out.byte(*present ? T_PRESENT : T_ABSENT);
+  }
+}
+
+void VLT_BASE_SEGMENT::xfr_count(uint32_t* count) {
+  VLT_SEGMENT_STATE& s = *m_state;
+  if (s.reading) {
+    s.in.expect(T_COUNT, "unexpected token, count expected");
+    uint64_t n = s.in.varint(32);
+    if (n >= VLT_MAX_COLLECTION_SIZE) fail("count too large");
+    if (n > s.in.left()) fail("count exceeds the segment");
+    *count = static_cast<uint32_t>(n);
+  } else {
+    s.out.tag_varint(T_COUNT, *count);
+  }
+}
+
+bool VLT_BASE_SEGMENT::xfr_bool(bool value) {
+  if (m_state->reading) {
+    unsigned char tag = m_state->in.byte();
+    if (tag != T_FALSE && tag != T_TRUE) fail("unexpected token, bool expected");
+    return tag == T_TRUE;
+  }
+  m_state->out.byte(value ? T_TRUE : T_FALSE);
+  return value;
+}
+
+int32_t VLT_BASE_SEGMENT::xfr_enum(int32_t value) {
+  if (m_state->reading) {
+    m_state->in.expect(T_ENUM, "unexpected token, enumeration expected");
+    return static_cast<int32_t>(unzigzag(m_state->in.varint(32)));
+  }
+  m_state->out.tag_varint(T_ENUM, zigzag(value));
+  return value;
+}
+
+int32_t VLT_BASE_SEGMENT::xfr_enum(int32_t value, int32_t first, int32_t last) {
+  int32_t v = xfr_enum(value);
+  if (m_reading && (v < first || v > last)) fail("enumeration value out of range");
+  return v;
+}
+
+void VLT_BASE_SEGMENT::begin_object(const VLT_THUNK_INFO* record, void* object) {
+  (void)object;
+  VLT_SEGMENT_STATE& s = *m_state;
+  if (s.reading) {
+    s.in.expect(T_OBJ_BEGIN, "unexpected token, object expected");
+    uint64_t c = s.in.varint(32);
+    if (c >= s.classes.size() || s.classes[c] != record) fail("object of an unexpected class");
+  } else {
+    s.out.tag_varint(T_OBJ_BEGIN, s.class_of(record));
+  }
+}
+
+void VLT_BASE_SEGMENT::end_object() {
+  if (m_state->reading)
+    m_state->in.expect(T_OBJ_END, "unexpected token, object end expected");
+  else
+    m_state->out.byte(T_OBJ_END);
+}
+
+void VLT_BASE_SEGMENT::begin_group() {}
+void VLT_BASE_SEGMENT::end_group() {}
+void VLT_BASE_SEGMENT::close_keyed(void*, const VLT_THUNK_INFO*) {}
+
+void VLT_BASE_SEGMENT::add_post_read_hook(std::function<void()> hook) {
+  if (m_state->reading) m_state->hooks.push_back(std::move(hook));
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole transfers
+
+bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive, bool side,
+                          const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
+                          VLT_SEGMENT_STATE* state) {
+  VLT_SEGMENT_STATE& s = *state;
+  s.reset();
+  s.archive = archive;
+  s.side = side;
+  bool ok = s.transfer(xfr);
+  if (!ok) {
+    s.reset();
+    return false;
+  }
+  OUTBUF table;
+  table.varint(s.classes.size());
+  for (const VLT_THUNK_INFO* c : s.classes) {
+    size_t n = std::strlen(c->key());
+    table.varint(n);
+    table.raw(c->key(), n);
+    unsigned char layout[4];
+    put_u32(layout, c->layout_number());
+    table.raw(layout, 4);
+  }
+  size_t payload = table.size() + s.out.size();
+  out.resize(HEADER_SIZE + payload);
+  unsigned char* h = out.data();
+  std::memcpy(h, MAGIC, 8);
+  put_u32(h + 8, VLT_FORMAT_VERSION);
+  put_u32(h + 12, side ? FLAG_SIDE : 0);
+  put_u64(h + 16, side && archive ? archive->m_session : 0);
+  put_u64(h + 24, payload);
+  std::memcpy(h + HEADER_SIZE, table.data(), table.size());
+  if (s.out.size()) std::memcpy(h + HEADER_SIZE + table.size(), s.out.data(), s.out.size());
+  put_u64(h + 32, checksum(h, h + HEADER_SIZE, payload));
+  s.reset();
+  return true;
+}
+
+namespace {
+
+// Validates the header of a segment image; returns the payload cursor.
+INBUF check_header(const unsigned char* data, size_t size, bool verify_checksum, uint32_t* flags,
+                   uint64_t* session) {
+  if (size < HEADER_SIZE) fail("truncated segment header");
+  if (std::memcmp(data, MAGIC, 8) != 0) fail("not a segment file (bad magic)");
+  if (get_u32(data + 8) != VLT_FORMAT_VERSION) fail("unsupported segment format version");
+  *flags = get_u32(data + 12);
+  if (*flags & ~FLAG_SIDE) fail("unknown segment flags");
+  *session = get_u64(data + 16);
+  uint64_t length = get_u64(data + 24);
+  if (length > size - HEADER_SIZE) fail("truncated segment");
+  if (length < size - HEADER_SIZE) fail("trailing bytes after the segment");
+  if (verify_checksum &&
+      get_u64(data + 32) != checksum(data, data + HEADER_SIZE, static_cast<size_t>(length)))
+    fail("segment checksum mismatch");
+  INBUF in;
+  in.p = data + HEADER_SIZE;
+  in.end = in.p + length;
+  return in;
+}
+
+}  // namespace
+
+bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* archive, bool side,
+                         const VLT_READ_OPTIONS& options, VLT_CHUNK_ALLOCATOR* chunks,
+                         const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
+                         VLT_SEGMENT_STATE* state) {
+  VLT_SEGMENT_STATE& s = *state;
+  s.reset();
+  s.archive = archive;
+  s.side = side;
+  s.chunks = chunks;
+  uint32_t flags;
+  uint64_t session;
+  s.in = check_header(data, size, options.verify_checksum, &flags, &session);
+  if (((flags & FLAG_SIDE) != 0) != side) fail("segment of another kind");
+  if (side && (!archive || session != archive->m_session))
+    fail("side segment of another archive");
+  try {
+    uint64_t n = s.in.varint(32);
+    if (n > s.in.left()) fail("class table exceeds the segment");
+    for (uint64_t i = 0; i < n; ++i) {
+      uint64_t len = s.in.varint(32);
+      if (len > MAX_KEY_LENGTH || len > s.in.left()) fail("class name exceeds the segment");
+      std::string key(reinterpret_cast<const char*>(s.in.p), static_cast<size_t>(len));
+      s.in.p += len;
+      if (s.in.left() < 4) fail("truncated segment");
+      uint32_t layout = get_u32(s.in.p);
+      s.in.p += 4;
+      const VLT_THUNK_INFO* record = vlt_find_record(key.c_str());
+      if (!record) fail("unknown class in segment");
+      if (record->layout_number() != layout) fail("class layout number differs");
+      if (std::find(s.classes.begin(), s.classes.end(), record) != s.classes.end())
+        fail("class listed twice");
+      s.classes.push_back(record);
+    }
+    bool ok = s.transfer(xfr);
+    if (ok && s.in.p != s.in.end) fail("trailing bytes after the last object");
+    if (ok)
+      for (auto& hook : s.hooks) hook();
+    if (!ok) {
+      s.discard_created();
+      return false;
+    }
+    s.reset();
+    return true;
+  } catch (const std::bad_alloc&) {
+    s.discard_created();
+    throw VLT_DATABASE_EXCEPTION("out of memory while reading a segment");
+  } catch (...) {
+    s.discard_created();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) fail_io("cannot create", temp, errno);
+  }
+  if (fd < 0) fail_io("cannot create", temp, EEXIST);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      int e = w < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      fail_io("cannot write", temp, e);
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::fsync(fd) != 0) {
+    int e = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    fail_io("cannot sync", temp, e);
+  }
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    fail_io("cannot close", temp, e);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    fail_io("cannot replace", path, e);
+  }
+  std::string dir = ".";
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void VLT_IO::read_file(const std::string& path, std::vector<unsigned char>& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_io("cannot open", path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = errno ? errno : EINVAL;
+    ::close(fd);
+    fail_io("cannot read", path, e);
+  }
+  if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) {
+    ::close(fd);
+    fail_io("cannot read", path, EFBIG);
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t r = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      int e = errno;
+      ::close(fd);
+      fail_io("cannot read", path, e);
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  bytes.resize(done);
+  ::close(fd);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tools
+
+void vlt_seal_buffer(std::vector<unsigned char>& bytes) {
+  if (bytes.size() < HEADER_SIZE) return;
+  size_t payload = bytes.size() - HEADER_SIZE;
+  put_u64(bytes.data() + 24, payload);
+  put_u64(bytes.data() + 32, checksum(bytes.data(), bytes.data() + HEADER_SIZE, payload));
+}
+
+std::string vlt_dump_buffer(const void* data, size_t size) {
+  const unsigned char* d = static_cast<const unsigned char*>(data);
+  std::string text;
+  char line[160];
+  try {
+    uint32_t flags;
+    uint64_t session;
+    INBUF in = check_header(d, size, true, &flags, &session);
+    std::snprintf(line, sizeof line, "segment version %u, %s, payload %llu bytes\n",
+                  VLT_FORMAT_VERSION, (flags & FLAG_SIDE) ? "side segment" : "whole segment",
+                  static_cast<unsigned long long>(in.left()));
+    text += line;
+    uint64_t n = in.varint(32);
+    if (n > in.left()) fail("class table exceeds the segment");
+    std::vector<std::string> keys;
+    for (uint64_t i = 0; i < n; ++i) {
+      uint64_t len = in.varint(32);
+      if (len > MAX_KEY_LENGTH || len > in.left()) fail("class name exceeds the segment");
+      keys.emplace_back(reinterpret_cast<const char*>(in.p), static_cast<size_t>(len));
+      in.p += len;
+      if (in.left() < 4) fail("truncated segment");
+      uint32_t layout = get_u32(in.p);
+      in.p += 4;
+      const VLT_THUNK_INFO* r = vlt_find_record(keys.back().c_str());
+      std::snprintf(line, sizeof line, "class %llu: layout 0x%08X%s ", static_cast<unsigned long long>(i),
+                    layout, r ? (r->layout_number() == layout ? "" : " (registered layout differs)")
+                              : " (not registered)");
+      text += line + keys.back() + "\n";
+    }
+    uint64_t objects = 0;
+    int depth = 0;
+    auto cls = [&](uint64_t c) { return c < keys.size() ? keys[c] : std::string("?"); };
+    while (in.p != in.end) {
+      size_t at = static_cast<size_t>(in.p - d);
+      unsigned char tag = in.byte();
+      std::string item;
+      switch (tag) {
+        case T_INT: item = "int " + std::to_string(unzigzag(in.varint(32))); break;
+        case T_INT64: item = "int64 " + std::to_string(unzigzag(in.varint(64))); break;
+        case T_U16: item = "u16 " + std::to_string(in.varint(16)); break;
+        case T_COUNT: item = "count " + std::to_string(in.varint(32)); break;
+        case T_FALSE: item = "bool false"; break;
+        case T_TRUE: item = "bool true"; break;
+        case T_ABSENT: item = "absent"; break;
+        case T_PRESENT: item = "present"; break;
+        case T_ENUM: item = "enum " + std::to_string(unzigzag(in.varint(32))); break;
+        case T_BYTES:
+        case T_CSTR: {
+          uint64_t len = in.varint(32);
+          if (len > in.left()) fail("truncated segment");
+          std::string s(reinterpret_cast<const char*>(in.p), static_cast<size_t>(len));
+          in.p += len;
+          for (char& c : s)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '.';
+          item = std::string(tag == T_BYTES ? "bytes" : "text") + " \"" + s + "\"";
+          break;
+        }
+        case T_CSTR_NULL: item = "text null"; break;
+        case T_REF_NULL: item = "ref null"; break;
+        case T_REF_BACK: item = "ref #" + std::to_string(in.varint(32)); break;
+        case T_REF_NEW: item = "ref new #" + std::to_string(objects++) + " " + cls(in.varint(32)); break;
+        case T_REF_SIDE: item = "ref side " + std::to_string(in.varint(32)); break;
+        case T_ARRAY_NULL: item = "array null"; break;
+        case T_ARRAY: item = "array " + std::to_string(in.varint(32)); break;
+        case T_OBJ_BEGIN: item = "begin " + cls(in.varint(32)); break;
+        case T_OBJ_END: item = "end"; break;
+        default: fail("unknown token");
+      }
+      if (tag == T_OBJ_END && depth > 0) --depth;
+      std::snprintf(line, sizeof line, "%8zu ", at);
+      text += line + std::string(static_cast<size_t>(depth) * 2, ' ') + item + "\n";
+      if (tag == T_OBJ_BEGIN) ++depth;
+    }
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    text += std::string("error: ") + e.what() + "\n";
+  }
+  return text;
+}
+
+std::string vlt_dump_file(const char* path) {
+  std::vector<unsigned char> bytes;
+  try {
+    VLT_IO::read_file(path ? path : "", bytes);
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    return std::string("error: ") + e.what() + "\n";
+  }
+  return vlt_dump_buffer(bytes.data(), bytes.size());
+}

@@ -1,0 +1,227 @@
+// Round trips of object graphs through real segment files.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <thread>
+
+#include "toy_persist.h"
+#include "vyr_test_support.h"
+
+namespace {
+
+bool (*const graph_xfr)(VYR_VLT_SEGMENT&, TOY_GRAPH*&) = toy_xfr_root<TOY_GRAPH>;
+
+std::vector<std::string> dir_entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(PersistGraph, CyclicPolymorphicGraphRoundTripsThroughAFile) {
+  VYR_TEMP_DIR dir;
+  std::unique_ptr<TOY_GRAPH> original(toy_make_graph(20));
+  VLT_ARCHIVE archive(dir.file("db").c_str());
+  ASSERT_TRUE(vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), graph_xfr, original.get()));
+  EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"db.vyr"});
+
+  TOY_GRAPH* read = nullptr;
+  VLT_ARCHIVE again(dir.file("db").c_str());
+  ASSERT_TRUE(vlt_read_ptr(again, "", VLT_VYR_SEG_BASE::extension(), graph_xfr, read));
+  std::unique_ptr<TOY_GRAPH> owned(read);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(toy_graph_difference(*original, *read), "");
+  // Sharing and cycles point at the read objects themselves.
+  TOY_NODE* a = read->m_nodes[0];
+  EXPECT_EQ(a->m_next->m_next->m_next, a);
+  EXPECT_EQ(a->m_links[0], a->m_links[2]);
+  EXPECT_EQ(read->m_nodes[2]->m_links[0], read->m_nodes[2]);
+  EXPECT_EQ(a->m_links[4], static_cast<TOY_BRANCH*>(read->m_nodes[1])->m_owned_child);
+  EXPECT_EQ(std::string(read->m_title), "toy graph");
+}
+
+TEST(PersistGraph, NullRootAndEmptyGraphRoundTrip) {
+  std::vector<unsigned char> bytes;
+  TOY_GRAPH* none = nullptr;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, graph_xfr, none));
+  TOY_GRAPH* read = reinterpret_cast<TOY_GRAPH*>(&bytes);
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), graph_xfr, read));
+  EXPECT_EQ(read, nullptr);
+
+  TOY_GRAPH empty;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, graph_xfr, &empty));
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), graph_xfr, read));
+  std::unique_ptr<TOY_GRAPH> owned(read);
+  EXPECT_EQ(read->m_title, nullptr);
+  EXPECT_TRUE(read->m_nodes.empty());
+}
+
+TEST(PersistGraph, ReferenceOfAnotherClassIsAReadError) {
+  // A leaf stored as root, read back by a caller expecting a branch of the same family, or a
+  // plain class of another kind: both are clean read errors.
+  TOY_LEAF leaf;
+  leaf.m_name = "only";
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  TOY_BRANCH* branch = nullptr;
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BRANCH>, branch),
+               VLT_DATABASE_EXCEPTION);
+  EXPECT_EQ(branch, nullptr);
+  TOY_OTHER* other = nullptr;
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_OTHER>, other),
+               VLT_DATABASE_EXCEPTION);
+  // The family root accepts any of its concrete classes.
+  TOY_NODE* node = nullptr;
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_NODE>, node));
+  std::unique_ptr<TOY_NODE> owned(node);
+  EXPECT_EQ(node->kind(), 1);
+  EXPECT_EQ(node->m_name, "only");
+}
+
+TEST(PersistGraph, FailedWriteLeavesThePreviousFileIntact) {
+  VYR_TEMP_DIR dir;
+  VLT_ARCHIVE archive(dir.file("db").c_str());
+  std::unique_ptr<TOY_GRAPH> g(toy_make_graph(2));
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", graph_xfr, g.get()));
+  std::vector<unsigned char> before = toy_read_bytes(dir.file("db.vyr"));
+
+  g->m_fail_write = true;
+  g->m_nodes.push_back(new TOY_LEAF);
+  EXPECT_THROW(vlt_write_ptr(archive, "", "vyr", graph_xfr, g.get()), std::runtime_error);
+  EXPECT_EQ(toy_read_bytes(dir.file("db.vyr")), before);
+
+  // A target that cannot be replaced: the write fails cleanly and leaves no temporary file.
+  mkdir(dir.file("blocked.vyr").c_str(), 0700);
+  VLT_ARCHIVE blocked(dir.file("blocked").c_str());
+  g->m_fail_write = false;
+  EXPECT_THROW(vlt_write_ptr(blocked, "", "vyr", graph_xfr, g.get()), VLT_DATABASE_EXCEPTION);
+  VLT_ARCHIVE nowhere(dir.file("missing/db").c_str());
+  EXPECT_THROW(vlt_write_ptr(nowhere, "", "vyr", graph_xfr, g.get()), VLT_DATABASE_EXCEPTION);
+  std::vector<std::string> names = dir_entries(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"blocked.vyr", "db.vyr"}));
+}
+
+TEST(PersistGraph, MissingFileIsAReadError) {
+  VYR_TEMP_DIR dir;
+  VLT_ARCHIVE archive(dir.file("none").c_str());
+  TOY_GRAPH* read = nullptr;
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", graph_xfr, read), VLT_DATABASE_EXCEPTION);
+}
+
+TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
+  VYR_TEMP_DIR dir;
+  TOY_ASGN outside;  // lives outside the slice, like a name service
+  outside.m_text = "outside";
+  TOY_SLICE slice;
+  slice.m_count = 3;
+  slice.m_items = static_cast<TOY_ASGN**>(mem_alloc(3 * sizeof(TOY_ASGN*), MEM_UNCATEGORIZED, "t"));
+  for (uint32_t i = 0; i < 3; ++i) {
+    slice.m_items[i] = new TOY_ASGN;
+    slice.m_items[i]->m_text = "item" + std::to_string(i);
+    slice.m_items[i]->m_side = &outside;
+  }
+  slice.m_items[2]->m_side = slice.m_items[0];  // a reference inside the slice stays inside
+  delete slice.m_items[1];
+  slice.m_items[1] = nullptr;
+
+  VLT_ARCHIVE archive("");
+  archive.open(dir.file("db/ischema").c_str());
+  mkdir(dir.file("db").c_str(), 0700);
+  ASSERT_TRUE(vlt_write_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, &slice));
+  EXPECT_EQ(dir_entries(dir.file("db")), std::vector<std::string>{"ischema.1slicedb.vyr"});
+
+  TOY_SLICE* read = nullptr;
+  ASSERT_TRUE(vlt_read_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, read));
+  std::unique_ptr<TOY_SLICE> owned(read);
+  ASSERT_EQ(read->m_count, 3u);
+  EXPECT_EQ(read->m_items[0]->m_text, "item0");
+  EXPECT_EQ(read->m_items[0]->m_side, &outside);
+  EXPECT_EQ(read->m_items[1], nullptr);
+  EXPECT_EQ(read->m_items[2]->m_side, read->m_items[0]);
+
+  // The handles mean nothing to another archive, and a side segment is no whole database.
+  VLT_ARCHIVE other(dir.file("db/ischema").c_str());
+  TOY_SLICE* foreign = nullptr;
+  EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, foreign),
+               VLT_DATABASE_EXCEPTION);
+  std::vector<unsigned char> bytes = toy_read_bytes(dir.file("db/ischema.1slicedb.vyr"));
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_SLICE>, foreign),
+               VLT_DATABASE_EXCEPTION);
+}
+
+TEST(PersistGraph, TwoFilesReadOnTwoThreadsAtOnce) {
+  VYR_TEMP_DIR dir;
+  std::unique_ptr<TOY_GRAPH> g1(toy_make_graph(200));
+  std::unique_ptr<TOY_GRAPH> g2(toy_make_graph(300));
+  VLT_ARCHIVE a1(dir.file("one").c_str()), a2(dir.file("two").c_str());
+  ASSERT_TRUE(vlt_write_ptr(a1, "", "vyr", graph_xfr, g1.get()));
+  ASSERT_TRUE(vlt_write_ptr(a2, "", "vyr", graph_xfr, g2.get()));
+  auto reader = [&](VLT_ARCHIVE* archive, TOY_GRAPH* expected, int* good) {
+    for (int i = 0; i < 20; ++i) {
+      TOY_GRAPH* read = nullptr;
+      if (vlt_read_ptr(*archive, "", "vyr", graph_xfr, read) &&
+          toy_graph_difference(*expected, *read).empty())
+        ++*good;
+      delete read;
+    }
+  };
+  int good1 = 0, good2 = 0;
+  std::thread t1(reader, &a1, g1.get(), &good1);
+  std::thread t2(reader, &a2, g2.get(), &good2);
+  t1.join();
+  t2.join();
+  EXPECT_EQ(good1, 20);
+  EXPECT_EQ(good2, 20);
+}
+
+TEST(PersistGraph, DumpListsClassTableAndTokens) {
+  TOY_LEAF leaf;
+  leaf.m_name = "x";
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
+  EXPECT_NE(dump.find("whole segment"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("layout 0x70E00002 " + std::string(typeid(TOY_LEAF).name())), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("ref new #0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("bytes \"x\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("error:"), std::string::npos) << dump;
+  bytes.back() ^= 0xFF;
+  dump = vlt_dump_buffer(bytes.data(), bytes.size());
+  EXPECT_NE(dump.find("error: segment checksum mismatch"), std::string::npos) << dump;
+}
+
+TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
+  // Objects 1 KiB apart fall on one slot of an address-ordered identity map.
+  const int n = 300;
+  const size_t stride = 1024;
+  std::vector<char> arena(n * stride + 64);
+  char* base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(arena.data()) + 63) & ~uintptr_t(63));
+  TOY_BOX box;
+  for (int i = 0; i < n; ++i) {
+    TOY_ASGN* a = new (base + i * stride) TOY_ASGN;
+    a->m_text = "a" + std::to_string(i);
+    box.m_owned.push_back(a);
+  }
+  for (int i = 0; i < n; ++i) box.m_owned[i]->m_side = box.m_owned[(i * 7) % n];
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_BOX>, &box));
+  for (TOY_ASGN* a : box.m_owned) a->~TOY_ASGN();
+  box.m_owned.clear();
+
+  TOY_BOX* read = nullptr;
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read));
+  std::unique_ptr<TOY_BOX> owned(read);
+  ASSERT_EQ(read->m_owned.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(read->m_owned[i]->m_text, "a" + std::to_string(i));
+    EXPECT_EQ(read->m_owned[i]->m_side, read->m_owned[(i * 7) % n]);
+  }
+}
