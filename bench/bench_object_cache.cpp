@@ -1,7 +1,6 @@
 // Sliced object cache without paging: 1M inserts, 10M random gets, erasing half, 500k more
 // inserts; ns per operation of each phase and the peak RSS. Then paging under a limited
-// caching mode over 200 slices with a plain binary file store (a stand-in for the archive
-// store): slice writes, reads and bytes.
+// caching mode over 200 slices through the archive store: slice writes, reads and bytes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -18,10 +17,30 @@ namespace {
 
 struct RECORD {
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<RECORD> s_thunk;
   uint32_t parent = 0;
   uint32_t count = 0;
-  void* children = nullptr;
+  void* children = nullptr;  // not stored
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    int64_t saved = s.m_rel_offset;
+    s.begin_object(&s_thunk, this);
+    s.m_field_name = "parent";
+    s.m_field_number = 1;
+    s.xfr_int(&parent);
+    s.m_field_name = "count";
+    s.m_field_number = 2;
+    s.xfr_int(&count);
+    s.m_rel_offset = saved;
+    s.end_object();
+  }
 };
+VLT_CLASS_THUNK<RECORD> RECORD::s_thunk(VYR_VLT_PLAIN_RECORD(RECORD, 0x8E4C0001, 1));
+
+}  // namespace
+
+ZRK_OC_DEFINE_RECORDS(RECORD);
+
+namespace {
 
 double elapsed_ns(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - since).count();
@@ -73,56 +92,28 @@ struct PAGING_COUNTS {
   uint64_t writes = 0, reads = 0, bytes_written = 0, bytes_read = 0;
 };
 
-class BINARY_STORE : public ZRK_OC_SLICE_STORE<RECORD> {
+// The archive store, counting slices and bytes that pass through it.
+class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
  public:
-  explicit BINARY_STORE(PAGING_COUNTS* counts) : m_counts(counts) {}
-  bool write_slice(uint16_t, const std::string& file, const ZRK_OC_SLICE<RECORD>& slice) override {
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) return false;
-    uint16_t head[3] = {slice.m_reserve_size, slice.m_size, slice.m_used};
-    std::fwrite(head, sizeof head, 1, f);
-    for (uint16_t i = 0; i < slice.m_reserve_size; ++i) {
-      uint32_t fields[3] = {slice.m_items[i] != nullptr, 0, 0};
-      if (slice.m_items[i] != nullptr) {
-        fields[1] = slice.m_items[i]->parent;
-        fields[2] = slice.m_items[i]->count;
-      }
-      std::fwrite(fields, sizeof fields, 1, f);
-    }
-    long bytes = std::ftell(f);
-    bool ok = std::fclose(f) == 0;
-    ++m_counts->writes;
-    m_counts->bytes_written += uint64_t(bytes);
-    return ok;
-  }
-  bool read_slice(uint16_t, const std::string& file, ZRK_OC_SLICE<RECORD>& out) override {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint16_t head[3];
-    bool ok = std::fread(head, sizeof head, 1, f) == 1 && head[0] != 0;
+  COUNTING_STORE(const std::string& base, PAGING_COUNTS* counts)
+      : ZRK_OC_FILE_STORE<RECORD>(base), m_counts(counts) {}
+  bool write_slice(uint16_t n, const std::string& file, const ZRK_OC_SLICE<RECORD>& slice) override {
+    bool ok = ZRK_OC_FILE_STORE<RECORD>::write_slice(n, file, slice);
     if (ok) {
-      out.m_items = ZRK_OC_SLICE<RECORD>::alloc_items(head[0]);
-      for (uint16_t i = 0; i < head[0] && ok; ++i) {
-        uint32_t fields[3];
-        ok = std::fread(fields, sizeof fields, 1, f) == 1;
-        if (ok && fields[0] != 0) {
-          out.m_items[i] = new RECORD;
-          out.m_items[i]->parent = fields[1];
-          out.m_items[i]->count = fields[2];
-        }
-      }
-      out.m_reserve_size = head[0];
-      out.m_size = head[1];
-      out.m_used = head[2];
-      out.m_exists = out.m_loaded = 1;
-      out.m_full = head[1] == head[0];
+      ++m_counts->writes;
+      m_counts->bytes_written += std::filesystem::file_size(file);
     }
-    m_counts->bytes_read += uint64_t(std::ftell(f));
-    std::fclose(f);
-    ++m_counts->reads;
     return ok;
   }
-  void remove_slice(const std::string& file) override { std::remove(file.c_str()); }
+  bool read_slice(uint16_t n, const std::string& file, ZRK_OC_SLICE<RECORD>& out) override {
+    uint64_t bytes = std::filesystem::file_size(file);
+    bool ok = ZRK_OC_FILE_STORE<RECORD>::read_slice(n, file, out);
+    if (ok) {
+      ++m_counts->reads;
+      m_counts->bytes_read += bytes;
+    }
+    return ok;
+  }
 
  private:
   PAGING_COUNTS* m_counts;
@@ -137,7 +128,8 @@ void BM_ObjectCachePaging(benchmark::State& state) {
   double get_ns = 0;
   for (auto _ : state) {
     ZRK_OBJECT_CACHE<RECORD> cache(dir + "/name", slice_size);
-    cache.set_store_factory([&](const std::string&) { return std::make_unique<BINARY_STORE>(&counts); });
+    cache.set_store_factory(
+        [&](const std::string& base) { return std::make_unique<COUNTING_STORE>(base, &counts); });
     std::vector<ZRK_OC_ID> ids;
     for (uint32_t i = 0; i < slices * slice_size; ++i) ids.push_back(cache.insert(new RECORD));
     cache.set_caching_mode(mode);

@@ -9,10 +9,12 @@
 
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
+#include "vyr_vlt_sys.h"
 
 class VYR_EXPORT VYR_RANGE {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_RANGE> s_thunk;
   VYR_RANGE() = default;
   VYR_RANGE(int32_t left, int32_t right, bool is_constrained)
       : m_left(left), m_right(right), m_is_constrained(is_constrained) {}
@@ -22,6 +24,11 @@ class VYR_EXPORT VYR_RANGE {
   bool operator!=(const VYR_RANGE& o) const { return !(*this == o); }
   // "(" left ":" right ")" and " constrained" or " unconstrained".
   void dump_debug_file(std::ostream& out) const;
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+  bool is_auto_match_vlt_xfr(const VYR_RANGE* other, VLT_MATCH_DATA* data) const;
 
   int32_t m_left = 0;
   int32_t m_right = 0;
@@ -40,16 +47,22 @@ struct VYR_TYPE_ENUM {
   enum TYPE { ARRAY = 7, LOGIC = 10, SCALAR = 11 };
 };
 
-class VYR_EXPORT VYR_TYPE {
+class VYR_EXPORT VYR_TYPE : public VLT_VIRTUAL_OBJECT {
  public:
   VYR_MEM_OPERATORS
+  static VLT_ABSTRACT_CLASS_THUNK<VYR_TYPE> s_thunk;
+
   VYR_TYPE() = default;
   explicit VYR_TYPE(const VYR_TYPE_BASIC_INFO& info)
       : m_name(info.m_name), m_lib(info.m_lib), m_pkg(info.m_pkg) {}
   VYR_TYPE(const VYR_TYPE&) = default;
   VYR_TYPE& operator=(const VYR_TYPE&) = default;
 
-  virtual ~VYR_TYPE();
+  ~VYR_TYPE() override;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  virtual bool is_auto_match_vlt_xfr(const VYR_TYPE* other, VLT_MATCH_DATA* data) const;
   virtual VYR_TYPE_ENUM::TYPE type() const = 0;
   virtual bool is_array() const;
   virtual bool is_signed() const;
@@ -65,6 +78,7 @@ class VYR_EXPORT VYR_TYPE {
   virtual void dump_debug_file(std::ostream& out) const;
 
   bool operator!=(const VYR_TYPE& other) const { return !(*this == other); }
+  void operator<<(VYR_VLT_SEGMENT& segment);
 
   const std::string& get_name() const { return m_name; }
   const std::string& get_library() const { return m_lib; }
@@ -84,6 +98,13 @@ class VYR_EXPORT VYR_TYPE {
 
 class VYR_EXPORT VYR_LOGIC_TYPE : public VYR_TYPE {
  public:
+  static VLT_CLASS_THUNK<VYR_LOGIC_TYPE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  using VYR_TYPE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_LOGIC_TYPE* other, VLT_MATCH_DATA* data) const;
+  void operator<<(VYR_VLT_SEGMENT& segment);
   VYR_LOGIC_TYPE() = default;
   VYR_LOGIC_TYPE(const VYR_TYPE_BASIC_INFO& info, bool is_signed)
       : VYR_TYPE(info), m_is_signed(is_signed) {}
@@ -97,6 +118,13 @@ class VYR_EXPORT VYR_LOGIC_TYPE : public VYR_TYPE {
 
 class VYR_EXPORT VYR_SCALAR_TYPE : public VYR_TYPE {
  public:
+  static VLT_CLASS_THUNK<VYR_SCALAR_TYPE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  using VYR_TYPE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_SCALAR_TYPE* other, VLT_MATCH_DATA* data) const;
+  void operator<<(VYR_VLT_SEGMENT& segment);
   VYR_SCALAR_TYPE() = default;
   VYR_SCALAR_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& range, bool is_signed)
       : VYR_TYPE(info), m_dynamic_range(range), m_is_signed(is_signed) {}
@@ -114,6 +142,13 @@ class VYR_EXPORT VYR_SCALAR_TYPE : public VYR_TYPE {
 
 class VYR_EXPORT VYR_ARRAY_TYPE : public VYR_TYPE {
  public:
+  static VLT_CLASS_THUNK<VYR_ARRAY_TYPE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  using VYR_TYPE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_ARRAY_TYPE* other, VLT_MATCH_DATA* data) const;
+  void operator<<(VYR_VLT_SEGMENT& segment);
   VYR_ARRAY_TYPE() = default;
   VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE& bound, bool unpacked);
   VYR_ARRAY_TYPE(const VYR_TYPE_BASIC_INFO& info, const VYR_RANGE_VEC& bounds, bool unpacked);
@@ -135,7 +170,7 @@ class VYR_EXPORT VYR_ARRAY_TYPE : public VYR_TYPE {
   void dump_debug_file(std::ostream& out) const override;
 
   VYR_RANGE_VEC m_bounds;
-  VYR_TYPE* m_element_type = nullptr;
+  VYR_TYPE* m_element_type = nullptr;  // owned; stored as a reference
   bool m_is_unpacked_array = false;
 };
 
@@ -146,6 +181,7 @@ class VYR_TYPE_DB_INDEX;
 class VYR_EXPORT VYR_TYPE_DB {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_TYPE_DB> s_thunk;
   typedef std::multimap<std::string, VYR_TYPE*, std::less<std::string>,
                         VYR_STL_ALLOCATOR<std::pair<const std::string, VYR_TYPE*>>>
       TYPE_MAP;
@@ -168,6 +204,13 @@ class VYR_EXPORT VYR_TYPE_DB {
 
   // Written only with the setting dump_vyr_type_info on.
   void dump_debug_file(std::ostream& out) const;
+
+  // Stored form: "m_types_db", the name of each type and a reference to it, in map order.
+  // Reading replaces (and deletes) the types held before.
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+  bool is_auto_match_vlt_xfr(const VYR_TYPE_DB* other, VLT_MATCH_DATA* data) const;
 
   size_t size() const { return m_types_db.size(); }
   const TYPE_MAP& get_types() const { return m_types_db; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,14 +15,18 @@
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
+#include "vyr_vlt_containers.h"
+#include "vyr_vlt_sys.h"
 
 // A number unique in this process, for the archive names of the caches.
 VYR_EXPORT uint32_t zrk_oc_next_archive_serial();
 // The archive base of one cache: base, process id and serial ("db/ischema-4242-7").
 VYR_EXPORT std::string zrk_oc_unique_base(const std::string& base);
 
+constexpr uint16_t ZRK_OC_ID_NONE_VALUE = 65535;
+
 struct ZRK_OC_ID {
-  static constexpr uint16_t NONE = 65535;
+  static constexpr uint16_t NONE = ZRK_OC_ID_NONE_VALUE;
 
   ZRK_OC_ID() = default;
   ZRK_OC_ID(uint16_t slice, uint16_t offset) : slice_number(slice), slice_offset(offset) {}
@@ -44,6 +49,11 @@ constexpr unsigned ZRK_OC_LOCK_BITS = 2;
 // m_dirty clear and m_loaded and m_full set.
 template <class T>
 struct ZRK_OC_SLICE {
+  VYR_MEM_OPERATORS
+  // Records of the slice and of its item pointer (ZRK_OC_DEFINE_RECORDS).
+  static VLT_CLASS_THUNK<ZRK_OC_SLICE> s_thunk;
+  static VLT_THUNK_INFO s_item_thunk;
+
   static T** alloc_items(uint16_t count) {
     T** items = static_cast<T**>(vyr_mem_alloc(size_t(count) * sizeof(T*)));
     std::memset(items, 0, size_t(count) * sizeof(T*));
@@ -64,7 +74,69 @@ struct ZRK_OC_SLICE {
 
   ZRK_OC_SLICE()
       : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
+
+  // Stored form: "m_items" (count = m_reserve_size, then the item pointers through the
+  // element's record), "m_size", "m_used". Reading recomputes the flags.
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  void serialize(VYR_VLT_SEGMENT& segment) { *this << segment; }
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
 };
+
+template <class T>
+void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
+  VYR_ASSERT_TEXT(m_locks == 0, "m_locks == 0");
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&s_thunk, this);
+  s.m_field_name = "m_items";
+  s.m_field_number = 1;
+  uint32_t count = m_reserve_size;
+  s.xfr_count(&count);
+  if (count >= ZRK_OC_ID_NONE_VALUE) throw VLT_DATABASE_EXCEPTION("i < USHRT_MAX");
+  if (s.m_reading && m_items) {
+    free_items(m_items);
+    m_items = nullptr;
+  }
+  s.xfr_array(&m_items, &s_item_thunk, count);
+  m_reserve_size = uint16_t(count);
+  s.m_field_name = "m_size";
+  s.m_field_number = 2;
+  s.xfr_u16(&m_size);
+  s.m_field_name = "m_used";
+  s.m_field_number = 3;
+  s.xfr_u16(&m_used);
+  if (s.m_reading) {
+    m_locks = 0;
+    m_on_disk = 0;
+    m_dirty = 0;
+    m_loaded = 1;
+    if (m_items) {
+      if (m_reserve_size == 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size != 0");
+      if (m_size > m_reserve_size || m_used > m_size)
+        throw VLT_DATABASE_EXCEPTION("m_used <= m_size && m_size <= m_reserve_size");
+      m_exists = 1;
+      m_full = m_size == m_reserve_size;
+    } else {
+      if (m_used != 0) throw VLT_DATABASE_EXCEPTION("m_used == 0");
+      if (m_reserve_size != 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size == 0");
+      m_exists = 0;
+      m_full = 1;
+    }
+  }
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+// Root transfer of a slice file: the field "ptr", the record through the slice's record.
+template <class T>
+bool zrk_oc_xfr_slice_root(VYR_VLT_SEGMENT& segment, ZRK_OC_SLICE<T>*& root) {
+  ZRK_OC_SLICE<T>* copy = root;
+  segment.m_field_name = "ptr";
+  segment.m_field_number = 1;
+  segment.xfr_obj_ref(&copy, &ZRK_OC_SLICE<T>::s_thunk);
+  root = copy;
+  return true;
+}
 
 // Where slices go when they leave memory. One store serves one cache and is created on its
 // first slice write; `file` is the slice's file name, "%s.%islicedb.vyr" of the cache's
@@ -83,6 +155,65 @@ class ZRK_OC_SLICE_STORE {
   virtual void remove_slice(const std::string& file) = 0;
 };
 
+// The archive store: each slice is the side segment ".%islicedb" (slice number) of an archive
+// opened on the cache's unique base, so its file is "%s.%islicedb.vyr". References from a
+// slice's objects to objects outside it are process-local handles of that archive.
+template <class T>
+class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
+ public:
+  typedef ZRK_OC_SLICE<T> SLICE;
+
+  explicit ZRK_OC_FILE_STORE(const std::string& archive_base) : m_archive("") {
+    m_archive.open(archive_base.c_str());
+  }
+
+  static std::string segment_name(uint16_t slice_num) {
+    char name[24];
+    std::snprintf(name, sizeof name, ".%islicedb", int(slice_num));
+    return name;
+  }
+  const VLT_ARCHIVE& archive() const { return m_archive; }
+
+  bool write_slice(uint16_t slice_num, const std::string& file, const SLICE& slice) override {
+    VYR_ASSERT(file == VLT_BASE_SEGMENT::filename(m_archive, segment_name(slice_num).c_str(),
+                                                  VLT_VYR_SEG_BASE::extension()));
+    SLICE copy = slice;  // shares the item array
+    copy.m_locks = 0;
+    bool ok = false;
+    try {
+      ok = vlt_write_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
+                         &zrk_oc_xfr_slice_root<T>, &copy, -1, 0);
+    } catch (const VLT_DATABASE_EXCEPTION& e) {
+      e.report();
+    } catch (const std::exception& e) {
+      msg_local_debug(VYR_MODULE_NAME, 2, "Slice write failed: %s", e.what());
+    }
+    copy.m_items = nullptr;
+    return ok;
+  }
+
+  bool read_slice(uint16_t slice_num, const std::string&, SLICE& out) override {
+    SLICE* read = nullptr;
+    try {
+      vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
+                   &zrk_oc_xfr_slice_root<T>, read);
+    } catch (const VLT_DATABASE_EXCEPTION& e) {
+      e.report();
+      return false;
+    }
+    if (read == nullptr) return false;
+    out = *read;
+    read->m_items = nullptr;
+    delete read;
+    return true;
+  }
+
+  void remove_slice(const std::string& file) override { std::remove(file.c_str()); }
+
+ private:
+  VLT_ARCHIVE m_archive;
+};
+
 template <class T>
 using ZRK_OC_STORE_FACTORY =
     std::function<std::unique_ptr<ZRK_OC_SLICE_STORE<T>>(const std::string& archive_base)>;
@@ -96,6 +227,9 @@ class ZRK_OBJECT_CACHE {
   static constexpr uint16_t NO_CACHING = 65535;
   static constexpr uint16_t LOCK_OUT = 0;
 
+  // Record of the cache (ZRK_OC_DEFINE_RECORDS).
+  static VLT_CLASS_THUNK<ZRK_OBJECT_CACHE> s_thunk;
+
   ZRK_OBJECT_CACHE() : ZRK_OBJECT_CACHE("", 1024) {}
   explicit ZRK_OBJECT_CACHE(const std::string& base, uint16_t slice_size = 1024,
                             uint16_t caching_mode = NO_CACHING)
@@ -106,17 +240,54 @@ class ZRK_OBJECT_CACHE {
   ZRK_OBJECT_CACHE& operator=(const ZRK_OBJECT_CACHE&) = delete;
 
   // Destroys every object in memory and removes the slice files this cache wrote.
-  ~ZRK_OBJECT_CACHE() {
-    for (size_t n = 0; n < m_slices.size(); ++n) {
-      SLICE* slice = &m_slices[n];
-      slice->m_dirty = 0;
-      unload_slice(uint16_t(n));
-      remove_own_file(uint16_t(n));
-    }
-    m_store.reset();
-  }
+  ~ZRK_OBJECT_CACHE() { release_all(); }
 
-  // The store that slices are written to; without one, slices cannot leave memory.
+  // Stored form: "m_slices" (count, then each slice record), "m_slice_size",
+  // "m_file_name_base", "m_slices_loaded". Only a cache without archive and in NO_CACHING
+  // can be transferred (read_all_from_disk puts it there); afterwards every slice is dirty.
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    VYR_ASSERT_TEXT(m_store == nullptr, "m_archive == NULL");
+    VYR_ASSERT_TEXT(m_caching_mode == NO_CACHING, "m_caching_mode == NO_CACHING");
+    int64_t saved = s.m_rel_offset;
+    s.begin_object(&s_thunk, this);
+    if (s.m_reading) {
+      release_all();
+      m_slices.clear();
+      m_slices_loaded = 0;
+    }
+    s.m_field_name = "m_slices";
+    s.m_field_number = 1;
+    vyr_xfr_vector(m_slices, s, VYR_XFR_EMBEDDED{});
+    s.m_field_name = "m_slice_size";
+    s.m_field_number = 2;
+    s.xfr_u16(&m_slice_size);
+    s.m_field_name = "m_file_name_base";
+    s.m_field_number = 3;
+    vyr_xfr_string(m_file_name_base, s);
+    s.m_field_name = "m_slices_loaded";
+    s.m_field_number = 4;
+    s.xfr_u16(&m_slices_loaded);
+    if (s.m_reading) {
+      m_hand = 0;
+      m_first_open = 0;
+      m_archive_base.clear();
+      if (m_slice_size == 0 || m_slice_size == ZRK_OC_ID::NONE)
+        throw VLT_DATABASE_EXCEPTION("slice size out of range");
+      if (m_slices.size() > ZRK_OC_ID::NONE) throw VLT_DATABASE_EXCEPTION("slice_num < USHRT_MAX");
+      if (m_slices_loaded != m_slices.size())
+        throw VLT_DATABASE_EXCEPTION("m_slices_loaded == m_slices.size()");
+    }
+    for (SLICE& slice : m_slices)
+      if (slice.m_exists) slice.m_dirty = 1;
+    s.m_rel_offset = saved;
+    s.end_object();
+  }
+  void serialize(VYR_VLT_SEGMENT& segment) { *this << segment; }
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+
+  // The store factory for slice writes; unset, slices go to the archive store
+  // (ZRK_OC_FILE_STORE). A factory that gives no store keeps every slice in memory.
   void set_store_factory(ZRK_OC_STORE_FACTORY<T> factory) { m_store_factory = std::move(factory); }
 
   ZRK_OC_ID insert(T* obj) {
@@ -250,7 +421,10 @@ class ZRK_OBJECT_CACHE {
     if (!slice->m_exists || !slice->m_loaded || !slice->m_dirty) return true;
     if (!m_store) {
       if (m_archive_base.empty()) m_archive_base = zrk_oc_unique_base(m_file_name_base);
-      if (m_store_factory) m_store = m_store_factory(m_archive_base);
+      if (m_store_factory)
+        m_store = m_store_factory(m_archive_base);
+      else
+        m_store = std::make_unique<ZRK_OC_FILE_STORE<T>>(m_archive_base);
     }
     std::string file = slice_file_name(slice_num);
     if (!m_store || !m_store->write_slice(slice_num, file, *slice)) {
@@ -338,6 +512,17 @@ class ZRK_OBJECT_CACHE {
   }
 
  private:
+  // Destroys every object in memory and removes the slice files this cache wrote.
+  void release_all() {
+    for (size_t n = 0; n < m_slices.size(); ++n) {
+      SLICE* slice = &m_slices[n];
+      slice->m_dirty = 0;
+      unload_slice(uint16_t(n));
+      remove_own_file(uint16_t(n));
+    }
+    m_store.reset();
+  }
+
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
     if (id.is_none()) return nullptr;
     VYR_ASSERT(id.slice_number < m_slices.size());
@@ -376,3 +561,49 @@ class ZRK_OBJECT_CACHE {
   std::string m_archive_base;
   uint32_t m_write_failures = 0;
 };
+
+// Records of a cache over T, its slice and its item pointer (T* through T's own record), in
+// that order. T must have its record `T::s_thunk`. Put the definition in one source of the
+// library, the declaration wherever the cache over T is transferred.
+#define ZRK_OC_DECLARE_RECORDS(T)                                                              \
+  template <>                                                                                  \
+  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk;                           \
+  template <>                                                                                  \
+  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk;                                   \
+  template <>                                                                                  \
+  VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk
+
+template <class T>
+void zrk_oc_serialize_item(VLT_BASE_SEGMENT& segment, void* object) {
+  segment.xfr_obj_ref(object, &T::s_thunk);
+}
+template <class T>
+const VLT_THUNK_INFO* zrk_oc_item_info(const void*) {
+  return &ZRK_OC_SLICE<T>::s_item_thunk;
+}
+
+#define ZRK_OC_RECORD_ARGS_(X, LAYOUT)                                                         \
+  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
+      vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,              \
+      vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),   \
+      VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 399, #X, #X "[]"
+
+#define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                    \
+  template <>                                                                                  \
+  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(                      \
+      ZRK_OC_RECORD_ARGS_(ZRK_OBJECT_CACHE<T>, 0x0A));                                         \
+  template <>                                                                                  \
+  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                              \
+      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, 0x14));                                             \
+  template <>                                                                                  \
+  VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
+      &ZRK_OC_SLICE<T>::s_item_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,                 \
+      vyr_thunk_create_array<T*, 8, true>, vyr_thunk_construct_null_ptr, nullptr,              \
+      zrk_oc_serialize_item<T>, zrk_oc_item_info<T>, vyr_thunk_this_ptr_identity, false, false, \
+      typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532, #T "*", #T "*[]")
+
+#define ZRK_OC_NO_ATTR_
+// Without a start-up level (tests, programs); ZRK_OC_DEFINE_RECORDS_AT with one.
+#define ZRK_OC_DEFINE_RECORDS(T) ZRK_OC_DEFINE_RECORDS_WITH(T, ZRK_OC_NO_ATTR_)
+#define ZRK_OC_DEFINE_RECORDS_AT(T, LEVEL) \
+  ZRK_OC_DEFINE_RECORDS_WITH(T, __attribute__((init_priority(LEVEL))))

@@ -56,6 +56,20 @@ void VYR_IDENTIFIER::clear() {
   m_identifier = nullptr;
 }
 
+void VYR_IDENTIFIER::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&s_thunk, this);
+  s.m_field_name = "m_identifier";
+  s.m_field_number = 197;
+  s.xfr_c_string(&m_identifier);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+bool VYR_IDENTIFIER::is_auto_match_vlt_xfr(const VYR_IDENTIFIER*, VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_IDENTIFIER");
+}
+
 void VYR_IDENTIFIER::get_string_str(VYR_STRING* result) const {
   VYR_ASSERT(result != 0);
   result->clear();

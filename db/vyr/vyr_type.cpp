@@ -4,6 +4,7 @@
 #include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_type_sys.h"
+#include "vyr_vlt_containers.h"
 
 // ---- VYR_RANGE ----
 
@@ -12,9 +13,107 @@ void VYR_RANGE::dump_debug_file(std::ostream& out) const {
       << (m_is_constrained ? " constrained" : " unconstrained");
 }
 
+void VYR_RANGE::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&s_thunk, this);
+  s.m_field_name = "m_left";
+  s.m_field_number = 21;
+  s.xfr_int(&m_left);
+  s.m_field_name = "m_right";
+  s.m_field_number = 22;
+  s.xfr_int(&m_right);
+  s.m_field_name = "m_is_constrained";
+  s.m_field_number = 23;
+  m_is_constrained = s.xfr_bool(m_is_constrained);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+bool VYR_RANGE::is_auto_match_vlt_xfr(const VYR_RANGE*, VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_RANGE");
+}
+
 // ---- VYR_TYPE ----
 
 VYR_TYPE::~VYR_TYPE() {}
+
+// The persistence operations of one type class.
+#define VYR_TYPE_VLT_OPERATIONS(X)                                                        \
+  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }            \
+  void* X::vlt_this_ptr() { return this; }                                                \
+  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const {                        \
+    vyr_vlt_auto_match_stub(#X);                                                          \
+  }
+
+VYR_TYPE_VLT_OPERATIONS(VYR_TYPE)
+VYR_TYPE_VLT_OPERATIONS(VYR_LOGIC_TYPE)
+VYR_TYPE_VLT_OPERATIONS(VYR_SCALAR_TYPE)
+VYR_TYPE_VLT_OPERATIONS(VYR_ARRAY_TYPE)
+
+void VYR_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&VYR_TYPE::s_thunk, this);
+  s.m_field_name = "m_name";
+  s.m_field_number = 35;
+  vyr_xfr_string(m_name, s);
+  s.m_field_name = "m_lib";
+  s.m_field_number = 36;
+  vyr_xfr_string(m_lib, s);
+  s.m_field_name = "m_pkg";
+  s.m_field_number = 37;
+  vyr_xfr_string(m_pkg, s);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+void VYR_LOGIC_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&VYR_LOGIC_TYPE::s_thunk, this);
+  s.m_field_name = "VYR_TYPE";
+  s.m_field_number = 49;
+  VYR_TYPE::operator<<(s);
+  s.m_field_name = "m_is_signed";
+  s.m_field_number = 50;
+  m_is_signed = s.xfr_bool(m_is_signed);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+void VYR_SCALAR_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&VYR_SCALAR_TYPE::s_thunk, this);
+  s.m_field_name = "VYR_TYPE";
+  s.m_field_number = 62;
+  VYR_TYPE::operator<<(s);
+  s.m_field_name = "m_dynamic_range";
+  s.m_field_number = 63;
+  m_dynamic_range << s;
+  s.m_field_name = "m_is_signed";
+  s.m_field_number = 64;
+  m_is_signed = s.xfr_bool(m_is_signed);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&VYR_ARRAY_TYPE::s_thunk, this);
+  s.m_field_name = "VYR_TYPE";
+  s.m_field_number = 76;
+  VYR_TYPE::operator<<(s);
+  s.m_field_name = "m_bounds";
+  s.m_field_number = 77;
+  vyr_xfr_vector(m_bounds, s, VYR_XFR_EMBEDDED{});
+  s.m_field_name = "m_element_type";
+  s.m_field_number = 78;
+  s.xfr_obj_ref(&m_element_type, &VYR_TYPE::s_thunk);
+  s.m_field_name = "m_is_unpacked_array";
+  s.m_field_number = 79;
+  m_is_unpacked_array = s.xfr_bool(m_is_unpacked_array);
+  s.m_rel_offset = saved;
+  s.end_object();
+}
 
 bool VYR_TYPE::is_array() const { return false; }
 
@@ -239,12 +338,16 @@ class VYR_TYPE_DB_INDEX {
 
   void sync(const VYR_TYPE_DB::TYPE_MAP& types) {
     if (m_count == types.size()) return;
-    m_map.clear();
-    m_count = 0;
+    reset();
     for (const auto& entry : types) add(entry.second);
   }
+  void reset() {
+    m_map.clear();
+    m_count = 0;
+  }
+  // Null entries (only from a damaged store) count but are never found.
   void add(VYR_TYPE* t) {
-    m_map[shape_hash(t)].push_back(t);
+    if (t) m_map[shape_hash(t)].push_back(t);
     ++m_count;
   }
   void remove(VYR_TYPE* t) {
@@ -276,6 +379,46 @@ VYR_TYPE_DB::VYR_TYPE_DB() : m_index(new VYR_TYPE_DB_INDEX) {}
 VYR_TYPE_DB::~VYR_TYPE_DB() {
   for (auto& entry : m_types_db) delete entry.second;
   delete m_index;
+}
+
+void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
+  using namespace vyr_vlt_detail;
+  int64_t saved = s.m_rel_offset;
+  s.begin_object(&s_thunk, this);
+  s.m_field_name = "m_types_db";
+  s.m_field_number = 91;
+  if (!s.m_reading) {
+    vyr_xfr_keyed(m_types_db, s, &vyr_std_string_thunk, "size == (UINT)_map.size()",
+                  VYR_XFR_STRING{}, VYR_XFR_REF{&VYR_TYPE::s_thunk});
+  } else {
+    // The map holds several types under one name: every stored entry is kept, in order.
+    for (auto& entry : m_types_db) delete entry.second;
+    m_types_db.clear();
+    m_index->reset();
+    const void* key_ref = s.m_base_addr;
+    const void* value_ref = s.m_base_addr;
+    VYR_KEYED_FRAME frame(m_types_db, s, true);
+    for (uint32_t i = 0; i < frame.count(); ++i) {
+      std::string key;
+      s.m_field_name = "Key";
+      s.m_rel_offset = displacement(key_ref, &key);
+      vyr_xfr_string(key, s);
+      auto it = m_types_db.emplace_hint(m_types_db.end(), std::move(key), nullptr);
+      key_ref = &it->first;
+      s.m_field_name = "Val";
+      s.m_rel_offset = displacement(value_ref, &it->second);
+      s.xfr_obj_ref(&it->second, &VYR_TYPE::s_thunk);
+      value_ref = &it->second;
+      ++s.m_element_index;
+    }
+    frame.close(&vyr_std_string_thunk);
+  }
+  s.m_rel_offset = saved;
+  s.end_object();
+}
+
+bool VYR_TYPE_DB::is_auto_match_vlt_xfr(const VYR_TYPE_DB*, VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_TYPE_DB");
 }
 
 VYR_TYPE* VYR_TYPE_DB::find_in_db(const VYR_TYPE* t) const {

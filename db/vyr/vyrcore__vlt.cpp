@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "vyr_gen_enum_flag.h"
+#include "vyr_identifier_sys.h"
 #include "vyr_init_order.h"
+#include "vyr_type_sys.h"
+#include "vyr_vlt_basic.h"
 #include "vyr_vlt_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -83,13 +87,64 @@ VLT_THUNK_INFO vyr_uint32_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     typeid(uint32_t), sizeof(uint32_t), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532,
     "uint32_t", "uint32_t[]");
 
+// Rows 14 to 19: the HDL types and their database.
+VLT_CLASS_THUNK<VYR_RANGE> VYR_RANGE::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_PLAIN_RECORD_ALIGNED(VYR_RANGE, 0x2A2A72AB, 28, 4));
+VLT_ABSTRACT_CLASS_THUNK<VYR_TYPE> VYR_TYPE::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_ABSTRACT_RECORD(VYR_TYPE, VYR_TYPE, 0xD2A66AE6, 42));
+VLT_CLASS_THUNK<VYR_LOGIC_TYPE> VYR_LOGIC_TYPE::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_POLY_RECORD(VYR_LOGIC_TYPE, VYR_TYPE, 0x63E09B55, 55));
+VLT_CLASS_THUNK<VYR_SCALAR_TYPE> VYR_SCALAR_TYPE::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_POLY_RECORD(VYR_SCALAR_TYPE, VYR_TYPE, 0xD168DC97, 69));
+VLT_CLASS_THUNK<VYR_ARRAY_TYPE> VYR_ARRAY_TYPE::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_POLY_RECORD(VYR_ARRAY_TYPE, VYR_TYPE, 0x5EE2A5F3, 84));
+VLT_CLASS_THUNK<VYR_TYPE_DB> VYR_TYPE_DB::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_PLAIN_RECORD(VYR_TYPE_DB, 0x80A68C58, 96));
+
+// Row 27.
+VLT_CLASS_THUNK<VYR_IDENTIFIER> VYR_IDENTIFIER::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    &VYR_IDENTIFIER::s_thunk, 0xB9B73FEB, vyr_thunk_allocate, vyr_thunk_create,
+    vyr_thunk_create_array<VYR_IDENTIFIER>, vyr_thunk_construct_null_ptr,
+    vyr_thunk_destruct<VYR_IDENTIFIER>, vyr_thunk_serialize<VYR_IDENTIFIER>,
+    vyr_thunk_info_of<VYR_IDENTIFIER>, vyr_thunk_this_ptr_identity, false, false,
+    typeid(VYR_IDENTIFIER), sizeof(VYR_IDENTIFIER), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE, 202,
+    "VYR_IDENTIFIER", "VYR_IDENTIFIER[]");
+
+// Row 111; the other flag words' enumerations are not part of the library yet.
+VYR_VLT_DEFINE_FLAG_WORD(MRV_ARGUMENT_TYPE_ENUM, VYR_INIT_PRIORITY(VYR_INIT_REGISTRY));
+
 // Row 117.
 VLT_THUNK_INFO vyr_std_string_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     &vyr_std_string_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,
-    vyr_thunk_create_array<std::string, 8, true>, vyr_thunk_construct<std::string>,
+    vyr_thunk_create_basic_array<std::string>, vyr_thunk_construct<std::string>,
     vyr_thunk_destruct<std::string>, vyr_serialize_std_string, vyr_std_string_info,
     vyr_thunk_this_ptr_identity, false, false, typeid(std::string), sizeof(std::string),
     VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532, "std::string", "std::string[]");
+
+namespace {
+const VLT_THUNK_INFO* vyr_pair_info(const void*) { return &vyr_identifier_string_pair_thunk; }
+const VLT_THUNK_INFO* vyr_mrv_variable_type_info(const void*) {
+  return &vyr_mrv_variable_type_thunk;
+}
+}  // namespace
+
+// Row 118.
+VLT_THUNK_INFO vyr_identifier_string_pair_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    &vyr_identifier_string_pair_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,
+    vyr_thunk_create_basic_array<VYR_IDENTIFIER_STRING_PAIR>,
+    vyr_thunk_construct<VYR_IDENTIFIER_STRING_PAIR>, vyr_thunk_destruct<VYR_IDENTIFIER_STRING_PAIR>,
+    vyr_serialize_identifier_string_pair, vyr_pair_info, vyr_thunk_this_ptr_identity, false, false,
+    typeid(VYR_IDENTIFIER_STRING_PAIR), sizeof(VYR_IDENTIFIER_STRING_PAIR), VYR_MODULE_NAME,
+    VYR_VLT_TEMPLATE_SOURCE, 532, "std::pair<VYR_IDENTIFIER, std::string>",
+    "std::pair<VYR_IDENTIFIER, std::string>[]");
+
+// Row 121.
+VLT_THUNK_INFO vyr_mrv_variable_type_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    &vyr_mrv_variable_type_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,
+    vyr_thunk_create_array<MRV_VARIABLE_TYPE_ENUM, 4, true>, vyr_thunk_construct_zero32, nullptr,
+    vyr_serialize_mrv_variable_type, vyr_mrv_variable_type_info, vyr_thunk_this_ptr_identity,
+    false, false, typeid(MRV_VARIABLE_TYPE_ENUM), sizeof(MRV_VARIABLE_TYPE_ENUM), VYR_MODULE_NAME,
+    VYR_VLT_TEMPLATE_SOURCE, 532, "MRV_VARIABLE_TYPE_ENUM", "MRV_VARIABLE_TYPE_ENUM[]");
 
 // ---------------------------------------------------------------------------------------
 // The table
@@ -110,12 +165,12 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {11, "ZRK_OBJECT_CACHE<VYR_NAME_INFO>", nullptr, 0x0A, VYR_VLT_PLAIN, 399, nullptr},
     {12, "ZRK_OC_SLICE<VYR_NAME_INFO>", nullptr, 0x14, VYR_VLT_PLAIN, 399, nullptr},
     {13, "VYR_NAME_INFO*", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
-    {14, "VYR_RANGE", nullptr, 0x2A2A72AB, VYR_VLT_PLAIN, 28, nullptr},
-    {15, "VYR_TYPE", nullptr, 0xD2A66AE6, VYR_VLT_ABSTRACT, 42, nullptr},
-    {16, "VYR_LOGIC_TYPE", "VYR_TYPE", 0x63E09B55, VYR_VLT_POLYMORPHIC, 55, nullptr},
-    {17, "VYR_SCALAR_TYPE", "VYR_TYPE", 0xD168DC97, VYR_VLT_POLYMORPHIC, 69, nullptr},
-    {18, "VYR_ARRAY_TYPE", "VYR_TYPE", 0x5EE2A5F3, VYR_VLT_POLYMORPHIC, 84, nullptr},
-    {19, "VYR_TYPE_DB", nullptr, 0x80A68C58, VYR_VLT_PLAIN, 96, nullptr},
+    {14, "VYR_RANGE", nullptr, 0x2A2A72AB, VYR_VLT_PLAIN, 28, &VYR_RANGE::s_thunk},
+    {15, "VYR_TYPE", nullptr, 0xD2A66AE6, VYR_VLT_ABSTRACT, 42, &VYR_TYPE::s_thunk},
+    {16, "VYR_LOGIC_TYPE", "VYR_TYPE", 0x63E09B55, VYR_VLT_POLYMORPHIC, 55, &VYR_LOGIC_TYPE::s_thunk},
+    {17, "VYR_SCALAR_TYPE", "VYR_TYPE", 0xD168DC97, VYR_VLT_POLYMORPHIC, 69, &VYR_SCALAR_TYPE::s_thunk},
+    {18, "VYR_ARRAY_TYPE", "VYR_TYPE", 0x5EE2A5F3, VYR_VLT_POLYMORPHIC, 84, &VYR_ARRAY_TYPE::s_thunk},
+    {19, "VYR_TYPE_DB", nullptr, 0x80A68C58, VYR_VLT_PLAIN, 96, &VYR_TYPE_DB::s_thunk},
     {20, "VYR_ASGN_SEARCH_KEY", nullptr, 0x83FE0E02, VYR_VLT_PLAIN, 108, nullptr},
     {21, "VYR_OPTION_INTERFACE", nullptr, 0x3C71AAA7, VYR_VLT_ABSTRACT, 117, nullptr},
     {22, "VYR_OPTION_TARGET", "VYR_OPTION_INTERFACE", 0x983407EF, VYR_VLT_ABSTRACT, 131, nullptr},
@@ -123,7 +178,7 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {24, "VYR_SECTIONS_COL", nullptr, 0x64EE386B, VYR_VLT_PLAIN, 157, nullptr},
     {25, "VYR_SECTION", "VYR_OPTION_INTERFACE", 0xFEE7612D, VYR_VLT_POLYMORPHIC, 177, nullptr},
     {26, "VYR_SECTION_COL", nullptr, 0x74ACE866, VYR_VLT_PLAIN, 190, nullptr},
-    {27, "VYR_IDENTIFIER", nullptr, 0xB9B73FEB, VYR_VLT_PLAIN, 202, nullptr},
+    {27, "VYR_IDENTIFIER", nullptr, 0xB9B73FEB, VYR_VLT_PLAIN, 202, &VYR_IDENTIFIER::s_thunk},
     {28, "VYR_OPTION", nullptr, 0xC17FA288, VYR_VLT_POLYMORPHIC, 217, nullptr},
     {29, "VYR_PARAMETER", "VYR_OPTION", 0xB0666248, VYR_VLT_POLYMORPHIC, 230, nullptr},
     {30, "VYR_BOOL_OPTION", "VYR_OPTION", 0x317D013F, VYR_VLT_POLYMORPHIC, 240, nullptr},
@@ -207,17 +262,17 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {108, "VYR_ACTION_PT_INSTANCE_IMPL", nullptr, 0x00FF95AD, VYR_VLT_PLAIN, 1371, nullptr},
     {109, "VYR_WILDCARD_MANAGER", nullptr, 0xD036E569, VYR_VLT_PLAIN, 1390, nullptr},
     {110, "VYR_GEN_ENUM_FLAG<VYR_SECTION::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
-    {111, "VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
+    {111, "VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, &VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>::s_thunk},
     {112, "VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {113, "VYR_GEN_ENUM_FLAG<VYR_SOURCE_COMPONENT::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {114, "VYR_GEN_ENUM_FLAG<VYR_SOURCE_FILE::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {115, "VYR_GEN_ENUM_FLAG<VYR_DEVICE::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {116, "VYR_GEN_ENUM_FLAG<CMP_STATUS_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {117, "std::string", nullptr, 0, VYR_VLT_PLAIN, 532, &vyr_std_string_thunk},
-    {118, "std::pair<VYR_IDENTIFIER, std::string>", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
+    {118, "std::pair<VYR_IDENTIFIER, std::string>", nullptr, 0, VYR_VLT_PLAIN, 532, &vyr_identifier_string_pair_thunk},
     {119, "VYR_SOURCE_COMPONENT*", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
     {120, "VYR_SOURCE_FILE*", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
-    {121, "MRV_VARIABLE_TYPE_ENUM", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
+    {121, "MRV_VARIABLE_TYPE_ENUM", nullptr, 0, VYR_VLT_PLAIN, 532, &vyr_mrv_variable_type_thunk},
 };
 
 }  // namespace

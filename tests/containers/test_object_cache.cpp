@@ -13,14 +13,35 @@
 
 namespace {
 
+// A registered element class: a value, a text, and a reference that may leave its slice.
 struct REC {
   VYR_MEM_OPERATORS
-  explicit REC(int v) : value(v) { ++live; }
+  static VLT_CLASS_THUNK<REC> s_thunk;
+  REC() { ++live; }
+  explicit REC(int v) : value(v), text("rec" + std::to_string(v)) { ++live; }
   ~REC() { --live; }
-  int value;
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    int64_t saved = s.m_rel_offset;
+    s.begin_object(&s_thunk, this);
+    s.m_field_name = "value";
+    s.m_field_number = 1;
+    s.xfr_int(&value);
+    s.m_field_name = "text";
+    s.m_field_number = 2;
+    vyr_xfr_string(text, s);
+    s.m_field_name = "peer";
+    s.m_field_number = 3;
+    s.xfr_obj_ref(&peer, &s_thunk);
+    s.m_rel_offset = saved;
+    s.end_object();
+  }
+  int32_t value = 0;
+  std::string text;
+  REC* peer = nullptr;
   static int live;
 };
 int REC::live = 0;
+VLT_CLASS_THUNK<REC> REC::s_thunk(VYR_VLT_PLAIN_RECORD(REC, 0x7E570001, 1));
 
 struct STORE_LOG {
   int writes = 0;
@@ -29,54 +50,35 @@ struct STORE_LOG {
   bool fail_writes = false;
 };
 
-// A slice store on real files: one line of counts, then one line per slot.
-class TEXT_SLICE_STORE : public ZRK_OC_SLICE_STORE<REC> {
+// The archive store, counting what passes through it.
+class COUNTING_STORE : public ZRK_OC_FILE_STORE<REC> {
  public:
-  explicit TEXT_SLICE_STORE(STORE_LOG* log) : m_log(log) {}
-  bool write_slice(uint16_t, const std::string& file, const ZRK_OC_SLICE<REC>& slice) override {
+  COUNTING_STORE(const std::string& base, STORE_LOG* log) : ZRK_OC_FILE_STORE<REC>(base), m_log(log) {}
+  bool write_slice(uint16_t n, const std::string& file, const ZRK_OC_SLICE<REC>& slice) override {
     if (m_log->fail_writes) return false;
-    std::ofstream out(file, std::ios::trunc);
-    if (!out) return false;
-    out << slice.m_reserve_size << " " << slice.m_size << " " << slice.m_used << "\n";
-    for (uint16_t i = 0; i < slice.m_reserve_size; ++i) {
-      if (slice.m_items[i] != nullptr) {
-        out << slice.m_items[i]->value << "\n";
-      } else {
-        out << "-\n";
-      }
-    }
-    out.close();
-    if (!out) return false;
-    ++m_log->writes;
-    return true;
+    bool ok = ZRK_OC_FILE_STORE<REC>::write_slice(n, file, slice);
+    m_log->writes += ok;
+    return ok;
   }
-  bool read_slice(uint16_t, const std::string& file, ZRK_OC_SLICE<REC>& s) override {
-    std::ifstream in(file);
-    unsigned reserve = 0, size = 0, used = 0;
-    if (!(in >> reserve >> size >> used) || reserve == 0) return false;
-    s.m_items = ZRK_OC_SLICE<REC>::alloc_items(uint16_t(reserve));
-    for (unsigned i = 0; i < reserve; ++i) {
-      std::string word;
-      in >> word;
-      if (word != "-") s.m_items[i] = new REC(std::stoi(word));
-    }
-    s.m_reserve_size = uint16_t(reserve);
-    s.m_size = uint16_t(size);
-    s.m_used = uint16_t(used);
-    s.m_exists = 1;
-    s.m_loaded = 1;
-    s.m_full = size == reserve;
-    ++m_log->reads;
-    return true;
+  bool read_slice(uint16_t n, const std::string& file, ZRK_OC_SLICE<REC>& s) override {
+    bool ok = ZRK_OC_FILE_STORE<REC>::read_slice(n, file, s);
+    m_log->reads += ok;
+    return ok;
   }
   void remove_slice(const std::string& file) override {
     m_log->removed.push_back(file);
-    std::remove(file.c_str());
+    ZRK_OC_FILE_STORE<REC>::remove_slice(file);
   }
 
  private:
   STORE_LOG* m_log;
 };
+
+}  // namespace
+
+ZRK_OC_DEFINE_RECORDS(REC);
+
+namespace {
 
 typedef ZRK_OBJECT_CACHE<REC> CACHE;
 
@@ -87,7 +89,8 @@ class ObjectCache : public ::testing::Test {
   std::unique_ptr<CACHE> make(uint16_t slice_size, const std::string& name = "ischema") {
     auto cache = std::make_unique<CACHE>(dir.file(name), slice_size);
     STORE_LOG* log = &this->log;
-    cache->set_store_factory([log](const std::string&) { return std::make_unique<TEXT_SLICE_STORE>(log); });
+    cache->set_store_factory(
+        [log](const std::string& base) { return std::make_unique<COUNTING_STORE>(base, log); });
     return cache;
   }
   std::set<std::string> files() const {
@@ -187,19 +190,28 @@ TEST_F(ObjectCache, AtMostThreeLocksAndAPinnedSliceIsDeletedOnlyWhenReleased) {
 TEST_F(ObjectCache, EvictionWritesTheSliceFileAndReloadRestoresEqualObjects) {
   auto cache = make(2);
   insert_values(*cache, 100, 3);  // slice 0 full, slice 1 with one object
+  REC outside(7);                 // lives outside the cache, like a name service
+  cache->get(ZRK_OC_ID(0, 0))->peer = &outside;
+  cache->get(ZRK_OC_ID(0, 1))->peer = cache->get(ZRK_OC_ID(0, 0));
   cache->set_caching_mode(1);
   ASSERT_TRUE(cache->unload_slice(0));
   EXPECT_EQ(1, log.writes);
+  EXPECT_NE(vlt_dump_file(cache->slice_file_name(0).c_str()).find("side segment"), std::string::npos);
   const std::string base = cache->archive_base();
   EXPECT_EQ(0u, base.rfind(dir.file("ischema") + "-" + std::to_string(getpid()) + "-", 0)) << base;
   EXPECT_EQ(base + ".0slicedb.vyr", cache->slice_file_name(0));
   EXPECT_EQ((std::set<std::string>{leaf(base) + ".0slicedb.vyr"}), files());
 
   // Touching slice 0 while slice 1 is loaded, dirty and unpinned writes slice 1 and frees it.
-  EXPECT_EQ(100, cache->get_const(ZRK_OC_ID(0, 0))->value);
+  const REC* first = cache->get_const(ZRK_OC_ID(0, 0));
+  EXPECT_EQ(1, log.reads);
+  EXPECT_EQ(100, first->value);
+  EXPECT_EQ("rec100", first->text);
+  EXPECT_EQ(&outside, first->peer);
+  EXPECT_EQ(first, cache->get_const(ZRK_OC_ID(0, 1))->peer);
   EXPECT_EQ((std::vector<uint16_t>{0}), loaded_slices(*cache));
   EXPECT_TRUE(std::filesystem::exists(cache->slice_file_name(1)));
-  EXPECT_EQ(2, REC::live);
+  EXPECT_EQ(3, REC::live);
   EXPECT_EQ(102, cache->get(ZRK_OC_ID(1, 0))->value);
   EXPECT_EQ(101, cache->get_const(ZRK_OC_ID(0, 1))->value);
   EXPECT_EQ(1u, cache->slices_loaded());
@@ -249,17 +261,41 @@ TEST_F(ObjectCache, FailedSliceWriteKeepsTheSliceInMemoryAndDirty) {
 }
 
 TEST_F(ObjectCache, UnwritableDirectoryLosesNothing) {
+  // The default (archive) store on a base whose directory cannot exist.
   std::ofstream(dir.file("blocked")) << "a file where a directory should be";
-  auto cache = make(2, "blocked/name");
-  cache->set_caching_mode(1);
-  insert_values(*cache, 0, 4);
-  EXPECT_GT(cache->write_failures(), 0u);
+  CACHE cache(dir.file("blocked/name"), 2);
+  cache.set_caching_mode(1);
+  for (int i = 0; i < 4; ++i) cache.insert(new REC(i));
+  EXPECT_GT(cache.write_failures(), 0u);
+  EXPECT_EQ(2u, cache.slices_loaded());
+  EXPECT_FALSE(cache.unload_slice(0));
+  EXPECT_TRUE(cache.slice(0).m_dirty && cache.slice(0).m_loaded);
   EXPECT_EQ(4, REC::live);
-  EXPECT_EQ(3, cache->get(ZRK_OC_ID(1, 1))->value);
+  for (int v = 0; v < 4; ++v) EXPECT_EQ("rec" + std::to_string(v), cache.get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
+  EXPECT_EQ((std::set<std::string>{"blocked"}), files());
 }
 
-TEST_F(ObjectCache, WithoutAStoreSlicesStayInMemory) {
+TEST_F(ObjectCache, DefaultStorePagesThroughArchiveSideSegments) {
+  {
+    CACHE cache(dir.file("name"), 3);
+    for (int i = 0; i < 9; ++i) cache.insert(new REC(i));
+    cache.set_caching_mode(1);
+    cache.enforce_caching_mode();
+    EXPECT_EQ(1u, cache.slices_loaded());
+    EXPECT_EQ((std::set<std::string>{leaf(cache.slice_file_name(1)), leaf(cache.slice_file_name(2))}),
+              files());
+    for (int v = 8; v >= 0; --v) EXPECT_EQ(v, cache.get_const(ZRK_OC_ID(uint16_t(v / 3), uint16_t(v % 3)))->value);
+    EXPECT_EQ(1u, cache.slices_loaded());
+    EXPECT_EQ(3u, files().size());
+    EXPECT_EQ(3, REC::live);
+  }
+  EXPECT_EQ(0, REC::live);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(ObjectCache, AFactoryWithoutAStoreKeepsSlicesInMemory) {
   CACHE cache(dir.file("asgn"), 2);
+  cache.set_store_factory([](const std::string&) { return nullptr; });
   cache.set_caching_mode(1);
   for (int i = 0; i < 6; ++i) cache.insert(new REC(i));
   EXPECT_EQ(3u, cache.slices_loaded());
@@ -314,4 +350,74 @@ TEST_F(ObjectCache, SliceNumbersStopBeforeTheNoneValue) {
   for (uint32_t i = 0; i < 65535; ++i) cache.insert(nullptr);
   EXPECT_EQ(65535u, cache.slice_count());
   EXPECT_INTERNAL_ERROR(cache.insert(nullptr), "slice_num < USHRT_MAX");
+}
+
+namespace {
+
+bool xfr_cache_root(VYR_VLT_SEGMENT& segment, CACHE*& root) {
+  CACHE* copy = root;
+  segment.m_field_name = "ptr";
+  segment.m_field_number = 1;
+  segment.xfr_obj_ref(&copy, &CACHE::s_thunk);
+  root = copy;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
+  auto cache = make(2);
+  insert_values(*cache, 0, 7);
+  cache->erase(ZRK_OC_ID(1, 0));
+  cache->erase(ZRK_OC_ID(1, 1));  // slice 1 deleted
+  cache->erase(ZRK_OC_ID(2, 1));  // an erased slot
+  cache->get(ZRK_OC_ID(0, 1))->peer = cache->get(ZRK_OC_ID(0, 0));
+  cache->set_caching_mode(1);
+  cache->enforce_caching_mode();
+
+  // Only a resident cache without archive can be stored.
+  VLT_ARCHIVE archive(dir.file("whole").c_str());
+  cache->set_caching_mode(CACHE::NO_CACHING);
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()), "m_archive == NULL");
+  cache->read_all_from_disk();
+  cache->set_caching_mode(100);
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()),
+                        "m_caching_mode == NO_CACHING");
+  cache->set_caching_mode(CACHE::NO_CACHING);
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()));
+
+  CACHE* read = nullptr;
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", xfr_cache_root, read));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(cache->get_file_name_base(), read->get_file_name_base());
+  EXPECT_EQ(2, read->slice_size());
+  EXPECT_EQ(CACHE::NO_CACHING, read->get_caching_mode());
+  ASSERT_EQ(4u, read->slice_count());
+  EXPECT_EQ(4u, read->slices_loaded());
+  for (uint16_t n = 0; n < 4; ++n) {
+    const auto& a = cache->slice(n);
+    const auto& b = read->slice(n);
+    EXPECT_EQ(a.m_size, b.m_size) << n;
+    EXPECT_EQ(a.m_used, b.m_used) << n;
+    EXPECT_EQ(a.m_reserve_size, b.m_reserve_size) << n;
+    EXPECT_EQ(a.m_exists, b.m_exists) << n;
+    EXPECT_EQ(a.m_full, b.m_full) << n;
+    EXPECT_TRUE(b.m_loaded) << n;
+    EXPECT_EQ(bool(b.m_exists), bool(b.m_dirty)) << n;
+  }
+  EXPECT_EQ(nullptr, read->get(ZRK_OC_ID(1, 0)));
+  EXPECT_EQ(nullptr, read->get(ZRK_OC_ID(2, 1)));
+  for (int v : {0, 1, 4, 6}) EXPECT_EQ("rec" + std::to_string(v), read->get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
+  EXPECT_EQ(read->get(ZRK_OC_ID(0, 0)), read->get(ZRK_OC_ID(0, 1))->peer);
+  // The read cache takes inserts where the stored one would, and pages on a base of its own.
+  EXPECT_EQ(ZRK_OC_ID(3, 1), read->insert(new REC(70)));
+  read->set_caching_mode(1);
+  read->enforce_caching_mode();
+  EXPECT_NE(cache->archive_base(), read->archive_base());
+  EXPECT_EQ(70, read->get_const(ZRK_OC_ID(3, 1))->value);
+  EXPECT_EQ(6, read->get_const(ZRK_OC_ID(3, 0))->value);
+  delete read;
+  cache.reset();
+  EXPECT_EQ((std::set<std::string>{"whole.vyr"}), files());
+  EXPECT_EQ(0, REC::live);
 }
