@@ -8,6 +8,7 @@
 template <class E>
 class VYR_GEN_ENUM_FLAG {
  public:
+  VYR_MEM_OPERATORS
   // Record of a registered flag word (VYR_VLT_DEFINE_FLAG_WORD); every instance shares the
   // layout number 0x70AE5B6F.
   static VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG> s_thunk;
