@@ -127,13 +127,14 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   s.end_object();
 }
 
-// Root transfer of a slice file: the field "ptr", the record through the slice's record.
-template <class T>
-bool zrk_oc_xfr_slice_root(VYR_VLT_SEGMENT& segment, ZRK_OC_SLICE<T>*& root) {
-  ZRK_OC_SLICE<T>* copy = root;
+// Root transfer of a slice file (R a slice), or of a file holding a whole cache: the field
+// "ptr", the record through R's own record.
+template <class R>
+bool zrk_oc_xfr_root(VYR_VLT_SEGMENT& segment, R*& root) {
+  R* copy = root;
   segment.m_field_name = "ptr";
   segment.m_field_number = 1;
-  segment.xfr_obj_ref(&copy, &ZRK_OC_SLICE<T>::s_thunk);
+  segment.xfr_obj_ref(&copy, &R::s_thunk);
   root = copy;
   return true;
 }
@@ -182,7 +183,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     bool ok = false;
     try {
       ok = vlt_write_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                         &zrk_oc_xfr_slice_root<T>, &copy, -1, 0);
+                         &zrk_oc_xfr_root<SLICE>, &copy, -1, 0);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
     } catch (const std::exception& e) {
@@ -196,7 +197,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     SLICE* read = nullptr;
     try {
       vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                   &zrk_oc_xfr_slice_root<T>, read);
+                   &zrk_oc_xfr_root<SLICE>, read);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
       return false;

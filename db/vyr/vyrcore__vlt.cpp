@@ -77,7 +77,9 @@ const VLT_THUNK_INFO* vyr_std_string_info(const void*) { return &vyr_std_string_
 }  // namespace
 
 // Rows 1 to 3 (the instance-schema cache, its slice and the schema pointer) are defined at
-// VYR_INIT_PRIORITY(VYR_INIT_ISCHEMA_REG) with the cache template.
+// VYR_INIT_PRIORITY(VYR_INIT_ISCHEMA_REG) with the cache template, by
+// ZRK_OC_DEFINE_RECORDS_AT(VYR_INSTANCE_SCHEMA, VYR_INIT_ISCHEMA_REG); rows 8 to 13 by
+// ZRK_OC_DEFINE_RECORDS_AT(X, VYR_INIT_REGISTRY) for the assignment and name records.
 
 // Row 7.
 VLT_THUNK_INFO vyr_uint32_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(

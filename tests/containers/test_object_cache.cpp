@@ -352,19 +352,6 @@ TEST_F(ObjectCache, SliceNumbersStopBeforeTheNoneValue) {
   EXPECT_INTERNAL_ERROR(cache.insert(nullptr), "slice_num < USHRT_MAX");
 }
 
-namespace {
-
-bool xfr_cache_root(VYR_VLT_SEGMENT& segment, CACHE*& root) {
-  CACHE* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 1;
-  segment.xfr_obj_ref(&copy, &CACHE::s_thunk);
-  root = copy;
-  return true;
-}
-
-}  // namespace
-
 TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
   auto cache = make(2);
   insert_values(*cache, 0, 7);
@@ -378,16 +365,16 @@ TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
   // Only a resident cache without archive can be stored.
   VLT_ARCHIVE archive(dir.file("whole").c_str());
   cache->set_caching_mode(CACHE::NO_CACHING);
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()), "m_archive == NULL");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()), "m_archive == NULL");
   cache->read_all_from_disk();
   cache->set_caching_mode(100);
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()),
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()),
                         "m_caching_mode == NO_CACHING");
   cache->set_caching_mode(CACHE::NO_CACHING);
-  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", xfr_cache_root, cache.get()));
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()));
 
   CACHE* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", xfr_cache_root, read));
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, read));
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(cache->get_file_name_base(), read->get_file_name_base());
   EXPECT_EQ(2, read->slice_size());
