@@ -111,6 +111,14 @@ void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
   s.m_field_name = "m_is_unpacked_array";
   s.m_field_number = 79;
   m_is_unpacked_array = s.xfr_bool(m_is_unpacked_array);
+  if (s.m_reading) {
+    // An array owns its element chain: a chain that comes back to the array is damage.
+    s.add_post_read_hook([this] {
+      size_t steps = 0;
+      for (const VYR_TYPE* t = m_element_type; t; t = t->type() == VYR_TYPE_ENUM::ARRAY ? t->get_element() : nullptr)
+        if (t == this || ++steps > 1000000) throw VLT_DATABASE_EXCEPTION("cyclic element type");
+    });
+  }
   s.m_rel_offset = saved;
   s.end_object();
 }
@@ -412,6 +420,19 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
       ++s.m_element_index;
     }
     frame.close(&vyr_std_string_thunk);
+    // The database owns its types and each array its element chain: a type owned twice is
+    // damage, refused before anything is destroyed twice.
+    s.add_post_read_hook([this] {
+      std::unordered_map<const VYR_TYPE*, int> owners;
+      for (const auto& entry : m_types_db)
+        if (entry.second && ++owners[entry.second] > 1)
+          throw VLT_DATABASE_EXCEPTION("type stored twice in a type database");
+      for (const auto& entry : m_types_db) {
+        const VYR_TYPE* t = entry.second;
+        while (t && t->type() == VYR_TYPE_ENUM::ARRAY && (t = t->get_element()))
+          if (++owners[t] > 1) throw VLT_DATABASE_EXCEPTION("element type shared in a type database");
+      }
+    });
   }
   s.m_rel_offset = saved;
   s.end_object();
