@@ -15,6 +15,7 @@
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
+#include "vyr_vlt_basic.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_sys.h"
 
@@ -574,15 +575,6 @@ class ZRK_OBJECT_CACHE {
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk
 
-template <class T>
-void zrk_oc_serialize_item(VLT_BASE_SEGMENT& segment, void* object) {
-  segment.xfr_obj_ref(object, &T::s_thunk);
-}
-template <class T>
-const VLT_THUNK_INFO* zrk_oc_item_info(const void*) {
-  return &ZRK_OC_SLICE<T>::s_item_thunk;
-}
-
 #define ZRK_OC_RECORD_ARGS_(X, LAYOUT)                                                         \
   &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
       vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,              \
@@ -598,10 +590,7 @@ const VLT_THUNK_INFO* zrk_oc_item_info(const void*) {
       ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, 0x14));                                             \
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
-      &ZRK_OC_SLICE<T>::s_item_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,                 \
-      vyr_thunk_create_array<T*, 8, true>, vyr_thunk_construct_null_ptr, nullptr,              \
-      zrk_oc_serialize_item<T>, zrk_oc_item_info<T>, vyr_thunk_this_ptr_identity, false, false, \
-      typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532, #T "*", #T "*[]")
+      VYR_VLT_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))
 
 #define ZRK_OC_NO_ATTR_
 // Without a start-up level (tests, programs); ZRK_OC_DEFINE_RECORDS_AT with one.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vyr_init_order.h"
 #include "vyr_test_support.h"
 #include "zrk_object_cache.h"
 
@@ -76,7 +77,7 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<REC> {
 
 }  // namespace
 
-ZRK_OC_DEFINE_RECORDS(REC);
+ZRK_OC_DEFINE_RECORDS_AT(REC, VYR_INIT_ISCHEMA_REG);
 
 namespace {
 
@@ -353,6 +354,18 @@ TEST_F(ObjectCache, SliceNumbersStopBeforeTheNoneValue) {
 }
 
 TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
+  struct ROW {
+    const VLT_THUNK_INFO* record;
+    uint32_t layout;
+    int line;
+  };
+  for (const ROW& row : {ROW{&CACHE::s_thunk, 0x0A, 399}, ROW{&CACHE::SLICE::s_thunk, 0x14, 399},
+                         ROW{&CACHE::SLICE::s_item_thunk, 0, 532}}) {
+    EXPECT_EQ(row.layout, row.record->layout_number());
+    EXPECT_EQ(row.line, row.record->line());
+    EXPECT_STREQ("vlt_classid_sys", row.record->source());
+    EXPECT_EQ(row.record, vlt_find_record(row.record->key()));
+  }
   auto cache = make(2);
   insert_values(*cache, 0, 7);
   cache->erase(ZRK_OC_ID(1, 0));
