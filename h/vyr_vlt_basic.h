@@ -27,6 +27,18 @@ void* vyr_thunk_create_basic_array(const VLT_THUNK_INFO* record, size_t count,
   return vyr_thunk_create_array<X, 8, false>(record, count, nullptr);
 }
 
+// Root transfer of a file whose root is one object of R (a slice file, a stored cache): the
+// field "ptr", the object through R's own record.
+template <class R>
+bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
+  R* copy = root;
+  segment.m_field_name = "ptr";
+  segment.m_field_number = 1;
+  segment.xfr_obj_ref(&copy, &R::s_thunk);
+  root = copy;
+  return true;
+}
+
 // Constructor arguments of the record SELF of the pointer type T* (a reference through T's own
 // record), as in `VLT_THUNK_INFO p VYR_INIT_PRIORITY(...)(VYR_VLT_POINTER_RECORD(T, p));`.
 #define VYR_VLT_POINTER_RECORD(T, SELF)                                                       \

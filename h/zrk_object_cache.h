@@ -128,17 +128,6 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   s.end_object();
 }
 
-// Root transfer of a slice file (R a slice), or of a file holding a whole cache: the field
-// "ptr", the record through R's own record.
-template <class R>
-bool zrk_oc_xfr_root(VYR_VLT_SEGMENT& segment, R*& root) {
-  R* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 1;
-  segment.xfr_obj_ref(&copy, &R::s_thunk);
-  root = copy;
-  return true;
-}
 
 // Where slices go when they leave memory. One store serves one cache and is created on its
 // first slice write; `file` is the slice's file name, "%s.%islicedb.vyr" of the cache's
@@ -184,7 +173,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     bool ok = false;
     try {
       ok = vlt_write_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                         &zrk_oc_xfr_root<SLICE>, &copy, -1, 0);
+                         &vyr_xfr_root_ptr<SLICE>, &copy, -1, 0);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
     } catch (const std::exception& e) {
@@ -198,7 +187,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     SLICE* read = nullptr;
     try {
       vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                   &zrk_oc_xfr_root<SLICE>, read);
+                   &vyr_xfr_root_ptr<SLICE>, read);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
       return false;

@@ -378,16 +378,16 @@ TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
   // Only a resident cache without archive can be stored.
   VLT_ARCHIVE archive(dir.file("whole").c_str());
   cache->set_caching_mode(CACHE::NO_CACHING);
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()), "m_archive == NULL");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()), "m_archive == NULL");
   cache->read_all_from_disk();
   cache->set_caching_mode(100);
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()),
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()),
                         "m_caching_mode == NO_CACHING");
   cache->set_caching_mode(CACHE::NO_CACHING);
-  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, cache.get()));
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()));
 
   CACHE* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", zrk_oc_xfr_root<CACHE>, read));
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, read));
   ASSERT_NE(nullptr, read);
   EXPECT_EQ(cache->get_file_name_base(), read->get_file_name_base());
   EXPECT_EQ(2, read->slice_size());

@@ -151,21 +151,21 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
     VYR_TYPE* first = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(1, 0, true), element, false));
     VYR_TYPE* second = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(2, 0, true), nullptr, false));
     second->set_element(element);
-    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", stored_xfr_root<VYR_TYPE_DB>, &db));
+    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, &db));
     second->set_element(nullptr);
     EXPECT_TRUE(first->get_element());
   }
   VYR_TYPE_DB* read = nullptr;
-  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", stored_xfr_root<VYR_TYPE_DB>, read), VLT_DATABASE_EXCEPTION);
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, read), VLT_DATABASE_EXCEPTION);
   EXPECT_EQ(nullptr, read);
   {
     // An array that is its own element.
     VYR_ARRAY_TYPE loop(VYR_RANGE(1, 0, true), nullptr, false);
     loop.set_element(&loop);
     VYR_TYPE* root = &loop;
-    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", stored_xfr_root<VYR_TYPE>, root));
+    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, root));
     loop.set_element(nullptr);
   }
   VYR_TYPE* type = nullptr;
-  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", stored_xfr_root<VYR_TYPE>, type), VLT_DATABASE_EXCEPTION);
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, type), VLT_DATABASE_EXCEPTION);
 }
