@@ -241,11 +241,7 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT_TEXT(m_caching_mode == NO_CACHING, "m_caching_mode == NO_CACHING");
     int64_t saved = s.m_rel_offset;
     s.begin_object(&s_thunk, this);
-    if (s.m_reading) {
-      release_all();
-      m_slices.clear();
-      m_slices_loaded = 0;
-    }
+    if (s.m_reading) release_all();
     s.m_field_name = "m_slices";
     s.m_field_number = 1;
     vyr_xfr_vector(m_slices, s, VYR_XFR_EMBEDDED{});
@@ -503,14 +499,26 @@ class ZRK_OBJECT_CACHE {
   }
 
  private:
-  // Destroys every object in memory and removes the slice files this cache wrote.
+  // Destroys every object in memory, removes the slice files this cache wrote and empties
+  // the cache. Also sound on the records that a failed read left half made.
   void release_all() {
     for (size_t n = 0; n < m_slices.size(); ++n) {
       SLICE* slice = &m_slices[n];
       slice->m_dirty = 0;
-      unload_slice(uint16_t(n));
+      if (slice->m_items) {
+        VYR_ASSERT(slice->m_locks == 0);
+        uint16_t end = slice->m_size < slice->m_reserve_size ? slice->m_size : slice->m_reserve_size;
+        for (uint16_t i = 0; i < end; ++i) {
+          delete slice->m_items[i];
+          slice->m_items[i] = nullptr;
+        }
+        SLICE::free_items(slice->m_items);
+        slice->m_items = nullptr;
+      }
       remove_own_file(uint16_t(n));
     }
+    m_slices.clear();
+    m_slices_loaded = 0;
     m_store.reset();
   }
 

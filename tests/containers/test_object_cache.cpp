@@ -425,12 +425,12 @@ TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
 
 TEST_F(ObjectCache, DamagedStoredCountsAreReadErrors) {
   CACHE cache(dir.file("name"), 4);
-  insert_values(cache, 0, 2);
+  insert_values(cache, 0, 6);  // slice 0 full, slice 1 with two objects
   std::vector<unsigned char> bytes;
   ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<CACHE>, &cache));
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
-  // Offsets of the 16-bit values in stored order: slice m_size, m_used, then the cache's
-  // m_slice_size and m_slices_loaded.
+  // Offsets of the 16-bit values in stored order: m_size and m_used of each slice, then the
+  // cache's m_slice_size and m_slices_loaded.
   std::vector<size_t> u16_at;
   std::istringstream lines(dump);
   for (std::string line; std::getline(lines, line);) {
@@ -439,16 +439,16 @@ TEST_F(ObjectCache, DamagedStoredCountsAreReadErrors) {
     std::string kind;
     if (words >> at >> kind && kind == "u16") u16_at.push_back(at);
   }
-  ASSERT_EQ(4u, u16_at.size()) << dump;
+  ASSERT_EQ(6u, u16_at.size()) << dump;
   struct CASE {
     size_t which;
     unsigned char value;
     const char* error;
   };
   for (const CASE& c : {CASE{0, 5, "m_used <= m_size && m_size <= m_reserve_size"},
-                        CASE{1, 3, "m_used <= m_size && m_size <= m_reserve_size"},
-                        CASE{2, 0, "slice size out of range"},
-                        CASE{3, 2, "m_slices_loaded == m_slices.size()"}}) {
+                        CASE{3, 3, "m_used <= m_size && m_size <= m_reserve_size"},
+                        CASE{4, 0, "slice size out of range"},
+                        CASE{5, 1, "m_slices_loaded == m_slices.size()"}}) {
     std::vector<unsigned char> bad = bytes;
     bad[u16_at[c.which] + 1] = c.value;
     vlt_seal_buffer(bad);
@@ -460,6 +460,6 @@ TEST_F(ObjectCache, DamagedStoredCountsAreReadErrors) {
       EXPECT_STREQ(c.error, e.what());
     }
     EXPECT_EQ(nullptr, read);
-    EXPECT_EQ(2, REC::live) << c.error;
+    EXPECT_EQ(6, REC::live) << c.error;
   }
 }
