@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vyr_init_order.h"
+#include "vyr_location_sys.h"
 #include "vyr_vlt_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -83,6 +84,10 @@ VLT_THUNK_INFO vyr_uint32_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     typeid(uint32_t), sizeof(uint32_t), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532,
     "uint32_t", "uint32_t[]");
 
+// Row 38.
+VLT_CLASS_THUNK<VYR_PARSED_LOCATION> VYR_PARSED_LOCATION::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_PARSED_LOCATION, 0x78BC132D, 340));
+
 // Row 117.
 VLT_THUNK_INFO vyr_std_string_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     &vyr_std_string_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,
@@ -134,7 +139,7 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {35, "VYR_FILENAME_OPTION", "VYR_OPTION", 0x317D013F, VYR_VLT_POLYMORPHIC, 290, nullptr},
     {36, "VYR_TIME_OPTION", "VYR_OPTION", 0x317D013F, VYR_VLT_POLYMORPHIC, 300, nullptr},
     {37, "VYR_LOCATION_OPTION", "VYR_OPTION", 0x33EE7217, VYR_VLT_POLYMORPHIC, 313, nullptr},
-    {38, "VYR_PARSED_LOCATION", nullptr, 0x78BC132D, VYR_VLT_PLAIN, 340, nullptr},
+    {38, "VYR_PARSED_LOCATION", nullptr, 0x78BC132D, VYR_VLT_PLAIN, 340, &VYR_PARSED_LOCATION::s_thunk},
     {39, "VYR_CLIQUE_TYPE_OPTION", "VYR_OPTION", 0x7663EE87, VYR_VLT_POLYMORPHIC, 354, nullptr},
     {40, "VYR_MEMBER_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 367, nullptr},
     {41, "VYR_SUBCLIQUE_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 380, nullptr},
