@@ -754,7 +754,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
 }
 
 void LOC::create_asgn_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location) {
-  VYR_ASSERT(location.type >= ILLEGAL && location.type <= ANY);
+  VYR_ASSERT_TEXT(location.type >= ILLEGAL && location.type <= ANY,
+                  "type >= ILLEGAL && type <= ANY");
   out = location_type_names[location.type];
   append_value_string(out, location, '_', false);
 }
