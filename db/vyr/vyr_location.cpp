@@ -1,9 +1,11 @@
 // Location texts: the kind tables, the parser of the assignment form and the writers of the
 // assignment and display forms.
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
@@ -122,12 +124,36 @@ LOC::LOCATION_TYPE LOC::string_to_type(const char* text) {
   return ILLEGAL;
 }
 
+namespace {
+
+// Kinds by the upper-cased first character of their assignment-form name, in kind order.
+struct KINDS_BY_FIRST_CHAR {
+  std::vector<uint8_t> kinds[256];
+  KINDS_BY_FIRST_CHAR() {
+    for (int t = LOC::ILLEGAL; t <= LOC::ANY; ++t) {
+      unsigned char first = static_cast<unsigned char>(gen_toupper(LOC::location_type_names[t][0]));
+      kinds[first].push_back(static_cast<uint8_t>(t));
+    }
+  }
+};
+
+inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool has_prefix_nocase(const char* text, const VYR_STRING& name) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (ascii_upper(text[i]) != ascii_upper(name[i])) return false;  // also stops at the end
+  return true;
+}
+
+}  // namespace
+
 LOC::LOCATION_TYPE LOC::break_asgn_string(const char* text, const char** rest) {
+  static const KINDS_BY_FIRST_CHAR by_first;
   int best = ILLEGAL;
   size_t best_length = 0;
-  for (int t = ILLEGAL; t <= ANY; ++t) {
+  for (uint8_t t : by_first.kinds[static_cast<unsigned char>(ascii_upper(text[0]))]) {
     const VYR_STRING& name = location_type_names[t];
-    if (name.size() > best_length && gen_strnicmp(text, name.c_str(), name.size()) == 0) {
+    if (name.size() > best_length && has_prefix_nocase(text, name)) {
       best = t;
       best_length = name.size();
     }
@@ -498,8 +524,8 @@ struct VYR_LOCATION_WRITER {
   void put(const char* text) { out.append(text); }
   void put_number(int64_t value) {
     char buf[24];
-    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(value));
-    out.append(buf);
+    char* end = std::to_chars(buf, buf + sizeof(buf), value).ptr;
+    out.append(buf, static_cast<size_t>(end - buf));
   }
   void put_plus_one(int32_t field) { put_number(int64_t(field) + 1); }
   bool put_letters(int32_t row) {
