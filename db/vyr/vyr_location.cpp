@@ -544,6 +544,22 @@ struct VYR_LOCATION_WRITER {
     put_plus_one(col);
     return true;
   }
+  // {col+1}_{L gol_row}{gol_col+1} with both VastoLAB fields, else {L row}{col+1}.
+  bool put_block_or_row(const VYR_PARSED_LOCATION& l) {
+    if (l.gol_row >= 0 && l.gol_col >= 0) {
+      put_plus_one(l.col), put('_');
+      return put_row_col(l.gol_row, l.gol_col);
+    }
+    if (!require(l.row >= 0, "location.row >= 0")) return false;
+    return put_row_col(l.row, l.col);
+  }
+  // {col+1}_{L gol_row}{gol_col+1}, a column of -1 written as 1.
+  bool put_block(const VYR_PARSED_LOCATION& l) {
+    if (l.col != -1) put_plus_one(l.col);
+    else put('1');
+    put('_');
+    return put_row_col(l.gol_row, l.gol_col);
+  }
 };
 
 namespace {
@@ -626,14 +642,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
         w.put_plus_one(l.index);
       } else {
         if (!w.require(l.col >= 0, "location.col >= 0")) return false;
-        w.put_plus_one(l.index);
-        w.put('_');
-        if (gol_set) {
-          w.put_plus_one(l.col), w.put('_');
-          return w.put_row_col(l.gol_row, l.gol_col);
-        }
-        if (!w.require(l.row >= 0, "location.row >= 0")) return false;
-        return w.put_row_col(l.row, l.col);
+        w.put_plus_one(l.index), w.put('_');
+        return w.put_block_or_row(l);
       }
       return true;
     case EC:
@@ -647,10 +657,7 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
         if (l.col >= 0) w.put_plus_one(l.col);
       } else {
         w.put_plus_one(l.index), w.put('_');
-        if (l.col != -1) w.put_plus_one(l.col);
-        else w.put('1');
-        w.put('_');
-        return w.put_row_col(l.gol_row, l.gol_col);
+        return w.put_block(l);
       }
       return true;
     case ECA: case ECB:
@@ -667,12 +674,7 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       } else {
         if (!w.require(l.col >= 0, "location.col >= 0")) return false;
         w.put('_');
-        if (gol_set) {
-          w.put_plus_one(l.col), w.put('_');
-          return w.put_row_col(l.gol_row, l.gol_col);
-        }
-        if (!w.require(l.row >= 0, "location.row >= 0")) return false;
-        return w.put_row_col(l.row, l.col);
+        return w.put_block_or_row(l);
       }
       return true;
     case QEZ:
@@ -689,10 +691,7 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       }
       if (!w.require(l.gol_col >= 0, "location.gol_row < 0")) return false;
       w.put('_');
-      if (l.col != -1) w.put_plus_one(l.col);
-      else w.put('1');
-      w.put('_');
-      return w.put_row_col(l.gol_row, l.gol_col);
+      return w.put_block(l);
     case ROW: case HAJ_ROW:
       if (!w.require(l.row >= 0, "location.row >= 0")) return false;
       w.put(c);
