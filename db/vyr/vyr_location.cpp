@@ -1,6 +1,5 @@
 // Location texts: the kind tables, the parser of the assignment form and the writers of the
 // assignment and display forms.
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -523,9 +522,16 @@ struct VYR_LOCATION_WRITER {
   void put(char c) { out.push_back(c); }
   void put(const char* text) { out.append(text); }
   void put_number(int64_t value) {
+    // By hand: the standard conversions would make the library impossible to unload.
     char buf[24];
-    char* end = std::to_chars(buf, buf + sizeof(buf), value).ptr;
-    out.append(buf, static_cast<size_t>(end - buf));
+    char* p = buf + sizeof(buf);
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(buf + sizeof(buf) - p));
   }
   void put_plus_one(int32_t field) { put_number(int64_t(field) + 1); }
   bool put_letters(int32_t row) {
