@@ -8,7 +8,7 @@ function(vyr_platform_library name)
   add_library(${name} SHARED ${srcs} ${P_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform)
   target_link_libraries(${name} PUBLIC ${P_DEPS} ${P_SYSLIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
   set(VYR_PLATFORM_LIBS ${VYR_PLATFORM_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 
