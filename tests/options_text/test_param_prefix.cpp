@@ -23,6 +23,21 @@ const PREFIX_CASE prefix_table[] = {
 
 }  // namespace
 
+// First in this program, so that the threads race to build the map.
+TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&wrong, i] {
+      for (int round = 0; round < 200; ++round)
+        for (const PREFIX_CASE& c : prefix_table)
+          if (std::string(vyr_parameter_type_to_prefix(t(c.type))) != c.prefix) ++wrong[i];
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
 TEST(ParamPrefix, TypeToPrefixGivesTheTableAndEmptyForOtherTypes) {
   for (const PREFIX_CASE& c : prefix_table)
     EXPECT_STREQ(vyr_parameter_type_to_prefix(t(c.type)), c.prefix) << c.type;
@@ -48,20 +63,6 @@ TEST(ParamPrefix, PrefixToTypeInvertsTheTableWithoutRegardToCase) {
   for (const PREFIX_CASE& c : aliases)
     EXPECT_EQ(vyr_prefix_to_parameter_type(c.prefix), c.type) << '"' << c.prefix << '"';
   EXPECT_EQ(vyr_prefix_to_parameter_type(nullptr), 427);
-}
-
-TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
-  std::vector<std::thread> threads;
-  std::vector<int> wrong(8, 0);
-  for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&wrong, i] {
-      for (int round = 0; round < 200; ++round)
-        for (const PREFIX_CASE& c : prefix_table)
-          if (std::string(vyr_parameter_type_to_prefix(t(c.type))) != c.prefix) ++wrong[i];
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  for (int w : wrong) EXPECT_EQ(w, 0);
 }
 
 namespace {
