@@ -8,6 +8,7 @@
 #include "vyr_gen_enum_flag.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_init_order.h"
+#include "vyr_location_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
 #include "vyr_vlt_sys.h"
@@ -112,6 +113,10 @@ VLT_CLASS_THUNK<VYR_IDENTIFIER> VYR_IDENTIFIER::s_thunk VYR_INIT_PRIORITY(VYR_IN
     typeid(VYR_IDENTIFIER), sizeof(VYR_IDENTIFIER), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE, 202,
     "VYR_IDENTIFIER", "VYR_IDENTIFIER[]");
 
+// Row 38.
+VLT_CLASS_THUNK<VYR_PARSED_LOCATION> VYR_PARSED_LOCATION::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_PARSED_LOCATION, 0x78BC132D, 340));
+
 // Row 111; the other flag words' enumerations are not part of the library yet.
 VYR_VLT_DEFINE_FLAG_WORD(MRV_ARGUMENT_TYPE_ENUM, VYR_INIT_PRIORITY(VYR_INIT_REGISTRY));
 
@@ -191,7 +196,7 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {35, "VYR_FILENAME_OPTION", "VYR_OPTION", 0x317D013F, VYR_VLT_POLYMORPHIC, 290, nullptr},
     {36, "VYR_TIME_OPTION", "VYR_OPTION", 0x317D013F, VYR_VLT_POLYMORPHIC, 300, nullptr},
     {37, "VYR_LOCATION_OPTION", "VYR_OPTION", 0x33EE7217, VYR_VLT_POLYMORPHIC, 313, nullptr},
-    {38, "VYR_PARSED_LOCATION", nullptr, 0x78BC132D, VYR_VLT_PLAIN, 340, nullptr},
+    {38, "VYR_PARSED_LOCATION", nullptr, 0x78BC132D, VYR_VLT_PLAIN, 340, &VYR_PARSED_LOCATION::s_thunk},
     {39, "VYR_CLIQUE_TYPE_OPTION", "VYR_OPTION", 0x7663EE87, VYR_VLT_POLYMORPHIC, 354, nullptr},
     {40, "VYR_MEMBER_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 367, nullptr},
     {41, "VYR_SUBCLIQUE_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 380, nullptr},
