@@ -304,6 +304,7 @@ TEST_F(AsgnTest, StaleOptionSweep) {
 }
 
 TEST_F(AsgnTest, DebugDump) {
+  FAKE_TARGET t;
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "a|b", nullptr, "high"));
   std::ostringstream out;
   a->debug_dump(out);
@@ -311,7 +312,6 @@ TEST_F(AsgnTest, DebugDump) {
             "\tattachment _H(<addr>)\tapplication _H(<addr>)\tflag(0)\n"
             "\tsection(<addr>)\n ==================== \n",
             vyr_mask_addresses(out.str()));
-  FAKE_TARGET t;
   a->create_option(t.as_target());
   std::ostringstream with;
   a->debug_dump(with);
