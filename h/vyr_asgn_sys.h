@@ -65,11 +65,19 @@ struct VYR_ASGN_SEAMS {
   // The record manager of the name manager's current instance ("name_mgr != 0" and
   // "asgn_mgr != 0" are the family's own checks).
   VYR_ASGN_INFO_MGR* (*current_asgn_info_mgr)() = nullptr;
-  // Records of the referenced classes for the stored form.
+  // Stored form: records of the referenced classes of other families, and the serializer
+  // of the record cache.
   const VLT_THUNK_INFO* option_record = nullptr;
   const VLT_THUNK_INFO* section_record = nullptr;
+  const VLT_THUNK_INFO* identifier_record = nullptr;
+  void (*xfr_asgn_info_cache)(ZRK_OBJECT_CACHE<VYR_ASSIGNMENT_INFO>& cache,
+                              VYR_VLT_SEGMENT& segment) = nullptr;
 };
 VYR_EXPORT VYR_ASGN_SEAMS& vyr_asgn_seams();
+
+// The stored form of an embedded identifier (its own object, "m_identifier" 197), for the
+// identifier's record until the identifier family registers its own.
+VYR_EXPORT void vyr_asgn_xfr_identifier(VYR_IDENTIFIER& id, VLT_BASE_SEGMENT& segment);
 
 // ---------------------------------------------------------------------------------------
 // Argument sets
@@ -78,6 +86,7 @@ class VYR_EXPORT VYR_ASGN_ARGUMENTS {
  public:
   VYR_MEM_OPERATORS
   static VLT_CLASS_THUNK<VYR_ASGN_ARGUMENTS> s_thunk;
+  static VLT_THUNK_INFO s_flag_thunk;  // the flag word over MRV_ARGUMENT_TYPE_ENUM
 
   VYR_ASGN_ARGUMENTS();
   ~VYR_ASGN_ARGUMENTS();
@@ -359,6 +368,7 @@ class VYR_EXPORT VYR_ASSIGNMENT_INFO {
   typedef VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM> FLAGS;
 
   VYR_ASSIGNMENT_INFO() : m_flag(1) {}
+  static VLT_THUNK_INFO s_flag_thunk;  // the flag word over FLAG_ENUM
   VYR_ASSIGNMENT_INFO(const char* parameter, MRV_VARIABLE_TYPE_ENUM type, const char* value,
                       const char* source, const char* target, uint32_t flags,
                       VYR_ASGN_INFO_MGR* mgr);
@@ -426,6 +436,9 @@ class VYR_ASGN_INFO_MGR {
   typedef ZRK_OBJECT_CACHE<VYR_ASSIGNMENT_INFO> CACHE;
 
   VYR_ASGN_INFO_MGR();
+  // An empty manager for the reader: no probe until the store gives one.
+  enum FOR_READ_TAG { FOR_READ };
+  explicit VYR_ASGN_INFO_MGR(FOR_READ_TAG);
   ~VYR_ASGN_INFO_MGR();
   VYR_ASGN_INFO_MGR(const VYR_ASGN_INFO_MGR&) = delete;
   VYR_ASGN_INFO_MGR& operator=(const VYR_ASGN_INFO_MGR&) = delete;
@@ -436,6 +449,8 @@ class VYR_ASGN_INFO_MGR {
   VYR_ASSIGNMENT* search_key() const { return m_tmp_search_key; }
   void drop_string_hash() { m_strings.drop_string_hash(); }
   void print_stats() const { m_strings.print_stats(); }
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
 
  private:
   friend class VYR_ASSIGNMENT;

@@ -634,6 +634,8 @@ VYR_ASGN_INFO_MGR::VYR_ASGN_INFO_MGR() : m_asgn_info_mgr_impl("db/asgn", 1024) {
   VYR_ASSIGNMENT::init_search_key(this);
 }
 
+VYR_ASGN_INFO_MGR::VYR_ASGN_INFO_MGR(FOR_READ_TAG) : m_asgn_info_mgr_impl("db/asgn", 1024) {}
+
 VYR_ASGN_INFO_MGR::~VYR_ASGN_INFO_MGR() {
   VYR_ASSERT_TEXT(m_tmp_search_key != nullptr, "m_tmp_search_key != 0");
   VYR_ASSIGNMENT_INFO* ai = m_asgn_info_mgr_impl.get(m_tmp_search_key->m_info_id);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "vyr_asgn_sys.h"
 #include "vyr_init_order.h"
 #include "vyr_vlt_sys.h"
 
@@ -75,6 +76,22 @@ const VLT_THUNK_INFO* vyr_std_string_info(const void*) { return &vyr_std_string_
 // Rows 1 to 3 (the instance-schema cache, its slice and the schema pointer) are defined at
 // VYR_INIT_PRIORITY(VYR_INIT_ISCHEMA_REG) with the cache template.
 
+namespace {
+
+// The manager read from a store starts without probe: the store gives it one.
+void vyr_asgn_info_mgr_construct(void* object) {
+  if (object) new (object) VYR_ASGN_INFO_MGR(VYR_ASGN_INFO_MGR::FOR_READ);
+}
+
+const VLT_THUNK_INFO* vyr_argument_flag_info(const void*) { return &VYR_ASGN_ARGUMENTS::s_flag_thunk; }
+const VLT_THUNK_INFO* vyr_asgn_flag_info(const void*) { return &VYR_ASSIGNMENT_INFO::s_flag_thunk; }
+
+}  // namespace
+
+// Row 4.
+VLT_CLASS_THUNK<VYR_ASGN_CONTAINER> VYR_ASGN_CONTAINER::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASGN_CONTAINER, 0x18934AF5, 399));
+
 // Row 7.
 VLT_THUNK_INFO vyr_uint32_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     &vyr_uint32_thunk, 0, vyr_thunk_allocate, vyr_thunk_create,
@@ -82,6 +99,51 @@ VLT_THUNK_INFO vyr_uint32_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     vyr_serialize_uint32, vyr_uint32_info, vyr_thunk_this_ptr_identity, false, false,
     typeid(uint32_t), sizeof(uint32_t), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532,
     "uint32_t", "uint32_t[]");
+
+// Row 20.
+VLT_CLASS_THUNK<VYR_ASGN_SEARCH_KEY> VYR_ASGN_SEARCH_KEY::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASGN_SEARCH_KEY, 0x83FE0E02, 108));
+
+// Row 23.
+VLT_CLASS_THUNK<VYR_ASSIGNMENT_TARGET> VYR_ASSIGNMENT_TARGET::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASSIGNMENT_TARGET, 0x21F2D6F8, 145));
+
+// Rows 42 to 45.
+VLT_CLASS_THUNK<VYR_ASGN_ARGUMENTS> VYR_ASGN_ARGUMENTS::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASGN_ARGUMENTS, 0x13F3D7ED, 393));
+VLT_CLASS_THUNK<VYR_ASSIGNMENT> VYR_ASSIGNMENT::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_PLAIN_RECORD(VYR_ASSIGNMENT, 0xFA3AE402, 410));
+VLT_CLASS_THUNK<VYR_ASSIGNMENT_INFO_HPATH> VYR_ASSIGNMENT_INFO_HPATH::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASSIGNMENT_INFO_HPATH, 0x32BADD1E, 424));
+VLT_CLASS_THUNK<VYR_ASSIGNMENT_INFO> VYR_ASSIGNMENT_INFO::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASSIGNMENT_INFO, 0x3C3949F3, 442));
+
+// Rows 102 to 104.
+VLT_CLASS_THUNK<VYR_ASGN_INFO_STR_DATA> VYR_ASGN_INFO_STR_DATA::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASGN_INFO_STR_DATA, 0xB6EF70F7, 1275));
+VLT_CLASS_THUNK<VYR_ASGN_INFO_STR_TBL> VYR_ASGN_INFO_STR_TBL::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_PLAIN_RECORD(VYR_ASGN_INFO_STR_TBL, 0x32692A55, 1291));
+VLT_CLASS_THUNK<VYR_ASGN_INFO_MGR> VYR_ASGN_INFO_MGR::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    &VYR_ASGN_INFO_MGR::s_thunk, 0xADF48C94, vyr_thunk_allocate, vyr_thunk_create,
+    vyr_thunk_create_array<VYR_ASGN_INFO_MGR>, vyr_asgn_info_mgr_construct,
+    vyr_thunk_destruct_fn<VYR_ASGN_INFO_MGR>(), vyr_thunk_serialize<VYR_ASGN_INFO_MGR>,
+    vyr_thunk_info_of<VYR_ASGN_INFO_MGR>, vyr_thunk_this_ptr_identity, false, false,
+    typeid(VYR_ASGN_INFO_MGR), sizeof(VYR_ASGN_INFO_MGR), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE,
+    1305, "VYR_ASGN_INFO_MGR", "VYR_ASGN_INFO_MGR[]");
+
+// Rows 111 and 112.
+#define VYR_FLAG_WORD_RECORD(OWNER, FLAGS, INFO)                                                      \
+  OWNER::s_flag_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(                                     \
+      &OWNER::s_flag_thunk, 0x70AE5B6F, vyr_thunk_allocate, vyr_thunk_create,                    \
+      vyr_thunk_create_array<FLAGS, 4>, vyr_thunk_construct_zero32, nullptr, nullptr,            \
+      INFO, vyr_thunk_this_ptr_identity, false, false, typeid(FLAGS),            \
+      sizeof(FLAGS), VYR_MODULE_NAME, VYR_VLT_FLAG_SOURCE, 15, #FLAGS, #FLAGS "[]")
+VLT_THUNK_INFO VYR_FLAG_WORD_RECORD(VYR_ASGN_ARGUMENTS, VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>,
+                                    vyr_argument_flag_info);
+VLT_THUNK_INFO VYR_FLAG_WORD_RECORD(VYR_ASSIGNMENT_INFO,
+                                    VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM>,
+                                    vyr_asgn_flag_info);
+#undef VYR_FLAG_WORD_RECORD
 
 // Row 117.
 VLT_THUNK_INFO vyr_std_string_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
@@ -100,7 +162,7 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {1, "ZRK_OBJECT_CACHE<VYR_INSTANCE_SCHEMA>", nullptr, 0x0A, VYR_VLT_PLAIN, 399, nullptr},
     {2, "ZRK_OC_SLICE<VYR_INSTANCE_SCHEMA>", nullptr, 0x14, VYR_VLT_PLAIN, 399, nullptr},
     {3, "VYR_INSTANCE_SCHEMA*", nullptr, 0, VYR_VLT_PLAIN, 532, nullptr},
-    {4, "VYR_ASGN_CONTAINER", nullptr, 0x18934AF5, VYR_VLT_PLAIN, 399, nullptr},
+    {4, "VYR_ASGN_CONTAINER", nullptr, 0x18934AF5, VYR_VLT_PLAIN, 399, &VYR_ASGN_CONTAINER::s_thunk},
     {5, "VYR_MAP_OF_INSTANCE_NAME_CS", "VYR_MAP_OF_INSTANCE_NAME", 0x7AA3FE6A, VYR_VLT_POLYMORPHIC, 399, nullptr},
     {6, "VYR_MAP_OF_INSTANCE_NAME_CI", "VYR_MAP_OF_INSTANCE_NAME", 0x7AA3FE6A, VYR_VLT_POLYMORPHIC, 399, nullptr},
     {7, "uint32_t", nullptr, 0, VYR_VLT_PLAIN, 532, &vyr_uint32_thunk},
@@ -116,10 +178,10 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {17, "VYR_SCALAR_TYPE", "VYR_TYPE", 0xD168DC97, VYR_VLT_POLYMORPHIC, 69, nullptr},
     {18, "VYR_ARRAY_TYPE", "VYR_TYPE", 0x5EE2A5F3, VYR_VLT_POLYMORPHIC, 84, nullptr},
     {19, "VYR_TYPE_DB", nullptr, 0x80A68C58, VYR_VLT_PLAIN, 96, nullptr},
-    {20, "VYR_ASGN_SEARCH_KEY", nullptr, 0x83FE0E02, VYR_VLT_PLAIN, 108, nullptr},
+    {20, "VYR_ASGN_SEARCH_KEY", nullptr, 0x83FE0E02, VYR_VLT_PLAIN, 108, &VYR_ASGN_SEARCH_KEY::s_thunk},
     {21, "VYR_OPTION_INTERFACE", nullptr, 0x3C71AAA7, VYR_VLT_ABSTRACT, 117, nullptr},
     {22, "VYR_OPTION_TARGET", "VYR_OPTION_INTERFACE", 0x983407EF, VYR_VLT_ABSTRACT, 131, nullptr},
-    {23, "VYR_ASSIGNMENT_TARGET", nullptr, 0x21F2D6F8, VYR_VLT_PLAIN, 145, nullptr},
+    {23, "VYR_ASSIGNMENT_TARGET", nullptr, 0x21F2D6F8, VYR_VLT_PLAIN, 145, &VYR_ASSIGNMENT_TARGET::s_thunk},
     {24, "VYR_SECTIONS_COL", nullptr, 0x64EE386B, VYR_VLT_PLAIN, 157, nullptr},
     {25, "VYR_SECTION", "VYR_OPTION_INTERFACE", 0xFEE7612D, VYR_VLT_POLYMORPHIC, 177, nullptr},
     {26, "VYR_SECTION_COL", nullptr, 0x74ACE866, VYR_VLT_PLAIN, 190, nullptr},
@@ -138,10 +200,10 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {39, "VYR_CLIQUE_TYPE_OPTION", "VYR_OPTION", 0x7663EE87, VYR_VLT_POLYMORPHIC, 354, nullptr},
     {40, "VYR_MEMBER_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 367, nullptr},
     {41, "VYR_SUBCLIQUE_OF_OPTION", "VYR_OPTION", 0xABE20D9F, VYR_VLT_POLYMORPHIC, 380, nullptr},
-    {42, "VYR_ASGN_ARGUMENTS", nullptr, 0x13F3D7ED, VYR_VLT_PLAIN, 393, nullptr},
-    {43, "VYR_ASSIGNMENT", nullptr, 0xFA3AE402, VYR_VLT_PLAIN, 410, nullptr},
-    {44, "VYR_ASSIGNMENT_INFO_HPATH", nullptr, 0x32BADD1E, VYR_VLT_PLAIN, 424, nullptr},
-    {45, "VYR_ASSIGNMENT_INFO", nullptr, 0x3C3949F3, VYR_VLT_PLAIN, 442, nullptr},
+    {42, "VYR_ASGN_ARGUMENTS", nullptr, 0x13F3D7ED, VYR_VLT_PLAIN, 393, &VYR_ASGN_ARGUMENTS::s_thunk},
+    {43, "VYR_ASSIGNMENT", nullptr, 0xFA3AE402, VYR_VLT_PLAIN, 410, &VYR_ASSIGNMENT::s_thunk},
+    {44, "VYR_ASSIGNMENT_INFO_HPATH", nullptr, 0x32BADD1E, VYR_VLT_PLAIN, 424, &VYR_ASSIGNMENT_INFO_HPATH::s_thunk},
+    {45, "VYR_ASSIGNMENT_INFO", nullptr, 0x3C3949F3, VYR_VLT_PLAIN, 442, &VYR_ASSIGNMENT_INFO::s_thunk},
     {46, "VYR_SOURCE_COMPONENT", "VYR_OPTION_INTERFACE", 0x3D251936, VYR_VLT_POLYMORPHIC, 463, nullptr},
     {47, "VYR_SOURCE_COMPONENT_COL", nullptr, 0x7AA89196, VYR_VLT_PLAIN, 475, nullptr},
     {48, "VYR_INSTANCE_SCHEMA", "VYR_OPTION_INTERFACE", 0xD47684E1, VYR_VLT_ABSTRACT, 493, nullptr},
@@ -198,17 +260,17 @@ const VYR_VLT_REGISTRY_ROW vyr_vlt_rows[] = {
     {99, "VYR_MAP_OF_INSTANCE_NAME", nullptr, 0x4D7978C8, VYR_VLT_ABSTRACT, 1234, nullptr},
     {100, "VYR_OPTION_VEC", nullptr, 0x776A02A2, VYR_VLT_PLAIN, 1246, nullptr},
     {101, "VYR_SEARCH_OPTION", "VYR_OPTION", 0xB66C7347, VYR_VLT_POLYMORPHIC, 1261, nullptr},
-    {102, "VYR_ASGN_INFO_STR_DATA", nullptr, 0xB6EF70F7, VYR_VLT_PLAIN, 1275, nullptr},
-    {103, "VYR_ASGN_INFO_STR_TBL", nullptr, 0x32692A55, VYR_VLT_PLAIN, 1291, nullptr},
-    {104, "VYR_ASGN_INFO_MGR", nullptr, 0xADF48C94, VYR_VLT_PLAIN, 1305, nullptr},
+    {102, "VYR_ASGN_INFO_STR_DATA", nullptr, 0xB6EF70F7, VYR_VLT_PLAIN, 1275, &VYR_ASGN_INFO_STR_DATA::s_thunk},
+    {103, "VYR_ASGN_INFO_STR_TBL", nullptr, 0x32692A55, VYR_VLT_PLAIN, 1291, &VYR_ASGN_INFO_STR_TBL::s_thunk},
+    {104, "VYR_ASGN_INFO_MGR", nullptr, 0xADF48C94, VYR_VLT_PLAIN, 1305, &VYR_ASGN_INFO_MGR::s_thunk},
     {105, "VYR_ISCHEMA_MGR", nullptr, 0x0A79A124, VYR_VLT_PLAIN, 1317, nullptr},
     {106, "VYR_FILE_DEPENDENCIES", nullptr, 0xD5B28F4C, VYR_VLT_PLAIN, 1332, nullptr},
     {107, "VYR_NAME_INFO_MGR", nullptr, 0x5F72C64C, VYR_VLT_PLAIN, 1344, nullptr},
     {108, "VYR_ACTION_PT_INSTANCE_IMPL", nullptr, 0x00FF95AD, VYR_VLT_PLAIN, 1371, nullptr},
     {109, "VYR_WILDCARD_MANAGER", nullptr, 0xD036E569, VYR_VLT_PLAIN, 1390, nullptr},
     {110, "VYR_GEN_ENUM_FLAG<VYR_SECTION::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
-    {111, "VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
-    {112, "VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
+    {111, "VYR_GEN_ENUM_FLAG<MRV_ARGUMENT_TYPE_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, &VYR_ASGN_ARGUMENTS::s_flag_thunk},
+    {112, "VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, &VYR_ASSIGNMENT_INFO::s_flag_thunk},
     {113, "VYR_GEN_ENUM_FLAG<VYR_SOURCE_COMPONENT::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {114, "VYR_GEN_ENUM_FLAG<VYR_SOURCE_FILE::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
     {115, "VYR_GEN_ENUM_FLAG<VYR_DEVICE::FLAG_ENUM>", nullptr, 0x70AE5B6F, VYR_VLT_PLAIN, 15, nullptr},
