@@ -320,8 +320,26 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   void debug_dump(std::ostream& out) const;
   [[noreturn]] VYR_ASSIGNMENT* clone(VYR_CLONE_TOOLKIT* toolkit) const;
 
-  // The record, or an internal error without manager or record.
+  // The record, or an internal error without manager or record. read_info leaves the
+  // record's slice unchanged (no rewrite when it is paged out); info is for changes.
   VYR_ASSIGNMENT_INFO* info() const;
+  const VYR_ASSIGNMENT_INFO* read_info() const;
+  // read_info with the record's slice pinned while the scope lives, when the cache pages
+  // (so that fetching another record cannot free this one).
+  class PINNED_INFO {
+   public:
+    explicit PINNED_INFO(const VYR_ASSIGNMENT* asgn);
+    ~PINNED_INFO();
+    PINNED_INFO(const PINNED_INFO&) = delete;
+    PINNED_INFO& operator=(const PINNED_INFO&) = delete;
+    const VYR_ASSIGNMENT_INFO* operator->() const { return m_info; }
+    const VYR_ASSIGNMENT_INFO* get() const { return m_info; }
+
+   private:
+    const VYR_ASSIGNMENT* m_asgn;
+    const VYR_ASSIGNMENT_INFO* m_info;
+    bool m_pinned = false;
+  };
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

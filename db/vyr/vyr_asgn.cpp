@@ -327,32 +327,52 @@ VYR_ASSIGNMENT_INFO* VYR_ASSIGNMENT::info() const {
   return ai;
 }
 
+VYR_ASSIGNMENT::PINNED_INFO::PINNED_INFO(const VYR_ASSIGNMENT* asgn)
+    : m_asgn(asgn), m_info(asgn->read_info()) {
+  VYR_ASGN_INFO_MGR::CACHE& cache = asgn->m_mgr->m_asgn_info_mgr_impl;
+  if (cache.get_caching_mode() != VYR_ASGN_INFO_MGR::CACHE::NO_CACHING) {
+    cache.lock_slice(asgn->m_info_id.slice_number);
+    m_pinned = true;
+  }
+}
+
+VYR_ASSIGNMENT::PINNED_INFO::~PINNED_INFO() {
+  if (m_pinned) m_asgn->m_mgr->m_asgn_info_mgr_impl.unlock_slice(m_asgn->m_info_id.slice_number);
+}
+
+const VYR_ASSIGNMENT_INFO* VYR_ASSIGNMENT::read_info() const {
+  VYR_ASSERT_TEXT(m_mgr, "m_mgr");
+  const VYR_ASSIGNMENT_INFO* ai = m_mgr->m_asgn_info_mgr_impl.get_const(m_info_id);
+  VYR_ASSERT_TEXT(ai != nullptr, "ai != 0");
+  return ai;
+}
+
 const std::string& VYR_ASSIGNMENT::get_parameter_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
-  return info()->get_parameter_str(out);
+  return read_info()->get_parameter_str(out);
 }
 
 const std::string& VYR_ASSIGNMENT::get_value_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
-  return info()->get_value_str(out);
+  return read_info()->get_value_str(out);
 }
 
 const std::string& VYR_ASSIGNMENT::get_source_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
-  return info()->get_source_str(out);
+  return read_info()->get_source_str(out);
 }
 
 const std::string& VYR_ASSIGNMENT::get_target_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
-  return info()->get_target_str(out, m_mgr);
+  return read_info()->get_target_str(out, m_mgr);
 }
 
 bool VYR_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument, std::string& out,
                                         VYR_ACTION_PT_INSTANCE*) const {
   const char* value = nullptr;
-  bool present = info()->get_argument_value(argument, &value);
+  bool present = read_info()->get_argument_value(argument, &value);
   out = value ? value : "";
   return present;
 }
 
 MRV_VARIABLE_TYPE_ENUM VYR_ASSIGNMENT::get_mrv_type(VYR_ACTION_PT_INSTANCE*) const {
-  return info()->get_mrv_type();
+  return read_info()->get_mrv_type();
 }
 
 bool VYR_ASSIGNMENT::is_parameter(VYR_ACTION_PT_INSTANCE*) const {
@@ -360,27 +380,27 @@ bool VYR_ASSIGNMENT::is_parameter(VYR_ACTION_PT_INSTANCE*) const {
 }
 
 bool VYR_ASSIGNMENT::test_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) const {
-  return info()->test_flag(flag);
+  return read_info()->test_flag(flag);
 }
 
 std::string VYR_ASSIGNMENT::get_name(VYR_ACTION_PT_INSTANCE*) const {
-  const VYR_ASSIGNMENT_INFO* ai = info();
+  const VYR_ASSIGNMENT_INFO* ai = read_info();
   if (type_is_parameter(ai->get_mrv_type())) return ai->name_c_str();
   return mrv_get_variable_user_name(ai->get_mrv_type());
 }
 
 int VYR_ASSIGNMENT::compare_parameter_name(MRV_VARIABLE_TYPE_ENUM type, const char* name,
                                            VYR_ACTION_PT_INSTANCE*) const {
-  const VYR_ASSIGNMENT_INFO* ai = info();
+  const VYR_ASSIGNMENT_INFO* ai = read_info();
   if (ai->get_mrv_type() < type) return -1;
   if (ai->get_mrv_type() > type) return 1;
   return ai->compare_parameter_str(name, false);
 }
 
-const char* VYR_ASSIGNMENT::get_parameter_str_for_compare() const { return info()->name_c_str(); }
-const char* VYR_ASSIGNMENT::get_value_str_for_internal_read() const { return info()->value_c_str(); }
+const char* VYR_ASSIGNMENT::get_parameter_str_for_compare() const { return read_info()->name_c_str(); }
+const char* VYR_ASSIGNMENT::get_value_str_for_internal_read() const { return read_info()->value_c_str(); }
 const char* VYR_ASSIGNMENT::get_source_str_for_internal_read() const {
-  return info()->source_c_str();
+  return read_info()->source_c_str();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -558,8 +578,8 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
 
 bool VYR_ASSIGNMENT::is_duplicate_of(VYR_ACTION_PT_INSTANCE*, const VYR_ASSIGNMENT* a,
                                      VYR_ACTION_PT_INSTANCE*, const VYR_ASSIGNMENT* b) {
-  const VYR_ASSIGNMENT_INFO* ai = a->info();
-  const VYR_ASSIGNMENT_INFO* bi = b->info();
+  PINNED_INFO ai(a);
+  const VYR_ASSIGNMENT_INFO* bi = b->read_info();
   if (ai->get_mrv_type() != bi->get_mrv_type()) return false;
   if (type_is_parameter(ai->get_mrv_type()) && ai->compare_ai_parameter_str(bi, true) != 0)
     return false;
@@ -578,7 +598,7 @@ bool VYR_ASSIGNMENT::uses_absolute_hpath(MRV_VARIABLE_TYPE_ENUM type) {
 
 void VYR_ASSIGNMENT::debug_dump(std::ostream& out) const {
   VYR_ASSERT_TEXT(m_mgr, "m_mgr");
-  const VYR_ASSIGNMENT_INFO* ai = info();
+  const VYR_ASSIGNMENT_INFO* ai = read_info();
   char buf[64];
   std::string value, target;
   std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(this));

@@ -67,8 +67,9 @@ int order_by(bool a_less, bool b_less) { return a_less ? 1 : (b_less ? -1 : 0); 
 
 bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
   if (vyr_asgn_to_position) return vyr_asgn_position_less(m_vyr_assignment, other.m_vyr_assignment);
-  const VYR_ASSIGNMENT_INFO* a = m_vyr_assignment->info();
-  const VYR_ASSIGNMENT_INFO* b = other.m_vyr_assignment->info();
+  VYR_ASSIGNMENT::PINNED_INFO pinned(m_vyr_assignment);
+  const VYR_ASSIGNMENT_INFO* a = pinned.get();
+  const VYR_ASSIGNMENT_INFO* b = other.m_vyr_assignment->read_info();
   int32_t ta = a->get_mrv_type(), tb = b->get_mrv_type();
   int decided = order_by(ta < tb, tb < ta);
   if (decided == 0) {
@@ -354,9 +355,11 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_duplicate(VYR_ASSIGNMENT* asgn) {
 
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_duplicate_check_value(VYR_ASSIGNMENT* asgn) {
   VYR_ASGN_SEARCH_KEY k(asgn);
-  const char* value = asgn->get_value_str_for_internal_read();
+  std::string value;
+  asgn->get_value_str(value);
   for (auto it = first_equal(asgn); it != m_asgns.end() && !(k < it->first); ++it)
-    if (gen_stricmp(it->second->get_value_str_for_internal_read(), value) == 0) return it->second;
+    if (gen_stricmp(it->second->get_value_str_for_internal_read(), value.c_str()) == 0)
+      return it->second;
   return nullptr;
 }
 
@@ -393,11 +396,10 @@ void VYR_ASGN_CONTAINER::update_to(VYR_CLONE_TOOLKIT*, VYR_ASGN_CONTAINER* clone
     auto it = clone->first_equal(asgn);
     if (it == clone->m_asgns.end()) VYR_INTERNAL_ERROR("Obsolete function called.");
     VYR_ASSIGNMENT* counterpart = it->second;
-    const char* value = asgn->get_value_str_for_internal_read();
-    if (gen_strcmp(counterpart->get_value_str_for_internal_read(), value) != 0) {
-      std::string copy(value);
-      counterpart->set_value(copy.c_str());
-    }
+    std::string value;
+    asgn->get_value_str(value);
+    if (gen_strcmp(counterpart->get_value_str_for_internal_read(), value.c_str()) != 0)
+      counterpart->set_value(value.c_str());
     counterpart->set_flag(vyr_asgn_flag(1));
   }
 }
