@@ -619,6 +619,7 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   VYR_ASSIGNMENT* probe(const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type,
                         const char* parameter, bool type_only);
   VYR_ASGN_MMAP::iterator first_equal(VYR_ASSIGNMENT* key);
+  uint32_t collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns);
   VYR_ASGN_MMAP::iterator find_entry(VYR_ASSIGNMENT* asgn);
 
   VYR_ASGN_INFO_MGR* m_asgn_info_mgr = nullptr;

@@ -226,15 +226,11 @@ VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
 VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, const char* target,
                                MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
-                               const char* value, const MSG_LOCATION_SCHEMA*, VYR_ACTION_POINT*,
-                               VYR_ASGN_INFO_MGR* mgr) {
-  init_fields(attachment, application, mgr);
-  VYR_ASSERT_TEXT(m_mgr, "m_mgr");
-  if (type == MRV_VARIABLE_TYPE_NONE) type = kPlainParameter;
-  map_parameter_name(&type, &parameter);
-  create_record(parameter, type, value, nullptr, target, wildcard_flags(nullptr, target));
-  insert_into_points();
-}
+                               const char* value, const MSG_LOCATION_SCHEMA* location,
+                               VYR_ACTION_POINT* ap, VYR_ASGN_INFO_MGR* mgr)
+    : VYR_ASSIGNMENT(attachment, application, nullptr, target,
+                     type == MRV_VARIABLE_TYPE_NONE ? kPlainParameter : type, parameter, value,
+                     location, ap, mgr, false, true) {}
 
 VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, MRV_VARIABLE_TYPE_ENUM type,
@@ -267,14 +263,10 @@ VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, const char* source,
                                const char* target, MRV_VARIABLE_TYPE_ENUM type,
                                const char* parameter, const char* value,
-                               const MSG_LOCATION_SCHEMA*, VYR_ACTION_POINT*,
-                               VYR_ASGN_INFO_MGR* mgr) {
-  init_fields(attachment, application, mgr);
-  VYR_ASSERT_TEXT(m_mgr, "m_mgr");
-  map_parameter_name(&type, &parameter);
-  create_record(parameter, type, value, source, target, wildcard_flags(source, target));
-  insert_into_points();
-}
+                               const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
+                               VYR_ASGN_INFO_MGR* mgr)
+    : VYR_ASSIGNMENT(attachment, application, source, target, type, parameter, value, location,
+                     ap, mgr, false, true) {}
 
 VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, const char* source,

@@ -231,21 +231,19 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type)
   return it == m_asgns.end() ? nullptr : it->second;
 }
 
-namespace {
-uint32_t checked_count(size_t n) {
-  VYR_ASSERT_TEXT(n <= INT_MAX, "x <= INT_MAX");
-  return static_cast<uint32_t>(n);
-}
-}  // namespace
-
-uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns) {
-  VYR_ASSERT_TEXT(asgns, "asgns");
+// Replaces the list by the entries whose key equals the key's, in order.
+uint32_t VYR_ASGN_CONTAINER::collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns) {
   asgns->clear();
-  VYR_ASSIGNMENT* key = probe(nullptr, nullptr, type, nullptr, true);
   VYR_ASGN_SEARCH_KEY k(key);
   for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it)
     asgns->push_back(it->second);
-  return checked_count(asgns->size());
+  VYR_ASSERT_TEXT(asgns->size() <= INT_MAX, "x <= INT_MAX");
+  return static_cast<uint32_t>(asgns->size());
+}
+
+uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(asgns, "asgns");
+  return collect_equal(probe(nullptr, nullptr, type, nullptr, true), asgns);
 }
 
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
@@ -258,12 +256,7 @@ uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const 
                                              const char* target, const char* parameter,
                                              const char*, VYR_ASGN_LIST* asgns) {
   VYR_ASSERT_TEXT(asgns, "asgns");
-  asgns->clear();
-  VYR_ASSIGNMENT* key = probe(source, target, type, parameter, false);
-  VYR_ASGN_SEARCH_KEY k(key);
-  for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it)
-    asgns->push_back(it->second);
-  return checked_count(asgns->size());
+  return collect_equal(probe(source, target, type, parameter, false), asgns);
 }
 
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_SECTION_TYPE_ENUM section_type,
