@@ -455,29 +455,37 @@ class VYR_ASSIGNMENT::REINSERT_SCOPE {
  public:
   explicit REINSERT_SCOPE(VYR_ASSIGNMENT* asgn) : m_asgn(asgn) {
     VYR_ASSERT_TEXT(asgn, "m_assignment");
+    VYR_ASGN_CONTAINER* containers[3] = {nullptr, nullptr, nullptr};
     if (asgn->m_section) {
       VYR_ASSERT_TEXT(vyr_asgn_seams().section_container, "vyr_sect != 0");
-      m_section = vyr_asgn_seams().section_container(asgn->m_section);
+      containers[0] = vyr_asgn_seams().section_container(asgn->m_section);
     }
-    m_attached = asgn->m_attachment_pt ? &asgn->m_attachment_pt->attached_container() : nullptr;
-    m_applied = asgn->m_application_pt ? &asgn->m_application_pt->applied_container() : nullptr;
-    if (m_section) m_section->remove_assignment(asgn);
-    if (m_attached) m_attached->remove_assignment(asgn);
-    if (m_applied) m_applied->remove_assignment(asgn);
+    if (asgn->m_attachment_pt) containers[1] = &asgn->m_attachment_pt->attached_container();
+    if (asgn->m_application_pt) containers[2] = &asgn->m_application_pt->applied_container();
+    try {
+      for (int i = 0; i < 3; ++i) {
+        if (!containers[i]) continue;
+        containers[i]->remove_assignment(asgn);
+        m_removed[i] = containers[i];
+      }
+    } catch (...) {
+      reinsert();
+      throw;
+    }
   }
-  ~REINSERT_SCOPE() {
-    if (m_section) m_section->insert_assignment(m_asgn);
-    if (m_attached) m_attached->insert_assignment(m_asgn);
-    if (m_applied) m_applied->insert_assignment(m_asgn);
-  }
+  ~REINSERT_SCOPE() { reinsert(); }
   REINSERT_SCOPE(const REINSERT_SCOPE&) = delete;
   REINSERT_SCOPE& operator=(const REINSERT_SCOPE&) = delete;
 
  private:
+  void reinsert() {
+    for (VYR_ASGN_CONTAINER*& c : m_removed) {
+      if (c) c->insert_assignment(m_asgn);
+      c = nullptr;
+    }
+  }
   VYR_ASSIGNMENT* m_asgn;
-  VYR_ASGN_CONTAINER* m_section = nullptr;
-  VYR_ASGN_CONTAINER* m_attached = nullptr;
-  VYR_ASGN_CONTAINER* m_applied = nullptr;
+  VYR_ASGN_CONTAINER* m_removed[3] = {nullptr, nullptr, nullptr};
 };
 
 bool VYR_ASSIGNMENT::add_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text,

@@ -211,13 +211,14 @@ TEST_F(AsgnFind, ParametersInTheNineteenTypeOrder) {
 
 TEST_F(AsgnFind, ParameterNamesMapAndKeyLookupsByName) {
   VYR_ASSIGNMENT* w = add(422, "", "u", "w");
-  VYR_ASSIGNMENT* last = add(303, "", "x|y", "depth");
+  VYR_ASSIGNMENT* last = add(427, "", "x|y", "depth");
   EXPECT_EQ(w, c.find_parameter("w", "", "u"));
   EXPECT_EQ(nullptr, c.find_parameter("w", "", ""));
   EXPECT_EQ(last, c.find_assignment("x|y", "depth"));  // also as the last entry
   EXPECT_EQ(nullptr, c.find_assignment("x|y", "DEPTH"));
   VYR_ASGN_LIST list;
-  EXPECT_EQ(1u, c.find_assignment(var(303), "", "x|y", "DEPTH", "ignored", &list));
+  ASSERT_EQ(last, entries(c).back());
+  EXPECT_EQ(1u, c.find_assignment(var(427), "", "x|y", "DEPTH", "ignored", &list));
   EXPECT_EQ(last, list[0]);
   // 329 is allowed in section type 12 and still keeps its parameter name.
   VYR_ASSIGNMENT* seed = add(303, "", "", "synth_seed");

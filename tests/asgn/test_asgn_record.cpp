@@ -253,6 +253,11 @@ TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
   }
   EXPECT_EQ(2u, sec.asgns.size());
   EXPECT_EQ(2u, pt.applied_container().size());
+  // A removal that fails half way puts back what it took out.
+  pt.attached_container().remove_assignment(b);
+  EXPECT_INTERNAL_ERROR(b->add_argument(arg(5), nullptr), "cur != m_asgns.end()");
+  EXPECT_EQ(2u, sec.asgns.size());
+  pt.attached_container().insert_assignment(b);
   sec.asgns.remove_assignment(a);
   sec.asgns.remove_assignment(b);
   delete a;

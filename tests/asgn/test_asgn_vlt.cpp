@@ -65,6 +65,7 @@ class AsgnStore : public AsgnTest {
 
 TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   VYR_TEMP_DIR dir;
+  int32_t dropped_id = 0;
   {
     auto* carrier = new VYR_ASSIGNMENT_TARGET(mgr());
     VYR_ASSIGNMENT_TARGET other(mgr());
@@ -79,6 +80,7 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
     c->set_flag(flag(12));
     // A released id leaves a null slot in the table.
     VYR_ASSIGNMENT_INFO_HPATH gone(mgr(), "dropped");
+    dropped_id = gone.get_unit_name_id();
     gone.release();
     std::vector<VYR_ASSIGNMENT*> order = entries(carrier->attached_container());
     ASSERT_EQ((std::vector<VYR_ASSIGNMENT*>{c, a, b}), order);
@@ -102,6 +104,8 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   EXPECT_NE(nullptr, m->search_key());
   EXPECT_EQ(next_id, m->strings().get_next_id());
   EXPECT_FALSE(m->strings().has_hash());
+  EXPECT_EQ(nullptr, m->strings().get_entry(dropped_id));
+  EXPECT_LT(size_t(dropped_id), m->strings().vector_size());
   std::string s;
   EXPECT_EQ("|x", got[0]->get_target_str(s));
   EXPECT_EQ("top|u1", got[1]->get_target_str(s));
