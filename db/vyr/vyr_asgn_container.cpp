@@ -1,0 +1,409 @@
+// Sorted assignment containers: the key order, probe lookups and their stored form.
+#include <climits>
+
+#include "pyr_basics/pyr_basics.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_vlt_containers.h"
+
+namespace {
+
+const VYR_ASSIGNMENT::FLAG_ENUM F_MATCH_ALL = vyr_asgn_flag(7);
+const VYR_ASSIGNMENT::FLAG_ENUM F_LOW_PRIORITY = vyr_asgn_flag(10);
+const VYR_ASSIGNMENT::FLAG_ENUM F_INSERTING = vyr_asgn_flag(11);
+const VYR_ASSIGNMENT::FLAG_ENUM F_TARGET_WILDCARD = vyr_asgn_flag(3);
+const VYR_ASSIGNMENT::FLAG_ENUM F_SOURCE_WILDCARD = vyr_asgn_flag(4);
+const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_ENUM(4);
+const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_ENUM(5);
+
+// The pieces of a rebuilt target path (parent, "|", unit), read as one text.
+class PATH_TEXT {
+ public:
+  explicit PATH_TEXT(const VYR_ASSIGNMENT_INFO_HPATH& path) {
+    VYR_ASGN_INFO_MGR* mgr = path.get_mgr();
+    if (mgr && path.get_parent_id()) {
+      m_piece[m_count++] = mgr->strings().get_string(path.get_parent_id());
+      m_piece[m_count++] = "|";
+    }
+    if (mgr && path.get_unit_name_id()) m_piece[m_count++] = mgr->strings().get_string(path.get_unit_name_id());
+    skip_empty();
+  }
+  // The next byte, 0 at the end.
+  unsigned char peek() const { return m_index < m_count ? static_cast<unsigned char>(*m_at) : 0; }
+  void next() {
+    ++m_at;
+    skip_empty();
+  }
+
+ private:
+  void skip_empty() {
+    while (m_index < m_count) {
+      if (m_at == nullptr) m_at = m_piece[m_index];
+      if (*m_at) return;
+      ++m_index;
+      m_at = nullptr;
+    }
+  }
+  const char* m_piece[3] = {nullptr, nullptr, nullptr};
+  int m_count = 0;
+  int m_index = 0;
+  const char* m_at = nullptr;
+};
+
+// gen_strcmp of two rebuilt paths, without building them.
+int compare_paths(const VYR_ASSIGNMENT_INFO_HPATH& a, const VYR_ASSIGNMENT_INFO_HPATH& b) {
+  PATH_TEXT x(a), y(b);
+  for (;;) {
+    unsigned char cx = x.peek(), cy = y.peek();
+    if (cx != cy || cx == 0) return int(cx) - int(cy);
+    x.next();
+    y.next();
+  }
+}
+
+// 0 when a and b agree, else the result of a < b.
+int order_by(bool a_less, bool b_less) { return a_less ? 1 : (b_less ? -1 : 0); }
+
+}  // namespace
+
+bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
+  if (vyr_asgn_to_position) return vyr_asgn_position_less(m_vyr_assignment, other.m_vyr_assignment);
+  VYR_ASSIGNMENT::PINNED_INFO pinned(m_vyr_assignment);
+  const VYR_ASSIGNMENT_INFO* a = pinned.get();
+  const VYR_ASSIGNMENT_INFO* b = other.m_vyr_assignment->read_info();
+  int32_t ta = a->get_mrv_type(), tb = b->get_mrv_type();
+  int decided = order_by(ta < tb, tb < ta);
+  if (decided == 0) {
+    bool a4 = a->has_argument(ARG_4), b4 = b->has_argument(ARG_4);
+    decided = order_by(!a4 && b4, a4 && !b4);
+    if (decided == 0) {
+      bool a5 = a->has_argument(ARG_5), b5 = b->has_argument(ARG_5);
+      decided = order_by(!a5 && b5, a5 && !b5);
+    }
+  }
+  if (a->test_flag(F_MATCH_ALL) || b->test_flag(F_MATCH_ALL)) return decided > 0;
+  if (decided != 0) return decided > 0;
+  int c = gen_strcmp(a->source_c_str(), b->source_c_str());
+  if (c != 0) return c < 0;
+  c = compare_paths(a->target_path(), b->target_path());
+  if (c != 0) return c < 0;
+  if (ta == MRV_VARIABLE_TYPE_NONE || VYR_ASSIGNMENT::type_is_parameter(MRV_VARIABLE_TYPE_ENUM(ta))) {
+    c = gen_stricmp(a->name_c_str(), b->name_c_str());
+    if (c != 0) return c < 0;
+  }
+  if (!a->test_flag(F_INSERTING) && !b->test_flag(F_INSERTING)) return false;
+  return !a->test_flag(F_LOW_PRIORITY) && b->test_flag(F_LOW_PRIORITY);
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation and removal
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment,
+                                                      VYR_ASSIGNMENT_TARGET* application,
+                                                      const MRV_ASSIGNMENT* record,
+                                                      VYR_ACTION_POINT* ap) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, record, ap, m_asgn_info_mgr);
+  insert_assignment(asgn);
+  return asgn;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment,
+                                                      VYR_ASSIGNMENT_TARGET* application,
+                                                      const char* target, const char* name,
+                                                      const char* value,
+                                                      const MSG_LOCATION_SCHEMA* location,
+                                                      VYR_ACTION_POINT* ap) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, target, name, value,
+                                            location, ap, m_asgn_info_mgr);
+  insert_assignment(asgn);
+  return asgn;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
+    MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
+    const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
+    const char* value, const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, source, target, type,
+                                            parameter, value, location, ap, m_asgn_info_mgr);
+  insert_assignment(asgn);
+  return asgn;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
+    MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
+    const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
+    const char* value, const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
+    bool low_priority) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* asgn =
+      new VYR_ASSIGNMENT(attachment, application, source, target, type, parameter, value,
+                         location, ap, m_asgn_info_mgr, low_priority, true);
+  insert_assignment(asgn);
+  return asgn;
+}
+
+void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn) {
+  VYR_ASSIGNMENT_INFO* ai = asgn->info();
+  ai->set_flag(F_INSERTING);
+  try {
+    m_asgns.emplace(VYR_ASGN_SEARCH_KEY(asgn), asgn);
+  } catch (...) {
+    ai->clear_flag(F_INSERTING);
+    throw;
+  }
+  ai->clear_flag(F_INSERTING);
+}
+
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::first_equal(VYR_ASSIGNMENT* key) {
+  VYR_ASGN_SEARCH_KEY probe(key);
+  auto it = m_asgns.lower_bound(probe);
+  if (it != m_asgns.end() && !(probe < it->first)) return it;
+  return m_asgns.end();
+}
+
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_entry(VYR_ASSIGNMENT* asgn) {
+  VYR_ASGN_SEARCH_KEY key(asgn);
+  auto cur = first_equal(asgn);
+  VYR_ASSERT_TEXT(cur != m_asgns.end(), "cur != m_asgns.end()");
+  for (; cur != m_asgns.end() && !(key < cur->first); ++cur)
+    if (cur->second == asgn) return cur;
+  return m_asgns.end();
+}
+
+void VYR_ASGN_CONTAINER::remove_assignment(VYR_ASSIGNMENT* asgn) {
+  auto cur = find_entry(asgn);
+  if (cur != m_asgns.end()) m_asgns.erase(cur);
+}
+
+bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASSIGNMENT* asgn) {
+  remove_assignment(asgn);
+  delete asgn;
+  return true;
+}
+
+bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASGN_MMAP_ITERATOR pos) {
+  VYR_ASSIGNMENT* asgn = *pos;
+  m_asgns.erase(pos.get_internal_pos());
+  delete asgn;
+  return true;
+}
+
+bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, const char* name) {
+  auto it = find_assignment_iter(target, name);
+  if (it == m_asgns.end()) return false;
+  m_asgns.erase(it);
+  return true;
+}
+
+bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
+  auto it = find_assignment_iter(target, type);
+  if (it == m_asgns.end()) return false;
+  m_asgns.erase(it);
+  return true;
+}
+
+void VYR_ASGN_CONTAINER::destroy_all_assignments() {
+  for (auto it = m_asgns.begin(); it != m_asgns.end();) {
+    VYR_ASSIGNMENT* asgn = it->second;
+    ++it;
+    delete asgn;
+  }
+  m_asgns.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::probe(const char* source, const char* target,
+                                          MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
+                                          bool type_only) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* key = m_asgn_info_mgr->search_key();
+  key->reset_search_key(source, target, type, parameter, nullptr);
+  if (type_only) key->set_flag(F_MATCH_ALL);
+  return key;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type) {
+  auto it = first_equal(probe(nullptr, nullptr, type, nullptr, true));
+  return it == m_asgns.end() ? nullptr : it->second;
+}
+
+// Replaces the list by the entries whose key equals the key's, in order.
+uint32_t VYR_ASGN_CONTAINER::collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns) {
+  asgns->clear();
+  VYR_ASGN_SEARCH_KEY k(key);
+  for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it)
+    asgns->push_back(it->second);
+  VYR_ASSERT_TEXT(asgns->size() <= INT_MAX, "x <= INT_MAX");
+  return static_cast<uint32_t>(asgns->size());
+}
+
+uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(asgns, "asgns");
+  return collect_equal(probe(nullptr, nullptr, type, nullptr, true), asgns);
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                                    const char* target) {
+  auto it = first_equal(probe(source, target, type, nullptr, false));
+  return it == m_asgns.end() ? nullptr : it->second;
+}
+
+uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                             const char* target, const char* parameter,
+                                             const char*, VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(asgns, "asgns");
+  return collect_equal(probe(source, target, type, parameter, false), asgns);
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_SECTION_TYPE_ENUM section_type,
+                                                    const char* section_name,
+                                                    MRV_VARIABLE_TYPE_ENUM type,
+                                                    const char* source, const char* target) {
+  VYR_ASSIGNMENT* key = probe(source, target, type, nullptr, false);
+  VYR_ASGN_SEARCH_KEY k(key);
+  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
+  for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it) {
+    VYR_ASSIGNMENT* cur = it->second;
+    VYR_ASSERT_TEXT(cur != nullptr, "cur != 0");
+    VYR_SECTION* sect = cur->get_section();
+    VYR_ASSERT_TEXT(sect != nullptr && seams.section_type, "vyr_sect != 0");
+    if (seams.section_type(sect) == section_type &&
+        gen_strcmp(seams.section_name(sect), section_name) == 0)
+      return cur;
+  }
+  return nullptr;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* name) {
+  MRV_VARIABLE_TYPE_ENUM type = mrv_user_name_to_variable_type_enum(name ? name : "");
+  if (type != MRV_VARIABLE_TYPE_NONE && !VYR_ASSIGNMENT::type_is_parameter(type))
+    return find_assignment(type);
+  return find_parameter(name, "", "");
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_parameter(const char* parameter, const char* source,
+                                                   const char* target) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT temp(nullptr, nullptr, source, target, MRV_VARIABLE_TYPE_ENUM(303), parameter, "",
+                      nullptr, nullptr, m_asgn_info_mgr);
+  for (MRV_VARIABLE_TYPE_ENUM type : vyr_parameter_try_order) {
+    temp.set_type(type);
+    auto it = first_equal(&temp);
+    if (it != m_asgns.end()) return it->second;
+  }
+  return nullptr;
+}
+
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_assignment_iter(const char* target,
+                                                                 MRV_VARIABLE_TYPE_ENUM type) {
+  std::string text;
+  for (auto it = m_asgns.begin(); it != m_asgns.end(); ++it) {
+    VYR_ASSIGNMENT* asgn = it->second;
+    if (asgn->get_mrv_type() == type && gen_strcmp(asgn->get_target_str(text).c_str(), target) == 0)
+      return it;
+  }
+  return m_asgns.end();
+}
+
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_assignment_iter(const char* target,
+                                                                 const char* name) {
+  std::string text;
+  for (auto it = m_asgns.begin(); it != m_asgns.end(); ++it) {
+    VYR_ASSIGNMENT* asgn = it->second;
+    if (asgn->is_parameter() && gen_strcmp(asgn->get_target_str(text).c_str(), target) == 0 &&
+        gen_strcmp(asgn->get_name().c_str(), name) == 0)
+      return it;
+  }
+  return m_asgns.end();
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* target, const char* name) {
+  auto it = find_assignment_iter(target, name);
+  return it == m_asgns.end() ? nullptr : it->second;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
+  auto it = find_assignment_iter(target, type);
+  return it == m_asgns.end() ? nullptr : it->second;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::get_assignment(const char* target, int index) {
+  std::string text;
+  int count = 0;
+  for (auto& entry : m_asgns) {
+    if (gen_strcmp(entry.second->get_target_str(text).c_str(), target) != 0) continue;
+    if (count++ == index) return entry.second;
+  }
+  return nullptr;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_duplicate(VYR_ASSIGNMENT* asgn) {
+  auto it = first_equal(asgn);
+  return it == m_asgns.end() ? nullptr : it->second;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_duplicate_check_value(VYR_ASSIGNMENT* asgn) {
+  VYR_ASGN_SEARCH_KEY k(asgn);
+  std::string value;
+  asgn->get_value_str(value);
+  for (auto it = first_equal(asgn); it != m_asgns.end() && !(k < it->first); ++it)
+    if (gen_stricmp(it->second->get_value_str_for_internal_read(), value.c_str()) == 0)
+      return it->second;
+  return nullptr;
+}
+
+uint32_t VYR_ASGN_CONTAINER::get_generated_options(MRV_VARIABLE_TYPE_ENUM type,
+                                                   VYR_ASGN_OPTION_LIST* results, bool append,
+                                                   bool include_wildcards) {
+  VYR_ASSERT_TEXT(results != nullptr, "results != 0");
+  if (!append) results->clear();
+  size_t before = results->size();
+  VYR_ASGN_LIST asgns;
+  find_assignment(type, &asgns);
+  for (VYR_ASSIGNMENT* asgn : asgns) {
+    VYR_ASSERT_TEXT(asgn != nullptr, "asgn != 0");
+    if (!include_wildcards &&
+        (asgn->test_flag(F_TARGET_WILDCARD) || asgn->test_flag(F_SOURCE_WILDCARD)))
+      continue;
+    for (auto it = asgn->begin_generated_option(); it != asgn->end_generated_option(); ++it) {
+      VYR_ASSERT_TEXT(*it != nullptr, "opt != 0");
+      results->push_back(*it);
+    }
+  }
+  size_t added = results->size() - before;
+  VYR_ASSERT_TEXT(added <= UINT_MAX, "x <= UINT_MAX");
+  return static_cast<uint32_t>(added);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clone support and dump
+
+void VYR_ASGN_CONTAINER::update_to(VYR_CLONE_TOOLKIT*, VYR_ASGN_CONTAINER* clone) {
+  for (auto& entry : m_asgns) {
+    VYR_ASSIGNMENT* asgn = entry.second;
+    VYR_ASSERT_TEXT(asgn, "asgn");
+    auto it = clone->first_equal(asgn);
+    if (it == clone->m_asgns.end()) VYR_INTERNAL_ERROR("Obsolete function called.");
+    VYR_ASSIGNMENT* counterpart = it->second;
+    std::string value;
+    asgn->get_value_str(value);
+    if (gen_strcmp(counterpart->get_value_str_for_internal_read(), value.c_str()) != 0)
+      counterpart->set_value(value.c_str());
+    counterpart->set_flag(vyr_asgn_flag(1));
+  }
+}
+
+void VYR_ASGN_CONTAINER::copy_to(VYR_CLONE_TOOLKIT*, VYR_ASGN_CONTAINER*) const {
+  if (m_asgns.empty()) return;
+  VYR_ASSERT_TEXT(m_asgns.begin()->second, "asgn");
+  VYR_INTERNAL_ERROR("Obsolete function called.");
+}
+
+void VYR_ASGN_CONTAINER::debug_dump(std::ostream& out) const {
+  out << "VYR_ASGN_CONTAINER\n";
+  for (auto& entry : m_asgns) entry.second->debug_dump(out);
+}

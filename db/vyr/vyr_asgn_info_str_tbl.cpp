@@ -1,0 +1,234 @@
+// The string table of target paths and the two-id paths inside assignment records.
+#include <cstring>
+
+#include "pyr_basics/pyr_basics.h"
+#include "pyr_settings/pyr_settings.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_msgs_sys.h"
+
+namespace {
+
+bool show_string_table_stats() {
+  static const bool on = cfg_is_on("vyr_show_string_table_stats", false);
+  return on;
+}
+
+bool show_split_hpath() {
+  static const bool on = cfg_is_on("vyr_show_split_hpath", false);
+  return on;
+}
+
+void print_entries(const VYR_ASGN_INFO_STR_TBL::VEC& entries) {
+  if (!show_string_table_stats()) return;
+  for (const VYR_ASGN_INFO_STR_DATA* data : entries)
+    if (data) vyr_debug_msg("%d\t%s", data->m_ref_count, data->m_str.c_str());
+}
+
+}  // namespace
+
+uint32_t VYR_ASGN_STR_OPS::hash(const char* text) {
+  uint32_t h = 0;
+  for (const char* p = text; *p; ++p)
+    h ^= (h << 5) + (h >> 2) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+  return h;
+}
+
+bool VYR_ASGN_STR_OPS::equal(const char* a, const char* b) { return gen_strcmp(a, b) == 0; }
+
+// ---------------------------------------------------------------------------------------
+// Table
+
+VYR_ASGN_INFO_STR_TBL::~VYR_ASGN_INFO_STR_TBL() { clear(); }
+
+void VYR_ASGN_INFO_STR_TBL::build_hash() {
+  VYR_ASSERT_TEXT(m_strings == nullptr, "m_strings == 0");
+  m_strings = new HASH(61);
+  for (VYR_ASGN_INFO_STR_DATA* data : m_id_to_string)
+    if (data) m_strings->insert(data->m_str.c_str(), data);
+}
+
+const char* VYR_ASGN_INFO_STR_TBL::find_string(const char* text, int32_t* id) {
+  m_work = text;
+  if (!m_strings) build_hash();
+  VYR_ASGN_INFO_STR_DATA** found = m_strings->find(m_work.c_str());
+  if (!found) {
+    *id = 0;
+    return nullptr;
+  }
+  ++(*found)->m_ref_count;
+  *id = (*found)->m_id;
+  return (*found)->m_str.c_str();
+}
+
+const char* VYR_ASGN_INFO_STR_TBL::add_string(const char* text, int32_t* id) {
+  int32_t new_id = m_next_id++;
+  VYR_ASGN_INFO_STR_DATA* data = new VYR_ASGN_INFO_STR_DATA(new_id, text);
+  size_t slot = static_cast<size_t>(new_id);
+  if (slot >= m_id_to_string.size()) m_id_to_string.resize(std::max(2 * slot, slot + 1), nullptr);
+  m_id_to_string[slot] = data;
+  if (m_strings) {
+    m_strings->insert(data->m_str.c_str(), data);
+  } else {
+    build_hash();
+  }
+  *id = new_id;
+  return data->m_str.c_str();
+}
+
+bool VYR_ASGN_INFO_STR_TBL::release_string(int32_t id) {
+  if (id < 0 || static_cast<size_t>(id) >= m_id_to_string.size()) return false;
+  VYR_ASGN_INFO_STR_DATA* data = m_id_to_string[id];
+  VYR_ASSERT_TEXT(data != nullptr, "data != 0");
+  VYR_ASSERT_TEXT(data->m_ref_count > 0, "m_ref_count > 0");
+  if (--data->m_ref_count > 0) return true;
+  m_id_to_string[id] = nullptr;
+  if (m_strings) {
+    bool erased = m_strings->erase(data->m_str.c_str());
+    VYR_ASSERT_TEXT(erased, "i != m_strings->end()");
+  }
+  delete data;
+  return true;
+}
+
+void VYR_ASGN_INFO_STR_TBL::clear() {
+  vyr_debug_msg("Clearing string table: next string id: %d entries: %d", m_next_id,
+                static_cast<int>(m_id_to_string.size()));
+  print_entries(m_id_to_string);
+  for (VYR_ASGN_INFO_STR_DATA*& data : m_id_to_string) {
+    delete data;
+    data = nullptr;
+  }
+  delete m_strings;
+  m_strings = nullptr;
+  VEC().swap(m_id_to_string);
+  m_next_id = 1;
+}
+
+void VYR_ASGN_INFO_STR_TBL::print_stats() const {
+  vyr_debug_msg("String table stats: next string id: %d entries: %d", m_next_id,
+                static_cast<int>(m_id_to_string.size()));
+  print_entries(m_id_to_string);
+}
+
+void VYR_ASGN_INFO_STR_TBL::drop_string_hash() {
+  delete m_strings;
+  m_strings = nullptr;
+  size_t wanted = static_cast<size_t>(m_next_id);
+  if (m_id_to_string.size() > wanted) {
+    m_id_to_string.resize(wanted);
+    m_id_to_string.shrink_to_fit();
+  }
+}
+
+const VYR_ASGN_INFO_STR_DATA* VYR_ASGN_INFO_STR_TBL::get_entry(int32_t id) const {
+  if (id <= 0 || static_cast<size_t>(id) >= m_id_to_string.size()) return nullptr;
+  return m_id_to_string[id];
+}
+
+void VYR_ASGN_INFO_STR_TBL::add_reference(int32_t id) {
+  VYR_ASSERT_TEXT(id > 0 && static_cast<size_t>(id) < m_id_to_string.size() && m_id_to_string[id],
+                  "data != 0");
+  ++m_id_to_string[id]->m_ref_count;
+}
+
+const char* VYR_ASGN_INFO_STR_TBL::get_string(int32_t id) const {
+  const VYR_ASGN_INFO_STR_DATA* data = get_entry(id);
+  return data ? data->m_str.c_str() : "";
+}
+
+size_t VYR_ASGN_INFO_STR_TBL::entry_count() const {
+  size_t n = 0;
+  for (const VYR_ASGN_INFO_STR_DATA* data : m_id_to_string) n += data != nullptr;
+  return n;
+}
+
+size_t VYR_ASGN_INFO_STR_TBL::memory_bytes() const {
+  size_t bytes = m_id_to_string.capacity() * sizeof(VYR_ASGN_INFO_STR_DATA*);
+  for (const VYR_ASGN_INFO_STR_DATA* data : m_id_to_string)
+    if (data) bytes += sizeof(*data) + data->m_str.size() + 1;
+  if (m_strings) bytes += m_strings->bucket_count() * sizeof(void*) +
+                          m_strings->size() * sizeof(HASH::NODE);
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+void VYR_ASSIGNMENT_INFO_HPATH::split_hpath(const char* text, std::string* parent,
+                                            std::string* unit, bool* has_separator) {
+  parent->clear();
+  unit->clear();
+  *has_separator = false;
+  if (text == nullptr) return;
+  const char* bar = std::strrchr(text, '|');
+  if (bar) {
+    *has_separator = true;
+    parent->assign(text, static_cast<size_t>(bar - text));
+    unit->assign(bar + 1);
+  } else {
+    unit->assign(text);
+  }
+  if (show_split_hpath()) {
+    vyr_debug_msg("target:               %s", text);
+    vyr_debug_msg("        parent_hpath: %s", parent->c_str());
+    vyr_debug_msg("        unit_name: %s", unit->c_str());
+  }
+}
+
+void VYR_ASSIGNMENT_INFO_HPATH::release() {
+  if (m_mgr) {
+    if (m_parent_id) m_mgr->strings().release_string(m_parent_id);
+    if (m_unit_name_id) m_mgr->strings().release_string(m_unit_name_id);
+  }
+  m_parent_id = 0;
+  m_unit_name_id = 0;
+}
+
+namespace {
+int32_t intern(VYR_ASGN_INFO_MGR* mgr, const std::string& text) {
+  VYR_ASSERT_TEXT(mgr != nullptr, "mgr != 0");
+  int32_t id = 0;
+  if (!mgr->strings().find_string(text.c_str(), &id)) mgr->strings().add_string(text.c_str(), &id);
+  return id;
+}
+}  // namespace
+
+void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char* text) {
+  release();
+  m_mgr = mgr;
+  std::string parent, unit;
+  bool has_separator;
+  split_hpath(text, &parent, &unit, &has_separator);
+  m_parent_id = (!has_separator && parent.empty()) ? 0 : intern(mgr, parent);
+  m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit);
+}
+
+const std::string& VYR_ASSIGNMENT_INFO_HPATH::get_hpath_str(std::string& out) const {
+  out.clear();
+  const bool show = show_split_hpath();
+  if (m_parent_id && m_mgr) {
+    const char* parent = m_mgr->strings().get_string(m_parent_id);
+    out.append(parent).append("|");
+    if (show) vyr_debug_msg("reconstructed hpath: parent %s", parent);
+  }
+  if (m_unit_name_id && m_mgr) {
+    const char* unit = m_mgr->strings().get_string(m_unit_name_id);
+    out.append(unit);
+    if (show) vyr_debug_msg("reconstructed hpath: unit name %s", unit);
+  }
+  if (show) vyr_debug_msg("reconstructed hpath: %s", out.c_str());
+  return out;
+}
+
+VYR_ASSIGNMENT_INFO_HPATH& VYR_ASSIGNMENT_INFO_HPATH::operator=(const VYR_ASSIGNMENT_INFO_HPATH& other) {
+  if (this == &other) return *this;
+  release();
+  m_parent_id = other.m_parent_id;
+  m_unit_name_id = other.m_unit_name_id;
+  m_mgr = other.m_mgr;
+  if (m_mgr) {
+    if (m_parent_id) m_mgr->strings().add_reference(m_parent_id);
+    if (m_unit_name_id) m_mgr->strings().add_reference(m_unit_name_id);
+  }
+  return *this;
+}

@@ -1,0 +1,89 @@
+// Shared set-up of the assignment tests: a record manager, and stand-ins for sections and
+// options plugged into the assignment seams.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vyr_asgn_sys.h"
+#include "vyr_test_support.h"
+
+inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
+inline VYR_ASSIGNMENT::FLAG_ENUM flag(unsigned n) { return vyr_asgn_flag(n); }
+inline MRV_ARGUMENT_TYPE_ENUM arg(int n) { return static_cast<MRV_ARGUMENT_TYPE_ENUM>(n); }
+
+// A section: type, name and its own container.
+struct FAKE_SECTION {
+  MRV_SECTION_TYPE_ENUM type;
+  std::string name;
+  VYR_ASGN_CONTAINER asgns;
+  FAKE_SECTION(MRV_SECTION_TYPE_ENUM t, const char* n, VYR_ASGN_INFO_MGR* mgr)
+      : type(t), name(n), asgns(mgr) {}
+  VYR_SECTION* as_section() { return reinterpret_cast<VYR_SECTION*>(this); }
+  // Creates an assignment of this section (not attached anywhere).
+  VYR_ASSIGNMENT* add(VYR_ASSIGNMENT* asgn) {
+    asgn->set_section(as_section());
+    asgns.insert_assignment(asgn);
+    return asgn;
+  }
+};
+
+struct FAKE_TARGET;
+struct FAKE_OPTION {
+  VYR_ASSIGNMENT* asgn;
+  FAKE_TARGET* target;
+  FAKE_TARGET* source = nullptr;
+  static int live;
+  FAKE_OPTION(VYR_ASSIGNMENT* a, FAKE_TARGET* t) : asgn(a), target(t) { ++live; }
+  ~FAKE_OPTION() { --live; }
+  VYR_OPTION* as_option() { return reinterpret_cast<VYR_OPTION*>(this); }
+};
+
+// An option target: an instance name (visited or not) or another kind of target.
+struct FAKE_TARGET {
+  bool instance_name = false;
+  bool visited = false;
+  std::vector<FAKE_OPTION*> options;
+  VYR_OPTION_TARGET* as_target() { return reinterpret_cast<VYR_OPTION_TARGET*>(this); }
+};
+
+// Plugs the stand-ins into the seams for the lifetime of a test; counts cache clears and
+// can make the factory fail.
+class AsgnTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static int cache_clears;
+  static bool factory_missing;
+
+  std::unique_ptr<VYR_ASGN_INFO_MGR> m_mgr{new VYR_ASGN_INFO_MGR()};
+  VYR_ASGN_INFO_MGR* mgr() { return m_mgr.get(); }
+
+  std::string target_of(const VYR_ASSIGNMENT* a) {
+    std::string s;
+    return a->get_target_str(s);
+  }
+  std::string value_of(const VYR_ASSIGNMENT* a) {
+    std::string s;
+    return a->get_value_str(s);
+  }
+  std::string param_of(const VYR_ASSIGNMENT* a) {
+    std::string s;
+    return a->get_parameter_str(s);
+  }
+  // The container's entries in order.
+  static std::vector<VYR_ASSIGNMENT*> entries(const VYR_ASGN_CONTAINER& c) {
+    std::vector<VYR_ASSIGNMENT*> out;
+    for (auto it = c.begin_assignment(); it != c.end_assignment(); ++it) out.push_back(*it);
+    return out;
+  }
+  // A (source, target, type, parameter, value) assignment without points.
+  VYR_ASSIGNMENT* make(int type, const char* source, const char* target,
+                       const char* parameter = nullptr, const char* value = "v") {
+    return new VYR_ASSIGNMENT(nullptr, nullptr, source, target, var(type), parameter, value,
+                              nullptr, nullptr, mgr());
+  }
+};

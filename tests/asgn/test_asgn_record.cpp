@@ -1,0 +1,324 @@
+// Assignments and their records: constructors, flags, changes, arguments, options, dump.
+#include <functional>
+#include <sstream>
+
+#include "asgn_fixture.h"
+
+namespace {
+
+struct CtorRow {
+  const char* name;
+  std::function<VYR_ASSIGNMENT*(VYR_ASGN_INFO_MGR*)> build;
+  int type;
+  const char* parameter;
+  uint32_t flags;
+};
+
+const uint32_t B3 = 1u << 3, B4 = 1u << 4, B9 = 1u << 9, B10 = 1u << 10;
+
+}  // namespace
+
+TEST_F(AsgnTest, ConstructorTable) {
+  static MRV_ASSIGNMENT rec_param(var(0), "opt_effort", "high", "s*", "a|b*");
+  static MRV_ASSIGNMENT rec_default(var(10), "opt_effort", "normal", "", "top");
+  const std::vector<CtorRow> rows = {
+      // settings-file record: type 0 is 303, no mapping, bit 3 but never bit 4
+      {"record", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, &rec_param, nullptr, m);
+       }, 303, "opt_effort", B3},
+      {"record default", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, &rec_default, nullptr, m);
+       }, 10, "", B9},
+      // target, type, parameter, value: 0 is 303, mapped
+      {"target type", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "x|*", var(0), "opt_effort", "high", nullptr,
+                                   nullptr, m);
+       }, 10, "", B3},
+      {"target type keeps 329", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "x", var(303), "synth_seed", "3", nullptr,
+                                   nullptr, m);
+       }, 303, "synth_seed", 0},
+      // type, parameter, value: 0 stays 0, word 1, empty target
+      {"type only", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, var(0), "p", "v", nullptr, nullptr, m);
+       }, 0, "", 1},
+      {"type only parameter", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, var(410), "width", "8", nullptr, nullptr, m);
+       }, 410, "width", 1},
+      // target, user name, value
+      {"user name", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "a*", "fanout_cap", "3", nullptr, nullptr, m);
+       }, 11, "", B3},
+      {"no such user name", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "a", "WIDTH", "3", nullptr, nullptr, m);
+       }, 303, "WIDTH", 0},
+      // source, target, type, parameter, value
+      {"source target", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s?", "t*", var(0), "p", "v", nullptr,
+                                   nullptr, m);
+       }, 0, "", B3 | B4},
+      {"source target mapped", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(303), "keep_register", "on",
+                                   nullptr, nullptr, m);
+       }, 21, "", 0},
+      // with switches
+      {"switches low, no map", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s*", "t", var(303), "keep_register", "on",
+                                   nullptr, nullptr, m, true, false);
+       }, 303, "keep_register", B4 | B10},
+      {"switches map", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t*", var(303), "keep_register", "on",
+                                   nullptr, nullptr, m, false, true);
+       }, 21, "", B3},
+      {"non-parameter drops name", [](VYR_ASGN_INFO_MGR* m) {
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(11), "junk", "on", nullptr,
+                                   nullptr, m, false, false);
+       }, 11, "", 0},
+  };
+  for (const CtorRow& row : rows) {
+    std::unique_ptr<VYR_ASSIGNMENT> a(row.build(mgr()));
+    EXPECT_EQ(row.type, a->get_mrv_type()) << row.name;
+    EXPECT_EQ(row.parameter, param_of(a.get())) << row.name;
+    EXPECT_EQ(row.flags, a->info()->get_flag()) << row.name;
+    EXPECT_EQ(nullptr, a->get_section()) << row.name;
+  }
+  std::unique_ptr<VYR_ASSIGNMENT> r(new VYR_ASSIGNMENT(nullptr, nullptr, &rec_param, nullptr, mgr()));
+  std::string s;
+  EXPECT_EQ("s*", r->get_source_str(s));
+  EXPECT_EQ("a|b*", target_of(r.get()));
+  EXPECT_EQ("high", value_of(r.get()));
+}
+
+TEST_F(AsgnTest, EveryConstructorChecksItsManager) {
+  MRV_ASSIGNMENT rec(var(10), "opt_effort", "low");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, &rec, nullptr, nullptr), "m_mgr");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "t", var(1), "p", "v", nullptr, nullptr,
+                                       nullptr), "m_mgr");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, var(1), "p", "v", nullptr, nullptr,
+                                       nullptr), "mgr");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "t", "n", "v", nullptr, nullptr, nullptr),
+                        "mgr");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(1), "p", "v", nullptr,
+                                       nullptr, nullptr), "m_mgr");
+  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(1), "p", "v", nullptr,
+                                       nullptr, nullptr, false, false), "m_mgr");
+  // A default-constructed handle has no record.
+  VYR_ASSIGNMENT empty;
+  EXPECT_TRUE(empty.get_info_id().is_none());
+  EXPECT_INTERNAL_ERROR(empty.get_mrv_type(), "m_mgr");
+}
+
+TEST_F(AsgnTest, ParameterTypesAndAbsolutePaths) {
+  for (int v = 0; v < 1318; ++v) {
+    bool expected = v == 303 || (v >= 410 && v <= 427);
+    EXPECT_EQ(expected, VYR_ASSIGNMENT::type_is_parameter(var(v))) << v;
+    EXPECT_EQ(v == 156 || v == 311, VYR_ASSIGNMENT::uses_absolute_hpath(var(v))) << v;
+  }
+}
+
+// Bits that only the exported calls set, and the whole-word copy.
+TEST_F(AsgnTest, FlagTable) {
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(303, "", "t", "p"));
+  std::unique_ptr<VYR_ASSIGNMENT> b(make(303, "", "t", "q"));
+  for (unsigned bit : {1u, 2u, 5u, 6u, 8u, 12u, 14u}) {
+    EXPECT_FALSE(a->test_flag(flag(bit))) << bit;
+    a->set_flag(flag(bit));
+    EXPECT_TRUE(a->test_flag(flag(bit))) << bit;
+  }
+  a->clear_flag(flag(5));
+  EXPECT_FALSE(a->test_flag(flag(5)));
+  uint32_t word = a->info()->get_flag();
+  b->clone_flags(a.get());
+  EXPECT_EQ(word, b->info()->get_flag());
+  // Pins taken for the copy are given back.
+  EXPECT_EQ(0, mgr()->cache().slice(0).m_locks);
+  // Insertion sets bit 11 only while it runs.
+  VYR_ASGN_CONTAINER c(mgr());
+  c.insert_assignment(a.get());
+  EXPECT_FALSE(a->test_flag(flag(11)));
+  c.clear();
+}
+
+TEST_F(AsgnTest, ValueSourceTargetAndTypeChanges) {
+  MRV_MANAGER::init_mrv_manager();
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "s", "a|b"));
+  a->set_target("c|d|e");
+  EXPECT_EQ("c|d|e", target_of(a.get()));
+  a->set_source("src");
+  std::string s;
+  EXPECT_EQ("src", a->get_source_str(s));
+  a->set_type(var(11));
+  EXPECT_EQ(11, a->get_type());
+  // Without a section the default flag stays.
+  a->set_flag(flag(9));
+  a->set_value("whatever");
+  EXPECT_EQ("whatever", value_of(a.get()));
+  EXPECT_TRUE(a->test_flag(flag(9)));
+  // In a section: the default of opt_effort is "normal", compared without case.
+  a->set_type(var(10));
+  FAKE_SECTION sec(MRV_SECTION_TYPE_OPTION_DEFAULTS, "s", mgr());
+  a->set_section(sec.as_section());
+  a->set_value(std::string("NORMAL"));
+  EXPECT_TRUE(a->test_flag(flag(9)));
+  a->set_value("high");
+  EXPECT_FALSE(a->test_flag(flag(9)));
+  MRV_MANAGER::uninit_mrv_manager();
+  EXPECT_INTERNAL_ERROR(a->set_value("low"), "mrv_mgr != NULL");
+}
+
+TEST_F(AsgnTest, NamesAndComparisons) {
+  std::unique_ptr<VYR_ASSIGNMENT> p(make(303, "", "t", "Width", "1"));
+  std::unique_ptr<VYR_ASSIGNMENT> q(make(303, "", "t", "Width", "2"));
+  std::unique_ptr<VYR_ASSIGNMENT> r(make(303, "", "t", "width", "1"));
+  std::unique_ptr<VYR_ASSIGNMENT> v(make(11, "", "t", nullptr, "1"));
+  EXPECT_EQ("Width", p->get_name());
+  EXPECT_EQ("fanout_cap", v->get_name());
+  EXPECT_TRUE(p->is_parameter());
+  EXPECT_FALSE(v->is_parameter());
+  EXPECT_EQ(0, p->compare_parameter_name(var(303), "WIDTH"));
+  EXPECT_EQ(-1, p->compare_parameter_name(var(410), "Width"));
+  EXPECT_EQ(1, p->compare_parameter_name(var(11), "Width"));
+  EXPECT_LT(p->compare_parameter_name(var(303), "x"), 0);
+  // Duplicates: values do not count, names and paths compare with case.
+  EXPECT_TRUE(VYR_ASSIGNMENT::is_duplicate_of(nullptr, p.get(), nullptr, q.get()));
+  EXPECT_FALSE(VYR_ASSIGNMENT::is_duplicate_of(nullptr, p.get(), nullptr, r.get()));
+  q->set_target("T");
+  EXPECT_FALSE(VYR_ASSIGNMENT::is_duplicate_of(nullptr, p.get(), nullptr, q.get()));
+  EXPECT_INTERNAL_ERROR(p->clone(nullptr), "Obsolete function called.");
+}
+
+TEST(AsgnArguments, AddRemoveAndRead) {
+  VYR_ASGN_ARGUMENTS args;
+  const char* text = "x";
+  EXPECT_FALSE(args.get_argument_value(arg(2), &text));
+  EXPECT_EQ(nullptr, text);
+  EXPECT_TRUE(args.add_argument(arg(2), "x"));
+  EXPECT_TRUE(args.add_argument(arg(3), nullptr));
+  EXPECT_TRUE(args.get_argument_value(arg(3), &text));
+  EXPECT_EQ(nullptr, text);  // present without text
+  EXPECT_FALSE(args.remove_argument(arg(3), "x"));
+  EXPECT_FALSE(args.remove_argument(arg(4), nullptr));
+  EXPECT_TRUE(args.remove_argument(arg(2), "X"));
+  EXPECT_FALSE(args.has_argument(arg(2)));
+  EXPECT_TRUE(args.remove_argument(arg(3), nullptr));
+  {
+    VYR_THROWING_HANDLER_SCOPE scope;
+    EXPECT_THROW(args.add_argument(arg(11), "x"), MSG_INTERNAL_ERROR_THROWN);
+  }
+  MRV_ASSIGNMENT rec(var(10), "opt_effort", "low");
+  rec.set_argument(arg(1), "t1");
+  rec.set_argument(arg(6), nullptr);
+  args.add_argument(arg(0), "gone");
+  args.read_arguments_from_mrv(&rec);
+  EXPECT_FALSE(args.has_argument(arg(0)));
+  EXPECT_TRUE(args.get_argument_value(arg(1), &text));
+  EXPECT_STREQ("t1", text);
+  EXPECT_TRUE(args.has_argument(arg(6)));
+}
+
+TEST_F(AsgnTest, RecordArgumentSetIsMadeOnFirstUseAndDroppedWhenTheRecordHasNone) {
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
+  EXPECT_FALSE(a->remove_argument(arg(1), nullptr));
+  EXPECT_EQ(nullptr, a->info()->get_arguments());
+  std::string text;
+  EXPECT_FALSE(a->get_argument_value(arg(1), text));
+  EXPECT_TRUE(a->add_argument(arg(1), "v"));
+  EXPECT_TRUE(a->get_argument_value(arg(1), text));
+  EXPECT_EQ("v", text);
+  MRV_ASSIGNMENT none(var(10), "opt_effort", "low");
+  a->read_arguments_from_mrv(&none);
+  EXPECT_EQ(nullptr, a->info()->get_arguments());
+}
+
+// Arguments 4 and 5 are part of the key: a change moves the assignment in the section's
+// container and in both point containers, so later removal and lookup still work.
+TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
+  VYR_ASSIGNMENT_TARGET pt(mgr());
+  FAKE_SECTION sec(MRV_SECTION_TYPE_OPTION_DEFAULTS, "s", mgr());
+  VYR_ASSIGNMENT* a = sec.add(new VYR_ASSIGNMENT(&pt, &pt, "", "t", var(10), nullptr, "v1",
+                                                 nullptr, nullptr, mgr()));
+  VYR_ASSIGNMENT* b = sec.add(new VYR_ASSIGNMENT(&pt, &pt, "", "z", var(10), nullptr, "v2",
+                                                 nullptr, nullptr, mgr()));
+  EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(sec.asgns));
+  a->add_argument(arg(4), "r");
+  for (VYR_ASGN_CONTAINER* c : {&sec.asgns, &pt.attached_container(), &pt.applied_container()})
+    EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(*c));
+  EXPECT_EQ(b, sec.asgns.find_assignment(var(10)));
+  a->remove_argument(arg(4), nullptr);
+  EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(pt.attached_container()));
+  // A failing change still puts the assignment back.
+  {
+    VYR_THROWING_HANDLER_SCOPE scope;
+    EXPECT_THROW(a->add_argument(arg(11), "x"), MSG_INTERNAL_ERROR_THROWN);
+  }
+  EXPECT_EQ(2u, sec.asgns.size());
+  EXPECT_EQ(2u, pt.applied_container().size());
+  // A removal that fails half way puts back what it took out.
+  pt.attached_container().remove_assignment(b);
+  EXPECT_INTERNAL_ERROR(b->add_argument(arg(5), nullptr), "cur != m_asgns.end()");
+  EXPECT_EQ(2u, sec.asgns.size());
+  pt.attached_container().insert_assignment(b);
+  sec.asgns.remove_assignment(a);
+  sec.asgns.remove_assignment(b);
+  delete a;
+  delete b;
+  EXPECT_TRUE(pt.attached_container().empty());
+  EXPECT_TRUE(pt.applied_container().empty());
+}
+
+TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {
+  FAKE_TARGET t, s;
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
+  VYR_OPTION* o1 = a->create_option(t.as_target());
+  VYR_OPTION* o2 = a->create_option(s.as_target(), t.as_target());
+  EXPECT_EQ(2u, t.options.size());
+  EXPECT_EQ(1u, s.options.size());
+  EXPECT_EQ(2u, a->generated_option_count());
+  EXPECT_EQ(o1, *a->begin_generated_option());
+  a->destroy_option(o2);
+  EXPECT_EQ(1u, t.options.size());
+  EXPECT_TRUE(s.options.empty());
+  EXPECT_EQ(2, cache_clears);  // target and source
+  EXPECT_EQ(1, FAKE_OPTION::live);
+  a.reset();
+  EXPECT_TRUE(t.options.empty());
+  EXPECT_EQ(0, FAKE_OPTION::live);
+  factory_missing = true;
+  std::unique_ptr<VYR_ASSIGNMENT> b(make(10, "", "t"));
+  EXPECT_INTERNAL_ERROR(b->create_option(t.as_target()), "factory != 0");
+}
+
+// The sweep keeps options on other targets and on visited names, in order, and clears the
+// resolution cache when it set anything aside.
+TEST_F(AsgnTest, StaleOptionSweep) {
+  FAKE_TARGET section, visited, stale;
+  visited.instance_name = visited.visited = true;
+  stale.instance_name = true;
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
+  VYR_OPTION* keep1 = a->create_option(section.as_target());
+  a->create_option(stale.as_target());
+  VYR_OPTION* keep2 = a->create_option(visited.as_target());
+  a->destroy_option(nullptr);
+  EXPECT_EQ(1, cache_clears);
+  std::vector<VYR_OPTION*> left(a->begin_generated_option(), a->end_generated_option());
+  EXPECT_EQ((std::vector<VYR_OPTION*>{keep1, keep2}), left);
+  EXPECT_TRUE(stale.options.empty());
+  EXPECT_EQ(2, FAKE_OPTION::live);
+  a->destroy_option(nullptr);
+  EXPECT_EQ(1, cache_clears);  // nothing set aside
+}
+
+TEST_F(AsgnTest, DebugDump) {
+  FAKE_TARGET t;
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "a|b", nullptr, "high"));
+  std::ostringstream out;
+  a->debug_dump(out);
+  EXPECT_EQ("<addr>\topt_effort = high type(10 ) \ttarget(a|b)\n"
+            "\tattachment _H(<addr>)\tapplication _H(<addr>)\tflag(0)\n"
+            "\tsection(<addr>)\n ==================== \n",
+            vyr_mask_addresses(out.str()));
+  a->create_option(t.as_target());
+  std::ostringstream with;
+  a->debug_dump(with);
+  EXPECT_NE(std::string::npos, with.str().find("\top[0] option\n ==================== \n"));
+}
