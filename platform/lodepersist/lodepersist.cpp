@@ -1022,7 +1022,8 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
 // ---------------------------------------------------------------------------------------
 // Files
 
-void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes,
+                        bool durable) {
   static std::atomic<unsigned> counter{0};
   std::string temp;
   int fd = -1;
@@ -1044,7 +1045,7 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
     }
     done += static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0) {
+  if (durable && ::fsync(fd) != 0) {
     int e = errno;
     ::close(fd);
     ::unlink(temp.c_str());
@@ -1060,6 +1061,7 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
     ::unlink(temp.c_str());
     fail_io("cannot replace", path, e);
   }
+  if (!durable) return;
   std::string dir = ".";
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);

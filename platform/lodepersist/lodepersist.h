@@ -298,7 +298,10 @@ struct VLT_IO {
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state);
   // Atomic replacement of a file: temporary file, fsync, rename.
-  static void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
+  // Atomic replace (temporary file, rename). A durable write also syncs the file and its
+  // directory; side segments live only as long as their process and skip that.
+  static void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
+                         bool durable = true);
   static void read_file(const std::string& path, std::vector<unsigned char>& bytes);
   static VLT_SEGMENT_STATE* new_state(bool reading);
   static void delete_state(VLT_SEGMENT_STATE* state);
@@ -333,7 +336,7 @@ bool vlt_write_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* e
       },
       holder.state);
   if (!ok) return false;
-  VLT_IO::write_file(VLT_BASE_SEGMENT::filename(archive, segment_name, extension), bytes);
+  VLT_IO::write_file(VLT_BASE_SEGMENT::filename(archive, segment_name, extension), bytes, !side);
   return true;
 }
 
