@@ -311,6 +311,9 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   VYR_OPTION* create_option(VYR_OPTION_TARGET* source, VYR_OPTION_TARGET* target);
   // One option, or with null the options on instance names not marked visited.
   void destroy_option(VYR_OPTION* option);
+  // Deletes the option at a position of the target's list without erasing the position or
+  // touching the target (the target is clearing that list).
+  void destroy_option(VYR_OPTION_TARGET* target, VYR_OPTION* const* position);
 
   static bool is_duplicate_of(VYR_ACTION_PT_INSTANCE*, const VYR_ASSIGNMENT* a,
                               VYR_ACTION_PT_INSTANCE*, const VYR_ASSIGNMENT* b);
@@ -348,6 +351,7 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   const char* get_source_str_for_internal_read() const;
 
  private:
+  friend class VYR_OPTION;
   friend class VYR_ASGN_INFO_MGR;
   friend class VYR_ASGN_CONTAINER;
   friend class VYR_ASGN_SEARCH_KEY;

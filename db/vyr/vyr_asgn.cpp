@@ -4,6 +4,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_tools_sys.h"
 #include "vyr_vlt_containers.h"
 
@@ -532,6 +533,16 @@ void VYR_ASSIGNMENT::detach_option(VYR_OPTION* option) {
   VYR_OPTION_TARGET* source = seams.option_source(option);
   if (target) seams.remove_option(target, option);
   if (source && source != target) seams.remove_option(source, option);
+}
+
+void VYR_ASSIGNMENT::destroy_option(VYR_OPTION_TARGET*, VYR_OPTION* const* position) {
+  VYR_ASSERT_TEXT(position != nullptr, "pos");
+  VYR_OPTION* option = *position;
+  VYR_ASSERT_TEXT(option != nullptr, "option != 0");
+  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
+  if (seams.clear_resolution_cache) seams.clear_resolution_cache();
+  m_generated_options.remove(option);
+  delete option;
 }
 
 void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
