@@ -542,10 +542,6 @@ MRV_VARIABLE_TYPE_ENUM VYR_PARAMETER::get_parsed_value_and_type(const char* stor
   return static_cast<MRV_VARIABLE_TYPE_ENUM>(427);
 }
 
-bool VYR_PARAMETER::convert_number(const std::string& text, std::string* result) {
-  return vyr_parameter_convert_number(text, result);
-}
-
 VYR_PARAMETER* VYR_PARAMETER::get_option(const VYR_OPTION_INTERFACE* target, const char* name) {
   return get_option(target, name, IGNORE_UNUSED);
 }
