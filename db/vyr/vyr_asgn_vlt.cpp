@@ -1,38 +1,14 @@
 // Stored forms of assignments, their records, argument sets, the string table, the record
 // manager, containers (with their ordered read) and assignment targets.
-#include <exception>
-
 #include "vyr_asgn_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 namespace {
-
-// Opens the object of one class; closing restores the relative offset and ends the object,
-// unless a transfer inside failed.
-class OBJECT_SCOPE {
- public:
-  OBJECT_SCOPE(VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record, void* object)
-      : m_s(s), m_saved(s.m_rel_offset), m_uncaught(std::uncaught_exceptions()) {
-    s.begin_object(record, object);
-  }
-  ~OBJECT_SCOPE() noexcept(false) {
-    m_s.m_rel_offset = m_saved;
-    if (std::uncaught_exceptions() == m_uncaught) m_s.end_object();
-  }
-  OBJECT_SCOPE(const OBJECT_SCOPE&) = delete;
-  OBJECT_SCOPE& operator=(const OBJECT_SCOPE&) = delete;
-
- private:
-  VLT_BASE_SEGMENT& m_s;
-  int64_t m_saved;
-  int m_uncaught;
-};
-
-void field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
-  s.m_field_name = name;
-  s.m_field_number = number;
-}
 
 const VLT_THUNK_INFO* identifier_record() { return &VYR_IDENTIFIER::s_thunk; }
 

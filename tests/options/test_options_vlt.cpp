@@ -3,7 +3,7 @@
 
 #include "options_fixture.h"
 #include "vyr_location_sys.h"
-#include "vyr_vlt_containers.h"
+#include "vyr_vlt_basic.h"
 
 namespace {
 
@@ -37,14 +37,7 @@ class STORED_TARGET : public VYR_OPTION_TARGET {
 VLT_CLASS_THUNK<STORED_TARGET> STORED_TARGET::s_thunk(
     VYR_VLT_POLY_RECORD(STORED_TARGET, VYR_OPTION_INTERFACE, 0x5E5E0001, 1));
 
-bool root_xfr(VYR_VLT_SEGMENT& s, STORED_TARGET*& root) {
-  STORED_TARGET* copy = root;
-  s.m_field_name = "ptr";
-  s.m_field_number = 149;
-  s.xfr_obj_ref(&copy, &STORED_TARGET::s_thunk);
-  root = copy;
-  return true;
-}
+bool root_xfr(VYR_VLT_SEGMENT& s, STORED_TARGET*& root) { return vyr_xfr_root_ptr(s, root); }
 
 struct SNAPSHOT {
   std::string cls;
