@@ -1,0 +1,7 @@
+#include "options_fixture.h"
+
+void OptionTest::SetUp() {}
+
+void OptionTest::TearDown() {
+  m_asgns.clear();
+}
