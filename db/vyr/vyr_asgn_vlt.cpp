@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "vyr_asgn_sys.h"
+#include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 
 namespace {
@@ -157,11 +158,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "slice_offset", 205);
   s.xfr_u16(&m_info_id.slice_offset);
   field(s, "m_section", 405);
-  s.xfr_obj_ref(&m_section, foreign_record(seams.section_record, m_section));
-  if (s.m_reading && !seams.section_record && m_section) {
-    m_section = nullptr;
-    throw VLT_DATABASE_EXCEPTION("assignment section of an unknown class");
-  }
+  s.xfr_obj_ref(&m_section, &VYR_SECTION::s_thunk);
 }
 
 void VYR_ASGN_INFO_MGR::operator<<(VYR_VLT_SEGMENT& s) {

@@ -11,9 +11,6 @@ FAKE_OPTION* opt(const VYR_OPTION* o) {
   return reinterpret_cast<FAKE_OPTION*>(const_cast<VYR_OPTION*>(o));
 }
 FAKE_TARGET* tgt(VYR_OPTION_TARGET* t) { return reinterpret_cast<FAKE_TARGET*>(t); }
-FAKE_SECTION* sect(const VYR_SECTION* s) {
-  return reinterpret_cast<FAKE_SECTION*>(const_cast<VYR_SECTION*>(s));
-}
 }  // namespace
 
 void AsgnTest::SetUp() {
@@ -41,9 +38,6 @@ void AsgnTest::SetUp() {
     return tgt(t)->instance_name && !tgt(t)->visited;
   };
   s.clear_resolution_cache = [] { ++cache_clears; };
-  s.section_container = [](VYR_SECTION* x) { return &sect(x)->asgns; };
-  s.section_type = [](const VYR_SECTION* x) { return sect(x)->type; };
-  s.section_name = [](const VYR_SECTION* x) { return sect(x)->name.c_str(); };
 }
 
 void AsgnTest::TearDown() { vyr_asgn_seams() = VYR_ASGN_SEAMS(); }
