@@ -184,6 +184,7 @@ class VYR_EXPORT VYR_SECTION_COL {
   INDEX m_index;
   // False after a read, until the first lookup builds the index.
   bool m_index_valid = true;
+  uint32_t m_index_renames = 0;
 };
 
 // The subsection collections of a section, in insertion order.
@@ -387,7 +388,9 @@ class VYR_EXPORT VYR_SECTION : public VYR_OPTION_TARGET {
   MRV_SECTION_TYPE_ENUM get_section_type() const { return m_type; }
   MRV_SECTION_TYPE_ENUM get_mrv_section_type() const { return m_type; }
   const std::string& get_name() const { return m_section_id; }
-  void set_name(const char* name) { m_section_id = name ? name : ""; }
+  void set_name(const char* name);
+  // Counts renamings in the process; collections rebuild their name index when it moved.
+  static uint32_t rename_count();
   VYR_SECTION* get_parent() const { return m_parent; }
   void set_parent(VYR_SECTION* parent) { m_parent = parent; }
   VYR_SECTION* get_prev_section() const { return m_prev; }

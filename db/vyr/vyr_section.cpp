@@ -9,6 +9,17 @@
 #include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 
+namespace {
+uint32_t g_renames = 0;
+}  // namespace
+
+uint32_t VYR_SECTION::rename_count() { return g_renames; }
+
+void VYR_SECTION::set_name(const char* name) {
+  m_section_id = name ? name : "";
+  ++g_renames;
+}
+
 VYR_SECTION_SEAMS& vyr_section_seams() {
   static VYR_SECTION_SEAMS seams;
   return seams;
@@ -148,6 +159,7 @@ void VYR_SECTION_COL::index_remove(VYR_SECTION* section) {
 void VYR_SECTION_COL::rebuild_index() {
   m_index.clear();
   m_index_valid = true;
+  m_index_renames = g_renames;
   for (VYR_SECTION* s : m_sections)
     if (s) index_add(s);
 }
@@ -162,20 +174,16 @@ VYR_SECTION_COL::~VYR_SECTION_COL() {
 void VYR_SECTION_COL::clear_list() {
   m_sections.clear();
   m_index.clear();
+  m_index_valid = true;
+  m_index_renames = g_renames;
 }
 
 VYR_SECTION* VYR_SECTION_COL::find_section(const char* name) const {
-  // A read collection builds its index on first use; names can change after insertion
-  // (set_name), so a stale entry falls back to the scan.
-  if (!m_index_valid) const_cast<VYR_SECTION_COL*>(this)->rebuild_index();
-  {
-    auto it = m_index.find(fold(name));
-    if (it != m_index.end() && gen_stricmp(it->second->get_name().c_str(), text_of(name)) == 0)
-      return it->second;
-  }
-  for (VYR_SECTION* s : m_sections)
-    if (s && gen_stricmp(s->get_name().c_str(), text_of(name)) == 0) return s;
-  return nullptr;
+  // A read collection builds its index on first use, and any renaming makes it stale.
+  if (!m_index_valid || m_index_renames != g_renames)
+    const_cast<VYR_SECTION_COL*>(this)->rebuild_index();
+  auto it = m_index.find(fold(name));
+  return it == m_index.end() ? nullptr : it->second;
 }
 
 void VYR_SECTION_COL::push_back(VYR_SECTION* section) {
