@@ -39,20 +39,10 @@ constexpr int VYR_PARAMETER_TRY_ORDER_SIZE = 19;
 VYR_EXPORT extern const MRV_VARIABLE_TYPE_ENUM vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZE];
 
 // ---------------------------------------------------------------------------------------
-// Calls into the option, section and name families. Those families fill their entries when
+// Calls into the section and name families. Those families fill their entries when
 // they are built; an entry left empty means the family is not there, and the calls that need
 // it raise internal errors (or, for the cache clear and the records, do nothing).
 struct VYR_ASGN_SEAMS {
-  // The variable's option factory: a new option of the assignment on the target, not yet
-  // inserted anywhere; null when the variable has no factory.
-  VYR_OPTION* (*create_option)(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) = nullptr;
-  void (*set_option_source)(VYR_OPTION* option, VYR_OPTION_TARGET* source) = nullptr;
-  VYR_OPTION_TARGET* (*option_target)(const VYR_OPTION* option) = nullptr;
-  VYR_OPTION_TARGET* (*option_source)(const VYR_OPTION* option) = nullptr;
-  void (*insert_option)(VYR_OPTION_TARGET* target, VYR_OPTION* option) = nullptr;
-  void (*remove_option)(VYR_OPTION_TARGET* target, VYR_OPTION* option) = nullptr;
-  void (*delete_option)(VYR_OPTION* option) = nullptr;
-  void (*dump_option)(const VYR_OPTION* option, std::ostream& out) = nullptr;
   // True for an instance name whose VISITED flag is clear (the stale-option sweep).
   bool (*is_unvisited_instance_name)(VYR_OPTION_TARGET* target) = nullptr;
   // Clears the relative-resolution cache of the static name service when a name manager
@@ -61,12 +51,6 @@ struct VYR_ASGN_SEAMS {
   // The record manager of the name manager's current instance ("name_mgr != 0" and
   // "asgn_mgr != 0" are the family's own checks).
   VYR_ASGN_INFO_MGR* (*current_asgn_info_mgr)() = nullptr;
-  // Stored form: records of the referenced classes of other families, and the serializer
-  // of the record cache.
-  const VLT_THUNK_INFO* option_record = nullptr;
-  const VLT_THUNK_INFO* identifier_record = nullptr;
-  void (*xfr_asgn_info_cache)(ZRK_OBJECT_CACHE<VYR_ASSIGNMENT_INFO>& cache,
-                              VYR_VLT_SEGMENT& segment) = nullptr;
 };
 VYR_EXPORT VYR_ASGN_SEAMS& vyr_asgn_seams();
 

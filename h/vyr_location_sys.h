@@ -9,15 +9,29 @@
 #include "vyr_export.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_mem_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_vlt_sys.h"
 
 class VYR_PARSED_LOCATION;
+class VYR_CHIP;
 
 // The location option. Its option part (the base, the chip reference and the lookups) joins
 // this class with the option family; the kinds, the tables, the parser and the writers are
 // its static members.
-class VYR_EXPORT VYR_LOCATION_OPTION {
+class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
  public:
+  VYR_MEM_OPERATORS
+  VYR_OPTION_VLT_SLOTS(VYR_LOCATION_OPTION)
+
+  VYR_LOCATION_OPTION(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) : VYR_OPTION(asgn, target) {}
+  VYR_LOCATION_OPTION(const VYR_LOCATION_OPTION&) = default;
+  VYR_LOCATION_OPTION& operator=(const VYR_LOCATION_OPTION&) = default;
+  ~VYR_LOCATION_OPTION() override;
+  void debug_dump(std::ostream& out) const override;
+  MRV_VALUE_TYPE_ENUM get_mrv_value_type() const override;
+  using VYR_OPTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_LOCATION_OPTION* other, VLT_MATCH_DATA* data) const;
+
   enum LOCATION_TYPE : int32_t {
     ILLEGAL = 0,
     LC,
@@ -175,6 +189,18 @@ class VYR_EXPORT VYR_LOCATION_OPTION {
   // The first kind whose assignment-form name equals the text (any case); ILLEGAL otherwise.
   static LOCATION_TYPE string_to_type(const char* text);
 
+
+  // The option part.
+  VYR_CHIP* get_chip() const { return m_chip; }
+  void set_chip(VYR_CHIP* chip) { m_chip = chip; }
+  // The kind and the parsed form of the assignment's value text.
+  LOCATION_TYPE get_opt_type() const;
+  void get_value(VYR_PARSED_LOCATION* location) const;
+
+ protected:
+  VYR_LOCATION_OPTION() = default;
+  VYR_OPTION_VLT_FRIENDS
+
  private:
   friend struct VYR_LOCATION_TEXT;
   friend struct VYR_LOCATION_WRITER;
@@ -190,6 +216,8 @@ class VYR_EXPORT VYR_LOCATION_OPTION {
   static bool append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location,
                                   char separator, bool checked);
   static bool write_ui_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location, bool checked);
+
+  VYR_CHIP* m_chip = nullptr;
 };
 
 // A decoded location. Every integer is -1 when not given.

@@ -289,6 +289,7 @@ class VYR_EXPORT VYR_OPTION_TARGET : public VYR_OPTION_INTERFACE {
   }
   // Copies one option for copy_to and update_to: false when the cloned option could not be
   // made; skipped options count as copied.
+  void destroy_unretained(VYR_OPTION_VEC*& list, bool target_list);
   bool copy_one(VYR_CLONE_TOOLKIT* toolkit, VYR_OPTION_TARGET* clone, VYR_OPTION* option,
                 bool from_source_list) const;
 

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include <list>
+
+#include "pyr_bignum/pyr_bignum.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_opt_target_sys.h"
 
@@ -55,6 +58,21 @@ class VYR_EXPORT VYR_OPTION : public VLT_VIRTUAL_OBJECT {
   // A new option of the same assignment on the target, inserted through the assignment.
   VYR_OPTION* duplicate(VYR_OPTION_TARGET* target) const;
 
+  // Typed values read through the base: the option's value type must fit (internal error
+  // otherwise).
+  int32_t get_int_value() const;
+  bool get_bool_value() const;
+  double get_double_value() const;
+  MRV_ENUM_VALUE_ENUM get_enum_value() const;
+  BIG_TIME get_time_value() const;
+  // True exactly for "on" in any letter case.
+  bool parse_on_off_value() const;
+  static bool parse_on_off_value(const char* text);
+  // Whether a value text suits the variable's value type.
+  static bool value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text);
+  // The option class of a variable; none for a variable without values.
+  static VYR_OPTION_FACTORY get_option_factory(MRV_VARIABLE_TYPE_ENUM type);
+
   static int32_t calculate_hash_value_for_compare(MRV_VARIABLE_TYPE_ENUM type, const char* name);
   void set_hash_value_for_compare(MRV_VARIABLE_TYPE_ENUM type, const char* name) {
     m_hash_value = calculate_hash_value_for_compare(type, name);
@@ -100,4 +118,228 @@ class VYR_EXPORT VYR_SEARCH_OPTION : public VYR_OPTION {
   MRV_VARIABLE_TYPE_ENUM m_type = MRV_VARIABLE_TYPE_NONE;
   char m_name[INLINE_NAME_SIZE];
   char* m_heap_name = nullptr;
+};
+
+// The record functions that build options for the persistence library.
+#define VYR_OPTION_VLT_FRIENDS                                                           \
+  template <class T>                                                                     \
+  friend void vyr_thunk_construct(void*);                                                \
+  template <class T, size_t A, bool B>                                                   \
+  friend void* vyr_thunk_create_array(const VLT_THUNK_INFO*, size_t, VLT_CHUNK_ALLOCATOR*);
+
+// The persistence slots that every option class declares.
+#define VYR_OPTION_VLT_SLOTS(X)                                                 \
+ public:                                                                        \
+  static VLT_CLASS_THUNK<X> s_thunk;                                            \
+  void serialize(VLT_SEGMENT& segment) override;                                \
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;                \
+  void* vlt_this_ptr() override;                                                \
+  void operator<<(VYR_VLT_SEGMENT& segment);                                    \
+  static VYR_OPTION* create_option(MEM_SEGMENT* segment, VYR_ASSIGNMENT* asgn,  \
+                                   VYR_OPTION_TARGET* target);
+
+// ---------------------------------------------------------------------------------------
+// Parameter options (parameter variables 410 to 427 and 303)
+
+class VYR_EXPORT VYR_PARAMETER : public VYR_OPTION {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_OPTION_VLT_SLOTS(VYR_PARAMETER)
+  // Flags of get_option: ignore a value "UNUSED"; do not read the name as a variable name;
+  // stay on the target and its local chain.
+  enum GET_FLAG : int { IGNORE_UNUSED = 1, NOT_A_VARIABLE = 2, LOCAL_ONLY = 4 };
+
+  VYR_PARAMETER(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) : VYR_OPTION(asgn, target) {}
+  ~VYR_PARAMETER() override;
+  using VYR_OPTION::is_auto_match_vlt_xfr;
+  MRV_VALUE_TYPE_ENUM get_mrv_value_type() const override;
+  virtual bool is_auto_match_vlt_xfr(const VYR_PARAMETER* other, VLT_MATCH_DATA* data) const;
+
+  bool has_default_value() const { return m_has_default_value; }
+  void set_has_default_value(bool on) { m_has_default_value = on; }
+
+  // Splits a stored value (prefix letters, then the text in double quotes) into its text and
+  // parameter type.
+  MRV_VARIABLE_TYPE_ENUM get_parsed_value_and_type(std::string* parsed) const;
+  static MRV_VARIABLE_TYPE_ENUM get_parsed_value_and_type(const char* stored,
+                                                          std::string* parsed);
+  // Number literal of a parameter value to its stored quoted form.
+  static bool convert_number(const std::string& text, std::string* result);
+  // The parameter option of a name on the target, its local chain, its parents and its
+  // default target.
+  static VYR_PARAMETER* get_option(const VYR_OPTION_INTERFACE* target, const char* name);
+  static VYR_PARAMETER* get_option(const VYR_OPTION_INTERFACE* target, const char* name,
+                                   int flags);
+
+ protected:
+  VYR_PARAMETER() = default;
+  VYR_OPTION_VLT_FRIENDS
+
+ private:
+  bool m_has_default_value = false;
+};
+
+// The typed classes add no fields.
+#define VYR_TYPED_OPTION_CLASS(X, BASE)                                          \
+ public:                                                                         \
+  VYR_MEM_OPERATORS                                                              \
+  VYR_OPTION_VLT_SLOTS(X)                                                        \
+  X(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) : BASE(asgn, target) {}     \
+  ~X() override;                                                                 \
+  using BASE::is_auto_match_vlt_xfr;                                             \
+  MRV_VALUE_TYPE_ENUM get_mrv_value_type() const override;                       \
+  virtual bool is_auto_match_vlt_xfr(const X* other, VLT_MATCH_DATA* data) const; \
+                                                                                 \
+ protected:                                                                      \
+  X() = default;                                                                 \
+  VYR_OPTION_VLT_FRIENDS                                                         \
+                                                                                 \
+ public:
+
+class VYR_EXPORT VYR_BOOL_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_BOOL_OPTION, VYR_PARAMETER)
+  bool get_value() const { return parse_on_off_value(); }
+  // "on" or "off" in any letter case.
+  static bool value_is_ok(const char* text);
+};
+
+// Integers are plain decimal, saturated to 32 bits.
+class VYR_EXPORT VYR_INT_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_INT_OPTION, VYR_PARAMETER)
+  int32_t get_value() const;
+  // An optional '-' and then only the digits 0 to 9; not empty.
+  static bool value_is_ok(const char* text);
+};
+
+class VYR_EXPORT VYR_DOUBLE_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_DOUBLE_OPTION, VYR_PARAMETER)
+  double get_value() const;
+  static bool value_is_ok(const char* text);
+};
+
+class VYR_EXPORT VYR_STRING_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_STRING_OPTION, VYR_PARAMETER)
+  std::string get_value() const { return get_string_value(); }
+  static bool value_is_ok(const char*) { return true; }
+};
+
+class VYR_EXPORT VYR_ENUM_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_ENUM_OPTION, VYR_PARAMETER)
+  MRV_ENUM_VALUE_ENUM get_value() const;
+  MRV_ENUM_VALUE_ENUM get_value_enum() const { return get_value(); }
+  // A known word among the values the variable allows.
+  static bool enum_value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text);
+};
+
+class VYR_EXPORT VYR_FILENAME_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_FILENAME_OPTION, VYR_PARAMETER)
+  std::string get_value() const { return get_string_value(); }
+  // Every level of the path is legal.
+  static bool value_is_ok(const char* text);
+};
+
+// Times, and frequencies (kept as their period).
+class VYR_EXPORT VYR_TIME_OPTION : public VYR_PARAMETER {
+  VYR_TYPED_OPTION_CLASS(VYR_TIME_OPTION, VYR_PARAMETER)
+  BIG_TIME get_value() const;
+  static bool value_is_ok(const std::string& text);
+};
+
+// ---------------------------------------------------------------------------------------
+// Clique options
+
+class VYR_MEMBER_OF_OPTION;
+class VYR_SUBCLIQUE_OF_OPTION;
+
+class VYR_EXPORT VYR_CLIQUE_TYPE_OPTION : public VYR_ENUM_OPTION {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_OPTION_VLT_SLOTS(VYR_CLIQUE_TYPE_OPTION)
+  typedef std::list<VYR_MEMBER_OF_OPTION*, VYR_STL_ALLOCATOR<VYR_MEMBER_OF_OPTION*>> MEMBER_LIST;
+  typedef std::list<VYR_SUBCLIQUE_OF_OPTION*, VYR_STL_ALLOCATOR<VYR_SUBCLIQUE_OF_OPTION*>>
+      SUBCLIQUE_LIST;
+
+  VYR_CLIQUE_TYPE_OPTION(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target)
+      : VYR_ENUM_OPTION(asgn, target) {}
+  ~VYR_CLIQUE_TYPE_OPTION() override;
+  VYR_CLIQUE_TYPE_OPTION(const VYR_CLIQUE_TYPE_OPTION&) = delete;
+  VYR_CLIQUE_TYPE_OPTION& operator=(const VYR_CLIQUE_TYPE_OPTION&) = delete;
+  using VYR_ENUM_OPTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_CLIQUE_TYPE_OPTION* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  static bool is_clique_assignment(MRV_VARIABLE_TYPE_ENUM type) {
+    return type >= MRV_VARIABLE_TYPE_CLIQUE_CLUSTER && type <= MRV_VARIABLE_TYPE_CLIQUE_REGION;
+  }
+  void add_member(VYR_MEMBER_OF_OPTION* member);
+  void add_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique);
+  void remove_member(VYR_MEMBER_OF_OPTION* member);
+  void remove_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique);
+  MEMBER_LIST::const_iterator begin_member() const { return m_members.begin(); }
+  MEMBER_LIST::const_iterator end_member() const { return m_members.end(); }
+  SUBCLIQUE_LIST::const_iterator begin_subclique() const { return m_subcliques.begin(); }
+  SUBCLIQUE_LIST::const_iterator end_subclique() const { return m_subcliques.end(); }
+  VYR_INSTANCE_NAME* get_clique_name() const { return cast_target_to_iname(); }
+
+ protected:
+  VYR_CLIQUE_TYPE_OPTION() = default;
+  VYR_OPTION_VLT_FRIENDS
+
+ private:
+  MEMBER_LIST m_members;
+  SUBCLIQUE_LIST m_subcliques;
+};
+
+class VYR_EXPORT VYR_MEMBER_OF_OPTION : public VYR_STRING_OPTION {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_OPTION_VLT_SLOTS(VYR_MEMBER_OF_OPTION)
+  VYR_MEMBER_OF_OPTION(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target)
+      : VYR_STRING_OPTION(asgn, target) {}
+  ~VYR_MEMBER_OF_OPTION() override;
+  VYR_MEMBER_OF_OPTION(const VYR_MEMBER_OF_OPTION&) = delete;
+  VYR_MEMBER_OF_OPTION& operator=(const VYR_MEMBER_OF_OPTION&) = delete;
+  using VYR_STRING_OPTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_MEMBER_OF_OPTION* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  VYR_CLIQUE_TYPE_OPTION* get_clique() const { return m_clique; }
+  VYR_INSTANCE_NAME* get_clique_name() const;
+  VYR_INSTANCE_NAME* get_member_name() const { return cast_target_to_iname(); }
+
+ protected:
+  VYR_MEMBER_OF_OPTION() = default;
+  VYR_OPTION_VLT_FRIENDS
+
+ private:
+  friend class VYR_CLIQUE_TYPE_OPTION;
+  void become_member_of(VYR_CLIQUE_TYPE_OPTION* clique) { m_clique = clique; }
+  VYR_CLIQUE_TYPE_OPTION* m_clique = nullptr;
+};
+
+class VYR_EXPORT VYR_SUBCLIQUE_OF_OPTION : public VYR_STRING_OPTION {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_OPTION_VLT_SLOTS(VYR_SUBCLIQUE_OF_OPTION)
+  VYR_SUBCLIQUE_OF_OPTION(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target)
+      : VYR_STRING_OPTION(asgn, target) {}
+  ~VYR_SUBCLIQUE_OF_OPTION() override;
+  VYR_SUBCLIQUE_OF_OPTION(const VYR_SUBCLIQUE_OF_OPTION&) = delete;
+  VYR_SUBCLIQUE_OF_OPTION& operator=(const VYR_SUBCLIQUE_OF_OPTION&) = delete;
+  using VYR_STRING_OPTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_SUBCLIQUE_OF_OPTION* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  VYR_CLIQUE_TYPE_OPTION* get_clique() const { return m_clique; }
+  VYR_INSTANCE_NAME* get_clique_name() const;
+  VYR_INSTANCE_NAME* get_this_clique_name() const { return cast_target_to_iname(); }
+
+ protected:
+  VYR_SUBCLIQUE_OF_OPTION() = default;
+  VYR_OPTION_VLT_FRIENDS
+
+ private:
+  friend class VYR_CLIQUE_TYPE_OPTION;
+  void become_member_of(VYR_CLIQUE_TYPE_OPTION* clique) { m_clique = clique; }
+  VYR_CLIQUE_TYPE_OPTION* m_clique = nullptr;
 };

@@ -38,3 +38,12 @@ VYR_EXPORT bool vyr_parameter_convert_sized_literal(const std::string& original,
                                                     std::string* result);
 VYR_EXPORT bool vyr_parameter_convert_stored_literal(const std::string& original,
                                                      std::string* result);
+
+class VYR_ASSIGNMENT;
+class VYR_ACTION_PT_INSTANCE;
+
+// True when the value texts of the two assignments are equal byte for byte (an absent value
+// counts as empty). The instances go to the value accessors.
+VYR_EXPORT bool vyr_compare_assignment_value_str(const VYR_ASSIGNMENT* a, const VYR_ASSIGNMENT* b,
+                                                 VYR_ACTION_PT_INSTANCE* a_inst,
+                                                 VYR_ACTION_PT_INSTANCE* b_inst);

@@ -295,11 +295,9 @@ VYR_ASSIGNMENT::~VYR_ASSIGNMENT() {
   m_attachment_pt = nullptr;
   m_application_pt = nullptr;
   if (!m_generated_options.empty()) {
-    VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-    VYR_ASSERT_TEXT(seams.delete_option, "factory != 0");
     for (VYR_OPTION* option : m_generated_options) {
       detach_option(option);
-      seams.delete_option(option);
+      delete option;
     }
     m_generated_options.clear();
   }
@@ -513,24 +511,26 @@ void VYR_ASSIGNMENT::read_arguments_from_mrv(const MRV_ASSIGNMENT* record, VYR_A
 // Options
 
 VYR_OPTION* VYR_ASSIGNMENT::create_option(VYR_OPTION_TARGET* source, VYR_OPTION_TARGET* target) {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-  VYR_ASSERT_TEXT(seams.create_option, "factory != 0");
-  VYR_OPTION* option = seams.create_option(this, target);
+  MRV_VARIABLE_TYPE_ENUM type = get_mrv_type();
+  VYR_OPTION_FACTORY factory = VYR_OPTION::get_option_factory(type);
+  VYR_ASSERT_TEXT(factory != nullptr, "factory != 0");
+  // Parameters are read through their own class whatever their value type.
+  if (type_is_parameter(type)) factory = VYR_PARAMETER::create_option;
+  VYR_OPTION* option = factory(nullptr, this, target);
   VYR_ASSERT_TEXT(option != nullptr, "factory != 0");
-  seams.set_option_source(option, source);
-  seams.insert_option(target, option);
-  if (source && source != target) seams.insert_option(source, option);
+  option->set_source(source);
+  target->insert_option(option);
+  if (source && source != target) source->insert_option(option);
   m_generated_options.push_back(option);
   return option;
 }
 
 // Removes an option from its target and, when different, from its source.
 void VYR_ASSIGNMENT::detach_option(VYR_OPTION* option) {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-  VYR_OPTION_TARGET* target = seams.option_target(option);
-  VYR_OPTION_TARGET* source = seams.option_source(option);
-  if (target) seams.remove_option(target, option);
-  if (source && source != target) seams.remove_option(source, option);
+  VYR_OPTION_TARGET* target = option->get_target();
+  VYR_OPTION_TARGET* source = option->get_source();
+  if (target) target->remove_option(option);
+  if (source && source != target) source->remove_option(option);
 }
 
 void VYR_ASSIGNMENT::destroy_option(VYR_OPTION_TARGET*, VYR_OPTION* const* position) {
@@ -546,25 +546,25 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION_TARGET*, VYR_OPTION* const* posit
 void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
   VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
   if (option) {
-    VYR_OPTION_TARGET* target = seams.option_target(option);
-    VYR_OPTION_TARGET* source = seams.option_source(option);
+    VYR_OPTION_TARGET* target = option->get_target();
+    VYR_OPTION_TARGET* source = option->get_source();
     if (target) {
       if (seams.clear_resolution_cache) seams.clear_resolution_cache();
-      seams.remove_option(target, option);
+      target->remove_option(option);
     }
     if (source && source != target) {
       if (seams.clear_resolution_cache) seams.clear_resolution_cache();
-      seams.remove_option(source, option);
+      source->remove_option(option);
     }
     m_generated_options.remove(option);
-    seams.delete_option(option);
+    delete option;
     return;
   }
   // The sweep: options on instance names that were not visited go.
   std::vector<VYR_OPTION*, VYR_STL_ALLOCATOR<VYR_OPTION*>> aside;
   OPTION_LIST kept;
   for (VYR_OPTION* opt : m_generated_options) {
-    VYR_OPTION_TARGET* target = seams.option_target(opt);
+    VYR_OPTION_TARGET* target = opt->get_target();
     if (!target || !seams.is_unvisited_instance_name || !seams.is_unvisited_instance_name(target)) {
       kept.push_back(opt);
       continue;
@@ -578,7 +578,7 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
   m_generated_options.swap(kept);
   for (size_t i = aside.size(); i-- > 0;) {
     VYR_ASSERT_TEXT(aside[i] != nullptr, "opt");
-    seams.delete_option(aside[i]);
+    delete aside[i];
   }
 }
 
@@ -625,7 +625,7 @@ void VYR_ASSIGNMENT::debug_dump(std::ostream& out) const {
   int index = 0;
   for (VYR_OPTION* option : m_generated_options) {
     out << '\t' << "op[" << index++ << "] ";
-    if (vyr_asgn_seams().dump_option) vyr_asgn_seams().dump_option(option, out);
+    option->debug_dump(out);
     out << "\n";
   }
   out << " ==================== \n";

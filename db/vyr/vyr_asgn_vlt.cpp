@@ -1,52 +1,17 @@
 // Stored forms of assignments, their records, argument sets, the string table, the record
 // manager, containers (with their ordered read) and assignment targets.
-#include <exception>
-
 #include "vyr_asgn_sys.h"
 #include "vyr_section_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 namespace {
 
-// Opens the object of one class; closing restores the relative offset and ends the object,
-// unless a transfer inside failed.
-class OBJECT_SCOPE {
- public:
-  OBJECT_SCOPE(VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record, void* object)
-      : m_s(s), m_saved(s.m_rel_offset), m_uncaught(std::uncaught_exceptions()) {
-    s.begin_object(record, object);
-  }
-  ~OBJECT_SCOPE() noexcept(false) {
-    m_s.m_rel_offset = m_saved;
-    if (std::uncaught_exceptions() == m_uncaught) m_s.end_object();
-  }
-  OBJECT_SCOPE(const OBJECT_SCOPE&) = delete;
-  OBJECT_SCOPE& operator=(const OBJECT_SCOPE&) = delete;
-
- private:
-  VLT_BASE_SEGMENT& m_s;
-  int64_t m_saved;
-  int m_uncaught;
-};
-
-void field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
-  s.m_field_name = name;
-  s.m_field_number = number;
-}
-
-const VLT_THUNK_INFO* identifier_record() {
-  const VLT_THUNK_INFO* record = vyr_asgn_seams().identifier_record;
-  VYR_ASSERT_TEXT(record != nullptr, "identifier record");
-  return record;
-}
-
-// A record of another family, or, while that family is not there, a reference that must be
-// null: reading any other reference then fails as one of the wrong class.
-const VLT_THUNK_INFO* foreign_record(const VLT_THUNK_INFO* record, const void* value) {
-  if (record) return record;
-  VYR_ASSERT_TEXT(value == nullptr, "record of the referenced class");
-  return &VYR_ASSIGNMENT::s_thunk;
-}
+const VLT_THUNK_INFO* identifier_record() { return &VYR_IDENTIFIER::s_thunk; }
 
 template <class E>
 void xfr_flags(VYR_GEN_ENUM_FLAG<E>& flags, VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record) {
@@ -139,7 +104,6 @@ void VYR_ASSIGNMENT_INFO::operator<<(VYR_VLT_SEGMENT& s) {
 }
 
 void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
   OBJECT_SCOPE object(s, &s_thunk, this);
   field(s, "m_attachment_pt", 400);
   s.xfr_obj_ref(&m_attachment_pt, &VYR_ASSIGNMENT_TARGET::s_thunk);
@@ -148,11 +112,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_mgr", 402);
   s.xfr_obj_ref(&m_mgr, &VYR_ASGN_INFO_MGR::s_thunk);
   field(s, "m_generated_options", 403);
-  const VLT_THUNK_INFO* option_record =
-      foreign_record(seams.option_record, m_generated_options.empty() ? nullptr : this);
-  vyr_xfr_list(m_generated_options, s, VYR_XFR_REF{option_record});
-  if (s.m_reading && !seams.option_record && !m_generated_options.empty())
-    throw VLT_DATABASE_EXCEPTION("assignment options of an unknown class");
+  vyr_xfr_list(m_generated_options, s, VYR_XFR_REF{&VYR_OPTION::s_thunk});
   field(s, "slice_number", 205);
   s.xfr_u16(&m_info_id.slice_number);
   field(s, "slice_offset", 205);
@@ -164,8 +124,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
 void VYR_ASGN_INFO_MGR::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   field(s, "m_asgn_info_mgr_impl", 1298);
-  VYR_ASSERT_TEXT(vyr_asgn_seams().xfr_asgn_info_cache, "record cache serializer");
-  vyr_asgn_seams().xfr_asgn_info_cache(m_asgn_info_mgr_impl, s);
+  m_asgn_info_mgr_impl << s;
   field(s, "m_tmp_search_key", 1299);
   s.xfr_owned_ptr(&m_tmp_search_key, &VYR_ASSIGNMENT::s_thunk);
   field(s, "m_strings", 1300);

@@ -8,6 +8,7 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_tools_sys.h"
 
 namespace {
@@ -30,9 +31,12 @@ void post(MSG* message) {
 
 const char* user_name(MRV_VARIABLE_TYPE_ENUM type) { return mrv_get_variable_user_name(type); }
 
-// The clock's setting of a variable: the assignment that carries it.
+// The clock's setting of a variable: the assignment of its option of the type, else its own
+// assignment of the type.
 VYR_ASSIGNMENT* setting(const VYR_SECTION* clock, MRV_VARIABLE_TYPE_ENUM type) {
-  VYR_ASSIGNMENT* asgn = const_cast<VYR_SECTION*>(clock)->find_assignment(type);
+  VYR_OPTION* option = clock->find_single_option(type);
+  VYR_ASSIGNMENT* asgn =
+      option ? option->get_assignment() : const_cast<VYR_SECTION*>(clock)->find_assignment(type);
   if (asgn && cfg_is_on("vyr_show_found_option", false))
     vyr_debug_msg("Found option %s on %s", user_name(type), clock->get_name().c_str());
   return asgn;

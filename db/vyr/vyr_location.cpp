@@ -1,6 +1,8 @@
 // Location texts: the kind tables, the parser of the assignment form and the writers of the
 // assignment and display forms.
 #include <climits>
+#include <ios>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -856,4 +858,44 @@ void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
   xfr_ints(ints3);
   s.m_rel_offset = saved;
   s.end_object();
+}
+
+// ---------------------------------------------------------------------------------------
+// The option part
+
+VYR_LOCATION_OPTION::~VYR_LOCATION_OPTION() {}
+void VYR_LOCATION_OPTION::serialize(VLT_SEGMENT& segment) {
+  *this << static_cast<VYR_VLT_SEGMENT&>(segment);
+}
+const VLT_VIRTUAL_THUNK_INFO* VYR_LOCATION_OPTION::vlt_thunk_info() const { return &s_thunk; }
+void* VYR_LOCATION_OPTION::vlt_this_ptr() { return this; }
+bool VYR_LOCATION_OPTION::is_auto_match_vlt_xfr(const VYR_LOCATION_OPTION*, VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_LOCATION_OPTION");
+}
+MRV_VALUE_TYPE_ENUM VYR_LOCATION_OPTION::get_mrv_value_type() const {
+  return MRV_VALUE_TYPE_LOCATION;
+}
+
+VYR_OPTION* VYR_LOCATION_OPTION::create_option(MEM_SEGMENT*, VYR_ASSIGNMENT* asgn,
+                                               VYR_OPTION_TARGET* target) {
+  try {
+    return new VYR_LOCATION_OPTION(asgn, target);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+VYR_LOCATION_OPTION::LOCATION_TYPE VYR_LOCATION_OPTION::get_opt_type() const {
+  VYR_PARSED_LOCATION location;
+  get_value(&location);
+  return location.type;
+}
+
+void VYR_LOCATION_OPTION::get_value(VYR_PARSED_LOCATION* location) const {
+  create_parsed_location(get_value_str_for_internal_read(), location);
+}
+
+void VYR_LOCATION_OPTION::debug_dump(std::ostream& out) const {
+  VYR_OPTION::debug_dump(out);
+  out << "\tm_chip: " << std::hex << reinterpret_cast<uintptr_t>(m_chip) << std::dec << "\n";
 }

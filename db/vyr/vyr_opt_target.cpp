@@ -426,50 +426,41 @@ namespace {
 constexpr unsigned kRetainedOnImport = 12;
 }
 
-bool VYR_OPTION_TARGET::destroy_options_for_import_settings() {
-  if (m_options) {
-    VYR_OPTION_LIST& body = m_options->body();
-    for (size_t i = 0; i < body.size();) {
-      VYR_OPTION* o = body[i];
-      VYR_ASSIGNMENT* asgn = o->get_assignment();
-      VYR_ASSERT_TEXT(asgn != nullptr, "asgn != 0");
-      if (asgn->test_flag(vyr_asgn_flag(kRetainedOnImport))) {
-        ++i;
-        continue;
-      }
-      body.erase(body.begin() + static_cast<std::ptrdiff_t>(i));
+// Destroys the options of one list that are not retained across an import, each erased from
+// the list at once; the list goes when it is left empty.
+void VYR_OPTION_TARGET::destroy_unretained(VYR_OPTION_VEC*& list, bool target_list) {
+  if (!list) return;
+  VYR_OPTION_LIST& body = list->body();
+  for (size_t i = 0; i < body.size();) {
+    VYR_OPTION* o = body[i];
+    VYR_ASSIGNMENT* asgn = o->get_assignment();
+    VYR_ASSERT_TEXT(asgn != nullptr, "asgn != 0");
+    if (asgn->test_flag(vyr_asgn_flag(kRetainedOnImport))) {
+      ++i;
+      continue;
+    }
+    body.erase(body.begin() + static_cast<std::ptrdiff_t>(i));
+    if (target_list) {
       erase_cache(asgn->get_mrv_type(), o);
       o->set_target(nullptr);
       if (o->get_source()) o->get_source()->remove_option(o);
-      o->set_source(nullptr);
-      asgn->destroy_option(o);
-    }
-    if (body.empty()) {
-      delete m_options;
-      m_options = nullptr;
-    }
-  }
-  if (m_source_options) {
-    VYR_OPTION_LIST& body = m_source_options->body();
-    for (size_t i = 0; i < body.size();) {
-      VYR_OPTION* o = body[i];
-      VYR_ASSIGNMENT* asgn = o->get_assignment();
-      VYR_ASSERT_TEXT(asgn != nullptr, "asgn != 0");
-      if (asgn->test_flag(vyr_asgn_flag(kRetainedOnImport))) {
-        ++i;
-        continue;
-      }
-      body.erase(body.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
       o->set_source(nullptr);
       if (o->get_target()) o->get_target()->remove_option(o);
-      o->set_target(nullptr);
-      asgn->destroy_option(o);
     }
-    if (body.empty()) {
-      delete m_source_options;
-      m_source_options = nullptr;
-    }
+    o->set_target(nullptr);
+    o->set_source(nullptr);
+    asgn->destroy_option(o);
   }
+  if (body.empty()) {
+    delete list;
+    list = nullptr;
+  }
+}
+
+bool VYR_OPTION_TARGET::destroy_options_for_import_settings() {
+  destroy_unretained(m_options, true);
+  destroy_unretained(m_source_options, false);
   return true;
 }
 

@@ -4,8 +4,14 @@
 #include <cstring>
 #include <ios>
 
+#include <algorithm>
+#include <new>
+
 #include "pyr_basics/pyr_basics.h"
+#include "pyr_files/pyr_files.h"
+#include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_param_prefix_sys.h"
 #include "vyr_tools_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -157,4 +163,440 @@ const char* VYR_SEARCH_OPTION::get_parameter_str_for_compare() const {
   VYR_ASSERT_TEXT(VYR_ASSIGNMENT::type_is_parameter(m_type),
                   "VYR_ASSIGNMENT::type_is_parameter(m_type)");
   return m_heap_name ? m_heap_name : m_name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Typed values through the base
+
+namespace {
+const char* value_text(const VYR_OPTION* option, const char* value) {
+  (void)option;
+  return value ? value : "";
+}
+
+void require_value_type(const VYR_OPTION* option, MRV_VALUE_TYPE_ENUM a, MRV_VALUE_TYPE_ENUM b,
+                        const char* message) {
+  MRV_VALUE_TYPE_ENUM v = option->get_mrv_value_type();
+  if (v != a && v != b) VYR_INTERNAL_ERROR(message);
+}
+}  // namespace
+
+bool VYR_OPTION::parse_on_off_value(const char* text) {
+  return text && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'n' || text[1] == 'N') &&
+         text[2] == '\0';
+}
+
+bool VYR_OPTION::parse_on_off_value() const {
+  return parse_on_off_value(get_value_str_for_internal_read());
+}
+
+int32_t VYR_OPTION::get_int_value() const {
+  require_value_type(this, MRV_VALUE_TYPE_INT, MRV_VALUE_TYPE_INT,
+                     "Caller attempted to parse a non int option as int value.");
+  return static_cast<const VYR_INT_OPTION*>(this)->get_value();
+}
+
+bool VYR_OPTION::get_bool_value() const {
+  require_value_type(this, MRV_VALUE_TYPE_BOOL, MRV_VALUE_TYPE_BOOL,
+                     "Caller attempted to parse a non boolean option as bool value.");
+  return parse_on_off_value();
+}
+
+double VYR_OPTION::get_double_value() const {
+  require_value_type(this, MRV_VALUE_TYPE_DOUBLE, MRV_VALUE_TYPE_DOUBLE,
+                     "Caller attempted to parse a non double option as double value.");
+  return gen_local_atof(get_value_str_for_internal_read());
+}
+
+MRV_ENUM_VALUE_ENUM VYR_OPTION::get_enum_value() const {
+  require_value_type(this, MRV_VALUE_TYPE_ENUM_VALUE, MRV_VALUE_TYPE_ENUM_VALUE,
+                     "Caller attempted to parse a non enum option as enum value.");
+  return mrv_user_string_to_enum_type_enum(get_value_str_for_internal_read());
+}
+
+BIG_TIME VYR_OPTION::get_time_value() const {
+  require_value_type(this, MRV_VALUE_TYPE_TIME, MRV_VALUE_TYPE_FREQUENCY,
+                     "Caller attempted to parse a non time option as time or frequency value.");
+  BIG_TIME time;
+  time.set_time(get_value_str_for_internal_read(), true);
+  return time;
+}
+
+bool VYR_OPTION::value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text) {
+  text = value_text(nullptr, text);
+  switch (mrv_get_value_type(type)) {
+    case MRV_VALUE_TYPE_BOOL:
+      return VYR_BOOL_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_STRING:
+      return true;
+    case MRV_VALUE_TYPE_FILENAME:
+      return VYR_FILENAME_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_INT:
+      return VYR_INT_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_DOUBLE:
+      return VYR_DOUBLE_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_ENUM_VALUE:
+      return VYR_ENUM_OPTION::enum_value_is_ok(type, text);
+    case MRV_VALUE_TYPE_TIME:
+    case MRV_VALUE_TYPE_FREQUENCY:
+      return VYR_TIME_OPTION::value_is_ok(std::string(text));
+    case MRV_VALUE_TYPE_LOCATION:
+      return VYR_LOCATION_OPTION::value_is_ok(text);
+    default:
+      VYR_INTERNAL_ERROR("Encountered illegal variable type.");
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Factory
+
+namespace {
+const VYR_OPTION_FACTORY vyr_factory_table[] = {
+    nullptr,
+    VYR_BOOL_OPTION::create_option,
+    VYR_STRING_OPTION::create_option,
+    VYR_FILENAME_OPTION::create_option,
+    VYR_INT_OPTION::create_option,
+    VYR_DOUBLE_OPTION::create_option,
+    VYR_ENUM_OPTION::create_option,
+    VYR_TIME_OPTION::create_option,
+    VYR_TIME_OPTION::create_option,
+    VYR_LOCATION_OPTION::create_option,
+};
+}  // namespace
+
+VYR_OPTION_FACTORY VYR_OPTION::get_option_factory(MRV_VARIABLE_TYPE_ENUM type) {
+  if (VYR_CLIQUE_TYPE_OPTION::is_clique_assignment(type)) return VYR_CLIQUE_TYPE_OPTION::create_option;
+  if (type == MRV_VARIABLE_TYPE_CLIQUE_MEMBER) return VYR_MEMBER_OF_OPTION::create_option;
+  if (type == MRV_VARIABLE_TYPE_CLIQUE_CHILD) return VYR_SUBCLIQUE_OF_OPTION::create_option;
+  size_t value = static_cast<size_t>(mrv_get_value_type(type));
+  VYR_ASSERT_TEXT(value < sizeof(::vyr_factory_table) / sizeof(VYR_OPTION_FACTORY),
+                  "value < sizeof(::vyr_factory_table)/sizeof(VYR_OPTION_FACTORY)");
+  return vyr_factory_table[value];
+}
+
+// ---------------------------------------------------------------------------------------
+// Class operations shared by every option class
+
+#define VYR_OPTION_CLASS_OPERATIONS(X, VALUE_TYPE)                                         \
+  X::~X() {}                                                                               \
+  VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(X)
+#define VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(X)                                             \
+  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }             \
+  void* X::vlt_this_ptr() { return this; }                                                 \
+  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const {                         \
+    vyr_vlt_auto_match_stub(#X);                                                           \
+  }                                                                                        \
+  VYR_OPTION* X::create_option(MEM_SEGMENT*, VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) { \
+    try {                                                                                  \
+      return new X(asgn, target);                                                          \
+    } catch (const std::bad_alloc&) {                                                      \
+      return nullptr;                                                                      \
+    }                                                                                      \
+  }
+#define VYR_OPTION_VALUE_TYPE(X, VALUE_TYPE) \
+  MRV_VALUE_TYPE_ENUM X::get_mrv_value_type() const { return VALUE_TYPE; }
+
+VYR_OPTION_CLASS_OPERATIONS(VYR_PARAMETER, MRV_VALUE_TYPE_STRING)
+VYR_OPTION_VALUE_TYPE(VYR_PARAMETER, MRV_VALUE_TYPE_STRING)
+VYR_OPTION_CLASS_OPERATIONS(VYR_BOOL_OPTION, MRV_VALUE_TYPE_BOOL)
+VYR_OPTION_VALUE_TYPE(VYR_BOOL_OPTION, MRV_VALUE_TYPE_BOOL)
+VYR_OPTION_CLASS_OPERATIONS(VYR_INT_OPTION, MRV_VALUE_TYPE_INT)
+VYR_OPTION_VALUE_TYPE(VYR_INT_OPTION, MRV_VALUE_TYPE_INT)
+VYR_OPTION_CLASS_OPERATIONS(VYR_DOUBLE_OPTION, MRV_VALUE_TYPE_DOUBLE)
+VYR_OPTION_VALUE_TYPE(VYR_DOUBLE_OPTION, MRV_VALUE_TYPE_DOUBLE)
+VYR_OPTION_CLASS_OPERATIONS(VYR_STRING_OPTION, MRV_VALUE_TYPE_STRING)
+VYR_OPTION_VALUE_TYPE(VYR_STRING_OPTION, MRV_VALUE_TYPE_STRING)
+VYR_OPTION_CLASS_OPERATIONS(VYR_ENUM_OPTION, MRV_VALUE_TYPE_ENUM_VALUE)
+VYR_OPTION_VALUE_TYPE(VYR_ENUM_OPTION, MRV_VALUE_TYPE_ENUM_VALUE)
+VYR_OPTION_CLASS_OPERATIONS(VYR_FILENAME_OPTION, MRV_VALUE_TYPE_FILENAME)
+VYR_OPTION_VALUE_TYPE(VYR_FILENAME_OPTION, MRV_VALUE_TYPE_FILENAME)
+VYR_OPTION_CLASS_OPERATIONS(VYR_TIME_OPTION, MRV_VALUE_TYPE_TIME)
+VYR_OPTION_VALUE_TYPE(VYR_TIME_OPTION, MRV_VALUE_TYPE_TIME)
+// The clique classes keep the value type of their bases and have destructors of their own.
+VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(VYR_CLIQUE_TYPE_OPTION)
+VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(VYR_MEMBER_OF_OPTION)
+VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(VYR_SUBCLIQUE_OF_OPTION)
+
+// ---------------------------------------------------------------------------------------
+// Typed classes
+
+int32_t VYR_INT_OPTION::get_value() const { return gen_atoi(get_value_str_for_internal_read()); }
+
+bool VYR_BOOL_OPTION::value_is_ok(const char* text) {
+  return text && (gen_stricmp(text, "on") == 0 || gen_stricmp(text, "off") == 0);
+}
+
+bool VYR_INT_OPTION::value_is_ok(const char* text) {
+  if (!text || !*text) return false;
+  const char* p = text;
+  if (*p == '-') ++p;
+  for (; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+double VYR_DOUBLE_OPTION::get_value() const {
+  return gen_local_atof(get_value_str_for_internal_read());
+}
+
+bool VYR_DOUBLE_OPTION::value_is_ok(const char* text) {
+  if (!text) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  int state = 0;
+  bool has_hash = false;
+  for (const char* p = text; *p && state != 7; ++p) {
+    char c = *p;
+    switch (state) {
+      case 0:
+        state = (c == '-' || digit(c)) ? 1 : c == '.' ? 2 : 7;
+        break;
+      case 1:
+        state = c == '.' ? 2 : (c == 'e' || c == 'E') ? 4 : digit(c) ? 1 : 7;
+        break;
+      case 2:
+        if (c == '#') {
+          state = 3;
+          has_hash = true;
+        } else {
+          state = (c == 'e' || c == 'E') ? 4 : digit(c) ? 2 : 7;
+        }
+        break;
+      case 3:
+        state = 7;
+        break;
+      case 4:
+        state = (c == '-' || c == '+') ? 5 : digit(c) ? 6 : 7;
+        break;
+      case 5:
+      case 6:
+        state = digit(c) ? 6 : 7;
+        break;
+    }
+  }
+  if (has_hash) return gen_stricmp(text, "-1.#INF00") == 0 || gen_stricmp(text, "1.#INF00") == 0;
+  return state == 1 || state == 2 || state == 6;
+}
+
+MRV_ENUM_VALUE_ENUM VYR_ENUM_OPTION::get_value() const {
+  return mrv_user_string_to_enum_type_enum(get_value_str_for_internal_read());
+}
+
+namespace {
+constexpr int kDeviceFamily = 58;
+}
+
+bool VYR_ENUM_OPTION::enum_value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text) {
+  MRV_ENUM_VALUE_ENUM value = mrv_user_string_to_enum_type_enum(text ? text : "");
+  if (value == 0) return false;
+  const std::vector<MRV_ENUM_VALUE_ENUM>& allowed =
+      mrv_get_variable_enum_value_types(type, true, kDeviceFamily);
+  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+bool VYR_FILENAME_OPTION::value_is_ok(const char* text) {
+  FIO_PATH path(text);
+  for (int i = 0; i < path.levels(); ++i)
+    if (!path.legal(i)) return false;
+  return true;
+}
+
+BIG_TIME VYR_TIME_OPTION::get_value() const {
+  BIG_TIME time;
+  time.set_time(get_value_str_for_internal_read(), true);
+  return time;
+}
+
+bool VYR_TIME_OPTION::value_is_ok(const std::string& text) {
+  BIG_TIME time;
+  return time.set_time(text.c_str(), true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cliques
+
+VYR_CLIQUE_TYPE_OPTION::~VYR_CLIQUE_TYPE_OPTION() {
+  for (VYR_MEMBER_OF_OPTION* member : m_members) {
+    VYR_ASSERT_TEXT(member != nullptr, "member != 0");
+    member->become_member_of(nullptr);
+  }
+  for (VYR_SUBCLIQUE_OF_OPTION* sub : m_subcliques) {
+    VYR_ASSERT_TEXT(sub != nullptr, "subclique != 0");
+    sub->become_member_of(nullptr);
+  }
+}
+
+void VYR_CLIQUE_TYPE_OPTION::add_member(VYR_MEMBER_OF_OPTION* member) {
+  VYR_ASSERT_TEXT(member != nullptr, "member != 0");
+  m_members.push_back(member);
+  member->become_member_of(this);
+}
+
+void VYR_CLIQUE_TYPE_OPTION::add_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique) {
+  VYR_ASSERT_TEXT(subclique != nullptr, "subclique != 0");
+  m_subcliques.push_back(subclique);
+  subclique->become_member_of(this);
+}
+
+namespace {
+template <class LIST, class T>
+void unlink_from(LIST& list, T* option) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    VYR_ASSERT_TEXT(*it != nullptr, "mem_opt != 0");
+    if (*it == option) {
+      list.erase(it);
+      return;
+    }
+  }
+  VYR_INTERNAL_ERROR("found");
+}
+}  // namespace
+
+void VYR_CLIQUE_TYPE_OPTION::remove_member(VYR_MEMBER_OF_OPTION* member) {
+  VYR_ASSERT_TEXT(member != nullptr, "member != 0");
+  unlink_from(m_members, member);
+  member->become_member_of(nullptr);
+}
+
+void VYR_CLIQUE_TYPE_OPTION::remove_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique) {
+  VYR_ASSERT_TEXT(subclique != nullptr, "subclique != 0");
+  unlink_from(m_subcliques, subclique);
+  subclique->become_member_of(nullptr);
+}
+
+VYR_MEMBER_OF_OPTION::~VYR_MEMBER_OF_OPTION() {
+  if (m_clique) m_clique->remove_member(this);
+}
+
+VYR_SUBCLIQUE_OF_OPTION::~VYR_SUBCLIQUE_OF_OPTION() {
+  if (m_clique) m_clique->remove_subclique(this);
+}
+
+VYR_INSTANCE_NAME* VYR_MEMBER_OF_OPTION::get_clique_name() const {
+  return m_clique ? m_clique->cast_target_to_iname() : nullptr;
+}
+
+VYR_INSTANCE_NAME* VYR_SUBCLIQUE_OF_OPTION::get_clique_name() const {
+  return m_clique ? m_clique->cast_target_to_iname() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameters
+
+MRV_VARIABLE_TYPE_ENUM VYR_PARAMETER::get_parsed_value_and_type(std::string* parsed) const {
+  return get_parsed_value_and_type(get_value_str_for_internal_read(), parsed);
+}
+
+MRV_VARIABLE_TYPE_ENUM VYR_PARAMETER::get_parsed_value_and_type(const char* stored,
+                                                                std::string* parsed) {
+  VYR_ASSERT_TEXT(parsed != nullptr, "parsed_param_value != 0");
+  if (!stored) stored = "";
+  size_t n = std::strlen(stored);
+  auto inner = [&](size_t from) { parsed->assign(stored + from, n - from - 1); };
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  int type = 0;
+  if (n >= 3 && stored[1] == '"' && stored[n - 1] == '"') {
+    switch (upper(stored[0])) {
+      case 'A': type = 425; break;
+      case 'B': type = 415; break;
+      case 'D': type = 411; break;
+      case 'E': type = 424; break;
+      case 'F': type = 423; break;
+      case 'H': case 'X': type = 413; break;
+      case 'O': case 'Q': type = 417; break;
+      case 'P': type = 426; break;
+      case 'S': type = 419; break;
+      case 'R':
+        if (n == 4 && std::strchr("01xXzZ", stored[2]) && stored[2]) type = 422;
+        break;
+      default: break;
+    }
+    if (type) {
+      inner(2);
+      return static_cast<MRV_VARIABLE_TYPE_ENUM>(type);
+    }
+  }
+  if (!type && n >= 4 && upper(stored[0]) == 'S' && stored[2] == '"' && stored[n - 1] == '"') {
+    switch (upper(stored[1])) {
+      case 'B': type = 416; break;
+      case 'F': type = 423; break;
+      case 'H': case 'X': type = 414; break;
+      case 'O': case 'Q': type = 418; break;
+      default: break;
+    }
+  }
+  if (!type && n >= 4 && upper(stored[0]) == 'U' && stored[2] == '"' && stored[n - 1] == '"' &&
+      upper(stored[1]) == 'D')
+    type = 410;
+  if (type) {
+    inner(3);
+    return static_cast<MRV_VARIABLE_TYPE_ENUM>(type);
+  }
+  if (n >= 2 && stored[0] == '"' && stored[n - 1] == '"') {
+    inner(1);
+    return static_cast<MRV_VARIABLE_TYPE_ENUM>(419);
+  }
+  parsed->assign(stored);
+  return static_cast<MRV_VARIABLE_TYPE_ENUM>(427);
+}
+
+VYR_PARAMETER* VYR_PARAMETER::get_option(const VYR_OPTION_INTERFACE* target, const char* name) {
+  return get_option(target, name, IGNORE_UNUSED);
+}
+
+namespace {
+constexpr int kPipelineKeyword = 9;
+constexpr int kLatencyKeyword = 10;
+
+// The first parameter type of the try order with an option of the name on the target.
+VYR_OPTION* look_on(const VYR_OPTION_INTERFACE* target, const char* name) {
+  if (!target) return nullptr;
+  for (MRV_VARIABLE_TYPE_ENUM type : vyr_parameter_try_order)
+    if (VYR_OPTION* o = target->find_single_option(type, name)) return o;
+  return nullptr;
+}
+
+bool stops_at_local_chain(const char* name) {
+  if (!vyr_keyword_map) vyr_build_keyword_map();
+  auto it = vyr_find_keyword(vyr_keyword_map, name);
+  if (it == vyr_keyword_map->end()) return false;
+  return it->second == kPipelineKeyword || it->second == kLatencyKeyword;
+}
+}  // namespace
+
+VYR_PARAMETER* VYR_PARAMETER::get_option(const VYR_OPTION_INTERFACE* target, const char* name,
+                                         int flags) {
+  if (!target || !name) return nullptr;
+  MRV_VARIABLE_TYPE_ENUM v = mrv_user_name_to_variable_type_enum(name);
+  bool path_a = v != MRV_VARIABLE_TYPE_NONE && !(flags & NOT_A_VARIABLE) &&
+                vyr_get_section12_variables().test(v);
+  auto look = [&](const VYR_OPTION_INTERFACE* t) -> VYR_OPTION* {
+    if (!t) return nullptr;
+    if (path_a)
+      if (VYR_OPTION* o = t->find_single_option(v)) return o;
+    return look_on(t, name);
+  };
+  VYR_OPTION* found = look(target);
+  const VYR_OPTION_INTERFACE* local = target->local_resolution();
+  if (!found) found = look(local);
+  if (!found && stops_at_local_chain(name)) return nullptr;
+  if (!found && (path_a || !(flags & LOCAL_ONLY))) {
+    for (const VYR_OPTION_INTERFACE* p = target->hierarchical_resolution(); p && !found;
+         p = p->hierarchical_resolution()) {
+      found = look(p);
+      if (!found) found = look(p->local_resolution());
+    }
+    if (!found) found = look(target->default_resolution());
+  }
+  if (!found && local) found = look(local->local_resolution());
+  if (!found) return nullptr;
+  if (flags & IGNORE_UNUSED) {
+    const VYR_ASSIGNMENT* asgn = found->get_assignment();
+    VYR_ASSERT_TEXT(asgn != nullptr, "a_asgn != 0");
+    VYR_ASSERT_TEXT(asgn->read_info() != nullptr, "ai != 0");
+    if (gen_stricmp(asgn->read_info()->value_c_str(), "UNUSED") == 0) return nullptr;
+  }
+  return dynamic_cast<VYR_PARAMETER*>(found);
 }

@@ -1,37 +1,11 @@
 // Stored forms of option targets, option lists and options.
-#include <exception>
-
+#include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_scope.h"
 
-namespace {
-
-void field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
-  s.m_field_name = name;
-  s.m_field_number = number;
-}
-
-// Opens the object of one class and closes it again, restoring the relative offset.
-class OBJECT_SCOPE {
- public:
-  OBJECT_SCOPE(VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record, void* object)
-      : m_s(s), m_saved(s.m_rel_offset), m_uncaught(std::uncaught_exceptions()) {
-    s.begin_object(record, object);
-  }
-  ~OBJECT_SCOPE() noexcept(false) {
-    m_s.m_rel_offset = m_saved;
-    if (std::uncaught_exceptions() == m_uncaught) m_s.end_object();
-  }
-  OBJECT_SCOPE(const OBJECT_SCOPE&) = delete;
-  OBJECT_SCOPE& operator=(const OBJECT_SCOPE&) = delete;
-
- private:
-  VLT_BASE_SEGMENT& m_s;
-  int64_t m_saved;
-  int m_uncaught;
-};
-
-}  // namespace
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 // The interface stores nothing and opens no object.
 void VYR_OPTION_INTERFACE::operator<<(VYR_VLT_SEGMENT&) {}
@@ -60,4 +34,67 @@ void VYR_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_obj_ref(&m_source, &VYR_OPTION_TARGET::s_thunk);
   field(s, "m_hash_value", 212);
   s.xfr_int(&m_hash_value);
+}
+
+void VYR_PARAMETER::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_PARAMETER::s_thunk, this);
+  field(s, "VYR_OPTION", 224);
+  VYR_OPTION::operator<<(s);
+  field(s, "m_has_default_value", 225);
+  m_has_default_value = s.xfr_bool(m_has_default_value);
+}
+
+// A typed option opens no object: it is its parameter part under its own field number.
+#define VYR_TYPED_OPTION_XFR(X, NUMBER)              \
+  void X::operator<<(VYR_VLT_SEGMENT& s) {           \
+    field(s, "VYR_PARAMETER", NUMBER);               \
+    VYR_PARAMETER::operator<<(s);                    \
+  }
+VYR_TYPED_OPTION_XFR(VYR_BOOL_OPTION, 236)
+VYR_TYPED_OPTION_XFR(VYR_INT_OPTION, 246)
+VYR_TYPED_OPTION_XFR(VYR_DOUBLE_OPTION, 256)
+VYR_TYPED_OPTION_XFR(VYR_STRING_OPTION, 266)
+VYR_TYPED_OPTION_XFR(VYR_ENUM_OPTION, 276)
+VYR_TYPED_OPTION_XFR(VYR_FILENAME_OPTION, 286)
+VYR_TYPED_OPTION_XFR(VYR_TIME_OPTION, 296)
+#undef VYR_TYPED_OPTION_XFR
+
+void VYR_LOCATION_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_LOCATION_OPTION::s_thunk, this);
+  field(s, "VYR_OPTION", 307);
+  VYR_OPTION::operator<<(s);
+  field(s, "m_chip", 308);
+  // Chips are not part of the library yet: only a null reference can be stored or read.
+  VYR_ASSERT_TEXT(m_chip == nullptr, "record of the referenced class");
+  s.xfr_obj_ref(&m_chip, &VYR_LOCATION_OPTION::s_thunk);
+  if (s.m_reading && m_chip) {
+    m_chip = nullptr;
+    throw VLT_DATABASE_EXCEPTION("location option chip of an unknown class");
+  }
+}
+
+void VYR_CLIQUE_TYPE_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_CLIQUE_TYPE_OPTION::s_thunk, this);
+  field(s, "VYR_PARAMETER", 276);
+  VYR_PARAMETER::operator<<(s);
+  field(s, "m_members", 348);
+  vyr_xfr_list(m_members, s, VYR_XFR_REF{&VYR_MEMBER_OF_OPTION::s_thunk});
+  field(s, "m_subcliques", 349);
+  vyr_xfr_list(m_subcliques, s, VYR_XFR_REF{&VYR_SUBCLIQUE_OF_OPTION::s_thunk});
+}
+
+void VYR_MEMBER_OF_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_MEMBER_OF_OPTION::s_thunk, this);
+  field(s, "VYR_PARAMETER", 266);
+  VYR_PARAMETER::operator<<(s);
+  field(s, "m_clique", 362);
+  s.xfr_obj_ref(&m_clique, &VYR_CLIQUE_TYPE_OPTION::s_thunk);
+}
+
+void VYR_SUBCLIQUE_OF_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_SUBCLIQUE_OF_OPTION::s_thunk, this);
+  field(s, "VYR_PARAMETER", 266);
+  VYR_PARAMETER::operator<<(s);
+  field(s, "m_clique", 375);
+  s.xfr_obj_ref(&m_clique, &VYR_CLIQUE_TYPE_OPTION::s_thunk);
 }

@@ -3,6 +3,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
+#include "vyr_options_sys.h"
 #include "vyr_param_prefix_sys.h"
 #include "zrk_hash.h"
 
@@ -308,4 +309,16 @@ bool vyr_parameter_convert_number(const std::string& original, std::string* resu
   if (vyr_parameter_convert_radix_literal(original, result)) return true;
   if (vyr_parameter_convert_sized_literal(original, result)) return true;
   return vyr_parameter_convert_stored_literal(original, result);
+}
+
+bool vyr_compare_assignment_value_str(const VYR_ASSIGNMENT* a, const VYR_ASSIGNMENT* b,
+                                      VYR_ACTION_PT_INSTANCE* a_inst,
+                                      VYR_ACTION_PT_INSTANCE* b_inst) {
+  std::string va, vb;
+  return gen_strcmp(a->get_value_str(va, a_inst).c_str(), b->get_value_str(vb, b_inst).c_str()) ==
+         0;
+}
+
+bool VYR_PARAMETER::convert_number(const std::string& text, std::string* result) {
+  return vyr_parameter_convert_number(text, result);
 }

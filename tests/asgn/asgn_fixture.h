@@ -1,5 +1,5 @@
 // Shared set-up of the assignment tests: a record manager, and stand-ins for sections and
-// options plugged into the assignment seams.
+// instance names plugged into the assignment seams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vyr_asgn_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_test_support.h"
 
@@ -32,33 +33,21 @@ struct FAKE_SECTION : VYR_SECTION {
   }
 };
 
-struct FAKE_TARGET;
-struct FAKE_OPTION {
-  VYR_ASSIGNMENT* asgn;
-  FAKE_TARGET* target;
-  FAKE_TARGET* source = nullptr;
-  static int live;
-  FAKE_OPTION(VYR_ASSIGNMENT* a, FAKE_TARGET* t) : asgn(a), target(t) { ++live; }
-  ~FAKE_OPTION() { --live; }
-  VYR_OPTION* as_option() { return reinterpret_cast<VYR_OPTION*>(this); }
-};
-
 // An option target: an instance name (visited or not) or another kind of target.
-struct FAKE_TARGET {
+struct FAKE_TARGET : VYR_OPTION_TARGET {
   bool instance_name = false;
   bool visited = false;
-  std::vector<FAKE_OPTION*> options;
-  VYR_OPTION_TARGET* as_target() { return reinterpret_cast<VYR_OPTION_TARGET*>(this); }
+  VYR_OPTION_TARGET* as_target() { return this; }
+  // Entries of both lists.
+  size_t count() const { return option_count() + source_option_count(); }
 };
 
-// Plugs the stand-ins into the seams for the lifetime of a test; counts cache clears and
-// can make the factory fail.
+// Plugs the stand-ins into the seams for the lifetime of a test; counts cache clears.
 class AsgnTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   static int cache_clears;
-  static bool factory_missing;
 
   std::unique_ptr<VYR_ASGN_INFO_MGR> m_mgr{new VYR_ASGN_INFO_MGR()};
   VYR_ASGN_INFO_MGR* mgr() { return m_mgr.get(); }

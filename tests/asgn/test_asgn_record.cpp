@@ -271,20 +271,19 @@ TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
   VYR_OPTION* o1 = a->create_option(t.as_target());
   VYR_OPTION* o2 = a->create_option(s.as_target(), t.as_target());
-  EXPECT_EQ(2u, t.options.size());
-  EXPECT_EQ(1u, s.options.size());
+  EXPECT_EQ(2u, t.count());
+  EXPECT_EQ(1u, s.count());
   EXPECT_EQ(2u, a->generated_option_count());
   EXPECT_EQ(o1, *a->begin_generated_option());
   a->destroy_option(o2);
-  EXPECT_EQ(1u, t.options.size());
-  EXPECT_TRUE(s.options.empty());
+  EXPECT_EQ(1u, t.count());
+  EXPECT_EQ(0u, s.count());
   EXPECT_EQ(2, cache_clears);  // target and source
-  EXPECT_EQ(1, FAKE_OPTION::live);
+  EXPECT_EQ(1u, a->generated_option_count());
   a.reset();
-  EXPECT_TRUE(t.options.empty());
-  EXPECT_EQ(0, FAKE_OPTION::live);
-  factory_missing = true;
-  std::unique_ptr<VYR_ASSIGNMENT> b(make(10, "", "t"));
+  EXPECT_EQ(0u, t.count());
+  // A number that names no variable has no value type and so no option class.
+  std::unique_ptr<VYR_ASSIGNMENT> b(make(7, "", "t"));
   EXPECT_INTERNAL_ERROR(b->create_option(t.as_target()), "factory != 0");
 }
 
@@ -302,8 +301,9 @@ TEST_F(AsgnTest, StaleOptionSweep) {
   EXPECT_EQ(1, cache_clears);
   std::vector<VYR_OPTION*> left(a->begin_generated_option(), a->end_generated_option());
   EXPECT_EQ((std::vector<VYR_OPTION*>{keep1, keep2}), left);
-  EXPECT_TRUE(stale.options.empty());
-  EXPECT_EQ(2, FAKE_OPTION::live);
+  EXPECT_EQ(0u, stale.count());
+  EXPECT_EQ(1u, section.count());
+  EXPECT_EQ(1u, visited.count());
   a->destroy_option(nullptr);
   EXPECT_EQ(1, cache_clears);  // nothing set aside
 }
@@ -320,5 +320,5 @@ TEST_F(AsgnTest, DebugDump) {
   a->create_option(t.as_target());
   std::ostringstream with;
   a->debug_dump(with);
-  EXPECT_NE(std::string::npos, with.str().find("\top[0] option\n ==================== \n"));
+  EXPECT_NE(std::string::npos, vyr_mask_addresses(with.str()).find("\top[0] VYR_OPTION("));
 }

@@ -1,47 +1,8 @@
 // Assignments, their records and containers through a real archive file.
-#include <deque>
-
 #include "asgn_fixture.h"
 #include "vyr_vlt_containers.h"
 
 namespace {
-
-// The identifier's record, standing in for the one of the identifier family.
-struct IDENTIFIER_STAND_IN {};
-void identifier_serialize(VLT_BASE_SEGMENT& s, void* object) {
-  vyr_asgn_xfr_identifier(*static_cast<VYR_IDENTIFIER*>(object), s);
-}
-extern VLT_THUNK_INFO identifier_thunk;
-const VLT_THUNK_INFO* identifier_info(const void*) { return &identifier_thunk; }
-VLT_THUNK_INFO identifier_thunk(&identifier_thunk, 0xB9B73FEB, vyr_thunk_allocate,
-                                vyr_thunk_create, vyr_thunk_create_array<VYR_IDENTIFIER>,
-                                vyr_thunk_construct<VYR_IDENTIFIER>,
-                                vyr_thunk_destruct<VYR_IDENTIFIER>, identifier_serialize,
-                                identifier_info, vyr_thunk_this_ptr_identity, false, false,
-                                typeid(IDENTIFIER_STAND_IN), sizeof(VYR_IDENTIFIER), "VYR",
-                                "test", 202, "VYR_IDENTIFIER", "VYR_IDENTIFIER[]");
-
-// The record cache as the list of its records in id order (caches without holes).
-std::deque<VYR_ASSIGNMENT_INFO*> read_slots;
-void cache_xfr(ZRK_OBJECT_CACHE<VYR_ASSIGNMENT_INFO>& cache, VYR_VLT_SEGMENT& s) {
-  uint32_t count = 0;
-  if (!s.m_reading)
-    for (uint32_t n = 0; n < cache.slice_count(); ++n) count += cache.slice(uint16_t(n)).m_size;
-  s.xfr_count(&count);
-  if (!s.m_reading) {
-    for (uint32_t n = 0; n < cache.slice_count(); ++n)
-      for (uint16_t i = 0; i < cache.slice(uint16_t(n)).m_size; ++i) {
-        VYR_ASSIGNMENT_INFO* item = cache.get(ZRK_OC_ID(uint16_t(n), i));
-        s.xfr_obj_ref(&item, &VYR_ASSIGNMENT_INFO::s_thunk);
-      }
-    return;
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    read_slots.push_back(nullptr);
-    s.xfr_obj_ref(&read_slots.back(), &VYR_ASSIGNMENT_INFO::s_thunk);
-    cache.insert(read_slots.back());
-  }
-}
 
 bool root_xfr(VYR_VLT_SEGMENT& s, VYR_ASSIGNMENT_TARGET*& root) {
   VYR_ASSIGNMENT_TARGET* copy = root;
@@ -54,14 +15,7 @@ bool root_xfr(VYR_VLT_SEGMENT& s, VYR_ASSIGNMENT_TARGET*& root) {
 
 }  // namespace
 
-class AsgnStore : public AsgnTest {
- protected:
-  void SetUp() override {
-    AsgnTest::SetUp();
-    vyr_asgn_seams().identifier_record = &identifier_thunk;
-    vyr_asgn_seams().xfr_asgn_info_cache = cache_xfr;
-  }
-};
+class AsgnStore : public AsgnTest {};
 
 TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   VYR_TEMP_DIR dir;
@@ -135,7 +89,6 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   delete read;
   EXPECT_EQ(0u, m->strings().entry_count());
   delete m;
-  read_slots.clear();
 }
 
 TEST_F(AsgnStore, EmptyTargetRoundTrips) {

@@ -1,5 +1,5 @@
 // Shared set-up of the section tests: a record manager, a top section on it, the settings
-// manager, and stand-in options plugged into the assignment seams.
+// manager and a capture of posted messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,18 +11,12 @@
 
 #include "pyr_notes/pyr_msgs.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_test_support.h"
 
 inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
 inline MRV_SECTION_TYPE_ENUM sec(int v) { return static_cast<MRV_SECTION_TYPE_ENUM>(v); }
-
-// A generated option: its assignment, target and source.
-struct TEST_OPTION {
-  VYR_ASSIGNMENT* asgn;
-  VYR_OPTION_TARGET* target;
-  VYR_OPTION_TARGET* source = nullptr;
-};
 
 // A top section that owns the record manager its ring shares.
 class TOP_SECTION : public VYR_SECTION {
@@ -38,12 +32,7 @@ class SectionTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Options on a target, in creation order.
-  static std::map<const VYR_OPTION_TARGET*, std::vector<TEST_OPTION*>>& options();
-  static size_t options_on(const VYR_OPTION_TARGET* t) {
-    auto it = options().find(t);
-    return it == options().end() ? 0 : it->second.size();
-  }
+  static size_t options_on(const VYR_OPTION_TARGET* t) { return t->option_count(); }
 
   std::string value_of(const VYR_ASSIGNMENT* a) {
     std::string s;

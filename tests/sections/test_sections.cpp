@@ -189,7 +189,7 @@ TEST_F(Sections, RequestRecordCreatesFindsAndRemovesWithoutLeakingProbeRecords) 
   to_target.m_source_target = m_top.get();
   VYR_ASSIGNMENT* b = m_top->create_assignment(&to_target);
   ASSERT_EQ(1u, options_on(&dest_target));
-  EXPECT_EQ(m_top.get(), options()[&dest_target][0]->source);
+  EXPECT_EQ(m_top.get(), (*dest_target.begin_option())->get_source());
   EXPECT_TRUE(m_top->destroy_assignment(&info));
   EXPECT_FALSE(m_top->destroy_assignment(&info));
   EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b}), own(m_top.get()));
@@ -301,7 +301,8 @@ TEST_F(Sections, ResetDetachAndWildcardSearchReachDeepSubsections) {
   VYR_ASSIGNMENT* w = deep->create_assignment(&point, &point, "", "top|u*", var(10), nullptr,
                                               "low", nullptr);
   struct PROBE : VYR_SECTION {
-    static bool wild(const VYR_SECTION* s) { return static_cast<const PROBE*>(s)->get_has_wildcard_asgns(); }
+    // The protected member, named through this class, called on any section.
+    static bool wild(const VYR_SECTION* s) { return (s->*(&PROBE::get_has_wildcard_asgns))(); }
   };
   EXPECT_TRUE(w->test_flag(static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(3)));
   EXPECT_TRUE(PROBE::wild(m_top.get()));
