@@ -454,6 +454,7 @@ class VYR_EXPORT VYR_SECTION : public VYR_OPTION_TARGET {
   VYR_ASSIGNMENT* find_request_duplicate(MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
                                          const char* source, const char* target,
                                          const char* value);
+  // Gives a found assignment the value (when it differs) and this section.
   VYR_ASSIGNMENT* update_found(VYR_ASSIGNMENT* found, const char* value, bool trace);
   void own_assignments_to_this();
 

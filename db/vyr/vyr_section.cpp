@@ -408,6 +408,7 @@ VYR_ASSIGNMENT* VYR_SECTION::update_found(VYR_ASSIGNMENT* found, const char* val
     if (trace) vyr_debug_printf("Changing value from %s to %s.", old_value.c_str(), new_value);
     found->set_value(new_value);
   }
+  found->set_section(this);
   return found;
 }
 
@@ -425,11 +426,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
     VYR_ASSIGNMENT* found =
         is_param ? m_asgns.find_parameter(text_of(parameter), text_of(source), text_of(target))
                  : m_asgns.find_assignment(type, text_of(source), text_of(target));
-    if (found) {
-      update_found(found, value, false);
-      found->set_section(this);
-      return found;
-    }
+    if (found)
+      return update_found(found, value, false);
   }
   VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, source, target, type,
                                                    parameter, value, location, nullptr,
@@ -467,11 +465,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
   MRV_VARIABLE_TYPE_ENUM type = mrv_user_name_to_variable_type_enum(text_of(name));
   if (!is_multi_valued(type)) {
     VYR_ASSIGNMENT* found = m_asgns.find_assignment(text_of(target), type);
-    if (found) {
-      update_found(found, value, false);
-      found->set_section(this);
-      return found;
-    }
+    if (found)
+      return update_found(found, value, false);
   }
   VYR_ASSIGNMENT* asgn =
       m_asgns.create_assignment(nullptr, attach, appl, target, name, value, location, nullptr);
@@ -503,11 +498,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const c
   m_asgns.find_assignment(type, &same);
   std::string t;
   for (VYR_ASSIGNMENT* a : same) {
-    if (a->get_target_str(t) == text_of(target)) {
-      update_found(a, value, true);
-      a->set_section(this);
-      return a;
-    }
+    if (a->get_target_str(t) == text_of(target))
+      return update_found(a, value, true);
   }
   VYR_ASSIGNMENT* asgn =
       m_asgns.create_assignment(nullptr, attach, appl, target, name, value, location, nullptr);
@@ -574,11 +566,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
                                    record->get_target());
   else if (!is_multi_valued(type))
     found = m_asgns.find_assignment(type, record->get_source(), record->get_target());
-  if (found) {
-    update_found(found, value, true);
-    found->set_section(this);
-    return found;
-  }
+  if (found)
+    return update_found(found, value, true);
   VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, record, nullptr);
   asgn->set_section(this);
   asgn->create_option(nullptr, seams.name_target(target));
