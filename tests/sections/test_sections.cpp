@@ -372,3 +372,66 @@ TEST_F(Sections, DebugDumpShowsHeaderCollectionsAndContainer) {
   none.debug_dump(o2);
   EXPECT_EQ(0u, o2.str().find("SECTION NONE ("));
 }
+
+// ---------------------------------------------------------------------------------------
+// Rows on instance names, through the name seams
+
+namespace {
+struct TEST_NAME {
+  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr) : target(mgr, sec(37), "name"), root_pt(mgr), pt(mgr) {}
+  TOP_SECTION target;
+  VYR_ASSIGNMENT_TARGET root_pt, pt;
+  VYR_INSTANCE_NAME* as_name() { return reinterpret_cast<VYR_INSTANCE_NAME*>(this); }
+  static TEST_NAME* of(VYR_INSTANCE_NAME* n) { return reinterpret_cast<TEST_NAME*>(n); }
+};
+VYR_SECTION* g_chip_set = nullptr;
+}  // namespace
+
+TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) {
+  VYR_SECTION_SEAMS& s = vyr_section_seams();
+  s.name_target = [](VYR_INSTANCE_NAME* n) -> VYR_OPTION_TARGET* { return &TEST_NAME::of(n)->target; };
+  s.name_hpath = [](VYR_INSTANCE_NAME*) { return std::string("top|u1"); };
+  s.name_points = [](VYR_INSTANCE_NAME* n, bool, VYR_ASSIGNMENT_TARGET** a, VYR_ASSIGNMENT_TARGET** p) {
+    *a = &TEST_NAME::of(n)->root_pt;
+    *p = &TEST_NAME::of(n)->pt;
+  };
+  s.location_points = [](VYR_INSTANCE_NAME* n, bool relative, std::string* t,
+                         VYR_ASSIGNMENT_TARGET** a, VYR_ASSIGNMENT_TARGET** p) {
+    *t = relative ? "u1" : "top|u1";
+    *a = relative ? &TEST_NAME::of(n)->root_pt : nullptr;
+    *p = &TEST_NAME::of(n)->pt;
+  };
+  s.set_location_chip = [](VYR_OPTION*, VYR_SECTION* chip) { g_chip_set = chip; };
+  g_chip_set = nullptr;
+  TEST_NAME name(m_mgr.get());
+  VYR_ASSIGNMENT* a = m_top->create_assignment(name.as_name(), "opt_effort", "low", nullptr);
+  EXPECT_EQ("top|u1", target_of(a));
+  EXPECT_EQ(&name.root_pt, a->get_attachment_pt());
+  EXPECT_EQ(&name.pt, a->get_application_pt());
+  EXPECT_EQ(1u, options_on(&name.target));
+  EXPECT_EQ(a, m_top->create_assignment(name.as_name(), "top|u1", "opt_effort", "high", nullptr));
+  EXPECT_EQ("high", value_of(a));
+  EXPECT_EQ(1u, options_on(&name.target));
+  // A location request on a top section of type 25: the path is relative to the root.
+  std::string pin = "PIN_A1", pin2 = "PIN_B2";
+  VYR_CREATE_LOC_ASGN_INFO loc;
+  loc.m_mrv_variable_type = var(156);
+  loc.m_value = &pin;
+  loc.m_target_iname = name.as_name();
+  VYR_ASSIGNMENT* l = m_top->create_assignment(&loc);
+  EXPECT_EQ("u1", target_of(l));
+  EXPECT_EQ(&name.root_pt, l->get_attachment_pt());
+  EXPECT_EQ(2u, options_on(&name.target));
+  EXPECT_EQ(m_top.get(), g_chip_set);
+  loc.m_value = &pin2;
+  EXPECT_EQ(l, m_top->create_assignment(&loc));
+  EXPECT_EQ("PIN_B2", value_of(l));
+  EXPECT_EQ(2u, options_on(&name.target));
+  loc.m_asgn_to_delete = l;
+  EXPECT_TRUE(m_top->destroy_assignment(&loc));
+  EXPECT_EQ(1u, options_on(&name.target));
+  VYR_CREATE_LOC_ASGN_INFO empty;
+  EXPECT_INTERNAL_ERROR(m_top->create_assignment(&empty), "asgn_info->m_value != 0");
+  EXPECT_INTERNAL_ERROR(m_top->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
+  m_top->destroy_all_assignments();
+}
