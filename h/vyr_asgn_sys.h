@@ -48,15 +48,9 @@ struct VYR_ASGN_SEAMS {
   // Clears the relative-resolution cache of the static name service when a name manager
   // exists.
   void (*clear_resolution_cache)() = nullptr;
-  // Sections.
-  VYR_ASGN_CONTAINER* (*section_container)(VYR_SECTION* section) = nullptr;
-  MRV_SECTION_TYPE_ENUM (*section_type)(const VYR_SECTION* section) = nullptr;
-  const char* (*section_name)(const VYR_SECTION* section) = nullptr;
   // The record manager of the name manager's current instance ("name_mgr != 0" and
   // "asgn_mgr != 0" are the family's own checks).
   VYR_ASGN_INFO_MGR* (*current_asgn_info_mgr)() = nullptr;
-  // Stored form: the record of sections.
-  const VLT_THUNK_INFO* section_record = nullptr;
 };
 VYR_EXPORT VYR_ASGN_SEAMS& vyr_asgn_seams();
 

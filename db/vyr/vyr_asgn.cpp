@@ -4,6 +4,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_tools_sys.h"
 #include "vyr_vlt_containers.h"
@@ -415,10 +416,8 @@ void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
   ai->set_value(value);
   VYR_ASSERT_TEXT(current_mrv_manager() != nullptr, "mrv_mgr != NULL");
   if (!m_section) return;
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-  VYR_ASSERT_TEXT(seams.section_type, "vyr_sect != 0");
   MRV_VARIABLE_TYPE_ENUM type = ai->get_mrv_type();
-  const char* def = mrv_get_variable_default_value(type, seams.section_type(m_section), kDeviceFamily);
+  const char* def = mrv_get_variable_default_value(type, m_section->get_section_type(), kDeviceFamily);
   const char* text = value ? value : "";
   bool equal = mrv_test_variable_trait_of(type, 1) ? gen_strcmp(text, def) == 0
                                                    : gen_stricmp(text, def) == 0;
@@ -456,8 +455,7 @@ class VYR_ASSIGNMENT::REINSERT_SCOPE {
     VYR_ASSERT_TEXT(asgn, "m_assignment");
     VYR_ASGN_CONTAINER* containers[3] = {nullptr, nullptr, nullptr};
     if (asgn->m_section) {
-      VYR_ASSERT_TEXT(vyr_asgn_seams().section_container, "vyr_sect != 0");
-      containers[0] = vyr_asgn_seams().section_container(asgn->m_section);
+      containers[0] = &asgn->m_section->container();
     }
     if (asgn->m_attachment_pt) containers[1] = &asgn->m_attachment_pt->attached_container();
     if (asgn->m_application_pt) containers[2] = &asgn->m_application_pt->applied_container();

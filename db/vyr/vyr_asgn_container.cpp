@@ -3,6 +3,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 
 namespace {
@@ -265,14 +266,13 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_SECTION_TYPE_ENUM sectio
                                                     const char* source, const char* target) {
   VYR_ASSIGNMENT* key = probe(source, target, type, nullptr, false);
   VYR_ASGN_SEARCH_KEY k(key);
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
   for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it) {
     VYR_ASSIGNMENT* cur = it->second;
     VYR_ASSERT_TEXT(cur != nullptr, "cur != 0");
     VYR_SECTION* sect = cur->get_section();
-    VYR_ASSERT_TEXT(sect != nullptr && seams.section_type, "vyr_sect != 0");
-    if (seams.section_type(sect) == section_type &&
-        gen_strcmp(seams.section_name(sect), section_name) == 0)
+    VYR_ASSERT_TEXT(sect != nullptr, "vyr_sect != 0");
+    if (sect->get_section_type() == section_type &&
+        gen_strcmp(sect->get_name().c_str(), section_name) == 0)
       return cur;
   }
   return nullptr;

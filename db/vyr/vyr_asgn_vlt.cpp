@@ -1,6 +1,7 @@
 // Stored forms of assignments, their records, argument sets, the string table, the record
 // manager, containers (with their ordered read) and assignment targets.
 #include "vyr_asgn_sys.h"
+#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
@@ -11,14 +12,6 @@ using vyr_vlt_scope::OBJECT_SCOPE;
 namespace {
 
 const VLT_THUNK_INFO* identifier_record() { return &VYR_IDENTIFIER::s_thunk; }
-
-// A record of another family, or, while that family is not there, a reference that must be
-// null: reading any other reference then fails as one of the wrong class.
-const VLT_THUNK_INFO* foreign_record(const VLT_THUNK_INFO* record, const void* value) {
-  if (record) return record;
-  VYR_ASSERT_TEXT(value == nullptr, "record of the referenced class");
-  return &VYR_ASSIGNMENT::s_thunk;
-}
 
 template <class E>
 void xfr_flags(VYR_GEN_ENUM_FLAG<E>& flags, VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record) {
@@ -111,7 +104,6 @@ void VYR_ASSIGNMENT_INFO::operator<<(VYR_VLT_SEGMENT& s) {
 }
 
 void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
   OBJECT_SCOPE object(s, &s_thunk, this);
   field(s, "m_attachment_pt", 400);
   s.xfr_obj_ref(&m_attachment_pt, &VYR_ASSIGNMENT_TARGET::s_thunk);
@@ -126,11 +118,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "slice_offset", 205);
   s.xfr_u16(&m_info_id.slice_offset);
   field(s, "m_section", 405);
-  s.xfr_obj_ref(&m_section, foreign_record(seams.section_record, m_section));
-  if (s.m_reading && !seams.section_record && m_section) {
-    m_section = nullptr;
-    throw VLT_DATABASE_EXCEPTION("assignment section of an unknown class");
-  }
+  s.xfr_obj_ref(&m_section, &VYR_SECTION::s_thunk);
 }
 
 void VYR_ASGN_INFO_MGR::operator<<(VYR_VLT_SEGMENT& s) {

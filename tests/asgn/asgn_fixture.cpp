@@ -6,9 +6,6 @@ int AsgnTest::cache_clears = 0;
 
 namespace {
 FAKE_TARGET* tgt(VYR_OPTION_TARGET* t) { return static_cast<FAKE_TARGET*>(t); }
-FAKE_SECTION* sect(const VYR_SECTION* s) {
-  return reinterpret_cast<FAKE_SECTION*>(const_cast<VYR_SECTION*>(s));
-}
 }  // namespace
 
 void AsgnTest::SetUp() {
@@ -18,9 +15,6 @@ void AsgnTest::SetUp() {
     return tgt(t)->instance_name && !tgt(t)->visited;
   };
   s.clear_resolution_cache = [] { ++cache_clears; };
-  s.section_container = [](VYR_SECTION* x) { return &sect(x)->asgns; };
-  s.section_type = [](const VYR_SECTION* x) { return sect(x)->type; };
-  s.section_name = [](const VYR_SECTION* x) { return sect(x)->name.c_str(); };
 }
 
 void AsgnTest::TearDown() { vyr_asgn_seams() = VYR_ASGN_SEAMS(); }

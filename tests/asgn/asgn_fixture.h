@@ -10,20 +10,21 @@
 
 #include "vyr_asgn_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_section_sys.h"
 #include "vyr_test_support.h"
 
 inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
 inline VYR_ASSIGNMENT::FLAG_ENUM flag(unsigned n) { return vyr_asgn_flag(n); }
 inline MRV_ARGUMENT_TYPE_ENUM arg(int n) { return static_cast<MRV_ARGUMENT_TYPE_ENUM>(n); }
 
-// A section: type, name and its own container.
-struct FAKE_SECTION {
-  MRV_SECTION_TYPE_ENUM type;
-  std::string name;
-  VYR_ASGN_CONTAINER asgns;
+// A top section on the test's record manager.
+struct FAKE_SECTION : VYR_SECTION {
+  VYR_ASGN_CONTAINER& asgns;
   FAKE_SECTION(MRV_SECTION_TYPE_ENUM t, const char* n, VYR_ASGN_INFO_MGR* mgr)
-      : type(t), name(n), asgns(mgr) {}
-  VYR_SECTION* as_section() { return reinterpret_cast<VYR_SECTION*>(this); }
+      : VYR_SECTION(t, n, nullptr), asgns(container()) {
+    set_asgn_info_mgr(mgr);
+  }
+  VYR_SECTION* as_section() { return this; }
   // Creates an assignment of this section (not attached anywhere).
   VYR_ASSIGNMENT* add(VYR_ASSIGNMENT* asgn) {
     asgn->set_section(as_section());

@@ -1,0 +1,96 @@
+// A section tree with subsections, assignments and clocks through an archive file.
+#include "sections_fixture.h"
+#include "vyr_clock_sys.h"
+#include "vyr_vlt_containers.h"
+
+namespace {
+
+// The stored root is the top section; the clock collection follows it.
+VYR_CLOCK_COL* g_clocks = nullptr;
+
+bool root_xfr(VYR_VLT_SEGMENT& s, VYR_SECTION*& root) {
+  VYR_SECTION* copy = root;
+  s.m_field_name = "top";
+  s.m_field_number = 1;
+  s.xfr_obj_ref(&copy, &VYR_SECTION::s_thunk);
+  root = copy;
+  s.m_field_name = "clocks";
+  s.m_field_number = 2;
+  s.xfr_obj_ref(&g_clocks, &VYR_CLOCK_COL::s_thunk);
+  return true;
+}
+
+struct TREE {
+  VYR_SECTION* top = nullptr;
+  VYR_CLOCK_COL* clocks = nullptr;
+};
+
+}  // namespace
+
+using SectionStore = SectionTest;
+
+TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
+  VYR_TEMP_DIR dir;
+  {
+    // Options are not stored by this test: the sections carry assignments only.
+    VYR_SECTION* chip = m_top->create_subsection(sec(24), "Chip");
+    VYR_SECTION* sub = chip->create_subsection(sec(12), "opts");
+    m_top->create_assignment(nullptr, nullptr, "", "top|u", var(10), nullptr, "high", nullptr);
+    sub->create_assignment(nullptr, nullptr, "", "", var(80), nullptr, "full", nullptr);
+    VYR_CLOCK_COL* clocks = new VYR_CLOCK_COL();
+    VYR_SECTION* clk = clocks->create_clock("clk", m_top.get());
+    clk->create_assignment(nullptr, nullptr, "", "", var(197), nullptr, "10 ns", nullptr);
+    VYR_SECTION* div = clocks->create_clock("div", m_top.get());
+    div->create_assignment(nullptr, nullptr, "", "", var(202), nullptr, "clk", nullptr);
+    div->create_assignment(nullptr, nullptr, "", "", var(205), nullptr, "2", nullptr);
+    g_clocks = clocks;
+    VYR_SECTION* root = m_top.get();
+    VLT_ARCHIVE archive(dir.file("db").c_str());
+    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", root_xfr, root));
+    delete clocks;
+    m_top.reset();
+  }
+  m_mgr.reset();
+  g_clocks = nullptr;
+  TREE tree;
+  VLT_ARCHIVE archive(dir.file("db").c_str());
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", root_xfr, tree.top));
+  tree.clocks = g_clocks;
+  ASSERT_NE(nullptr, tree.top);
+  ASSERT_NE(nullptr, tree.clocks);
+  VYR_SECTION* top = tree.top;
+  EXPECT_EQ(sec(25), top->get_section_type());
+  EXPECT_EQ("top", top->get_name());
+  VYR_SECTION* chip = top->find_section(sec(24), "chip");
+  ASSERT_NE(nullptr, chip);
+  EXPECT_EQ(top, chip->get_parent());
+  VYR_SECTION* sub = chip->find_section(sec(12), "OPTS");
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ(chip, sub->get_parent());
+  ASSERT_EQ(1u, top->container().size());
+  VYR_ASSIGNMENT* a = *top->begin_assignment();
+  EXPECT_EQ(top, a->get_section());
+  EXPECT_EQ("top|u", target_of(a));
+  EXPECT_EQ("high", value_of(a));
+  EXPECT_EQ(sub, (*sub->begin_assignment())->get_section());
+  // The ring came back: every section once, with the clocks in it.
+  std::vector<VYR_SECTION*> r = ring(top);
+  EXPECT_EQ(5u, r.size());
+  for (VYR_SECTION* s : r) EXPECT_EQ(s, s->get_next_section()->get_prev_section());
+  ASSERT_EQ(2u, tree.clocks->size());
+  VYR_SECTION* div = *tree.clocks->find_clock("div");
+  EXPECT_EQ(sec(10), div->get_section_type());
+  EXPECT_EQ(nullptr, div->get_parent());
+  BIG_TIME p;
+  ASSERT_TRUE(vyr_get_tmax_for(div, tree.clocks, &p, true));
+  EXPECT_EQ("5.00 ns", p.to_string(2));
+  // Every section shares the manager that was read back.
+  VYR_ASGN_INFO_MGR* mgr = top->get_asgn_info_mgr();
+  ASSERT_NE(nullptr, mgr);
+  for (VYR_SECTION* s : r) EXPECT_EQ(mgr, s->get_asgn_info_mgr());
+  // New subsections and lookups work on the read tree.
+  EXPECT_EQ(sub, chip->create_subsection(sec(12), "opts"));
+  delete tree.clocks;
+  delete top;
+  delete mgr;
+}
