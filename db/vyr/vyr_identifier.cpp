@@ -6,6 +6,10 @@
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_identifier_sys.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 // ---------------------------------------------------------------------------------------------
 // VYR_IDENTIFIER
@@ -57,13 +61,9 @@ void VYR_IDENTIFIER::clear() {
 }
 
 void VYR_IDENTIFIER::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "m_identifier";
-  s.m_field_number = 197;
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "m_identifier", 197);
   s.xfr_c_string(&m_identifier);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 bool VYR_IDENTIFIER::is_auto_match_vlt_xfr(const VYR_IDENTIFIER*, VLT_MATCH_DATA*) const {

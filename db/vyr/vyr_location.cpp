@@ -14,6 +14,10 @@
 #include "vyr_init_order.h"
 #include "vyr_location_sys.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 typedef VYR_LOCATION_OPTION LOC;
 
@@ -824,10 +828,8 @@ void LOC::asgn_to_ui_string(const char* text, VYR_STRING& out) {
 // Stored form
 
 void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&VYR_PARSED_LOCATION::s_thunk, this);
-  s.m_field_name = "type";
-  s.m_field_number = 320;
+  OBJECT_SCOPE object(s, &VYR_PARSED_LOCATION::s_thunk, this);
+  field(s, "type", 320);
   type = static_cast<VYR_LOCATION_OPTION::LOCATION_TYPE>(
       s.xfr_enum(type, VYR_LOCATION_OPTION::ILLEGAL, VYR_LOCATION_OPTION::ANY));
   struct {
@@ -842,22 +844,17 @@ void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
           ints3[] = {{"x", 334, &x}, {"y", 335, &y}};
   auto xfr_ints = [&](const auto& fields) {
     for (const auto& f : fields) {
-      s.m_field_name = f.name;
-      s.m_field_number = f.number;
+      field(s, f.name, f.number);
       s.xfr_int(f.field);
     }
   };
   xfr_ints(ints1);
-  s.m_field_name = "pin_name";
-  s.m_field_number = 326;
+  field(s, "pin_name", 326);
   vyr_xfr_string(pin_name, s);
   xfr_ints(ints2);
-  s.m_field_name = "pin_name_1";
-  s.m_field_number = 333;
+  field(s, "pin_name_1", 333);
   vyr_xfr_string(pin_name_1, s);
   xfr_ints(ints3);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 // ---------------------------------------------------------------------------------------

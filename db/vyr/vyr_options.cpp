@@ -13,6 +13,10 @@
 #include "vyr_options_sys.h"
 #include "vyr_param_prefix_sys.h"
 #include "vyr_tools_sys.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 // ---------------------------------------------------------------------------------------
 // Option base
@@ -143,13 +147,9 @@ VYR_SEARCH_OPTION::~VYR_SEARCH_OPTION() {
 
 void VYR_SEARCH_OPTION::serialize(VLT_SEGMENT& segment) {
   VLT_BASE_SEGMENT& s = segment;
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "VYR_OPTION";
-  s.m_field_number = 1253;
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_OPTION", 1253);
   VYR_OPTION::operator<<(static_cast<VYR_VLT_SEGMENT&>(segment));
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 const VLT_VIRTUAL_THUNK_INFO* VYR_SEARCH_OPTION::vlt_thunk_info() const { return &s_thunk; }
 void* VYR_SEARCH_OPTION::vlt_this_ptr() { return this; }

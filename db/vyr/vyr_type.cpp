@@ -5,6 +5,10 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 // ---- VYR_RANGE ----
 
@@ -14,19 +18,13 @@ void VYR_RANGE::dump_debug_file(std::ostream& out) const {
 }
 
 void VYR_RANGE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "m_left";
-  s.m_field_number = 21;
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "m_left", 21);
   s.xfr_int(&m_left);
-  s.m_field_name = "m_right";
-  s.m_field_number = 22;
+  field(s, "m_right", 22);
   s.xfr_int(&m_right);
-  s.m_field_name = "m_is_constrained";
-  s.m_field_number = 23;
+  field(s, "m_is_constrained", 23);
   m_is_constrained = s.xfr_bool(m_is_constrained);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 bool VYR_RANGE::is_auto_match_vlt_xfr(const VYR_RANGE*, VLT_MATCH_DATA*) const {
@@ -52,64 +50,42 @@ VYR_TYPE_VLT_OPERATIONS(VYR_SCALAR_TYPE)
 VYR_TYPE_VLT_OPERATIONS(VYR_ARRAY_TYPE)
 
 void VYR_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&VYR_TYPE::s_thunk, this);
-  s.m_field_name = "m_name";
-  s.m_field_number = 35;
+  OBJECT_SCOPE object(s, &VYR_TYPE::s_thunk, this);
+  field(s, "m_name", 35);
   vyr_xfr_string(m_name, s);
-  s.m_field_name = "m_lib";
-  s.m_field_number = 36;
+  field(s, "m_lib", 36);
   vyr_xfr_string(m_lib, s);
-  s.m_field_name = "m_pkg";
-  s.m_field_number = 37;
+  field(s, "m_pkg", 37);
   vyr_xfr_string(m_pkg, s);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void VYR_LOGIC_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&VYR_LOGIC_TYPE::s_thunk, this);
-  s.m_field_name = "VYR_TYPE";
-  s.m_field_number = 49;
+  OBJECT_SCOPE object(s, &VYR_LOGIC_TYPE::s_thunk, this);
+  field(s, "VYR_TYPE", 49);
   VYR_TYPE::operator<<(s);
-  s.m_field_name = "m_is_signed";
-  s.m_field_number = 50;
+  field(s, "m_is_signed", 50);
   m_is_signed = s.xfr_bool(m_is_signed);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void VYR_SCALAR_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&VYR_SCALAR_TYPE::s_thunk, this);
-  s.m_field_name = "VYR_TYPE";
-  s.m_field_number = 62;
+  OBJECT_SCOPE object(s, &VYR_SCALAR_TYPE::s_thunk, this);
+  field(s, "VYR_TYPE", 62);
   VYR_TYPE::operator<<(s);
-  s.m_field_name = "m_dynamic_range";
-  s.m_field_number = 63;
+  field(s, "m_dynamic_range", 63);
   m_dynamic_range << s;
-  s.m_field_name = "m_is_signed";
-  s.m_field_number = 64;
+  field(s, "m_is_signed", 64);
   m_is_signed = s.xfr_bool(m_is_signed);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&VYR_ARRAY_TYPE::s_thunk, this);
-  s.m_field_name = "VYR_TYPE";
-  s.m_field_number = 76;
+  OBJECT_SCOPE object(s, &VYR_ARRAY_TYPE::s_thunk, this);
+  field(s, "VYR_TYPE", 76);
   VYR_TYPE::operator<<(s);
-  s.m_field_name = "m_bounds";
-  s.m_field_number = 77;
+  field(s, "m_bounds", 77);
   vyr_xfr_vector(m_bounds, s, VYR_XFR_EMBEDDED{});
-  s.m_field_name = "m_element_type";
-  s.m_field_number = 78;
+  field(s, "m_element_type", 78);
   s.xfr_obj_ref(&m_element_type, &VYR_TYPE::s_thunk);
-  s.m_field_name = "m_is_unpacked_array";
-  s.m_field_number = 79;
+  field(s, "m_is_unpacked_array", 79);
   m_is_unpacked_array = s.xfr_bool(m_is_unpacked_array);
   if (s.m_reading) {
     // An array owns its element chain: a chain that comes back to the array is damage.
@@ -119,8 +95,6 @@ void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
         if (t == this || ++steps > 1000000) throw VLT_DATABASE_EXCEPTION("cyclic element type");
     });
   }
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 bool VYR_TYPE::is_array() const { return false; }
@@ -391,10 +365,8 @@ VYR_TYPE_DB::~VYR_TYPE_DB() {
 
 void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
   using namespace vyr_vlt_detail;
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "m_types_db";
-  s.m_field_number = 91;
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "m_types_db", 91);
   if (!s.m_reading) {
     vyr_xfr_keyed(m_types_db, s, &vyr_std_string_thunk, "size == (UINT)_map.size()",
                   VYR_XFR_STRING{}, VYR_XFR_REF{&VYR_TYPE::s_thunk});
@@ -434,8 +406,6 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
       }
     });
   }
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 bool VYR_TYPE_DB::is_auto_match_vlt_xfr(const VYR_TYPE_DB*, VLT_MATCH_DATA*) const {
