@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "../tests/asgnfile/asgn_generate.h"
+#include "../tests/lodeasgn/asgn_generate.h"
 #include "lodeasgn/lodeasgn.h"
 
 namespace {

@@ -13,8 +13,8 @@ const VYR_ASSIGNMENT::FLAG_ENUM F_LOW_PRIORITY = vyr_asgn_flag(10);
 const VYR_ASSIGNMENT::FLAG_ENUM F_INSERTING = vyr_asgn_flag(11);
 const VYR_ASSIGNMENT::FLAG_ENUM F_TARGET_WILDCARD = vyr_asgn_flag(3);
 const VYR_ASSIGNMENT::FLAG_ENUM F_SOURCE_WILDCARD = vyr_asgn_flag(4);
-const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_ENUM(4);
-const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_ENUM(5);
+const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_RISE;
+const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_FALL;
 
 // The pieces of a rebuilt target path (parent, "|", unit), read as one text.
 class PATH_TEXT {
@@ -288,7 +288,7 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* name) {
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_parameter(const char* parameter, const char* source,
                                                    const char* target) {
   VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
-  VYR_ASSIGNMENT temp(nullptr, nullptr, source, target, MRV_VARIABLE_TYPE_ENUM(303), parameter, "",
+  VYR_ASSIGNMENT temp(nullptr, nullptr, source, target, MRV_VARIABLE_TYPE_HDL_PARAM, parameter, "",
                       nullptr, nullptr, m_asgn_info_mgr);
   for (MRV_VARIABLE_TYPE_ENUM type : vyr_parameter_try_order) {
     temp.set_type(type);

@@ -13,13 +13,13 @@
 
 namespace {
 
-const MRV_VARIABLE_TYPE_ENUM kRequirement = static_cast<MRV_VARIABLE_TYPE_ENUM>(197);
-const MRV_VARIABLE_TYPE_ENUM kDutyCycle = static_cast<MRV_VARIABLE_TYPE_ENUM>(201);
-const MRV_VARIABLE_TYPE_ENUM kBaseClock = static_cast<MRV_VARIABLE_TYPE_ENUM>(202);
-const MRV_VARIABLE_TYPE_ENUM kInvert = static_cast<MRV_VARIABLE_TYPE_ENUM>(203);
-const MRV_VARIABLE_TYPE_ENUM kMultiply = static_cast<MRV_VARIABLE_TYPE_ENUM>(204);
-const MRV_VARIABLE_TYPE_ENUM kDivide = static_cast<MRV_VARIABLE_TYPE_ENUM>(205);
-const MRV_VARIABLE_TYPE_ENUM kOffset = static_cast<MRV_VARIABLE_TYPE_ENUM>(206);
+const MRV_VARIABLE_TYPE_ENUM kRequirement = MRV_VARIABLE_TYPE_CLOCK_PERIOD;
+const MRV_VARIABLE_TYPE_ENUM kDutyCycle = MRV_VARIABLE_TYPE_CLOCK_DUTY;
+const MRV_VARIABLE_TYPE_ENUM kBaseClock = MRV_VARIABLE_TYPE_CLOCK_BASE;
+const MRV_VARIABLE_TYPE_ENUM kInvert = MRV_VARIABLE_TYPE_CLOCK_INVERT;
+const MRV_VARIABLE_TYPE_ENUM kMultiply = MRV_VARIABLE_TYPE_CLOCK_MULTIPLY;
+const MRV_VARIABLE_TYPE_ENUM kDivide = MRV_VARIABLE_TYPE_CLOCK_DIVIDE;
+const MRV_VARIABLE_TYPE_ENUM kOffset = MRV_VARIABLE_TYPE_CLOCK_SHIFT;
 
 const VYR_SECTION::FLAG_ENUM kSeen = VYR_SECTION::FLAG_VISITED;
 
@@ -157,8 +157,7 @@ VYR_CLOCK_COL::const_iterator VYR_CLOCK_COL::find_clock(const std::string& name)
 }
 
 VYR_SECTION* VYR_CLOCK_COL::create_clock(const std::string& name, VYR_SECTION* link_partner) {
-  VYR_SECTION* clock =
-      new VYR_SECTION(static_cast<MRV_SECTION_TYPE_ENUM>(10), name.c_str(), link_partner);
+  VYR_SECTION* clock = new VYR_SECTION(MRV_SECTION_TYPE_CLOCK, name.c_str(), link_partner);
   m_clocks.push_back(clock);
   return clock;
 }

@@ -32,6 +32,7 @@ LOC::LOCATION_TYPE LOC::LOCATION_TYPE_ITERATOR::operator*() const {
   return m_value;
 }
 
+// clang-format off
 const VYR_STRING LOC::location_type_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRIORITY(
     VYR_INIT_GLOBALS) = {
     "Illegal", "LC", "LAB", "Row", "Col", "QEZ_Col", "HAJ_Row", "HAJ_Col", "VastoLAB",
@@ -48,6 +49,7 @@ const VYR_STRING LOC::location_type_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRI
     "PEQRX", "XGMII", "LCCOMB", "LCFF", "FF", "LABCELL", "OSKUCELL", "AZV", "PROGRAM", "ERASE",
     "OSCENA", "SBDIN", "DRDIN", "DRCLK", "DRSHFT", "ARDIN", "ARCLK", "ARSHFT", "SBDOUT",
     "BGPBUSY", "DRDOUT", "BUSY", "OSC", "Anywhere_on_Device"};
+// clang-format on
 
 namespace {
 
@@ -83,6 +85,7 @@ const char* ui_name_of(int type) {
 
 }  // namespace
 
+// clang-format off
 const VYR_STRING LOC::location_type_ui_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRIORITY(
     VYR_INIT_GLOBALS) = {
 #define VYR_UI4(n) ui_name_of(n), ui_name_of(n + 1), ui_name_of(n + 2), ui_name_of(n + 3)
@@ -100,6 +103,7 @@ const char* const LOC::pin_letter_table[LOC::PIN_LETTER_COUNT] = {
     "AN", "AO", "AP", "AQ", "AR", "AS", "AT", "AU", "AV", "AW", "AX", "AY", "AZ",
     "BA", "BB", "BC", "BD", "BE", "BF", "BG", "BH", "BI", "BJ", "BK", "BL", "BM",
     "BN", "BO", "BP", "BQ", "BR", "BS", "BT", "BU", "BV", "BW", "BX", "BY", "BZ"};
+// clang-format on
 
 int LOC::letters_to_number(const char* letters, size_t length) {
   int v = 0;

@@ -420,7 +420,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
                                                const MSG_LOCATION_SCHEMA* location,
                                                bool always_create, bool low_priority) {
   bool multi = type != MRV_VARIABLE_TYPE_NONE && is_multi_valued(type);
-  if (type == MRV_VARIABLE_TYPE_NONE) type = static_cast<MRV_VARIABLE_TYPE_ENUM>(303);
+  if (type == MRV_VARIABLE_TYPE_NONE) type = MRV_VARIABLE_TYPE_HDL_PARAM;
   bool is_param = VYR_ASSIGNMENT::type_is_parameter(type);
   if (!always_create && !(multi && !is_param)) {
     VYR_ASSIGNMENT* found =
@@ -714,7 +714,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   VYR_ASSERT_TEXT(info->m_value != nullptr, "asgn_info->m_value != 0");
   MRV_VARIABLE_TYPE_ENUM type = info->m_mrv_variable_type;
   bool relative = m_parent != nullptr || m_type == MRV_SECTION_TYPE_NONE ||
-                  static_cast<int>(m_type) == 25 || static_cast<int>(m_type) == 34;
+                  m_type == MRV_SECTION_TYPE_COMPILE_INSTANCE ||
+                  m_type == MRV_SECTION_TYPE_SIMULATION_INSTANCE;
   std::string target;
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
@@ -735,7 +736,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   if (info->m_target_iname) {
     VYR_SECTION_SEAMS& seams = need(vyr_section_seams().name_target != nullptr, "instance names");
     VYR_OPTION* option = asgn->create_option(nullptr, seams.name_target(info->m_target_iname));
-    if (option && static_cast<int>(asgn->get_mrv_type()) == 156 && seams.set_location_chip)
+    if (option && asgn->get_mrv_type() == MRV_VARIABLE_TYPE_PIN_SITE && seams.set_location_chip)
       seams.set_location_chip(option, this);
   }
   return asgn;
@@ -904,12 +905,14 @@ MRV_FILE_TYPE_ENUM file_category(MRV_VARIABLE_TYPE_ENUM type, bool has_entity, b
     if (file_type == MRV_FILE_TYPE_NONE) vyr_debug_msg("unable to determine mrv file type.");
     return file_type;
   }
-  if (mrv_test_category_trait_of(type, 5, has_source, has_target, true, has_section))
+  if (mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, has_target, true,
+                                 has_section))
     return MRV_FILE_TYPE_ENTITY;
   if (!has_target) {
-    if (mrv_test_category_trait_of(type, 5, has_source, true, true, has_section))
+    if (mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, true, true, has_section))
       return MRV_FILE_TYPE_ENTITY;
-    if (has_section && mrv_test_category_trait_of(type, 5, has_source, true, true, false))
+    if (has_section &&
+        mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, true, true, false))
       return MRV_FILE_TYPE_ENTITY;
   }
   vyr_debug_msg("unable to determine mrv file type.");
@@ -917,8 +920,14 @@ MRV_FILE_TYPE_ENUM file_category(MRV_VARIABLE_TYPE_ENUM type, bool has_entity, b
 }
 
 bool is_special_section(MRV_SECTION_TYPE_ENUM s) {
-  switch (static_cast<int>(s)) {
-    case 11: case 12: case 13: case 15: case 16: case 21: case 37:
+  switch (s) {
+    case MRV_SECTION_TYPE_PARAM_DEFAULTS:
+    case MRV_SECTION_TYPE_OPTION_DEFAULTS:
+    case MRV_SECTION_TYPE_EXTRA_DEFAULTS:
+    case MRV_SECTION_TYPE_TIMING_DEFAULTS:
+    case MRV_SECTION_TYPE_SIM_DEFAULTS:
+    case MRV_SECTION_TYPE_BUILD_DEFAULTS:
+    case MRV_SECTION_TYPE_INSTANCE_OPTIONS:
       return true;
     default:
       return false;
@@ -933,7 +942,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
                                                bool prefer_special) {
   bool has_entity = given(entity);
   if (type == MRV_VARIABLE_TYPE_NONE)
-    return static_cast<MRV_SECTION_TYPE_ENUM>(has_entity ? 35 : 11);
+    return has_entity ? MRV_SECTION_TYPE_ENTITY_PARAMS : MRV_SECTION_TYPE_PARAM_DEFAULTS;
   bool has_section = given(section_id), has_source = given(source), has_target = given(target);
   MRV_FILE_TYPE_ENUM category = file_category(type, has_entity, has_section, has_source, has_target);
   const std::vector<MRV_SECTION_TYPE_ENUM>& allowed = mrv_get_variable_section_types(type);
@@ -957,7 +966,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
     return first_allowed;
   }
   if (list.size() == 1) return list.front();
-  bool case_sensitive = mrv_test_variable_trait_of(type, 1);
+  bool case_sensitive = mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
   bool prefer = prefer_special ||
                 (!has_section && mrv_test_file_category_target_type(
                                      type, MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE, has_entity,

@@ -33,7 +33,7 @@ class Clocks : public SectionTest {
 TEST_F(Clocks, CollectionFindsExactNamesAndDestroysByIdentity) {
   VYR_SECTION* clk = m_col.create_clock("clk", m_top.get());
   VYR_SECTION* twin = m_col.create_clock("clk", m_top.get());
-  EXPECT_EQ(sec(10), clk->get_section_type());
+  EXPECT_EQ(MRV_SECTION_TYPE_CLOCK, clk->get_section_type());
   EXPECT_EQ(nullptr, clk->get_parent());
   EXPECT_EQ(m_mgr.get(), clk->get_asgn_info_mgr());
   EXPECT_EQ(m_col.end(), m_col.find_clock("CLK"));
@@ -192,7 +192,7 @@ TEST_F(Clocks, UpdateAndSweepFollowTheSeenMarks) {
   clock("gone", {});
   VYR_CLOCK_COL& dest = *m_dest;
   VYR_SECTION* old = dest.create_clock("keep", m_top.get());
-  VYR_ASSIGNMENT* old_req = old->create_assignment(var(197), "5 ns", nullptr);
+  VYR_ASSIGNMENT* old_req = old->create_assignment(MRV_VARIABLE_TYPE_CLOCK_PERIOD, "5 ns", nullptr);
   VYR_CLONE_TOOLKIT kit;
   keep->clear_flag(VYR_SECTION::FLAG_VISITED);
   m_col.update_to(&kit, &dest);

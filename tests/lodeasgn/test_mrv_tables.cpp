@@ -44,12 +44,12 @@ TEST(MrvTables, NumbersTheLibraryReliesOn) {
       {1317, MRV_VALUE_TYPE_STRING},
   };
   for (const ROW& r : rows) {
-    MRV_VARIABLE_TYPE_ENUM t = static_cast<MRV_VARIABLE_TYPE_ENUM>(r.type);
+    MRV_VARIABLE_TYPE_ENUM t = var(r.type);
     EXPECT_EQ(r.value_type, mrv_get_value_type(t)) << r.type;
     EXPECT_EQ(t, mrv_user_name_to_variable_type_enum(mrv_get_variable_user_name(t))) << r.type;
   }
   for (int t = 410; t <= 427; ++t) {
-    MRV_VARIABLE_TYPE_ENUM v = static_cast<MRV_VARIABLE_TYPE_ENUM>(t);
+    MRV_VARIABLE_TYPE_ENUM v = var(t);
     EXPECT_TRUE(mrv_test_file_category_target_type(v, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM,
                                                    false, false)) << t;
   }
@@ -61,7 +61,7 @@ TEST(MrvTables, NumbersTheLibraryReliesOn) {
   EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CLIQUE_MEMBER, MRV_SECTION_TYPE_CLIQUE));
   EXPECT_TRUE(mrv_test_variable_trait_of(MRV_VARIABLE_TYPE_CHIP_PART, 13));
   for (int s : {6, 10, 11, 12, 13, 15, 16, 17, 21, 24, 25, 34, 35, 37, 39})
-    EXPECT_STRNE("", mrv_get_section_name(static_cast<MRV_SECTION_TYPE_ENUM>(s))) << s;
+    EXPECT_STRNE("", mrv_get_section_name(sec(s))) << s;
   EXPECT_STREQ("", mrv_get_section_name(MRV_SECTION_TYPE_NONE));
   EXPECT_STREQ("library", mrv_convert_argument_to_string(MRV_ARGUMENT_TYPE_LIBRARY));
   EXPECT_STREQ("", mrv_get_variable_user_name(MRV_VARIABLE_TYPE_NONE));

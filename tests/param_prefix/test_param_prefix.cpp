@@ -8,8 +8,6 @@
 
 namespace {
 
-MRV_VARIABLE_TYPE_ENUM t(int type) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(type); }
-
 struct PREFIX_CASE {
   int type;
   const char* prefix;
@@ -31,7 +29,7 @@ TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
     threads.emplace_back([&wrong, i] {
       for (int round = 0; round < 200; ++round)
         for (const PREFIX_CASE& c : prefix_table)
-          if (std::string(vyr_parameter_type_to_prefix(t(c.type))) != c.prefix) ++wrong[i];
+          if (std::string(vyr_parameter_type_to_prefix(var(c.type))) != c.prefix) ++wrong[i];
     });
   }
   for (std::thread& th : threads) th.join();
@@ -40,9 +38,9 @@ TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
 
 TEST(ParamPrefix, TypeToPrefixGivesTheTableAndEmptyForOtherTypes) {
   for (const PREFIX_CASE& c : prefix_table)
-    EXPECT_STREQ(vyr_parameter_type_to_prefix(t(c.type)), c.prefix) << c.type;
+    EXPECT_STREQ(vyr_parameter_type_to_prefix(var(c.type)), c.prefix) << c.type;
   for (int other : {0, 303, 409, 428, 156, -1})
-    EXPECT_STREQ(vyr_parameter_type_to_prefix(t(other)), "") << other;
+    EXPECT_STREQ(vyr_parameter_type_to_prefix(var(other)), "") << other;
 }
 
 TEST(ParamPrefix, PrefixToTypeInvertsTheTableWithoutRegardToCase) {

@@ -14,8 +14,8 @@ namespace {
 
 class MrvManager : public ASGN_PROJECT {};
 
-const MRV_VARIABLE_TYPE_ENUM k_effort = static_cast<MRV_VARIABLE_TYPE_ENUM>(10);
-const MRV_VARIABLE_TYPE_ENUM k_fanout = static_cast<MRV_VARIABLE_TYPE_ENUM>(11);
+const MRV_VARIABLE_TYPE_ENUM k_effort = var(10);
+const MRV_VARIABLE_TYPE_ENUM k_fanout = var(11);
 
 MRV_MGR_INPUT_PARAMETERS request(MRV_VARIABLE_TYPE_ENUM type, const char* value,
                                  const char* target = nullptr) {
@@ -72,9 +72,9 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   m_mgr.get_all_assignments(&all, false);
   EXPECT_EQ(20001u, all.size());
   // Several values of a multi-valued variable are separate settings; an equal one is not.
-  MRV_MGR_INPUT_PARAMETERS src = request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "a.vhd");
+  MRV_MGR_INPUT_PARAMETERS src = request(var(50), "a.vhd");
   MRV_ASSIGNMENT* a = m_mgr.set_global_assignment(src);
-  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "b.vhd"));
+  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(var(50), "b.vhd"));
   EXPECT_NE(a, b);
   EXPECT_EQ(a, m_mgr.set_global_assignment(src));
   std::vector<MRV_ASSIGNMENT*> grouped;
@@ -98,17 +98,18 @@ TEST_F(MrvManager, RefusalsGiveTheirStatus) {
       {none, "1", "", "", "", "", 2, "", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 2, "P", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 0, "", MRV_REVISION_MANAGER::OK},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
+      {var(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {var(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "",
+       MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_effort, "low", "", "", "", "s", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_fanout, "1", "", "a", "", "", 1, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
+      {var(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
+      {var(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "1", "a", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
       {k_fanout, "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
+      {var(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
   };
   ASSERT_EQ(0, open());
   ASSERT_TRUE(m_mgr.write_lock(false));
