@@ -636,8 +636,9 @@ VYR_ASSIGNMENT* VYR_SECTION::find_request_duplicate(MRV_VARIABLE_TYPE_ENUM type,
   // The probe's record leaves the cache with the probe.
   VYR_ASSIGNMENT probe(nullptr, nullptr, source, target, type, given(parameter) ? parameter : "",
                        value, nullptr, nullptr, mgr);
-  return is_multi_valued(type) ? m_asgns.find_duplicate_check_value(&probe)
-                               : m_asgns.find_duplicate(&probe);
+  // The probe's type is the one a parameter name maps to.
+  return is_multi_valued(probe.get_mrv_type()) ? m_asgns.find_duplicate_check_value(&probe)
+                                               : m_asgns.find_duplicate(&probe);
 }
 
 // 1
@@ -650,15 +651,16 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_ASGN_INFO* info)
   if (!info->m_always_create) {
     VYR_ASSIGNMENT* dup = find_request_duplicate(type, parameter, source, target, value);
     if (dup) {
-      if (!is_multi_valued(type)) dup->set_value(text_of(value));
+      if (!is_multi_valued(dup->get_mrv_type())) dup->set_value(text_of(value));
       return dup;
     }
   }
   VYR_ASGN_INFO_MGR* mgr = get_asgn_info_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, "m_asgn_info_mgr");
+  // The parameter name maps as it does for the probe, so the request finds what it creates.
   VYR_ASSIGNMENT* asgn =
       new VYR_ASSIGNMENT(info->m_asgn_point, info->m_asgn_point, source, target, type, parameter,
-                         value, info->m_location, nullptr, mgr, info->m_low_priority, false);
+                         value, info->m_location, nullptr, mgr, info->m_low_priority, true);
   m_asgns.insert_assignment(asgn);
   asgn->set_section(this);
   if (!vyr_test_file_category_any(asgn->get_mrv_type(), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) &&

@@ -196,6 +196,32 @@ TEST_F(Sections, RequestRecordCreatesFindsAndRemovesWithoutLeakingProbeRecords) 
   EXPECT_EQ(base + 1, live_records());
 }
 
+TEST_F(Sections, RequestRecordMapsParameterNamesAlikeWhenCreatingFindingAndRemoving) {
+  // A parameter named after a variable of the option defaults becomes that variable, on the
+  // creating side as on the probing side.
+  const struct {
+    const char* parameter;
+    int type;
+  } cases[] = {{"keep_register", 21}, {"opt_effort", 10}, {"synth_seed", 303}, {"WIDTH", 303}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    std::string name = c.parameter, dest = "top|u1", value = "on";
+    VYR_CREATE_ASGN_INFO info;
+    info.m_mrv_variable_type = var(303);
+    info.m_parameter_name = &name;
+    info.m_destination = &dest;
+    info.m_value = &value;
+    VYR_ASSIGNMENT* a = m_top->create_assignment(&info);
+    EXPECT_EQ(var(c.type), a->get_mrv_type());
+    EXPECT_EQ(a, m_top->create_assignment(&info));
+    EXPECT_EQ(a, m_top->find_assignment(&info));
+    EXPECT_EQ(1u, m_top->container().size());
+    EXPECT_TRUE(m_top->destroy_assignment(&info));
+    EXPECT_FALSE(m_top->destroy_assignment(&info));
+    EXPECT_EQ(0u, m_top->container().size());
+  }
+}
+
 TEST_F(Sections, RequestRecordOfMultiValuedVariableKeepsEachValueOnce) {
   std::string v1 = "A=1", v2 = "B=2";
   VYR_CREATE_ASGN_INFO info;
