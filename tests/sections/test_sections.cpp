@@ -1,8 +1,9 @@
 // Sections: the ring, subsections and their collections, the creation rows, the request
-// records, the ring iterator, cloning and update.
+// records, the ring iterator, cloning, update and renames on two threads.
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "sections_fixture.h"
 
@@ -460,4 +461,28 @@ TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) 
   EXPECT_INTERNAL_ERROR(m_top->create_assignment(&empty), "asgn_info->m_value != 0");
   EXPECT_INTERNAL_ERROR(m_top->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
   m_top->destroy_all_assignments();
+}
+
+// Sections of instances on two threads rename and look up apart; the rename count they
+// share is the only common state (run under ThreadSanitizer to see a race).
+TEST(SectionRenames, CollectionsOnTwoThreadsRenameAndFindTheirOwnSections) {
+  auto work = [](const char* prefix, int* found) {
+    VYR_SECTION_COL col(sec(12));
+    std::vector<VYR_SECTION*> own;
+    for (int i = 0; i < 4; ++i) {
+      own.push_back(new VYR_SECTION(sec(12), (prefix + std::to_string(i)).c_str(), nullptr));
+      col.push_back(own.back());
+    }
+    for (int round = 0; round < 500; ++round) {
+      std::string name = prefix + std::to_string(round % 4) + "_" + std::to_string(round);
+      own[round % 4]->set_name(name.c_str());
+      *found += col.find_section(name) == own[round % 4];
+    }
+  };
+  int found_a = 0, found_b = 0;
+  std::thread a(work, "a", &found_a), b(work, "b", &found_b);
+  a.join();
+  b.join();
+  EXPECT_EQ(500, found_a);
+  EXPECT_EQ(500, found_b);
 }
