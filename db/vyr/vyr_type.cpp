@@ -255,6 +255,8 @@ bool VYR_ARRAY_TYPE::operator==(const VYR_TYPE& other) const {
   if (!same_kind_and_strings(other)) return false;
   const VYR_ARRAY_TYPE& o = static_cast<const VYR_ARRAY_TYPE&>(other);
   if (m_is_unpacked_array != o.m_is_unpacked_array) return false;
+  // Dimension 0 is the first own bound on both sides: the cheapest difference to find.
+  if (!m_bounds.empty() && !o.m_bounds.empty() && m_bounds[0] != o.m_bounds[0]) return false;
   uint32_t dims = size_dimension();
   if (dims != o.size_dimension()) return false;
   for (uint32_t d = dims; d-- > 0;) {

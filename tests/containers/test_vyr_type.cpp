@@ -114,7 +114,7 @@ TEST(VyrTypeDb, RemoveHandsBackTheStoredType) {
   EXPECT_NE(nullptr, db.create_array_type(r(15, 0)));
 }
 
-TEST(VyrTypeDb, IndexedLookupAgreesWithAWalkOverTheDatabase) {
+TEST(VyrTypeDb, LookupAgreesWithAWalkOverTheDatabase) {
   VYR_TYPE_DB db;
   std::mt19937 rng(7);
   std::vector<VYR_TYPE*> kept;
