@@ -449,19 +449,19 @@ void VYR_ASSIGNMENT::clone_flags(const VYR_ASSIGNMENT* other, VYR_ACTION_PT_INST
 }
 
 // Takes the assignment out of every container it stands in and puts it back, under its new
-// key, on every exit: arguments 4 and 5 are part of the key.
+// key, on every exit: arguments 4 and 5 are part of the key. An assignment made by a
+// container without a section is found in it through its holder.
 class VYR_ASSIGNMENT::REINSERT_SCOPE {
  public:
   explicit REINSERT_SCOPE(VYR_ASSIGNMENT* asgn) : m_asgn(asgn) {
     VYR_ASSERT_TEXT(asgn, "m_assignment");
-    VYR_ASGN_CONTAINER* containers[3] = {nullptr, nullptr, nullptr};
-    if (asgn->m_section) {
-      containers[0] = &asgn->m_section->container();
-    }
-    if (asgn->m_attachment_pt) containers[1] = &asgn->m_attachment_pt->attached_container();
-    if (asgn->m_application_pt) containers[2] = &asgn->m_application_pt->applied_container();
+    VYR_ASGN_CONTAINER* containers[kSlots] = {nullptr, nullptr, nullptr, nullptr};
+    if (asgn->m_section) containers[0] = &asgn->m_section->container();
+    if (asgn->m_holder != containers[0]) containers[1] = asgn->m_holder;
+    if (asgn->m_attachment_pt) containers[2] = &asgn->m_attachment_pt->attached_container();
+    if (asgn->m_application_pt) containers[3] = &asgn->m_application_pt->applied_container();
     try {
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < kSlots; ++i) {
         if (!containers[i]) continue;
         containers[i]->remove_assignment(asgn);
         m_removed[i] = containers[i];
@@ -482,8 +482,9 @@ class VYR_ASSIGNMENT::REINSERT_SCOPE {
       c = nullptr;
     }
   }
+  static const int kSlots = 4;
   VYR_ASSIGNMENT* m_asgn;
-  VYR_ASGN_CONTAINER* m_removed[3] = {nullptr, nullptr, nullptr};
+  VYR_ASGN_CONTAINER* m_removed[kSlots] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 bool VYR_ASSIGNMENT::add_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text,

@@ -48,11 +48,11 @@ std::string setting_text(const VYR_ASSIGNMENT* asgn) {
   return text;
 }
 
-// A time or frequency setting; zero (not legal) when its text does not parse.
+// A time setting, or a frequency read as its period; zero (not legal) when the text does not
+// parse.
 BIG_TIME time_of(const VYR_ASSIGNMENT* asgn) {
   BIG_TIME t;
-  t.set_time(setting_text(asgn).c_str(), mrv_get_value_type(asgn->get_mrv_type()) ==
-                                     MRV_VALUE_TYPE_FREQUENCY);
+  t.set_time(setting_text(asgn).c_str(), true);
   return t;
 }
 
@@ -62,9 +62,7 @@ int int_of(const VYR_ASSIGNMENT* asgn) {
 }
 
 bool on_of(const VYR_ASSIGNMENT* asgn) {
-  std::string text = setting_text(asgn);
-  const char* t = text.c_str();
-  return gen_stricmp(t, "on") == 0 || gen_stricmp(t, "true") == 0 || gen_stricmp(t, "1") == 0;
+  return VYR_OPTION::parse_on_off_value(setting_text(asgn).c_str());
 }
 
 // One step along the chain: the clock itself for a base clock, null for a missing one.

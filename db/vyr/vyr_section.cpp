@@ -1,5 +1,6 @@
 // Sections, section collections, the ring iterator, the request records and the section
 // type of an imported assignment.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,14 +11,15 @@
 #include "vyr_tools_sys.h"
 
 namespace {
-uint32_t g_renames = 0;
+// Renames anywhere in the process; sections of instances on other threads rename too.
+std::atomic<uint32_t> g_renames{0};
 }  // namespace
 
-uint32_t VYR_SECTION::rename_count() { return g_renames; }
+uint32_t VYR_SECTION::rename_count() { return g_renames.load(std::memory_order_relaxed); }
 
 void VYR_SECTION::set_name(const char* name) {
   m_section_id = name ? name : "";
-  ++g_renames;
+  g_renames.fetch_add(1, std::memory_order_relaxed);
 }
 
 VYR_SECTION_SEAMS& vyr_section_seams() {
@@ -159,7 +161,7 @@ void VYR_SECTION_COL::index_remove(VYR_SECTION* section) {
 void VYR_SECTION_COL::rebuild_index() {
   m_index.clear();
   m_index_valid = true;
-  m_index_renames = g_renames;
+  m_index_renames = VYR_SECTION::rename_count();
   for (VYR_SECTION* s : m_sections)
     if (s) index_add(s);
 }
@@ -175,12 +177,12 @@ void VYR_SECTION_COL::clear_list() {
   m_sections.clear();
   m_index.clear();
   m_index_valid = true;
-  m_index_renames = g_renames;
+  m_index_renames = VYR_SECTION::rename_count();
 }
 
 VYR_SECTION* VYR_SECTION_COL::find_section(const char* name) const {
   // A read collection builds its index on first use, and any renaming makes it stale.
-  if (!m_index_valid || m_index_renames != g_renames)
+  if (!m_index_valid || m_index_renames != VYR_SECTION::rename_count())
     const_cast<VYR_SECTION_COL*>(this)->rebuild_index();
   auto it = m_index.find(fold(name));
   return it == m_index.end() ? nullptr : it->second;
@@ -636,8 +638,9 @@ VYR_ASSIGNMENT* VYR_SECTION::find_request_duplicate(MRV_VARIABLE_TYPE_ENUM type,
   // The probe's record leaves the cache with the probe.
   VYR_ASSIGNMENT probe(nullptr, nullptr, source, target, type, given(parameter) ? parameter : "",
                        value, nullptr, nullptr, mgr);
-  return is_multi_valued(type) ? m_asgns.find_duplicate_check_value(&probe)
-                               : m_asgns.find_duplicate(&probe);
+  // The probe's type is the one a parameter name maps to.
+  return is_multi_valued(probe.get_mrv_type()) ? m_asgns.find_duplicate_check_value(&probe)
+                                               : m_asgns.find_duplicate(&probe);
 }
 
 // 1
@@ -650,15 +653,16 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_ASGN_INFO* info)
   if (!info->m_always_create) {
     VYR_ASSIGNMENT* dup = find_request_duplicate(type, parameter, source, target, value);
     if (dup) {
-      if (!is_multi_valued(type)) dup->set_value(text_of(value));
+      if (!is_multi_valued(dup->get_mrv_type())) dup->set_value(text_of(value));
       return dup;
     }
   }
   VYR_ASGN_INFO_MGR* mgr = get_asgn_info_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, "m_asgn_info_mgr");
+  // The parameter name maps as it does for the probe, so the request finds what it creates.
   VYR_ASSIGNMENT* asgn =
       new VYR_ASSIGNMENT(info->m_asgn_point, info->m_asgn_point, source, target, type, parameter,
-                         value, info->m_location, nullptr, mgr, info->m_low_priority, false);
+                         value, info->m_location, nullptr, mgr, info->m_low_priority, true);
   m_asgns.insert_assignment(asgn);
   asgn->set_section(this);
   if (!vyr_test_file_category_any(asgn->get_mrv_type(), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) &&

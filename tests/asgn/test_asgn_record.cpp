@@ -270,6 +270,57 @@ TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
   EXPECT_TRUE(pt.applied_container().empty());
 }
 
+// A section's rows 12 to 14 create through its container and set no section: an argument
+// change still re-sorts the assignment in the container that holds it.
+TEST_F(AsgnTest, ArgumentChangeResortsTheContainerOfAnAssignmentWithoutSection) {
+  static MRV_ASSIGNMENT rec_t(var(10), "opt_effort", "high", "", "t");
+  static MRV_ASSIGNMENT rec_z(var(10), "opt_effort", "low", "", "z");
+  typedef VYR_ASSIGNMENT* (*MAKE)(FAKE_SECTION&, VYR_ASSIGNMENT_TARGET*, bool first);
+  const struct {
+    const char* name;
+    MAKE make;
+  } rows[] = {
+      {"row 12", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, "", first ? "t" : "z", var(10), nullptr,
+                                    "v", nullptr, nullptr);
+       }},
+      {"row 13", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, first ? "t" : "z", "opt_effort", "v",
+                                    nullptr, nullptr);
+       }},
+      {"row 14", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, first ? &rec_t : &rec_z, nullptr);
+       }},
+  };
+  for (const auto& row : rows) {
+    for (bool with_points : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (with_points ? " with points" : " without points"));
+      VYR_ASSIGNMENT_TARGET pt(mgr());
+      FAKE_SECTION sec(MRV_SECTION_TYPE_OPTION_DEFAULTS, "s", mgr());
+      VYR_ASSIGNMENT_TARGET* points = with_points ? &pt : nullptr;
+      VYR_ASSIGNMENT* a = row.make(sec, points, true);
+      VYR_ASSIGNMENT* b = row.make(sec, points, false);
+      ASSERT_EQ(nullptr, a->get_section());
+      ASSERT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(sec.asgns));
+      a->add_argument(arg(4), "r");
+      EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(sec.asgns));
+      if (with_points) {
+        EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(pt.applied_container()));
+      }
+      EXPECT_EQ(b, sec.asgns.find_assignment(var(10)));
+      a->clear_arguments();
+      EXPECT_EQ(a, sec.asgns.find_assignment(var(10)));
+      a->add_argument(arg(5), nullptr);
+      sec.asgns.remove_assignment(a);
+      sec.asgns.remove_assignment(b);
+      EXPECT_TRUE(sec.asgns.empty());
+      delete a;
+      delete b;
+      EXPECT_TRUE(pt.attached_container().empty());
+    }
+  }
+}
+
 TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {
   FAKE_TARGET t, s;
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));

@@ -95,6 +95,37 @@ TEST_F(Clocks, PeriodFollowsTheBaseChainWithMultiplyAndDivide) {
   EXPECT_TRUE(posted().empty());
 }
 
+TEST_F(Clocks, RequirementIsAPeriodOrAFrequencyAndOnlyOnInverts) {
+  // A frequency requirement is read as its period.
+  const struct {
+    const char* requirement;
+    int delay;
+  } periods[] = {{"10 ns", 10000}, {"100 MHz", 10000}, {"1 GHz", 1000}, {"250 kHz", 4000000}};
+  for (const auto& c : periods) {
+    SCOPED_TRACE(c.requirement);
+    VYR_SECTION* clk = clock("clk", {{197, c.requirement}});
+    int delay = 0;
+    EXPECT_TRUE(vyr_get_tmax_for(clk, &m_col, &delay, true));
+    EXPECT_EQ(c.delay, delay);
+    ASSERT_TRUE(m_col.destroy_clock(clk));
+  }
+  // Only an on/off value of "on" inverts the base's duty cycle.
+  const struct {
+    const char* invert;
+    int duty;
+  } inverts[] = {{"on", 70}, {"ON", 70}, {"true", 30}, {"1", 30}, {"off", 30}, {"", 30}};
+  clock("base", {{197, "10 ns"}, {201, "30"}});
+  for (const auto& c : inverts) {
+    SCOPED_TRACE(c.invert);
+    VYR_SECTION* derived = clock("derived", {{202, "base"}, {203, c.invert}});
+    int duty = 0;
+    EXPECT_TRUE(vyr_get_clock_duty_cycle_for(derived, &m_col, &duty, true));
+    EXPECT_EQ(c.duty, duty);
+    ASSERT_TRUE(m_col.destroy_clock(derived));
+  }
+  EXPECT_TRUE(posted().empty());
+}
+
 TEST_F(Clocks, FailuresPostTheirMessages) {
   clock("bare", {});
   clock("orphan", {{202, "nowhere"}});

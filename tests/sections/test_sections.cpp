@@ -1,8 +1,9 @@
 // Sections: the ring, subsections and their collections, the creation rows, the request
-// records, the ring iterator, cloning and update.
+// records, the ring iterator, cloning, update and renames on two threads.
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "sections_fixture.h"
 
@@ -195,6 +196,32 @@ TEST_F(Sections, RequestRecordCreatesFindsAndRemovesWithoutLeakingProbeRecords) 
   EXPECT_FALSE(m_top->destroy_assignment(&info));
   EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b}), own(m_top.get()));
   EXPECT_EQ(base + 1, live_records());
+}
+
+TEST_F(Sections, RequestRecordMapsParameterNamesAlikeWhenCreatingFindingAndRemoving) {
+  // A parameter named after a variable of the option defaults becomes that variable, on the
+  // creating side as on the probing side.
+  const struct {
+    const char* parameter;
+    int type;
+  } cases[] = {{"keep_register", 21}, {"opt_effort", 10}, {"synth_seed", 303}, {"WIDTH", 303}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    std::string name = c.parameter, dest = "top|u1", value = "on";
+    VYR_CREATE_ASGN_INFO info;
+    info.m_mrv_variable_type = var(303);
+    info.m_parameter_name = &name;
+    info.m_destination = &dest;
+    info.m_value = &value;
+    VYR_ASSIGNMENT* a = m_top->create_assignment(&info);
+    EXPECT_EQ(var(c.type), a->get_mrv_type());
+    EXPECT_EQ(a, m_top->create_assignment(&info));
+    EXPECT_EQ(a, m_top->find_assignment(&info));
+    EXPECT_EQ(1u, m_top->container().size());
+    EXPECT_TRUE(m_top->destroy_assignment(&info));
+    EXPECT_FALSE(m_top->destroy_assignment(&info));
+    EXPECT_EQ(0u, m_top->container().size());
+  }
 }
 
 TEST_F(Sections, RequestRecordOfMultiValuedVariableKeepsEachValueOnce) {
@@ -436,4 +463,28 @@ TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) 
   EXPECT_INTERNAL_ERROR(m_top->create_assignment(&empty), "asgn_info->m_value != 0");
   EXPECT_INTERNAL_ERROR(m_top->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
   m_top->destroy_all_assignments();
+}
+
+// Sections of instances on two threads rename and look up apart; the rename count they
+// share is the only common state (run under ThreadSanitizer to see a race).
+TEST(SectionRenames, CollectionsOnTwoThreadsRenameAndFindTheirOwnSections) {
+  auto work = [](const char* prefix, int* found) {
+    VYR_SECTION_COL col(sec(12));
+    std::vector<VYR_SECTION*> own;
+    for (int i = 0; i < 4; ++i) {
+      own.push_back(new VYR_SECTION(sec(12), (prefix + std::to_string(i)).c_str(), nullptr));
+      col.push_back(own.back());
+    }
+    for (int round = 0; round < 500; ++round) {
+      std::string name = prefix + std::to_string(round % 4) + "_" + std::to_string(round);
+      own[round % 4]->set_name(name.c_str());
+      *found += col.find_section(name) == own[round % 4];
+    }
+  };
+  int found_a = 0, found_b = 0;
+  std::thread a(work, "a", &found_a), b(work, "b", &found_b);
+  a.join();
+  b.join();
+  EXPECT_EQ(500, found_a);
+  EXPECT_EQ(500, found_b);
 }

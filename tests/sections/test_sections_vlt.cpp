@@ -36,6 +36,9 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
     VYR_SECTION* chip = m_top->create_subsection(MRV_SECTION_TYPE_CHIP, "Chip");
     VYR_SECTION* sub = chip->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "opts");
     m_top->create_assignment(nullptr, nullptr, "", "top|u", var(10), nullptr, "high", nullptr);
+    // Made by the container alone: no section.
+    m_top->create_assignment(nullptr, nullptr, nullptr, "", "top|a", var(10), nullptr, "low",
+                             nullptr, nullptr);
     sub->create_assignment(nullptr, nullptr, "", "", var(80), nullptr, "full", nullptr);
     VYR_CLOCK_COL* clocks = new VYR_CLOCK_COL();
     VYR_SECTION* clk = clocks->create_clock("clk", m_top.get());
@@ -70,11 +73,19 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   VYR_SECTION* sub = chip->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS, "OPTS");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ(chip, sub->get_parent());
-  ASSERT_EQ(1u, top->container().size());
-  VYR_ASSIGNMENT* a = *top->begin_assignment();
+  ASSERT_EQ(2u, top->container().size());
+  VYR_ASSIGNMENT* w = *top->begin_assignment();
+  VYR_ASSIGNMENT* a = *++top->begin_assignment();
   EXPECT_EQ(top, a->get_section());
   EXPECT_EQ("top|u", target_of(a));
   EXPECT_EQ("high", value_of(a));
+  // The read container still re-sorts the assignment without section on an argument change.
+  EXPECT_EQ(nullptr, w->get_section());
+  w->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), "r");
+  EXPECT_EQ(a, top->container().find_assignment(var(10)));
+  EXPECT_EQ(w, *++top->begin_assignment());
+  top->container().remove_assignment(w);
+  delete w;
   EXPECT_EQ(sub, (*sub->begin_assignment())->get_section());
   // The ring came back: every section once, with the clocks in it.
   std::vector<VYR_SECTION*> r = ring(top);
