@@ -226,7 +226,7 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   explicit VYR_MAP_OF_INSTANCE_NAME(VYR_NAME_SERVICE* service) : m_name_service(service) {}
   // Both copy the service only.
   VYR_MAP_OF_INSTANCE_NAME(const VYR_MAP_OF_INSTANCE_NAME& other)
-      : VLT_VIRTUAL_OBJECT(), m_name_service(other.m_name_service) {}
+      : VLT_VIRTUAL_OBJECT(), m_name_service(other.m_name_service), m_holders(0) {}
   VYR_MAP_OF_INSTANCE_NAME& operator=(const VYR_MAP_OF_INSTANCE_NAME& other) {
     m_name_service = other.m_name_service;
     return *this;
@@ -255,10 +255,19 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   // Binding a bound map to another service clears it first.
   void set_name_service(VYR_NAME_SERVICE* service);
 
+  // Names sharing the map (normal clones, action-point copies): each holder adds itself,
+  // and the holder that releases the last hold deletes the map. Not stored.
+  void add_holder() { ++m_holders; }
+  // True when no hold is left.
+  bool release_holder() { return m_holders == 0 || --m_holders == 0; }
+
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  protected:
   VYR_NAME_SERVICE* m_name_service = nullptr;
+
+ private:
+  uint32_t m_holders = 0;
 };
 
 class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {

@@ -917,7 +917,7 @@ class VYR_EXPORT VYR_SEARCH_INSTANCE_NAME : public VYR_INSTANCE_NAME {
   // For reading.
   VYR_SEARCH_INSTANCE_NAME() = default;
   // The search schema of the text, with CASE_SENSITIVE set.
-  explicit VYR_SEARCH_INSTANCE_NAME(const std::string& level);
+  explicit VYR_SEARCH_INSTANCE_NAME(std::string_view level);
   VYR_SEARCH_INSTANCE_NAME(const VYR_SEARCH_INSTANCE_NAME&) = delete;
   VYR_SEARCH_INSTANCE_NAME& operator=(const VYR_SEARCH_INSTANCE_NAME&) = delete;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vyr_export.h"
@@ -397,7 +398,7 @@ class VYR_EXPORT VYR_SEARCH_INST_SCHEMA : public VYR_INSTANCE_SCHEMA {
 
   VYR_SEARCH_INST_SCHEMA() = default;
   // UNKNOWN_TYPE; the identifier is the level's instance part.
-  explicit VYR_SEARCH_INST_SCHEMA(const std::string& text);
+  explicit VYR_SEARCH_INST_SCHEMA(std::string_view text);
 
   ~VYR_SEARCH_INST_SCHEMA() override;
   void serialize(VLT_SEGMENT& segment) override;

@@ -266,9 +266,6 @@ class VYR_EXPORT VYR_NAME_MGR {
 // The global manager, null when not initialised.
 VYR_EXPORT VYR_NAME_MGR* vyr_get_current_name_mgr();
 
-// The current instance's name-record cache (m_cap_inst, else the simulation instance).
-VYR_EXPORT VYR_NAME_INFO_MGR* vyr_get_name_info_mgr();
-
 // The record manager of the assignment context, else the open compile instance, else the
 // simulation instance.
 class VYR_EXPORT VYR_ASGN_INFO_UTIL {
