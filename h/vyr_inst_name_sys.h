@@ -484,6 +484,9 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   // memoised when use_cache is set.
   uint32_t get_dependent_level(bool count_all, bool use_cache);
 
+  // Stored form: the option-target part, then "m_name_service" as a reference.
+  void operator<<(VYR_VLT_SEGMENT& segment);
+
  protected:
   friend class VYR_AP_INST_NAME_SERVICE;
   friend class VYR_NAME_MGR;
@@ -497,9 +500,6 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   VYR_TYPE* get_type();
   // What simple_clone copies of every kind: flag word, schema, cached level.
   void simple_init_clone(VYR_INSTANCE_NAME* copy) const;
-
-  // Stored form: the option-target part, then "m_name_service" as a reference.
-  void operator<<(VYR_VLT_SEGMENT& segment);
 
   void* m_cross_ref = nullptr;
   mutable VYR_NAME_SERVICE* m_name_service = nullptr;
