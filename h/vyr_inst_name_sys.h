@@ -77,8 +77,7 @@ enum VYR_INAME_VEC_NAME_ID_DATA_MEMBER : uint32_t {
   NAME_ID_VEC_SYNONYMS = 1,
   NAME_ID_VEC_MAX = 2
 };
-VYR_EXPORT extern const char* const
-    VYR_INAME_VEC_NAME_ID_DATA_MEMBER_STRINGS[NAME_ID_VEC_MAX + 1];
+VYR_EXPORT extern const char* const VYR_INAME_VEC_NAME_ID_DATA_MEMBER_STRINGS[NAME_ID_VEC_MAX + 1];
 
 // Print formats of a name's path: entities by the display rule, hidden, shown; hidden
 // with '/' separators. Any other value prints as the default.
@@ -189,7 +188,9 @@ class VYR_EXPORT VYR_INSTANCE_NAME_FLAG {
   std::string get_flag_text() const;
   // The table entry whose index is the bit length of the value.
   static const char* get_string(uint32_t value);
-  static const char* get_string(const VYR_INSTANCE_NAME_FLAG& flag) { return get_string(flag.m_flag); }
+  static const char* get_string(const VYR_INSTANCE_NAME_FLAG& flag) {
+    return get_string(flag.m_flag);
+  }
 
   bool operator==(const VYR_INSTANCE_NAME_FLAG& other) const { return m_flag == other.m_flag; }
   bool operator!=(const VYR_INSTANCE_NAME_FLAG& other) const { return m_flag != other.m_flag; }
@@ -407,10 +408,12 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   VYR_INSTANCE_NAME* find_in_descendants(const std::string& path, bool include_self) const;
   // Also reports the missing levels and the deepest existing name; the collection is not
   // used.
-  VYR_INSTANCE_NAME* find_in_descendants(const std::string& path, VYR_PRV_MISSING_PATHS_ARG* missing,
+  VYR_INSTANCE_NAME* find_in_descendants(const std::string& path,
+                                         VYR_PRV_MISSING_PATHS_ARG* missing,
                                          VYR_INSTANCE_NAME** deepest, bool include_self,
                                          VYR_SOURCE_COMPONENT_COL* col) const;
-  VYR_INSTANCE_NAME* find_closest_ancestor_matching_wildcard(const VYR_INSTANCE_NAME* wildcard) const;
+  VYR_INSTANCE_NAME* find_closest_ancestor_matching_wildcard(
+      const VYR_INSTANCE_NAME* wildcard) const;
 
   // Comparison: compare by full path; == by schema and parent.
   int compare(const VYR_INSTANCE_NAME& other) const;
@@ -420,8 +423,8 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   bool operator!=(const VYR_INSTANCE_NAME& other) const { return !(*this == other); }
 
   // Entity-level assignments.
-  bool matches_relative_asgn(const VYR_ASSIGNMENT* asgn, std::string* entity,
-                             std::string* instance, int* level_count, bool* bad_path) const;
+  bool matches_relative_asgn(const VYR_ASSIGNMENT* asgn, std::string* entity, std::string* instance,
+                             int* level_count, bool* bad_path) const;
   bool is_equal_identifier(const char* entity, const char* instance) const;
   VYR_OPTION* generate_option(VYR_ASSIGNMENT* asgn, std::string* entity, std::string* instance);
   int generate_options(VYR_SOURCE_COMPONENT* unknown, VYR_OPTION_LIST* options, bool skip_flag6);

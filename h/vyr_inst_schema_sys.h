@@ -316,9 +316,9 @@ class VYR_EXPORT VYR_GROUP_INSTANCE_SCHEMA : public VYR_INSTANCE_SCHEMA {
   VYR_GROUP_INSTANCE_SCHEMA() = default;
   // With a component: its id and PRIMITIVE_TYPE (primitive or named component) or
   // MACROFUNCTION_TYPE (component without name).
-  VYR_GROUP_INSTANCE_SCHEMA(const std::string& identifier, VYR_COMPONENT_SCHEMA* parent,
-                            TYPE type, VYR_SOURCE_COMPONENT* component,
-                            MSG_LOCATION_SCHEMA* location, VYR_NAME_SERVICE* service);
+  VYR_GROUP_INSTANCE_SCHEMA(const std::string& identifier, VYR_COMPONENT_SCHEMA* parent, TYPE type,
+                            VYR_SOURCE_COMPONENT* component, MSG_LOCATION_SCHEMA* location,
+                            VYR_NAME_SERVICE* service);
 
   ~VYR_GROUP_INSTANCE_SCHEMA() override;
   void serialize(VLT_SEGMENT& segment) override;
@@ -370,8 +370,8 @@ class VYR_EXPORT VYR_GROUP_INSTANCE_SCHEMA : public VYR_INSTANCE_SCHEMA {
   friend class VYR_NAME_MGR;
 
   // GROUP_TYPE, no component, no members, no HDL type.
-  VYR_GROUP_INSTANCE_SCHEMA(const std::string& identifier, VYR_COMPONENT_SCHEMA* parent,
-                            TYPE type, MSG_LOCATION_SCHEMA* location, VYR_NAME_SERVICE* service);
+  VYR_GROUP_INSTANCE_SCHEMA(const std::string& identifier, VYR_COMPONENT_SCHEMA* parent, TYPE type,
+                            MSG_LOCATION_SCHEMA* location, VYR_NAME_SERVICE* service);
 
   const char* path_prefix() const override;
   const char* path_suffix() const override;

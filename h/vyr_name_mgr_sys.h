@@ -48,11 +48,10 @@ class MEM_SEGMENT;
 class VYR_EXPORT VYR_ASGN_RESOLUTION_ENTRY {
  public:
   VYR_MEM_OPERATORS
-  typedef std::unordered_map<MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*,
-                             std::hash<MRV_VARIABLE_TYPE_ENUM>,
-                             std::equal_to<MRV_VARIABLE_TYPE_ENUM>,
-                             VYR_STL_ALLOCATOR<std::pair<const MRV_VARIABLE_TYPE_ENUM,
-                                                         VYR_OPTION_LIST*>>>
+  typedef std::unordered_map<
+      MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*, std::hash<MRV_VARIABLE_TYPE_ENUM>,
+      std::equal_to<MRV_VARIABLE_TYPE_ENUM>,
+      VYR_STL_ALLOCATOR<std::pair<const MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*>>>
       PT_TO_PT_MAP;
 
   VYR_ASGN_RESOLUTION_ENTRY() = default;

@@ -225,9 +225,10 @@ class VYR_AP_INST_NAME_SERVICE : public VYR_NAME_SERVICE {
   void unlock_name_info(ZRK_OC_ID id) override;
   bool unlock(ZRK_OC_ID id) override;
   ZRK_OC_ID add_instance_schema(ZRK_OC_ID* id, VYR_INSTANCE_SCHEMA* schema) override;
-  VYR_COMP_INSTANCE_SCHEMA* create_component_instance_schema(
-      const std::string& identifier, VYR_SOURCE_COMPONENT* component,
-      VYR_COMPONENT_SCHEMA* component_schema, VYR_COMPONENT_SCHEMA* parent) override;
+  VYR_COMP_INSTANCE_SCHEMA* create_component_instance_schema(const std::string& identifier,
+                                                             VYR_SOURCE_COMPONENT* component,
+                                                             VYR_COMPONENT_SCHEMA* component_schema,
+                                                             VYR_COMPONENT_SCHEMA* parent) override;
   VYR_GROUP_INSTANCE_SCHEMA* create_group_instance_schema(const std::string& identifier,
                                                           uint32_t dimensions,
                                                           VYR_SOURCE_COMPONENT* component,

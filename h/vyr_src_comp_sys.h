@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lodeasgn/lodeasgn.h"
+#include "lodesvc/lodesvc.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_export.h"
 #include "vyr_gen_enum_flag.h"
@@ -29,10 +30,6 @@ class VYR_ENTITY;
 class VYR_ACTION_PT_INSTANCE;
 class YOQ_ENTRY;
 class MSG_LOCATION_SCHEMA;
-
-// The primitive types of the database services (the undefined kinds 87 and 88 map to the
-// undefined primitive); defined by that layer with this underlying type.
-enum DB_PRIMITIVE_TYPE : int;
 
 // ---------------------------------------------------------------------------------------
 // Keys: (name, library). Names compare byte-wise (an absent name as empty), then libraries;
@@ -117,9 +114,9 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT : public VYR_SECTION {
                                             const char* name, const char* value,
                                             const MSG_LOCATION_SCHEMA* location);
   // Through the assignment target with that application target; no option.
-  virtual VYR_ASSIGNMENT* create_assignment(VYR_ASSIGNMENT_TARGET* application,
-                                            const char* target, const char* name,
-                                            const char* value, const MSG_LOCATION_SCHEMA* location);
+  virtual VYR_ASSIGNMENT* create_assignment(VYR_ASSIGNMENT_TARGET* application, const char* target,
+                                            const char* name, const char* value,
+                                            const MSG_LOCATION_SCHEMA* location);
   virtual VYR_ASSIGNMENT* create_assignment(VYR_ASSIGNMENT_TARGET* application,
                                             const MRV_ASSIGNMENT* record);
   virtual VYR_ASSIGNMENT* create_assignment_from_comps(VYR_SOURCE_COMPONENT_COL* col,
@@ -137,7 +134,9 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT : public VYR_SECTION {
   const VYR_IDENTIFIER& get_component_name() const { return m_component_name; }
   const VYR_IDENTIFIER& component_name() const { return m_component_name; }
   void get_component_name_str(std::string* text) const { m_component_name.get_string_str(text); }
-  void get_component_string_name(std::string& text) const { m_component_name.get_string_str(&text); }
+  void get_component_string_name(std::string& text) const {
+    m_component_name.get_string_str(&text);
+  }
   size_t get_component_name_size() const { return m_component_name.size(); }
   std::string& append_component_name(std::string* text) const {
     return text->append(m_component_name.c_str());
