@@ -186,7 +186,10 @@ class ZRK_HASH {
   bool empty() const { return m_count == 0; }
   uint32_t bucket_count() const { return m_bucket_count; }
   uint32_t collision_count() const { return m_collisions; }
-  uint32_t bucket_of(const K& key) const { return OPS::hash(key) % m_bucket_count; }
+  // After destroy, the bucket the next insertion would use.
+  uint32_t bucket_of(const K& key) const {
+    return OPS::hash(key) % (m_bucket_count != 0 ? m_bucket_count : ZRK_HASH_INITIAL_BUCKETS);
+  }
 
   // Find-or-insert: the value of a key, added with V() when absent.
   V& operator[](const K& key) {

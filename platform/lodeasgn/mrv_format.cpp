@@ -175,15 +175,15 @@ bool add_argument(MRV_PARSED_LINE* out, const std::string& name, bool has_text,
 
 }  // namespace
 
-bool mrv_parse_header(std::string_view line, std::string* reason) {
-  if (line == MRV_FORMAT_HEADER) return true;
+MRV_HEADER_KIND mrv_parse_header(std::string_view line, std::string* reason) {
+  if (line == MRV_FORMAT_HEADER) return MRV_HEADER_OK;
   if (line.substr(0, 7) == "vyrset ") {
     *reason = "unsupported settings format version " + shown(line.substr(7)) +
               " (this library reads version 1)";
-  } else {
-    *reason = std::string("missing header line \"") + MRV_FORMAT_HEADER + "\"";
+    return MRV_HEADER_OTHER_VERSION;
   }
-  return false;
+  *reason = std::string("missing header line \"") + MRV_FORMAT_HEADER + "\"";
+  return MRV_HEADER_MISSING;
 }
 
 bool mrv_parse_line(std::string_view line, MRV_PARSED_LINE* out, std::string* reason) {

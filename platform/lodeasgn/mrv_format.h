@@ -29,7 +29,13 @@ struct MRV_PARSED_LINE {
 
 // Reads one line (without its line ending). False with the reason for a malformed line.
 bool mrv_parse_line(std::string_view line, MRV_PARSED_LINE* out, std::string* reason);
-// Checks the header line; false with the reason.
-bool mrv_parse_header(std::string_view line, std::string* reason);
+// What the first line of a file is.
+enum MRV_HEADER_KIND {
+  MRV_HEADER_OK,             // the header of the current version
+  MRV_HEADER_MISSING,        // no header: the line is an ordinary one
+  MRV_HEADER_OTHER_VERSION   // the header of a version this library does not read
+};
+// Checks the first line; the reason is set unless the header is the current one.
+MRV_HEADER_KIND mrv_parse_header(std::string_view line, std::string* reason);
 // Appends a text as a bare token when it can stand bare, else quoted with escapes.
 void mrv_append_token(std::string* out, std::string_view text);

@@ -442,6 +442,7 @@ struct MRV_REVISION_MANAGER::IMPL {
   bool read_only = false, strict = true, keep_backup = false;
   bool loaded = false;
   bool file_exists = false;
+  bool has_header = false;  // the file starts with the current header line
   std::string path;
 
   std::string buffer;  // the file as last read or written
@@ -484,6 +485,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     load_errors.clear();
     dirty = false;
     loaded = false;
+    has_header = false;
   }
 
   // Fills a record from a parsed line; false with the reason when the line is refused.
@@ -547,7 +549,16 @@ struct MRV_REVISION_MANAGER::IMPL {
       reason.clear();
       bool ok;
       if (line_no == 1) {
-        ok = mrv_parse_header(text, &reason);
+        MRV_HEADER_KIND header = mrv_parse_header(text, &reason);
+        // Another version's lines mean something else: refused in every mode.
+        if (header == MRV_HEADER_OTHER_VERSION) {
+          std::string error = path + ":1: " + reason;
+          msg_local_debug("MRV", 2, "%s", error.c_str());
+          clear();
+          return fail(LOAD_FAILED, error);
+        }
+        has_header = header == MRV_HEADER_OK;
+        ok = has_header;
       } else {
         ok = mrv_parse_line(text, &parsed, &reason);
         if (ok && parsed.is_assignment) {
@@ -623,7 +634,7 @@ struct MRV_REVISION_MANAGER::IMPL {
   std::string render(std::vector<size_t>* new_offsets, std::vector<size_t>* new_lengths) const {
     std::string out;
     out.reserve(buffer.size() + 64);
-    if (!file_exists) {
+    if (!has_header) {
       out.append(MRV_FORMAT_HEADER);
       out.push_back('\n');
     }
@@ -692,6 +703,7 @@ struct MRV_REVISION_MANAGER::IMPL {
       if (lines[i].record) lines[i].record->m_dirty = false;
     }
     file_exists = true;
+    has_header = true;
     dirty = false;
     return true;
   }

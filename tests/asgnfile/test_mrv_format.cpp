@@ -184,6 +184,63 @@ TEST_F(MrvFormat, HeaderLineIsChecked) {
   }
 }
 
+// A lenient open keeps a file without header as it is and adds the header at commit, so
+// the records written read back; another version's file is refused in every mode.
+TEST_F(MrvFormat, LenientOpenOfAFileWithoutHeaderCommitsTheHeader) {
+  struct CASE {
+    const char* text;
+    const char* committed;
+  };
+  const CASE cases[] = {
+      {"", "vyrset 1\nopt_effort = low\n"},
+      {"\n", "vyrset 1\n\nopt_effort = low\n"},
+      {"# notes", "vyrset 1\n# notes\nopt_effort = low\n"},
+      {"fanout_cap = 3\n", "vyrset 1\nfanout_cap = 3\nopt_effort = low\n"},
+  };
+  for (const CASE& c : cases) {
+    asgn_write_file(path(), c.text);
+    ASSERT_EQ(0, open(false, false)) << c.text;
+    EXPECT_EQ(1u, m_mgr.get_load_errors().size()) << c.text;
+    ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(10), "low")) << c.text;
+    commit();
+    m_mgr.close_project(false);
+    EXPECT_EQ(c.committed, asgn_read_file(path())) << c.text;
+    ASSERT_EQ(0, open(true, false)) << c.text << ": " << m_mgr.get_last_error_text();
+    ASSERT_TRUE(m_mgr.read_lock());
+    MRV_MGR_INPUT_PARAMETERS q;
+    q.set_variable_type(static_cast<MRV_VARIABLE_TYPE_ENUM>(10));
+    MRV_ASSIGNMENT* found = m_mgr.get_global_assignment_ptr(q);
+    ASSERT_NE(nullptr, found) << c.text;
+    EXPECT_STREQ("low", found->get_value(false));
+    m_mgr.read_unlock();
+    m_mgr.close_project(false);
+  }
+}
+
+TEST_F(MrvFormat, OtherVersionIsRefusedInEveryMode) {
+  struct CASE {
+    bool strict, load_now;
+  };
+  asgn_write_file(path(), "vyrset 2\nopt_effort = high\n");
+  const std::string error =
+      path() + ":1: unsupported settings format version 2 (this library reads version 1)";
+  for (CASE c : {CASE{true, true}, CASE{false, true}, CASE{false, false}, CASE{true, false}}) {
+    int status = m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, c.load_now,
+                                    c.strict, false, false);
+    if (c.load_now) {
+      EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, status) << c.strict;
+      EXPECT_FALSE(m_mgr.is_project_open());
+    } else {
+      ASSERT_EQ(0, status);
+      EXPECT_FALSE(m_mgr.read_lock());
+      EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, m_mgr.get_last_error_status()) << c.strict;
+      m_mgr.close_project(false);
+    }
+    EXPECT_EQ(error, m_mgr.get_last_error_text()) << c.strict << c.load_now;
+  }
+  EXPECT_EQ("vyrset 2\nopt_effort = high\n", asgn_read_file(path()));
+}
+
 TEST_F(MrvFormat, LenientOpenReportsEveryBadLineAndKeepsItInTheFile) {
   const std::string body =
       "opt_effort = high\n"
