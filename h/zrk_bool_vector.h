@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 
 class ZRK_BOOL_VECTOR {

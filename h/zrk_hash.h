@@ -12,7 +12,7 @@
 #include <string>
 #include <type_traits>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "pyr_tmpl/zrk_hash_growth.h"
 #include "vyr_mem_sys.h"
 #include "zrk_mem_pool.h"

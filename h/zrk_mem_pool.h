@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 
 struct ZRK_MEM_POOL_PARAMS {

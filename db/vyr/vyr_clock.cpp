@@ -4,7 +4,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_containers.h"

@@ -1,11 +1,17 @@
-// Table rows as the library keeps them after indexing.
+// Table rows as the library keeps them after indexing, and the library's own checks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "lodeasgn.h"
+#include "mrv_tables.h"
+#include "pyr_notes/pyr_notes.h"
+
+// Broken table invariants are reported under the library's own module name.
+#define MRV_MODULE_NAME "MRV"
+#define MRV_ASSERT_TEXT(cond, text) \
+  ((cond) ? (void)0 : MSG_INTERNAL_ERROR::report(text, MRV_MODULE_NAME, __FILE__, __LINE__))
 
 struct MRV_VARIABLE_SECTION {
   MRV_SECTION_TYPE_ENUM section = MRV_SECTION_TYPE_NONE;

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "lodeasgn.h"
@@ -553,7 +557,7 @@ struct MRV_REVISION_MANAGER::IMPL {
         // Another version's lines mean something else: refused in every mode.
         if (header == MRV_HEADER_OTHER_VERSION) {
           std::string error = path + ":1: " + reason;
-          msg_local_debug("MRV", 2, "%s", error.c_str());
+          msg_local_debug(MRV_MODULE_NAME, 2, "%s", error.c_str());
           clear();
           return fail(LOAD_FAILED, error);
         }
@@ -579,7 +583,7 @@ struct MRV_REVISION_MANAGER::IMPL {
       pos = next;
       if (end == std::string::npos) break;
     }
-    for (const std::string& e : load_errors) msg_local_debug("MRV", 2, "%s", e.c_str());
+    for (const std::string& e : load_errors) msg_local_debug(MRV_MODULE_NAME, 2, "%s", e.c_str());
     if (!load_errors.empty() && strict) {
       std::string first = load_errors.front();
       clear();
@@ -974,7 +978,7 @@ bool MRV_MANAGER::close_project(bool commit) {
   bool ok = true;
   if (d.dirty && commit) ok = d.commit(false);
   if (d.dirty && (m_state & STATE_WARN_UNCOMMITTED_CLOSE))
-    msg_local_debug("MRV", 2, "uncommitted changes of %s dropped at close", d.path.c_str());
+    msg_local_debug(MRV_MODULE_NAME, 2, "uncommitted changes of %s dropped at close", d.path.c_str());
   d.clear();
   d.open = false;
   d.read_locked = d.write_locked = false;

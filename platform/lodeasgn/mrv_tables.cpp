@@ -9,10 +9,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "lodeasgn.h"
+#include "mrv_tables.h"
+
 #include "mrv_internal.h"
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
 
 namespace {
 
@@ -194,10 +194,10 @@ struct TABLES {
   }
 
   void add_variable(const VARIABLE_ROW& r) {
-    VYR_ASSERT_TEXT(r.type > 0 && r.type < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE,
+    MRV_ASSERT_TEXT(r.type > 0 && r.type < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE,
                     "variable number inside the table bounds");
     MRV_VARIABLE_INFO& v = variables[r.type];
-    VYR_ASSERT_TEXT(!v.defined, "variable number defined once");
+    MRV_ASSERT_TEXT(!v.defined, "variable number defined once");
     v.defined = true;
     v.type = static_cast<MRV_VARIABLE_TYPE_ENUM>(r.type);
     v.user_name = r.user_name;
@@ -210,9 +210,9 @@ struct TABLES {
     for (const std::string& w : split_words(r.sections)) {
       MRV_VARIABLE_SECTION vs;
       size_t colon = w.find(':');
-      VYR_ASSERT_TEXT(colon != std::string::npos, "section entry has a shape");
+      MRV_ASSERT_TEXT(colon != std::string::npos, "section entry has a shape");
       vs.section = static_cast<MRV_SECTION_TYPE_ENUM>(std::atoi(w.substr(0, colon).c_str()));
-      VYR_ASSERT_TEXT(sections[vs.section].defined, "variable section is defined");
+      MRV_ASSERT_TEXT(sections[vs.section].defined, "variable section is defined");
       vs.shape = w[colon + 1];
       vs.multiple = w.find('*') != std::string::npos;
       v.sections.push_back(vs);
@@ -224,12 +224,12 @@ struct TABLES {
     for (const std::string& w : split_words(r.categories)) {
       int c = 1;
       while (c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX && w != k_category_words[c]) ++c;
-      VYR_ASSERT_TEXT(c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX, "known target kind word");
+      MRV_ASSERT_TEXT(c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX, "known target kind word");
       v.categories |= 1u << c;
     }
     for (const std::string& w : split_words(r.traits)) {
       int t = std::atoi(w.c_str());
-      VYR_ASSERT_TEXT(t > 0 && t < MRV_VARIABLE_TRAIT_TYPE_MAX, "trait inside bounds");
+      MRV_ASSERT_TEXT(t > 0 && t < MRV_VARIABLE_TRAIT_TYPE_MAX, "trait inside bounds");
       v.traits |= uint64_t(1) << t;
     }
     for (const std::string& w : split_words(r.enums)) {

@@ -1,4 +1,5 @@
-// Message library layer: internal-error report, the local debug channel.
+// Message library layer: internal-error report, the local debug channel. Each module
+// defines its own checks over MSG_INTERNAL_ERROR::report with its own module name.
 #pragma once
 
 #include <cstdarg>
@@ -41,16 +42,6 @@ class MSG_INTERNAL_ERROR_THROWN : public std::exception {
 
 void msg_throwing_internal_error_handler(const char* condition, const char* module,
                                          const char* file, int line);
-
-// Module-level checks. VYR_ASSERT reports the condition's own text; VYR_ASSERT_TEXT a
-// given text; VYR_INTERNAL_ERROR reports unconditionally.
-#define VYR_MODULE_NAME "VYR"
-#define VYR_ASSERT(cond) \
-  ((cond) ? (void)0 : MSG_INTERNAL_ERROR::report(#cond, VYR_MODULE_NAME, __FILE__, __LINE__))
-#define VYR_ASSERT_TEXT(cond, text) \
-  ((cond) ? (void)0 : MSG_INTERNAL_ERROR::report(text, VYR_MODULE_NAME, __FILE__, __LINE__))
-#define VYR_INTERNAL_ERROR(text) \
-  MSG_INTERNAL_ERROR::report(text, VYR_MODULE_NAME, __FILE__, __LINE__)
 
 // The local debug channel. With no sink installed a call costs one branch.
 typedef void (*MSG_DEBUG_SINK)(void* context, const char* module, int level, const char* text);
