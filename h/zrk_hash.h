@@ -1,5 +1,5 @@
 // Hash tables of the template library:
-//   ZRK_HASH         chained table with doubly linked chains (61 buckets at first);
+//   ZRK_HASH         chained table whose nodes keep their hash (61 buckets at first);
 //   ZRK_HASH_LITE    singly linked table whose nodes come from a memory pool;
 //   ZRK_HASH_SET, ZRK_HASH_SET_LITE  the sets over them.
 // Key operations (OPS) give a 32-bit hash and an equality; the bucket is hash mod bucket count.
@@ -67,8 +67,7 @@ struct ZRK_EMPTY_VALUE {};
 
 constexpr uint32_t ZRK_HASH_INITIAL_BUCKETS = 61;
 
-// Bucket arrays and chains shared by the tables. NODE has m_key and m_next; DOUBLY says
-// whether it also has m_prev.
+// Bucket arrays and chains shared by the tables. NODE has m_key and m_next.
 struct ZRK_HASH_CHAINS {
   template <class NODE>
   static NODE** alloc(uint32_t count) {
@@ -91,7 +90,7 @@ struct ZRK_HASH_CHAINS {
   }
   // Moves every node, old bucket by old bucket and each chain from its head, to the head
   // of its new chain, and frees the old array.
-  template <class OPS, bool DOUBLY, class NODE>
+  template <class OPS, class NODE>
   static void move_all(NODE** old, uint32_t old_count, NODE** fresh, uint32_t count) {
     for (uint32_t b = 0; b < old_count; ++b) {
       NODE* n = old[b];
@@ -99,10 +98,6 @@ struct ZRK_HASH_CHAINS {
         NODE* next = n->m_next;
         NODE*& head = fresh[OPS::hash(n->m_key) % count];
         n->m_next = head;
-        if constexpr (DOUBLY) {
-          n->m_prev = nullptr;
-          if (head != nullptr) head->m_prev = n;
-        }
         head = n;
         n = next;
       }
@@ -148,25 +143,58 @@ class ZRK_HASH_NODE_ITERATOR {
   uint32_t m_generation;
 };
 
+// Bucket index hash mod count with two multiplications in place of a division, exact for
+// every 32-bit hash and count (Lemire's fastmod); plain division without 128-bit products.
+class ZRK_HASH_MODULUS {
+ public:
+  explicit ZRK_HASH_MODULUS(uint32_t count = 1) { set(count); }
+  void set(uint32_t count) {
+    m_count = count;
+#ifdef __SIZEOF_INT128__
+    m_inverse = ~uint64_t(0) / count + 1;
+#endif
+  }
+  uint32_t operator()(uint32_t hash) const {
+#ifdef __SIZEOF_INT128__
+    uint64_t low = m_inverse * hash;
+    return uint32_t((static_cast<unsigned __int128>(low) * m_count) >> 64);
+#else
+    return hash % m_count;
+#endif
+  }
+
+ private:
+  uint32_t m_count;
+#ifdef __SIZEOF_INT128__
+  uint64_t m_inverse;
+#endif
+};
+
+// Pool of the chained table's nodes: small blocks first, so small tables stay small.
+inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_POOL = {4, 4, 512, 65536, 7};
+
+// Chained table. Nodes come from the table's pool (freed nodes from its free list) and keep
+// their key's hash: re-bucketing and erase do not hash again, and a compare checks the hash
+// first. Chains are singly linked; erase unlinks while it walks the chain.
 template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>>
 class ZRK_HASH {
  public:
   VYR_MEM_OPERATORS
 
   struct NODE {
-    VYR_MEM_OPERATORS
-    NODE(const K& k, const V& v) : m_key(k), m_value(v) {}
+    NODE* m_next;
+    uint32_t m_hash;
     K m_key;
     V m_value;
-    NODE* m_next = nullptr;
-    NODE* m_prev = nullptr;
   };
 
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
 
-  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) { allocate_buckets(buckets); }
-  ZRK_HASH(const ZRK_HASH& other) {
+  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) : m_pool(ZRK_HASH_POOL) {
+    allocate_buckets(buckets);
+  }
+  ZRK_HASH(const ZRK_HASH& other) : m_pool(ZRK_HASH_POOL) {
     allocate_buckets(other.m_bucket_count);
     copy_from(other);
   }
@@ -236,30 +264,31 @@ class ZRK_HASH {
 
   // Removes one key; false when it was absent. Values are never freed by the table.
   bool erase(const K& key) {
-    NODE* n = find_node(key);
-    if (n == nullptr) return false;
-    if (n->m_prev != nullptr) {
-      n->m_prev->m_next = n->m_next;
-    } else {
-      m_buckets[bucket_of(key)] = n->m_next;
+    if (m_buckets == nullptr) return false;
+    uint32_t hash = OPS::hash(key);
+    for (NODE** link = &m_buckets[m_modulus(hash)]; *link != nullptr; link = &(*link)->m_next) {
+      NODE* n = *link;
+      if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
+        *link = n->m_next;
+        free_node(n);
+        --m_count;
+        return true;
+      }
     }
-    if (n->m_next != nullptr) n->m_next->m_prev = n->m_prev;
-    delete n;
-    --m_count;
-    return true;
+    return false;
   }
 
   // Frees every node and keeps the buckets.
   void clear() {
-    for (uint32_t b = 0; b < m_bucket_count; ++b) {
-      NODE* n = m_buckets[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        delete n;
-        n = next;
+    if (m_buckets == nullptr) return;
+    if (!std::is_trivially_destructible<NODE>::value) {
+      for (uint32_t b = 0; b < m_bucket_count; ++b) {
+        for (NODE* n = m_buckets[b]; n != nullptr; n = n->m_next) n->~NODE();
       }
-      m_buckets[b] = nullptr;
     }
+    std::memset(m_buckets, 0, size_t(m_bucket_count) * sizeof(NODE*));
+    m_pool.destroy();
+    m_free = nullptr;
     m_count = 0;
   }
   // Frees every node and the buckets; the next insertion starts again with 61 buckets.
@@ -279,11 +308,19 @@ class ZRK_HASH {
     if (count == 0) count = 1;
     m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
+    m_modulus.set(count);
   }
 
   void copy_from(const ZRK_HASH& other) {
     for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
-      for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) (*this)[n->m_key] = n->m_value;
+      for (NODE* o = other.m_buckets[b]; o != nullptr; o = o->m_next) {
+        NODE* n = find_in_bucket(o->m_hash, o->m_key);
+        if (n != nullptr) {
+          n->m_value = o->m_value;
+        } else {
+          add(o->m_hash, o->m_key, o->m_value);
+        }
+      }
     }
   }
 
@@ -294,18 +331,34 @@ class ZRK_HASH {
 
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
     if (m_buckets == nullptr) return nullptr;
-    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
+    for (NODE* n = m_buckets[m_modulus(hash)]; n != nullptr; n = n->m_next) {
+      if (n->m_hash == hash && OPS::equal(n->m_key, key)) return n;
+    }
+    return nullptr;
+  }
+
+  NODE* new_node(uint32_t hash, const K& key, const V& value) {
+    void* where;
+    if (m_free != nullptr) {
+      where = m_free;
+      m_free = m_free->m_next;
+    } else {
+      where = m_pool.allocate(sizeof(NODE));
+    }
+    return new (where) NODE{nullptr, hash, key, value};
+  }
+  void free_node(NODE* n) {
+    n->~NODE();
+    n->m_next = m_free;
+    m_free = n;
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
     if (m_buckets == nullptr) allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
-    NODE* n = new NODE(key, value);
-    NODE*& head = m_buckets[hash % m_bucket_count];
+    NODE* n = new_node(hash, key, value);
+    NODE*& head = m_buckets[m_modulus(hash)];
     n->m_next = head;
-    if (head != nullptr) {
-      head->m_prev = n;
-      ++m_collisions;
-    }
+    if (head != nullptr) ++m_collisions;
     head = n;
     ++m_count;
     uint32_t wanted = (m_count / 4) * 5;
@@ -313,11 +366,23 @@ class ZRK_HASH {
     return n;
   }
 
+  // Moves every node, old bucket by old bucket and each chain from its head, to the head of
+  // its new chain (chains come out reversed), by the hash the node keeps.
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all<OPS, true>(old, old_count, m_buckets, m_bucket_count);
+    for (uint32_t b = 0; b < old_count; ++b) {
+      NODE* n = old[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        NODE*& head = m_buckets[m_modulus(n->m_hash)];
+        n->m_next = head;
+        head = n;
+        n = next;
+      }
+    }
+    vyr_mem_free(old);
     m_collisions = 0;
     ++m_generation;
   }
@@ -327,6 +392,9 @@ class ZRK_HASH {
   NODE** m_buckets = nullptr;
   uint32_t m_collisions = 0;
   uint32_t m_generation = 0;  // re-bucketings so far
+  ZRK_HASH_MODULUS m_modulus;
+  NODE* m_free = nullptr;     // erased nodes, served again before the pool
+  ZRK_MEM_POOL m_pool;
 };
 
 // Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
@@ -445,7 +513,7 @@ class ZRK_HASH_LITE {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all<OPS, false>(old, old_count, m_buckets, m_bucket_count);
+    ZRK_HASH_CHAINS::move_all<OPS>(old, old_count, m_buckets, m_bucket_count);
     ++m_generation;
   }
 
