@@ -16,21 +16,24 @@
 class MRV_REVISION_MANAGER;
 
 // One assignment of a settings file. Texts are "" when absent, except argument values, which
-// are null for an absent argument.
+// are null for an absent argument. A record read from a file views its texts in the
+// manager's copy of the file; texts set in memory are the record's own.
 class MRV_ASSIGNMENT {
  public:
   MRV_ASSIGNMENT() = default;
   MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_ENUM type, const char* variable_string, const char* value,
                  const char* source = nullptr, const char* target = nullptr,
                  const char* entity_name = nullptr, const char* section_id = nullptr);
+  MRV_ASSIGNMENT(const MRV_ASSIGNMENT& other);
+  MRV_ASSIGNMENT& operator=(const MRV_ASSIGNMENT& other);
 
   MRV_VARIABLE_TYPE_ENUM get_type() const { return m_type; }
   // The variable's user name, or the parameter name of a free-form assignment.
-  const char* get_variable_string() const { return m_variable_string.c_str(); }
-  const char* get_source() const { return m_source.c_str(); }
-  const char* get_target() const { return m_target.c_str(); }
-  const char* get_entity_name() const { return m_entity.c_str(); }
-  const char* get_section_identifier() const { return m_section_id.c_str(); }
+  const char* get_variable_string() const { return m_text[NAME].data; }
+  const char* get_source() const { return m_text[SOURCE].data; }
+  const char* get_target() const { return m_text[TARGET].data; }
+  const char* get_entity_name() const { return m_text[ENTITY].data; }
+  const char* get_section_identifier() const { return m_text[SECTION_ID].data; }
   // With canonical set, an on/off or enumeration value in the table's spelling; else as
   // written.
   const char* get_value(bool canonical) const;
@@ -56,22 +59,34 @@ class MRV_ASSIGNMENT {
 
  private:
   friend class MRV_REVISION_MANAGER;
+  enum FIELD { NAME, VALUE, SOURCE, TARGET, ENTITY, SECTION_ID, FIELDS };
+  // A NUL-terminated text and its length.
+  struct TEXT {
+    const char* data = "";
+    uint32_t size = 0;
+  };
   struct ARGUMENT {
     MRV_ARGUMENT_TYPE_ENUM type;
     bool has_text;
     std::string text;
   };
+  bool has(FIELD f) const { return m_text[f].size != 0; }
+  // Views a text that outlives the record (NUL-terminated at data[size]).
+  void view_text(FIELD f, const char* data, size_t size) {
+    m_text[f].data = data;
+    m_text[f].size = static_cast<uint32_t>(size);
+  }
+  // Copies a text into the record's own storage.
+  void set_text(FIELD f, const char* data, size_t size);
+  void set_text(FIELD f, const std::string& text) { set_text(f, text.data(), text.size()); }
+
   MRV_VARIABLE_TYPE_ENUM m_type = MRV_VARIABLE_TYPE_NONE;
   bool m_freeform = false;
   bool m_dirty = false;  // its line must be written anew
   int m_line = 0;
-  std::string m_variable_string;
-  std::string m_value;
-  std::string m_source;
-  std::string m_target;
-  std::string m_entity;
-  std::string m_section_id;
-  std::vector<ARGUMENT> m_arguments;  // sorted by type
+  TEXT m_text[FIELDS];
+  std::unique_ptr<std::string[]> m_own;  // the texts set in memory, by field
+  std::vector<ARGUMENT> m_arguments;     // sorted by type
 };
 
 // The request of a lookup or a write. Texts may be null (absent).

@@ -49,4 +49,4 @@ struct MRV_SECTION_INFO {
 
 const MRV_VARIABLE_INFO& mrv_variable_info(MRV_VARIABLE_TYPE_ENUM type);
 // The on/off or enumeration word in the table's spelling; the text itself otherwise.
-const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const std::string& value);
+const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const char* value);

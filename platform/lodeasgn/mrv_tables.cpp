@@ -527,14 +527,14 @@ bool mrv_value_fits_variable(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
   }
 }
 
-const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const std::string& value) {
+const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
   if (v.value_type == MRV_VALUE_TYPE_BOOL) {
-    if (gen_stricmp(value.c_str(), "on") == 0) return "on";
-    if (gen_stricmp(value.c_str(), "off") == 0) return "off";
+    if (gen_stricmp(value, "on") == 0) return "on";
+    if (gen_stricmp(value, "off") == 0) return "off";
   } else if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
-    MRV_ENUM_VALUE_ENUM e = mrv_user_string_to_enum_type_enum(value.c_str());
+    MRV_ENUM_VALUE_ENUM e = mrv_user_string_to_enum_type_enum(value);
     if (e != 0) return mrv_enum_value_to_string(e);
   }
-  return value.c_str();
+  return value;
 }
