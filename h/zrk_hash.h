@@ -372,7 +372,13 @@ class ZRK_HASH {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
+    // Chain heads are fetched two steps ahead, and their new buckets one step ahead.
+    constexpr uint32_t AHEAD = 16;
     for (uint32_t b = 0; b < old_count; ++b) {
+      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
+        __builtin_prefetch(old[b + 2 * AHEAD]);
+      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr)
+        __builtin_prefetch(&m_buckets[m_modulus(old[b + AHEAD]->m_hash)], 1);
       NODE* n = old[b];
       while (n != nullptr) {
         NODE* next = n->m_next;

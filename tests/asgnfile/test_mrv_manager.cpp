@@ -85,6 +85,34 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   m_mgr.write_unlock(true);
 }
 
+// Records read from a file view the file's decoded texts: an update gives the record texts of
+// its own, a copy owns all of its texts and outlives the project.
+TEST_F(MrvManager, FileRecordsUpdateInPlaceAndCopiesOwnTheirTexts) {
+  ASSERT_EQ(0, open_with("net_alias = \"a \\\"b\\\"\" to=\"top|n 1\"\n"
+                         "fanout_cap = 3 to=top|x\n"));
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  std::vector<MRV_ASSIGNMENT*> all;
+  m_mgr.get_all_assignments(&all, false);
+  ASSERT_EQ(2u, all.size());
+  EXPECT_STREQ("a \"b\"", all[0]->get_value(false));
+  EXPECT_STREQ("top|n 1", all[0]->get_target());
+  MRV_ASSIGNMENT* updated = m_mgr.set_instance_assignment(request(k_fanout, "12", "top|x"));
+  EXPECT_EQ(all[1], updated);
+  EXPECT_STREQ("12", updated->get_value(false));
+  EXPECT_STREQ("top|x", updated->get_target());
+  MRV_ASSIGNMENT copy = *all[0];
+  MRV_ASSIGNMENT assigned;
+  assigned = *updated;
+  m_mgr.write_unlock(true);
+  m_mgr.close_project(false);
+  EXPECT_STREQ("a \"b\"", copy.get_value(false));
+  EXPECT_STREQ("top|n 1", copy.get_target());
+  EXPECT_STREQ("net_alias", copy.get_variable_string());
+  EXPECT_EQ(2, copy.get_line_number());
+  EXPECT_STREQ("12", assigned.get_value(false));
+  EXPECT_STREQ("top|x", assigned.get_target());
+}
+
 TEST_F(MrvManager, RefusalsGiveTheirStatus) {
   struct CASE {
     MRV_VARIABLE_TYPE_ENUM type;
