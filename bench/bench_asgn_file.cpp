@@ -27,6 +27,7 @@
 #endif
 
 #include "../tests/asgnfile/asgn_generate.h"
+#include "bench_targets.h"
 #include "lodeasgn/lodeasgn.h"
 
 namespace {
@@ -211,13 +212,8 @@ int main(int argc, char** argv) {
   if (have_inih && to_inih > 1.0) missed.push_back("load <= inih");
   if (to_raw_commit > 2.0) missed.push_back("commit <= 2x raw write and rename");
   if (!have_inih) std::printf("inih not found: the load target is not checked\n");
-  if (missed.empty()) {
-    std::printf("targets met: %scommit <= 2x raw write and rename\n", have_inih ? "load <= inih, " : "");
-  } else {
-    std::printf("targets missed:");
-    for (const std::string& m : missed) std::printf(" [%s]", m.c_str());
-    std::printf("\n");
-  }
+  bench_print_targets(missed, std::string(have_inih ? "load <= inih, " : "") +
+                                  "commit <= 2x raw write and rename");
   benchmark::Shutdown();
   return 0;
 }

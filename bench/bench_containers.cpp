@@ -18,6 +18,7 @@
 #ifdef VYR_BENCH_HAVE_ABSL
 #include "absl/container/flat_hash_map.h"
 #endif
+#include "bench_targets.h"
 #include "zrk_hash.h"
 
 namespace {
@@ -244,15 +245,9 @@ int main(int argc, char** argv) {
   summary(g_string, false, &missed);
   std::printf("\n");
   if (!k_have_absl) std::printf("absl not found: the absl targets are not checked\n");
-  if (missed.empty()) {
-    std::printf("targets met: every operation <= std::unordered_map%s\n",
-                k_have_absl ? ", insert and erase <= 2x absl, hit <= 1.3x absl, u32 <= 40 B/entry"
-                            : ", u32 <= 40 B/entry");
-  } else {
-    std::printf("targets missed:");
-    for (const std::string& m : missed) std::printf(" [%s]", m.c_str());
-    std::printf("\n");
-  }
+  bench_print_targets(missed, std::string("every operation <= std::unordered_map") +
+                                  (k_have_absl ? ", insert and erase <= 2x absl, hit <= 1.3x absl" : "") +
+                                  ", u32 <= 40 B/entry");
   benchmark::Shutdown();
   return 0;
 }

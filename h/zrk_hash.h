@@ -106,6 +106,35 @@ struct ZRK_HASH_CHAINS {
   }
 };
 
+// Nodes of a table: erased ones from a free list, others from the table's pool. NODE has
+// m_next, which links the free list.
+template <class NODE>
+class ZRK_HASH_NODE_SOURCE {
+ public:
+  explicit ZRK_HASH_NODE_SOURCE(const ZRK_MEM_POOL_PARAMS& params) : m_pool(params) {}
+  void* take() {
+    if (m_free == nullptr) return m_pool.allocate(sizeof(NODE));
+    NODE* n = m_free;
+    m_free = n->m_next;
+    return n;
+  }
+  // Destroys a node and keeps its memory for the next take.
+  void give(NODE* n) {
+    n->~NODE();
+    n->m_next = m_free;
+    m_free = n;
+  }
+  // Frees every node's memory (the nodes are destroyed already).
+  void reset() {
+    m_pool.destroy();
+    m_free = nullptr;
+  }
+
+ private:
+  NODE* m_free = nullptr;
+  ZRK_MEM_POOL m_pool;
+};
+
 // Walks a table's nodes bucket by bucket. A CHECKED iterator stops with an internal error
 // when its table was re-bucketed since the iterator was made.
 template <class TABLE, class NODE, bool CHECKED>
@@ -191,10 +220,10 @@ class ZRK_HASH {
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
 
-  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) : m_pool(ZRK_HASH_POOL) {
+  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) : m_nodes(ZRK_HASH_POOL) {
     allocate_buckets(buckets);
   }
-  ZRK_HASH(const ZRK_HASH& other) : m_pool(ZRK_HASH_POOL) {
+  ZRK_HASH(const ZRK_HASH& other) : m_nodes(ZRK_HASH_POOL) {
     allocate_buckets(other.m_bucket_count);
     copy_from(other);
   }
@@ -270,7 +299,7 @@ class ZRK_HASH {
       NODE* n = *link;
       if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
         *link = n->m_next;
-        free_node(n);
+        m_nodes.give(n);
         --m_count;
         return true;
       }
@@ -287,8 +316,7 @@ class ZRK_HASH {
       }
     }
     std::memset(m_buckets, 0, size_t(m_bucket_count) * sizeof(NODE*));
-    m_pool.destroy();
-    m_free = nullptr;
+    m_nodes.reset();
     m_count = 0;
   }
   // Frees every node and the buckets; the next insertion starts again with 61 buckets.
@@ -338,19 +366,7 @@ class ZRK_HASH {
   }
 
   NODE* new_node(uint32_t hash, const K& key, const V& value) {
-    void* where;
-    if (m_free != nullptr) {
-      where = m_free;
-      m_free = m_free->m_next;
-    } else {
-      where = m_pool.allocate(sizeof(NODE));
-    }
-    return new (where) NODE{nullptr, hash, key, value};
-  }
-  void free_node(NODE* n) {
-    n->~NODE();
-    n->m_next = m_free;
-    m_free = n;
+    return new (m_nodes.take()) NODE{nullptr, hash, key, value};
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
@@ -399,8 +415,7 @@ class ZRK_HASH {
   uint32_t m_collisions = 0;
   uint32_t m_generation = 0;  // re-bucketings so far
   ZRK_HASH_MODULUS m_modulus;
-  NODE* m_free = nullptr;     // erased nodes, served again before the pool
-  ZRK_MEM_POOL m_pool;
+  ZRK_HASH_NODE_SOURCE<NODE> m_nodes;
 };
 
 // Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
@@ -421,10 +436,10 @@ class ZRK_HASH_LITE {
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true> iterator;
 
-  explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_pool(POOL) {
+  explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_nodes(POOL) {
     allocate_buckets(buckets);
   }
-  ZRK_HASH_LITE(const ZRK_HASH_LITE& other) : m_pool(POOL) {
+  ZRK_HASH_LITE(const ZRK_HASH_LITE& other) : m_nodes(POOL) {
     allocate_buckets(other.m_bucket_count);
     for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
       for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) set(n->m_key, n->m_value);
@@ -474,9 +489,7 @@ class ZRK_HASH_LITE {
       NODE* n = *link;
       if (OPS::equal(n->m_key, key)) {
         *link = n->m_next;
-        n->~NODE();
-        n->m_next = m_free;
-        m_free = n;
+        m_nodes.give(n);
         --m_count;
         return true;
       }
@@ -496,14 +509,7 @@ class ZRK_HASH_LITE {
   }
 
   NODE* new_node(const K& key, const V& value) {
-    void* where;
-    if (m_free != nullptr) {
-      where = m_free;
-      m_free = m_free->m_next;
-    } else {
-      where = m_pool.allocate(sizeof(NODE));
-    }
-    return new (where) NODE{nullptr, key, value};
+    return new (m_nodes.take()) NODE{nullptr, key, value};
   }
 
   iterator first_from(uint32_t bucket) const {
@@ -528,8 +534,7 @@ class ZRK_HASH_LITE {
   uint32_t m_threshold = 0;
   uint32_t m_generation = 0;
   NODE** m_buckets = nullptr;
-  NODE* m_free = nullptr;
-  ZRK_MEM_POOL m_pool;
+  ZRK_HASH_NODE_SOURCE<NODE> m_nodes;
 };
 
 // Walks the keys of a table.
