@@ -231,6 +231,29 @@ void summary(const RUNS& r, bool bytes_target, std::vector<std::string>* missed)
   }
 }
 
+// The string keys' hash alone, the fixed shift-xor over bytes against the peers' hashes.
+void string_hash_costs() {
+  const std::vector<std::string>& keys = string_keys().shuffled;
+  auto per_key = [&keys](auto hash) {
+    std::vector<double> v;
+    uint64_t sum = 0;
+    for (int rep = 0; rep < 7; ++rep) {
+      double t0 = now_ns();
+      for (const std::string& k : keys) sum += hash(k);
+      v.push_back((now_ns() - t0) / double(keys.size()));
+    }
+    benchmark::DoNotOptimize(sum);
+    return median(v);
+  };
+  std::printf("string hash alone, ns/key: ZRK %.1f, std::hash %.1f",
+              per_key([](const std::string& k) { return ZRK_STL_STRING_OPS::hash(k); }),
+              per_key([](const std::string& k) { return std::hash<std::string>()(k); }));
+#ifdef VYR_BENCH_HAVE_ABSL
+  std::printf(", absl::Hash %.1f", per_key([](const std::string& k) { return absl::Hash<std::string>()(k); }));
+#endif
+  std::printf("\n");
+}
+
 }  // namespace
 
 BENCHMARK(BM_HashU32Keys)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -243,6 +266,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> missed;
   summary(g_u32, true, &missed);
   summary(g_string, false, &missed);
+  if (!g_string.runs[OURS].empty()) string_hash_costs();
   std::printf("\n");
   if (!k_have_absl) std::printf("absl not found: the absl targets are not checked\n");
   bench_print_targets(missed, std::string("every operation <= std::unordered_map") +

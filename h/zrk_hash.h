@@ -40,11 +40,15 @@ struct ZRK_POINTER_OPS {
 // String keys: h = h XOR ((h << 5) + (h >> 2) + c) over the signed bytes; equal when the
 // lengths and the bytes are equal.
 struct ZRK_STL_STRING_OPS {
+  static uint32_t step(uint32_t h, char c) {
+    return h ^ ((h << 5) + ((h >> 2) + uint32_t(int32_t(static_cast<signed char>(c)))));
+  }
+  // Four bytes a round: fewer instructions in flight per key, the same value.
   static uint32_t hash_bytes(const char* s, size_t n) {
     uint32_t h = 0;
-    for (size_t i = 0; i < n; ++i) {
-      h ^= (h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(s[i])));
-    }
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) h = step(step(step(step(h, s[i]), s[i + 1]), s[i + 2]), s[i + 3]);
+    for (; i < n; ++i) h = step(h, s[i]);
     return h;
   }
   template <class S>
