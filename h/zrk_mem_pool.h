@@ -143,7 +143,7 @@ class ZRK_MEM_POOL {
   uint8_t m_period;
   uint32_t m_block_size;
   uint32_t m_largest_block_size;
-  uint32_t m_reserved;  // allocation does not read it
+  [[maybe_unused]] uint32_t m_reserved;  // allocation does not read it
   uint32_t m_keep_threshold;
   ZRK_MEM_BLOCK* m_head = nullptr;
   ZRK_MEM_BLOCK* m_tail = nullptr;
