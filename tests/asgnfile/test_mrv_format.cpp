@@ -64,6 +64,21 @@ TEST_F(MrvFormat, ChangedLineIsWrittenInPlaceAndTheRestStays) {
   EXPECT_EQ(expected, asgn_read_file(path()));
 }
 
+// A second commit starts from the text the first one wrote.
+TEST_F(MrvFormat, SecondCommitRewritesFromTheFirstOnesText) {
+  asgn_write_file(path(), k_mixed_file);
+  ASSERT_EQ(0, open(true, false));
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(31), "2 ps"));
+  commit();
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(11), "40", "top|u1|reg", "alu"));
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(31), "3 ps"));
+  commit();
+  std::string expected = k_mixed_file;
+  expected.replace(expected.find("fanout_cap = 12"), 15, "fanout_cap = 40");
+  expected.replace(expected.find("sim_step = 10ps"), 15, "sim_step = \"3 ps\"\n");
+  EXPECT_EQ(expected, asgn_read_file(path()));
+}
+
 TEST_F(MrvFormat, AnyTextSurvivesAWriteAndARead) {
   const std::string texts[] = {"plain", "two words", " lead and trail ", "q\"uote", "back\\slash",
                                "new\nline", "tab\tin", "cr\rin", "#hash", "a=b", "param",
