@@ -26,7 +26,7 @@
 #include <ini.h>
 #endif
 
-#include "../tests/asgnfile/asgn_generate.h"
+#include "../tests/lodeasgn/asgn_generate.h"
 #include "bench_targets.h"
 #include "lodeasgn/lodeasgn.h"
 
@@ -39,7 +39,8 @@ struct BENCH_FILE {
   std::string path;
   std::string text;
   BENCH_FILE() {
-    dir = (std::filesystem::temp_directory_path() / ("vyrbench." + std::to_string(getpid()))).string();
+    dir = (std::filesystem::temp_directory_path() / ("vyrbench." + std::to_string(getpid())))
+              .string();
     std::filesystem::create_directories(dir);
     path = dir + "/rev.vset";
     text = asgn_generate_settings(k_lines);
@@ -110,7 +111,8 @@ void raw_write_and_rename() {
   std::string temp = bench_file().path + ".raw";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   size_t done = 0;
-  for (ssize_t n; done < text.size() && (n = ::write(fd, text.data() + done, text.size() - done)) > 0;)
+  for (ssize_t n;
+       done < text.size() && (n = ::write(fd, text.data() + done, text.size() - done)) > 0;)
     done += static_cast<size_t>(n);
   ::close(fd);
   std::string target = bench_file().dir + "/raw.vset";
@@ -118,7 +120,8 @@ void raw_write_and_rename() {
 }
 
 size_t load(MRV_MANAGER* mgr) {
-  if (mgr->open_project(bench_file().dir.c_str(), "proj", "rev", false, true, true, false, false) != 0) {
+  if (mgr->open_project(bench_file().dir.c_str(), "proj", "rev", false, true, true, false, false) !=
+      0) {
     std::fprintf(stderr, "load failed: %s\n", mgr->get_last_error_text().c_str());
     std::abort();
   }
@@ -198,7 +201,8 @@ int main(int argc, char** argv) {
   if (have_inih)
     std::printf("; inih (%zu pairs) %.2f ms", g_inih_pairs,
                 median_of([](const REPEAT& r) { return r.inih; }) * 1e3);
-  std::printf("; read + line split %.2f ms\n", median_of([](const REPEAT& r) { return r.raw_load; }) * 1e3);
+  std::printf("; read + line split %.2f ms\n",
+              median_of([](const REPEAT& r) { return r.raw_load; }) * 1e3);
   double to_inih = median_of([](const REPEAT& r) { return r.load / r.inih; });
   double to_raw_load = median_of([](const REPEAT& r) { return r.load / r.raw_load; });
   if (have_inih) std::printf("        ours / inih %.2f; ", to_inih);

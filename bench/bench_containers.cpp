@@ -41,8 +41,8 @@ double now_ns() {
 
 template <class K>
 struct KEY_SET {
-  std::vector<K> keys;     // insertion order
-  std::vector<K> shuffled; // the same keys, lookup and erase order
+  std::vector<K> keys;      // insertion order
+  std::vector<K> shuffled;  // the same keys, lookup and erase order
   std::vector<K> absent;
 };
 
@@ -59,14 +59,18 @@ template <class MAP>
 struct STL_SIDE {
   typedef MAP TABLE;
   template <class K>
-  static void insert(TABLE& t, const K& k, uint32_t v) { t.emplace(k, v); }
+  static void insert(TABLE& t, const K& k, uint32_t v) {
+    t.emplace(k, v);
+  }
   template <class K>
   static const uint32_t* find(const TABLE& t, const K& k) {
     auto it = t.find(k);
     return it == t.end() ? nullptr : &it->second;
   }
   template <class K>
-  static void erase(TABLE& t, const K& k) { t.erase(k); }
+  static void erase(TABLE& t, const K& k) {
+    t.erase(k);
+  }
 };
 
 template <class SIDE, class K>
@@ -119,7 +123,8 @@ void repeat(benchmark::State& state, const KEY_SET<K>& set, RUNS* out) {
     if (k_have_absl) out->runs[ABSL].push_back(run_once<STL_SIDE<ABSL_MAP>>(set));
   }
   const RESULT& last = out->runs[OURS].back();
-  for (int op = 0; op < OPS; ++op) state.counters[std::string("zrk_") + k_op_names[op] + "_ns"] = last.ns[op];
+  for (int op = 0; op < OPS; ++op)
+    state.counters[std::string("zrk_") + k_op_names[op] + "_ns"] = last.ns[op];
   state.counters["zrk_bytes_per_entry"] = last.bytes_per_entry;
 }
 
@@ -170,7 +175,7 @@ using ABSL_MAP = std::unordered_map<K, uint32_t>;  // never run
 void BM_HashU32Keys(benchmark::State& state) {
   g_u32.name = "1M u32 keys";
   repeat<uint32_t, std::unordered_map<uint32_t, uint32_t>, ABSL_MAP<uint32_t>>(state, u32_keys(),
-                                                                              &g_u32);
+                                                                               &g_u32);
 }
 
 void BM_HashStringKeys(benchmark::State& state) {
@@ -205,8 +210,8 @@ void summary(const RUNS& r, bool bytes_target, std::vector<std::string>* missed)
   if (r.runs[OURS].empty()) return;
   bool absl = !r.runs[ABSL].empty();
   std::printf("\n%s (median of %zu repeats)\n", r.name, r.runs[OURS].size());
-  std::printf("%-16s %12s %12s %12s %10s %10s\n", "", k_side_names[OURS], "std", absl ? "absl" : "-",
-              "ours/std", absl ? "ours/absl" : "-");
+  std::printf("%-16s %12s %12s %12s %10s %10s\n", "", k_side_names[OURS], "std",
+              absl ? "absl" : "-", "ours/std", absl ? "ours/absl" : "-");
   for (int op = 0; op <= OPS; ++op) {
     auto get = [op](const RESULT& x) { return op < OPS ? x.ns[op] : x.bytes_per_entry; };
     const char* label = op < OPS ? k_op_names[op] : "bytes/entry";
@@ -218,8 +223,8 @@ void summary(const RUNS& r, bool bytes_target, std::vector<std::string>* missed)
       std::printf(" %12.1f %10.2f %10.2f\n", figure(r, ABSL, get), to_std, to_absl);
       double limit = op == HIT ? 1.3 : op == MISS || op == OPS ? 0 : 2.0;
       if (limit > 0 && to_absl > limit)
-        missed->push_back(std::string(r.name) + " " + label + " <= " +
-                          (op == HIT ? "1.3" : "2") + "x absl");
+        missed->push_back(std::string(r.name) + " " + label + " <= " + (op == HIT ? "1.3" : "2") +
+                          "x absl");
     } else {
       std::printf(" %12s %10.2f %10s\n", "-", to_std, "-");
     }
@@ -249,7 +254,8 @@ void string_hash_costs() {
               per_key([](const std::string& k) { return ZRK_STL_STRING_OPS::hash(k); }),
               per_key([](const std::string& k) { return std::hash<std::string>()(k); }));
 #ifdef VYR_BENCH_HAVE_ABSL
-  std::printf(", absl::Hash %.1f", per_key([](const std::string& k) { return absl::Hash<std::string>()(k); }));
+  std::printf(", absl::Hash %.1f",
+              per_key([](const std::string& k) { return absl::Hash<std::string>()(k); }));
 #endif
   std::printf("\n");
 }
@@ -269,9 +275,10 @@ int main(int argc, char** argv) {
   if (!g_string.runs[OURS].empty()) string_hash_costs();
   std::printf("\n");
   if (!k_have_absl) std::printf("absl not found: the absl targets are not checked\n");
-  bench_print_targets(missed, std::string("every operation <= std::unordered_map") +
-                                  (k_have_absl ? ", insert and erase <= 2x absl, hit <= 1.3x absl" : "") +
-                                  ", u32 <= 40 B/entry");
+  bench_print_targets(missed,
+                      std::string("every operation <= std::unordered_map") +
+                          (k_have_absl ? ", insert and erase <= 2x absl, hit <= 1.3x absl" : "") +
+                          ", u32 <= 40 B/entry");
   benchmark::Shutdown();
   return 0;
 }

@@ -5,15 +5,15 @@
 // Key operations (OPS) give a 32-bit hash and an equality; the bucket is hash mod bucket count.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <type_traits>
 
-#include "vyr_assert.h"
 #include "pyr_tmpl/zrk_hash_growth.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 #include "zrk_mem_pool.h"
 

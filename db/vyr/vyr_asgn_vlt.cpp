@@ -154,6 +154,7 @@ void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
 void VYR_ASGN_CONTAINER::customized_vlt_read(VYR_VLT_SEGMENT& s) {
   vyr_read_asgn_multimap<VYR_ASGN_MMAP, VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT>(
       s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk);
+  for (auto& entry : m_asgns) note_holder(entry.second);
 }
 
 void VYR_ASSIGNMENT_TARGET::operator<<(VYR_VLT_SEGMENT& s) {

@@ -124,24 +124,24 @@ class MRV_REVISION_MANAGER {
  public:
   enum ERROR_STATUS {
     OK = 0,
-    NO_PROJECT = 1,          // no project is open
-    ALREADY_LOCKED = 2,      // a lock of that kind is held already
-    LOCKED_ELSEWHERE = 3,    // another thread holds a conflicting lock
-    NOT_TAKER = 4,           // the lock belongs to another thread
-    READ_ONLY = 5,           // the project was opened read-only
-    NOT_READ_LOCKED = 6,     // a read needs the read or the write lock
-    NOT_WRITE_LOCKED = 7,    // a write needs the write lock
-    UNKNOWN_VARIABLE = 8,    // a variable type no table row has
-    LOAD_FAILED = 9,         // the settings file has malformed lines (strict open)
-    IO_FAILED = 10,          // the settings file cannot be read or written
+    NO_PROJECT = 1,        // no project is open
+    ALREADY_LOCKED = 2,    // a lock of that kind is held already
+    LOCKED_ELSEWHERE = 3,  // another thread holds a conflicting lock
+    NOT_TAKER = 4,         // the lock belongs to another thread
+    READ_ONLY = 5,         // the project was opened read-only
+    NOT_READ_LOCKED = 6,   // a read needs the read or the write lock
+    NOT_WRITE_LOCKED = 7,  // a write needs the write lock
+    UNKNOWN_VARIABLE = 8,  // a variable type no table row has
+    LOAD_FAILED = 9,       // the settings file has malformed lines (strict open)
+    IO_FAILED = 10,        // the settings file cannot be read or written
     ILLEGAL_FREEFORM = 11,
     BAD_ENTITY = 12,
     BAD_SECTION_ID = 13,
     BAD_TARGET = 14,
     BAD_SOURCE = 15,
     BAD_VALUE = 16,
-    ALREADY_OPEN = 17,       // open_project on a manager with an open project
-    NO_SUCH_FILE = 18        // missing settings file, not to be created
+    ALREADY_OPEN = 17,  // open_project on a manager with an open project
+    NO_SUCH_FILE = 18   // missing settings file, not to be created
   };
 
   MRV_REVISION_MANAGER();
@@ -226,9 +226,8 @@ class MRV_MANAGER : public MRV_REVISION_MANAGER {
   //   create_if_missing: a missing file starts empty and is created by the first commit;
   //   keep_backup:       each commit keeps the previous file as "<file>.bak".
   // 0 on success, else an ERROR_STATUS.
-  int open_project(const char* directory, const char* project, const char* revision,
-                   bool read_only, bool load_now, bool strict, bool create_if_missing,
-                   bool keep_backup);
+  int open_project(const char* directory, const char* project, const char* revision, bool read_only,
+                   bool load_now, bool strict, bool create_if_missing, bool keep_backup);
   // Closes the project; with commit set, pending changes are committed first.
   bool close_project(bool commit);
 

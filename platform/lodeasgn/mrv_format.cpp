@@ -104,11 +104,21 @@ class LEXER {
         if (m_pos >= m_size) break;
         char e = m_line[m_pos++];
         switch (e) {
-          case '\\': *w++ = '\\'; break;
-          case '"': *w++ = '"'; break;
-          case 'n': *w++ = '\n'; break;
-          case 'r': *w++ = '\r'; break;
-          case 't': *w++ = '\t'; break;
+          case '\\':
+            *w++ = '\\';
+            break;
+          case '"':
+            *w++ = '"';
+            break;
+          case 'n':
+            *w++ = '\n';
+            break;
+          case 'r':
+            *w++ = '\r';
+            break;
+          case 't':
+            *w++ = '\t';
+            break;
           case 'x': {
             int hi = m_pos < m_size ? hex_digit(m_line[m_pos]) : -1;
             int lo = m_pos + 1 < m_size ? hex_digit(m_line[m_pos + 1]) : -1;
@@ -156,8 +166,8 @@ bool set_once(std::string_view* slot, bool* seen, const FIELD& f, std::string* r
   return true;
 }
 
-bool add_argument(MRV_PARSED_LINE* out, std::string_view name, bool has_text,
-                  std::string_view text, std::string* reason) {
+bool add_argument(MRV_PARSED_LINE* out, std::string_view name, bool has_text, std::string_view text,
+                  std::string* reason) {
   MRV_ARGUMENT_TYPE_ENUM arg = mrv_string_to_argument(name.data());
   if (arg == MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) {
     *reason = "unknown argument " + shown(name);
@@ -191,8 +201,7 @@ MRV_HEADER_KIND mrv_parse_header(std::string_view line, std::string* reason) {
   return MRV_HEADER_MISSING;
 }
 
-bool MRV_LINE_PARSER::parse(char* line, size_t size, MRV_PARSED_LINE* out,
-                            std::string* reason) {
+bool MRV_LINE_PARSER::parse(char* line, size_t size, MRV_PARSED_LINE* out, std::string* reason) {
   out->is_assignment = false;
   out->freeform = false;
   out->name = out->value = out->source = out->target = out->entity = out->section_id =
@@ -224,8 +233,7 @@ bool MRV_LINE_PARSER::parse(char* line, size_t size, MRV_PARSED_LINE* out,
   if (fields[0].value == "param") {
     out->freeform = true;
     ++i;
-    if (i >= fields.size() || fields[i].has_key || fields[i].is_equals ||
-        fields[i].value.empty()) {
+    if (i >= fields.size() || fields[i].has_key || fields[i].is_equals || fields[i].value.empty()) {
       *reason = "'param' must be followed by the parameter's name";
       return false;
     }
@@ -301,11 +309,21 @@ void mrv_append_token(std::string* out, std::string_view text) {
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': out->append("\\\\"); break;
-      case '"': out->append("\\\""); break;
-      case '\n': out->append("\\n"); break;
-      case '\r': out->append("\\r"); break;
-      case '\t': out->append("\\t"); break;
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
       default:
         if (u < 0x20 || u == 0x7f) {
           out->append("\\x");

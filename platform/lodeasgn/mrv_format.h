@@ -16,7 +16,7 @@ constexpr int MRV_FORMAT_VERSION = 1;
 struct MRV_PARSED_LINE {
   bool is_assignment = false;  // false: a blank or comment line
   bool freeform = false;
-  std::string_view name;       // variable user name, or parameter name
+  std::string_view name;  // variable user name, or parameter name
   std::string_view value;
   std::string_view source, target, entity, section_id;
   std::string_view parameter_kind;  // "as=" of a free-form line, empty when absent
@@ -50,9 +50,9 @@ class MRV_LINE_PARSER {
 
 // What the first line of a file is.
 enum MRV_HEADER_KIND {
-  MRV_HEADER_OK,             // the header of the current version
-  MRV_HEADER_MISSING,        // no header: the line is an ordinary one
-  MRV_HEADER_OTHER_VERSION   // the header of a version this library does not read
+  MRV_HEADER_OK,            // the header of the current version
+  MRV_HEADER_MISSING,       // no header: the line is an ordinary one
+  MRV_HEADER_OTHER_VERSION  // the header of a version this library does not read
 };
 // Checks the first line; the reason is set unless the header is the current one.
 MRV_HEADER_KIND mrv_parse_header(std::string_view line, std::string* reason);

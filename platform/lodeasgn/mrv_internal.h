@@ -27,10 +27,10 @@ struct MRV_VARIABLE_INFO {
   MRV_RESOLUTION_ENUM resolution = MRV_RESOLUTION_NONE;
   const char* default_value = "";
   MRV_FILE_TYPE_ENUM kind = MRV_FILE_TYPE_NONE;
-  int entity = 0;           // 0 never, 1 may, 2 only in entity settings
+  int entity = 0;  // 0 never, 1 may, 2 only in entity settings
   int fio_type = 0;
-  unsigned shapes = 0;      // 1 n, 2 t, 4 p
-  int named_sections = 0;   // sections that need a section id
+  unsigned shapes = 0;     // 1 n, 2 t, 4 p
+  int named_sections = 0;  // sections that need a section id
   bool multiple = false;
   uint32_t categories = 0;  // bit per target kind
   uint64_t traits = 0;      // bit per trait

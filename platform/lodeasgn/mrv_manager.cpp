@@ -28,7 +28,11 @@ MRV_ASSIGNMENT::MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_ENUM type, const char* variable
                                const char* entity_name, const char* section_id)
     : m_type(type) {
   const char* texts[FIELDS] = {variable_string ? variable_string : mrv_get_variable_user_name(type),
-                               value, source, target, entity_name, section_id};
+                               value,
+                               source,
+                               target,
+                               entity_name,
+                               section_id};
   for (int f = 0; f < FIELDS; ++f)
     if (texts[f] != nullptr && *texts[f] != 0) set_text(FIELD(f), texts[f], std::strlen(texts[f]));
   m_freeform = type == MRV_VARIABLE_TYPE_NONE ||
@@ -99,8 +103,9 @@ const char* MRV_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument) 
 
 bool MRV_ASSIGNMENT::set_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text) {
   if (argument < 0 || argument >= MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) return false;
-  auto it = std::lower_bound(m_arguments.begin(), m_arguments.end(), argument,
-                             [](const ARGUMENT& a, MRV_ARGUMENT_TYPE_ENUM t) { return a.type < t; });
+  auto it =
+      std::lower_bound(m_arguments.begin(), m_arguments.end(), argument,
+                       [](const ARGUMENT& a, MRV_ARGUMENT_TYPE_ENUM t) { return a.type < t; });
   if (it == m_arguments.end() || it->type != argument)
     it = m_arguments.insert(it, ARGUMENT{argument, false, std::string()});
   it->has_text = text != nullptr;
@@ -163,17 +168,17 @@ std::string quoted(std::string_view text) {
   return s;
 }
 
-const char* const k_value_type_words[] = {"none",  "on/off", "text",      "file name",
-                                          "integer", "real number", "enumeration", "time",
-                                          "frequency", "location", "node path"};
+const char* const k_value_type_words[] = {"none",      "on/off",      "text",        "file name",
+                                          "integer",   "real number", "enumeration", "time",
+                                          "frequency", "location",    "node path"};
 
 typedef MRV_REVISION_MANAGER::ERROR_STATUS ERROR_STATUS;
 
 // The checks of check_assignment over views; the value is NUL-terminated.
 ERROR_STATUS check_fields(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
-                          std::string_view value, std::string_view source,
-                          std::string_view target, std::string_view entity,
-                          std::string_view section_id, std::string* reason) {
+                          std::string_view value, std::string_view source, std::string_view target,
+                          std::string_view entity, std::string_view section_id,
+                          std::string* reason) {
   typedef MRV_REVISION_MANAGER S;
   const ERROR_STATUS OK = S::OK, ILLEGAL_FREEFORM = S::ILLEGAL_FREEFORM,
                      UNKNOWN_VARIABLE = S::UNKNOWN_VARIABLE, BAD_ENTITY = S::BAD_ENTITY,
@@ -275,7 +280,8 @@ ERROR_STATUS check_fields(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::strin
               " for " + shown();
     if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
       *reason += " (one of:";
-      for (MRV_ENUM_VALUE_ENUM e : v.enum_values) *reason += std::string(" ") + mrv_enum_value_to_string(e);
+      for (MRV_ENUM_VALUE_ENUM e : v.enum_values)
+        *reason += std::string(" ") + mrv_enum_value_to_string(e);
       *reason += ")";
     }
     return BAD_VALUE;
@@ -286,9 +292,9 @@ ERROR_STATUS check_fields(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::strin
 }  // namespace
 
 MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
-    MRV_VARIABLE_TYPE_ENUM type, bool freeform, const std::string& name,
-    const std::string& value, const std::string& source, const std::string& target,
-    const std::string& entity, const std::string& section_id, std::string* reason) {
+    MRV_VARIABLE_TYPE_ENUM type, bool freeform, const std::string& name, const std::string& value,
+    const std::string& source, const std::string& target, const std::string& entity,
+    const std::string& section_id, std::string* reason) {
   std::string dummy;
   return check_fields(type, freeform, name, value, source, target, entity, section_id,
                       reason != nullptr ? reason : &dummy);
@@ -341,7 +347,8 @@ size_t key_hash(const KEY& k) {
 
 struct KEY_EQUAL {
   bool operator()(const KEY& a, const KEY& b) const {
-    if (a.hash != b.hash || a.type != b.type || a.freeform != b.freeform || a.value_in_key != b.value_in_key)
+    if (a.hash != b.hash || a.type != b.type || a.freeform != b.freeform ||
+        a.value_in_key != b.value_in_key)
       return false;
     if (a.freeform && !fold_equal(a.name, b.name)) return false;
     if (!fold_equal(a.entity, b.entity) || !fold_equal(a.section_id, b.section_id)) return false;
@@ -355,8 +362,12 @@ KEY make_key(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
              std::string_view entity, std::string_view section_id, std::string_view source,
              std::string_view target, std::string_view value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
-  KEY k{type, freeform, name, entity, section_id, source, target, value, v.multiple,
-        (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false, 0};
+  KEY k{type,       freeform,
+        name,       entity,
+        section_id, source,
+        target,     value,
+        v.multiple, (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false,
+        0};
   if (!k.value_in_key) k.value = std::string_view();
   k.hash = key_hash(k);
   return k;
@@ -463,8 +474,8 @@ class RECORD_INDEX {
 };
 
 struct LINE {
-  size_t offset;   // into the buffer; npos for a record added in memory
-  size_t length;   // with the line ending
+  size_t offset;  // into the buffer; npos for a record added in memory
+  size_t length;  // with the line ending
   MRV_ASSIGNMENT* record;
 };
 
@@ -597,8 +608,8 @@ struct MRV_REVISION_MANAGER::IMPL {
         return false;
       }
     }
-    if (check_fields(type, p.freeform, p.name, p.value, p.source, p.target, p.entity,
-                     p.section_id, reason) != OK)
+    if (check_fields(type, p.freeform, p.name, p.value, p.source, p.target, p.entity, p.section_id,
+                     reason) != OK)
       return false;
     r->m_type = type;
     r->m_freeform = p.freeform;
@@ -768,8 +779,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     for (const LINE& line : lines) {
       bool clean = line.record == nullptr || !line.record->m_dirty;
       size_t start = out.size() + (run_end - run_start);
-      if (clean && run_end != 0 && line.offset == run_end &&
-          buffer[run_end - 1] == '\n') {
+      if (clean && run_end != 0 && line.offset == run_end && buffer[run_end - 1] == '\n') {
         run_end += line.length;
       } else {
         flush();
@@ -800,7 +810,8 @@ struct MRV_REVISION_MANAGER::IMPL {
     if (!unchanged) content = render(&offsets, &lengths);
     const std::string& text = unchanged ? buffer : content;
     TH_INTERPROCESS_SCOPED_MUTEX guard(path);
-    if (!guard.held()) return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
+    if (!guard.held())
+      return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
     // A stale temporary file (or anything else under its name) is replaced, never followed.
     std::string temp = path + ".tmp";
     ::unlink(temp.c_str());
@@ -883,8 +894,8 @@ struct MRV_REVISION_MANAGER::IMPL {
     const std::string& name = freeform ? q.get_variable_string() : std::string();
     std::string reason;
     ERROR_STATUS s = check_assignment(type, freeform, name, q.get_value_string(), q.get_from(),
-                                      q.get_to(), q.get_entity_name(),
-                                      q.get_section_identifier(), &reason);
+                                      q.get_to(), q.get_entity_name(), q.get_section_identifier(),
+                                      &reason);
     if (s != OK) return fail(s, reason), nullptr;
 
     KEY k = make_key(type, freeform, name, q.get_entity_name(), q.get_section_identifier(),
@@ -895,7 +906,8 @@ struct MRV_REVISION_MANAGER::IMPL {
       r = records.add();
       r->m_type = type;
       r->m_freeform = freeform;
-      r->set_text(MRV_ASSIGNMENT::NAME, freeform ? name : std::string(mrv_get_variable_user_name(type)));
+      r->set_text(MRV_ASSIGNMENT::NAME,
+                  freeform ? name : std::string(mrv_get_variable_user_name(type)));
       r->set_text(MRV_ASSIGNMENT::SOURCE, q.get_from());
       r->set_text(MRV_ASSIGNMENT::TARGET, q.get_to());
       r->set_text(MRV_ASSIGNMENT::ENTITY, q.get_entity_name());
@@ -1074,8 +1086,8 @@ void MRV_MANAGER::uninit_mrv_manager() {
 }
 
 int MRV_MANAGER::open_project(const char* directory, const char* project, const char* revision,
-                              bool read_only, bool load_now, bool strict,
-                              bool create_if_missing, bool keep_backup) {
+                              bool read_only, bool load_now, bool strict, bool create_if_missing,
+                              bool keep_backup) {
   IMPL& d = *m_impl;
   std::lock_guard<std::mutex> g(d.mutex);
   if (d.open) return d.fail(ALREADY_OPEN, "a project is open already"), ALREADY_OPEN;
@@ -1116,7 +1128,8 @@ bool MRV_MANAGER::close_project(bool commit) {
   bool ok = true;
   if (d.dirty && commit) ok = d.commit(false);
   if (d.dirty && (m_state & STATE_WARN_UNCOMMITTED_CLOSE))
-    msg_local_debug(MRV_MODULE_NAME, 2, "uncommitted changes of %s dropped at close", d.path.c_str());
+    msg_local_debug(MRV_MODULE_NAME, 2, "uncommitted changes of %s dropped at close",
+                    d.path.c_str());
   d.clear();
   d.open = false;
   d.read_locked = d.write_locked = false;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "mrv_tables.h"
@@ -76,15 +76,15 @@ const VARIABLE_ROW k_variables[] = {
     {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 6},
     {52, "hdl_source_sv", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 7},
     // compiler settings
-    {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted",
-     "19 20 41", "low normal high", 0},
+    {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted", "19 20 41",
+     "low normal high", 0},
     {11, "fanout_cap", 4, 2, "", "12:n 37:t", 3, 1, "single global targeted", "20 23", "", 0},
     {12, "slack_margin", 5, 1, "0.0", "15:n 37:t", 3, 0, "single global targeted", "", "", 0},
     {13, "hold_budget", 7, 1, "0 ns", "15:n 37:t", 3, 0, "single global targeted", "", "", 0},
     {14, "goal_rate", 8, 1, "", "15:n", 3, 0, "global", "", "", 0},
     {20, "link_delay", 7, 1, "", "25:p", 3, 0, "pt2pt", "20 23", "", 0},
-    {21, "keep_register", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted",
-     "19 20 41", "", 0},
+    {21, "keep_register", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "19 20 41", "",
+     0},
     {22, "net_alias", 2, 1, "", "37:t", 3, 1, "single", "1 20", "", 0},
     {60, "macro_define", 2, 1, "", "13:n*", 3, 0, "new", "1", "", 0},
     {70, "pad_standard", 6, 3, "", "24:t", 3, 0, "single", "13 23", "lvcmos lvds sstl", 0},
@@ -105,10 +105,9 @@ const VARIABLE_ROW k_variables[] = {
     {303, "hdl_param", 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0},
     {311, "top_design_unit", 2, 0, "", "25:n", 3, 0, "global", "1", "", 0},
     {329, "synth_seed", 4, 1, "1", "12:n 37:t", 3, 1, "single global targeted", "", "", 0},
-    {335, "carry_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41",
-     "", 0},
-    {336, "cascade_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41",
-     "", 0},
+    {335, "carry_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41", "", 0},
+    {336, "cascade_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41", "",
+     0},
     {553, "chip_part", 2, 1, "", "24:n", 3, 0, "global", "13", "", 0},
     {1316, "tgroup_member", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
     {1317, "tgroup_exclude", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
@@ -126,7 +125,7 @@ const VARIABLE_ROW k_variables[] = {
 };
 
 #define TYPED_PARAM(n) \
-  {4##n, "hdl_param_t" #n, 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0}
+  { 4##n, "hdl_param_t" #n, 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0 }
 const VARIABLE_ROW k_typed_parameters[] = {
     TYPED_PARAM(10), TYPED_PARAM(11), TYPED_PARAM(12), TYPED_PARAM(13), TYPED_PARAM(14),
     TYPED_PARAM(15), TYPED_PARAM(16), TYPED_PARAM(17), TYPED_PARAM(18), TYPED_PARAM(19),
@@ -136,8 +135,8 @@ const VARIABLE_ROW k_typed_parameters[] = {
 #undef TYPED_PARAM
 
 const char* const k_arguments[MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT] = {
-    "origin", "tag", "group", "note", "rise", "fall", "order", "weight", "language", "library",
-    "mode"};
+    "origin", "tag",    "group",    "note",    "rise", "fall",
+    "order",  "weight", "language", "library", "mode"};
 
 const char* const k_category_words[MRV_FILE_CATEGORY_TARGET_TYPE_MAX] = {
     "", "single", "pt2pt", "new", "entity", "free", "deflike", "global", "targeted"};
@@ -374,11 +373,10 @@ bool mrv_test_variable_trait_of(MRV_VARIABLE_TYPE_ENUM type, int trait) {
   return (mrv_variable_info(type).traits >> trait) & 1u;
 }
 
-bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category,
-                                        bool with_entity, bool) {
+bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category, bool with_entity,
+                                        bool) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
-  if (!v.defined || category <= 0 || category >= MRV_FILE_CATEGORY_TARGET_TYPE_MAX)
-    return false;
+  if (!v.defined || category <= 0 || category >= MRV_FILE_CATEGORY_TARGET_TYPE_MAX) return false;
   if (category == MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) return with_entity && v.entity != 0;
   if (category == MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE && with_entity) return false;
   return (v.categories >> category) & 1u;

@@ -116,7 +116,7 @@ enum MRV_FILE_TYPE_ENUM : int {
 // Target kinds of a variable (mrv_test_file_category_target_type).
 enum MRV_FILE_CATEGORY_TARGET_TYPE_ENUM : int {
   MRV_FILE_CATEGORY_TARGET_TYPE_NONE = 0,
-  MRV_FILE_CATEGORY_TARGET_TYPE_SINGLE = 1,        // one node target
+  MRV_FILE_CATEGORY_TARGET_TYPE_SINGLE = 1,  // one node target
   MRV_FILE_CATEGORY_TARGET_TYPE_POINT_TO_POINT = 2,
   MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW = 3,    // every line is an assignment of its own
   MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY = 4,        // may stand in an entity's settings
@@ -181,15 +181,14 @@ bool mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_ENUM type,
                                              MRV_SECTION_TYPE_ENUM section);
 bool mrv_variable_takes_target(MRV_SECTION_TYPE_ENUM section, MRV_VARIABLE_TYPE_ENUM type);
 bool mrv_variable_takes_src_dest(MRV_SECTION_TYPE_ENUM section, MRV_VARIABLE_TYPE_ENUM type);
-bool mrv_variable_takes_multiple_values(MRV_SECTION_TYPE_ENUM section,
-                                        MRV_VARIABLE_TYPE_ENUM type);
+bool mrv_variable_takes_multiple_values(MRV_SECTION_TYPE_ENUM section, MRV_VARIABLE_TYPE_ENUM type);
 // "" for a variable without default.
 const char* mrv_get_variable_default_value(MRV_VARIABLE_TYPE_ENUM type,
                                            MRV_SECTION_TYPE_ENUM section, int device_family);
 bool mrv_test_variable_trait_of(MRV_VARIABLE_TYPE_ENUM type, int trait);
 // Target kind of a variable for an assignment with or without an entity and a section id.
-bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category,
-                                        bool with_entity, bool with_section_id);
+bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category, bool with_entity,
+                                        bool with_section_id);
 // Category traits 1 to 4 name the variable's settings file; 5 holds with an entity name for a
 // variable that entity settings may hold.
 bool mrv_test_category_trait_of(MRV_VARIABLE_TYPE_ENUM type, int trait, bool with_source,

@@ -14,8 +14,8 @@ typedef void (*MSG_INTERNAL_ERROR_HANDLER)(const char* condition, const char* mo
 
 class MSG_INTERNAL_ERROR {
  public:
-  [[noreturn]] static void report(const char* condition, const char* module,
-                                  const char* file, int line);
+  [[noreturn]] static void report(const char* condition, const char* module, const char* file,
+                                  int line);
   // Installs a handler (null restores the default); returns the previous one.
   static MSG_INTERNAL_ERROR_HANDLER set_handler(MSG_INTERNAL_ERROR_HANDLER handler);
   static void default_handler(const char* condition, const char* module, const char* file,
@@ -25,8 +25,7 @@ class MSG_INTERNAL_ERROR {
 // Thrown by msg_throwing_internal_error_handler, for tests.
 class MSG_INTERNAL_ERROR_THROWN : public std::exception {
  public:
-  MSG_INTERNAL_ERROR_THROWN(const char* condition, const char* module, const char* file,
-                            int line);
+  MSG_INTERNAL_ERROR_THROWN(const char* condition, const char* module, const char* file, int line);
   const char* what() const noexcept override { return m_condition.c_str(); }
   const std::string& condition() const { return m_condition; }
   const std::string& module() const { return m_module; }

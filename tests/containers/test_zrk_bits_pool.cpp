@@ -17,7 +17,8 @@ ZRK_BOOL_VECTOR all_set(uint32_t bits) {
 
 std::vector<uint32_t> block_remaining(const ZRK_MEM_POOL& pool) {
   std::vector<uint32_t> r;
-  for (const ZRK_MEM_BLOCK* b = pool.first_block(); b != nullptr; b = b->m_next) r.push_back(b->m_remaining);
+  for (const ZRK_MEM_BLOCK* b = pool.first_block(); b != nullptr; b = b->m_next)
+    r.push_back(b->m_remaining);
   return r;
 }
 
@@ -66,8 +67,8 @@ TEST(ZrkBoolVector, ResetRangeOverReservedBitsClearsThem) {
     v.reset_range(c.first, c.last);
     for (uint32_t i = 0; i < 128; ++i) {
       bool kept = (v.words()[i / 32] >> (i % 32)) & 1u;
-      EXPECT_EQ(i < c.first || i > c.last, kept) << c.reserved << ": " << c.first << ".." << c.last
-                                                 << " bit " << i;
+      EXPECT_EQ(i < c.first || i > c.last, kept)
+          << c.reserved << ": " << c.first << ".." << c.last << " bit " << i;
     }
   }
   ZRK_BOOL_VECTOR fresh;

@@ -131,7 +131,8 @@ TEST(ZrkHash, StringHashIsShiftXorOverSignedBytes) {
     for (char c : s) h = h ^ ((h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(c))));
     return h;
   };
-  for (const std::string& s : std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
+  for (const std::string& s :
+       std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
     EXPECT_EQ(reference(s), ZRK_STL_STRING_OPS::hash(s));
   }
   EXPECT_EQ(97u ^ 0u, ZRK_STL_STRING_OPS::hash(std::string("a")));

@@ -14,8 +14,8 @@ namespace {
 
 class MrvManager : public ASGN_PROJECT {};
 
-const MRV_VARIABLE_TYPE_ENUM k_effort = static_cast<MRV_VARIABLE_TYPE_ENUM>(10);
-const MRV_VARIABLE_TYPE_ENUM k_fanout = static_cast<MRV_VARIABLE_TYPE_ENUM>(11);
+const MRV_VARIABLE_TYPE_ENUM k_effort = var(10);
+const MRV_VARIABLE_TYPE_ENUM k_fanout = var(11);
 
 MRV_MGR_INPUT_PARAMETERS request(MRV_VARIABLE_TYPE_ENUM type, const char* value,
                                  const char* target = nullptr) {
@@ -72,9 +72,9 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   m_mgr.get_all_assignments(&all, false);
   EXPECT_EQ(20001u, all.size());
   // Several values of a multi-valued variable are separate settings; an equal one is not.
-  MRV_MGR_INPUT_PARAMETERS src = request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "a.vhd");
+  MRV_MGR_INPUT_PARAMETERS src = request(var(50), "a.vhd");
   MRV_ASSIGNMENT* a = m_mgr.set_global_assignment(src);
-  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "b.vhd"));
+  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(var(50), "b.vhd"));
   EXPECT_NE(a, b);
   EXPECT_EQ(a, m_mgr.set_global_assignment(src));
   std::vector<MRV_ASSIGNMENT*> grouped;
@@ -126,17 +126,18 @@ TEST_F(MrvManager, RefusalsGiveTheirStatus) {
       {none, "1", "", "", "", "", 2, "", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 2, "P", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 0, "", MRV_REVISION_MANAGER::OK},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
+      {var(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {var(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "",
+       MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_effort, "low", "", "", "", "s", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_fanout, "1", "", "a", "", "", 1, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
+      {var(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
+      {var(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "1", "a", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
       {k_fanout, "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
+      {var(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
   };
   ASSERT_EQ(0, open());
   ASSERT_TRUE(m_mgr.write_lock(false));
@@ -247,7 +248,8 @@ TEST_F(MrvManager, OpenSwitches) {
   m_mgr.close_project(false);
 
   // read_only: no write lock.
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false,
+                                  false));
   EXPECT_STREQ("rev", m_mgr.get_active_revision_name());
   EXPECT_EQ(path(), m_mgr.get_active_revision_path());
   EXPECT_FALSE(m_mgr.write_lock(false));
@@ -256,16 +258,20 @@ TEST_F(MrvManager, OpenSwitches) {
 
   // load_now off: a malformed file opens and the first lock reports it.
   asgn_write_file(path(), "vyrset 1\nopt_effort = medium\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false,
+                                  false));
   EXPECT_FALSE(m_mgr.read_lock());
   EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, m_mgr.get_last_error_status());
-  EXPECT_EQ(path() + ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
-            m_mgr.get_last_error_text());
+  EXPECT_EQ(
+      path() +
+          ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
+      m_mgr.get_last_error_text());
   m_mgr.close_project(false);
 
   // keep_backup: the previous file stays beside the new one.
   asgn_write_file(path(), "vyrset 1\nopt_effort = low\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false, true));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false,
+                                  true));
   set(k_effort, "high");
   commit();
   EXPECT_EQ("vyrset 1\nopt_effort = low\n", asgn_read_file(path() + ".bak"));
@@ -373,7 +379,8 @@ TEST_F(MrvManager, TwoProcessesNeverInterleaveTheFile) {
         exit_codes[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
     }
     MRV_MANAGER reader;
-    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false, false))
+    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false,
+                                     false))
         << reader.get_last_error_text();
     ASSERT_TRUE(reader.read_lock());
     std::vector<MRV_ASSIGNMENT*> all;

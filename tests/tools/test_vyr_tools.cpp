@@ -16,8 +16,6 @@
 
 namespace {
 
-MRV_VARIABLE_TYPE_ENUM var(int n) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(n); }
-
 // The process-wide manager with a project in a temporary directory.
 class VyrTools : public ::testing::Test {
  protected:
