@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 #include "vyr_vlt_basic.h"

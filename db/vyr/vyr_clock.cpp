@@ -4,8 +4,8 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_options_sys.h"

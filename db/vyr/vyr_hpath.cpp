@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
 
 namespace {

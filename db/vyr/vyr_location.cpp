@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_location_sys.h"
 #include "vyr_msgs_sys.h"

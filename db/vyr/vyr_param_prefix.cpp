@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_options_sys.h"
 #include "vyr_param_prefix_sys.h"
 #include "zrk_hash.h"

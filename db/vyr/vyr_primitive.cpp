@@ -1,7 +1,7 @@
 // The primitive table: its rows and the name-to-primitive map built on first use.
 #include <cstring>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_primitive_sys.h"
 

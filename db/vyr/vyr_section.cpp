@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"

@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_selftest/pyr_selftest.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"

@@ -85,6 +85,34 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   m_mgr.write_unlock(true);
 }
 
+// Records read from a file view the file's decoded texts: an update gives the record texts of
+// its own, a copy owns all of its texts and outlives the project.
+TEST_F(MrvManager, FileRecordsUpdateInPlaceAndCopiesOwnTheirTexts) {
+  ASSERT_EQ(0, open_with("net_alias = \"a \\\"b\\\"\" to=\"top|n 1\"\n"
+                         "fanout_cap = 3 to=top|x\n"));
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  std::vector<MRV_ASSIGNMENT*> all;
+  m_mgr.get_all_assignments(&all, false);
+  ASSERT_EQ(2u, all.size());
+  EXPECT_STREQ("a \"b\"", all[0]->get_value(false));
+  EXPECT_STREQ("top|n 1", all[0]->get_target());
+  MRV_ASSIGNMENT* updated = m_mgr.set_instance_assignment(request(k_fanout, "12", "top|x"));
+  EXPECT_EQ(all[1], updated);
+  EXPECT_STREQ("12", updated->get_value(false));
+  EXPECT_STREQ("top|x", updated->get_target());
+  MRV_ASSIGNMENT copy = *all[0];
+  MRV_ASSIGNMENT assigned;
+  assigned = *updated;
+  m_mgr.write_unlock(true);
+  m_mgr.close_project(false);
+  EXPECT_STREQ("a \"b\"", copy.get_value(false));
+  EXPECT_STREQ("top|n 1", copy.get_target());
+  EXPECT_STREQ("net_alias", copy.get_variable_string());
+  EXPECT_EQ(2, copy.get_line_number());
+  EXPECT_STREQ("12", assigned.get_value(false));
+  EXPECT_STREQ("top|x", assigned.get_target());
+}
+
 TEST_F(MrvManager, RefusalsGiveTheirStatus) {
   struct CASE {
     MRV_VARIABLE_TYPE_ENUM type;
@@ -220,7 +248,8 @@ TEST_F(MrvManager, OpenSwitches) {
   m_mgr.close_project(false);
 
   // read_only: no write lock.
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false,
+                                  false));
   EXPECT_STREQ("rev", m_mgr.get_active_revision_name());
   EXPECT_EQ(path(), m_mgr.get_active_revision_path());
   EXPECT_FALSE(m_mgr.write_lock(false));
@@ -229,16 +258,20 @@ TEST_F(MrvManager, OpenSwitches) {
 
   // load_now off: a malformed file opens and the first lock reports it.
   asgn_write_file(path(), "vyrset 1\nopt_effort = medium\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false,
+                                  false));
   EXPECT_FALSE(m_mgr.read_lock());
   EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, m_mgr.get_last_error_status());
-  EXPECT_EQ(path() + ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
-            m_mgr.get_last_error_text());
+  EXPECT_EQ(
+      path() +
+          ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
+      m_mgr.get_last_error_text());
   m_mgr.close_project(false);
 
   // keep_backup: the previous file stays beside the new one.
   asgn_write_file(path(), "vyrset 1\nopt_effort = low\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false, true));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false,
+                                  true));
   set(k_effort, "high");
   commit();
   EXPECT_EQ("vyrset 1\nopt_effort = low\n", asgn_read_file(path() + ".bak"));
@@ -346,7 +379,8 @@ TEST_F(MrvManager, TwoProcessesNeverInterleaveTheFile) {
         exit_codes[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
     }
     MRV_MANAGER reader;
-    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false, false))
+    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false,
+                                     false))
         << reader.get_last_error_text();
     ASSERT_TRUE(reader.read_lock());
     std::vector<MRV_ASSIGNMENT*> all;

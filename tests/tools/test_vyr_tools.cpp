@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <cstring>
+#include <thread>
 
 #include "asgn_test_util.h"
 #include "pyr_notes/pyr_msgs.h"
