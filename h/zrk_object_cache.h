@@ -536,15 +536,17 @@ class ZRK_OBJECT_CACHE {
     m_store.reset();
   }
 
-  // Fast path: one range check of the id against the slice table and one of the offset and
-  // the slice's residency. Everything else (none ids, deleted and paged-out slices, the
-  // checks) takes the out-of-line path.
+  // Fast path: the slice number against the table, then the offset against a slice whose
+  // items are present, which is exactly a slice that exists and is loaded (new_slice and
+  // load_slice set the items; unload_slice, delete_slice and release_all clear them). None
+  // ids, deleted and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
     if (id.slice_number < m_slices.size()) {
       SLICE& slice = m_slices[id.slice_number];
-      if (id.slice_offset < slice.m_size && slice.m_exists && slice.m_loaded) {
-        if (mark_dirty) slice.m_dirty = 1;
-        return slice.m_items[id.slice_offset];
+      T** items = slice.m_items;
+      if (items != nullptr && id.slice_offset < slice.m_size) {
+        if (mark_dirty && !slice.m_dirty) slice.m_dirty = 1;
+        return items[id.slice_offset];
       }
     }
     return lookup_slow(id, mark_dirty);

@@ -1,6 +1,7 @@
 // Hierarchy paths and levels: splitting, level parsing, checks and printing.
 #include <cstring>
 #include <ostream>
+#include <type_traits>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
@@ -129,22 +130,84 @@ std::string_view VYR_HPATH_SPLITTER::get_piece(size_t i) const {
 // ---------------------------------------------------------------------------------------------
 // VYR_COMP_PARSER
 
-VYR_COMP_PARSER::VYR_COMP_PARSER(std::string_view text)
-    : m_syn_pos(npos), m_text(text), m_separator_pos(npos) {
-  if (!text.empty() && text[0] == '\\') return;
-  bool in_brackets = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ':' && !in_brackets) {
-      m_separator_pos = i;
-      break;
-    }
-    if (is_open_bracket(c))
-      in_brackets = true;
-    else if (is_close_bracket(c))
-      in_brackets = false;
+namespace {
+
+// Classes of the characters that the level scan reacts to; 0 for all others.
+enum : uint8_t {
+  SCAN_COLON = 1,
+  SCAN_MARK,
+  SCAN_DOT,
+  SCAN_OPEN_SQUARE,
+  SCAN_OPEN_ROUND,
+  SCAN_OPEN_CURLY,
+  SCAN_CLOSE_SQUARE,
+  SCAN_CLOSE_OTHER
+};
+struct SCAN_CLASSES {
+  uint8_t of[256];
+  constexpr SCAN_CLASSES() : of() {
+    of[':'] = SCAN_COLON;
+    of['~'] = SCAN_MARK;
+    of['.'] = SCAN_DOT;
+    of['['] = SCAN_OPEN_SQUARE;
+    of['('] = SCAN_OPEN_ROUND;
+    of['{'] = SCAN_OPEN_CURLY;
+    of[']'] = SCAN_CLOSE_SQUARE;
+    of[')'] = SCAN_CLOSE_OTHER;
+    of['}'] = SCAN_CLOSE_OTHER;
   }
-  size_t mark = text.find('~');
+};
+constexpr SCAN_CLASSES g_scan_classes;
+
+}  // namespace
+
+// One pass. The separator is the first ':' while no bracket of any kind is open (one flag, as
+// it stood before the character); the mark is the first '~'. The port dot is the first '.'
+// while no '[' is open, with a flag of its own for each of the two instance starts.
+VYR_COMP_PARSER::VYR_COMP_PARSER(std::string_view text)
+    : m_syn_pos(npos), m_text(text), m_separator_pos(npos), m_dot{npos, npos}, m_open{npos, npos} {
+  const bool escaped = !text.empty() && text[0] == '\\';
+  bool in_brackets = false;
+  bool in_square[2] = {false, false};
+  size_t mark = npos;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t kind = g_scan_classes.of[static_cast<unsigned char>(text[i])];
+    if (kind == 0) continue;
+    const bool after = m_separator_pos != npos;
+    switch (kind) {
+      case SCAN_COLON:
+        if (!escaped && !after && !in_brackets) m_separator_pos = i;
+        break;
+      case SCAN_MARK:
+        if (!escaped && mark == npos) mark = i;
+        break;
+      case SCAN_DOT:
+        if (m_dot[0] == npos && !in_square[0]) m_dot[0] = i;
+        if (after && m_dot[1] == npos && !in_square[1]) m_dot[1] = i;
+        break;
+      case SCAN_OPEN_SQUARE:
+      case SCAN_OPEN_ROUND:
+        if (m_open[0] == npos) m_open[0] = i;
+        if (after && m_open[1] == npos) m_open[1] = i;
+        if (kind == SCAN_OPEN_SQUARE) {
+          in_square[0] = true;
+          in_square[1] = after;
+        }
+        in_brackets = true;
+        break;
+      case SCAN_OPEN_CURLY:
+        in_brackets = true;
+        break;
+      case SCAN_CLOSE_SQUARE:
+        in_square[0] = in_square[1] = false;
+        in_brackets = false;
+        break;
+      default:
+        in_brackets = false;
+        break;
+    }
+  }
   if (mark != npos && mark != 0 && !(m_separator_pos != npos && mark == m_separator_pos + 1))
     m_syn_pos = mark;
 }
@@ -199,6 +262,9 @@ VYR_HLEVEL::VYR_HLEVEL(std::string_view text, LANGUAGE lang, bool tail, VYR_HPAT
 VYR_HLEVEL::VYR_HLEVEL(const VYR_HLEVEL& other) : m_tail(false), m_type(SCALAR), m_language(UNKNOWN_LANGUAGE) {
   copy_parts(other);
 }
+
+static_assert(std::is_nothrow_move_constructible<VYR_HLEVEL>::value,
+              "a path's storage must move its levels, not copy them");
 
 VYR_HLEVEL& VYR_HLEVEL::operator=(const VYR_HLEVEL& other) {
   if (this != &other) copy_parts(other);
@@ -260,10 +326,11 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
     // The entity prefix stays in the instance text, which then fails the instance check.
     m_synthesized.assign(parser.get_after_mark());
     m_instance.assign(parser.get_before_mark());
+    split_and_check(parser, false, parser.get_mark_pos(), check);
   } else {
     m_instance.assign(parser.get_instance());
+    split_and_check(parser, parser.has_separator(), text.size(), check);
   }
-  split_and_check(parser, check);
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
 }
 
@@ -281,11 +348,17 @@ void VYR_HLEVEL::set_original_hlevel(std::string_view text) {
   m_entity.assign(parser.get_entity());
   m_instance.assign(parser.get_instance());
   if (parser.has_mark()) set_error(SYNTHESIZED_NOT_ALLOWED);
-  split_and_check(parser, VYR_HPATH_CHECK_DEFAULT);
+  split_and_check(parser, parser.has_separator(), text.size(), VYR_HPATH_CHECK_DEFAULT);
 }
 
-void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, VYR_HPATH_CHECK_TYPE check) {
-  split_instance();
+// The instance text is the level text from the start or from after the separator, up to
+// instance_end; the parser's positions are turned into positions in it.
+void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, bool after_separator,
+                                 size_t instance_end, VYR_HPATH_CHECK_TYPE check) {
+  size_t start = after_separator ? parser.get_separator_pos() + 1 : 0;
+  auto in_instance = [&](size_t pos) { return pos < instance_end ? pos - start : npos; };
+  split_instance_at(in_instance(parser.get_port_dot(after_separator)),
+                    in_instance(parser.get_bus_open(after_separator)));
   if (is_valid()) check_component(m_entity);
   if (is_valid()) {
     check_instance();
@@ -302,11 +375,18 @@ std::string_view VYR_HLEVEL::bus_text() const {
 }
 
 bool VYR_HLEVEL::split_instance() {
-  if (!find_port()) return false;
+  VYR_COMP_PARSER scan(m_instance);
+  return split_instance_at(scan.get_port_dot(false), scan.get_bus_open(false));
+}
+
+bool VYR_HLEVEL::split_instance_at(size_t dot, size_t open) {
+  if (!take_port(dot)) return false;
   bool found = false;
-  // Without an opening bracket of any language no search can match or set a status bit.
+  // The bus text is the port when there is one; its first bracket is looked up afresh.
   std::string_view bus = bus_text();
-  if (bus.find_first_of("[(") == npos) {
+  if (!m_port_owner.empty() && !m_port.empty()) open = VYR_COMP_PARSER(bus).get_bus_open(false);
+  // Without an opening bracket of any language no search can match or set a status bit.
+  if (open == npos) {
     m_type = SCALAR;
     return false;
   }
@@ -349,22 +429,11 @@ bool VYR_HLEVEL::split_instance() {
   return found;
 }
 
-bool VYR_HLEVEL::find_port() {
+bool VYR_HLEVEL::find_port() { return take_port(VYR_COMP_PARSER(m_instance).get_port_dot(false)); }
+
+bool VYR_HLEVEL::take_port(size_t dot) {
   m_port.clear();
   m_port_owner.clear();
-  bool in_brackets = false;
-  size_t dot = npos;
-  for (size_t i = 0; i < m_instance.size(); ++i) {
-    char c = m_instance[i];
-    if (c == '.' && !in_brackets) {
-      dot = i;
-      break;
-    }
-    if (c == '[')
-      in_brackets = true;
-    else if (c == ']')
-      in_brackets = false;
-  }
   if (dot == npos) return true;
   std::string_view candidate = std::string_view(m_instance).substr(dot + 1);
   if (!check_port(candidate)) return false;
@@ -641,7 +710,7 @@ void VYR_HLEVEL::debug_dump(std::ostream& os) const {
 // VYR_HPATH
 
 VYR_HPATH::VYR_HPATH(std::string_view text, VYR_HLEVEL::LANGUAGE lang, VYR_HPATH_CHECK_TYPE check)
-    : m_absolute(false), m_language(lang) {
+    : m_level_count(0), m_absolute(false), m_language(lang) {
   set_hpath(text, lang, check);
 }
 
@@ -650,30 +719,31 @@ VYR_HPATH::VYR_HPATH(std::string_view text) : VYR_HPATH(text, VYR_HLEVEL::UNKNOW
 VYR_HPATH::VYR_HPATH(const char* text)
     : VYR_HPATH(text ? std::string_view(text) : std::string_view(), VYR_HLEVEL::UNKNOWN_LANGUAGE) {}
 
-VYR_HPATH::VYR_HPATH(const VYR_HPATH& other) : m_absolute(false), m_language(other.m_language) {
+VYR_HPATH::VYR_HPATH(const VYR_HPATH& other)
+    : m_level_count(0), m_absolute(false), m_language(other.m_language) {
   copy_from(other);
 }
 
 VYR_HPATH& VYR_HPATH::operator=(const VYR_HPATH& other) {
-  if (this != &other) {
-    clear_levels();
-    copy_from(other);
-  }
+  if (this != &other) copy_from(other);
   return *this;
 }
 
-VYR_HPATH::~VYR_HPATH() { clear_levels(); }
+VYR_HPATH::~VYR_HPATH() = default;
 
-void VYR_HPATH::clear_levels() {
-  for (VYR_HLEVEL* level : m_levels) delete level;
-  m_levels.clear();
+VYR_HLEVEL& VYR_HPATH::next_level() {
+  if (m_level_count == m_levels.size()) m_levels.emplace_back();
+  return m_levels[m_level_count++];
 }
 
 void VYR_HPATH::copy_from(const VYR_HPATH& other) {
-  m_levels.reserve(other.m_levels.size());
-  for (const VYR_HLEVEL* hlevel : other.m_levels) {
-    VYR_ASSERT(hlevel != 0);
-    m_levels.push_back(new VYR_HLEVEL(*hlevel));
+  m_level_count = 0;
+  if (m_levels.capacity() < other.m_level_count) m_levels.reserve(other.m_level_count);
+  for (size_t i = 0; i < other.m_level_count; ++i) {
+    // A copied level starts with status 0, as a level's copy constructor gives it.
+    VYR_HLEVEL& level = next_level();
+    level = other.m_levels[i];
+    level.m_status.reset();
   }
   m_root_entity = other.m_root_entity;
   m_absolute = other.m_absolute;
@@ -687,7 +757,7 @@ void VYR_HPATH::set_hpath(const char* text, VYR_HLEVEL::LANGUAGE lang, VYR_HPATH
 
 void VYR_HPATH::set_hpath(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
                           VYR_HPATH_CHECK_TYPE check) {
-  clear_levels();
+  m_level_count = 0;
   m_root_entity.clear();
   m_absolute = false;
   m_status.reset();
@@ -713,11 +783,11 @@ void VYR_HPATH::set_hpath(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
     }
   }
   size_t last = splitter.size() - 1;
-  m_levels.reserve(splitter.size() - first);
+  if (m_levels.capacity() < splitter.size() - first) m_levels.reserve(splitter.size() - first);
   for (size_t i = first; i < splitter.size(); ++i) {
-    VYR_HLEVEL* level = new VYR_HLEVEL(splitter.get_piece(i), lang, i == last, check);
-    m_levels.push_back(level);
-    if (!level->is_valid() || (level->is_synthesized() && i != last)) m_status.set_flag(ERROR);
+    VYR_HLEVEL& level = next_level();
+    level.set_hlevel(splitter.get_piece(i), lang, i == last, check);
+    if (!level.is_valid() || (level.is_synthesized() && i != last)) m_status.set_flag(ERROR);
   }
 }
 
@@ -732,7 +802,7 @@ bool VYR_HPATH::is_valid(std::string_view text, VYR_HPATH_CHECK_TYPE check) {
 }
 
 bool VYR_HPATH::is_level_valid(size_t i) const {
-  return i < m_levels.size() && m_levels[i] != nullptr && m_levels[i]->is_valid();
+  return i < m_level_count && m_levels[i].is_valid();
 }
 
 void VYR_HPATH::append_prefix(VYR_STRING& text) const {
@@ -743,14 +813,14 @@ void VYR_HPATH::append_prefix(VYR_STRING& text) const {
 }
 
 void VYR_HPATH::append_short_hpath(VYR_STRING& text) const {
-  append_short_hpath_to_level(m_levels.size(), text);
+  append_short_hpath_to_level(m_level_count, text);
 }
 
 size_t VYR_HPATH::short_length(size_t max_level) const {
   size_t n = 0;
-  for (size_t i = 0; i < max_level && i < m_levels.size(); ++i)
+  for (size_t i = 0; i < max_level && i < m_level_count; ++i)
     n += (i > 0 ? 1 : 0) +
-         m_levels[i]->print_length(m_levels[i]->string_parts(VYR_HLEVEL_FORMAT_WITH_ENTITY));
+         m_levels[i].print_length(m_levels[i].string_parts(VYR_HLEVEL_FORMAT_WITH_ENTITY));
   return n;
 }
 
@@ -760,15 +830,15 @@ void VYR_HPATH::append_short_hpath_to_level(size_t max_level, VYR_STRING& text) 
   if (text.capacity() < n) text.reserve(n);
   for (size_t i = 0; i < max_level; ++i) {
     if (i > 0) text.push_back(hierarchy_separator());
-    m_levels[i]->append_string(&text, VYR_HLEVEL_FORMAT_WITH_ENTITY);
+    m_levels[i].append_string(&text, VYR_HLEVEL_FORMAT_WITH_ENTITY);
   }
 }
 
-VYR_STRING VYR_HPATH::get_string() const { return get_string_to_level(m_levels.size()); }
+VYR_STRING VYR_HPATH::get_string() const { return get_string_to_level(m_level_count); }
 
 VYR_STRING VYR_HPATH::get_string_to_level(size_t n) const {
   VYR_STRING text;
-  if (m_absolute && m_levels.empty() && m_root_entity.empty()) {
+  if (m_absolute && m_level_count == 0 && m_root_entity.empty()) {
     VYR_ASSERT(n <= get_levels());
     text.push_back(hierarchy_separator());
     return text;
@@ -776,7 +846,7 @@ VYR_STRING VYR_HPATH::get_string_to_level(size_t n) const {
   text.reserve((m_root_entity.empty() ? 0 : m_root_entity.size() + 1) + 1 + short_length(n));
   append_prefix(text);
   if (n > 0) {
-    if (!m_levels.empty()) text.push_back(hierarchy_separator());
+    if (m_level_count > 0) text.push_back(hierarchy_separator());
     append_short_hpath_to_level(n, text);
   }
   return text;
@@ -789,27 +859,27 @@ VYR_STRING VYR_HPATH::get_short_hpath() const {
 }
 
 VYR_STRING VYR_HPATH::get_string_hlevel(size_t i) const {
-  if (i >= m_levels.size()) return VYR_STRING();
-  return m_levels[i]->get_string(VYR_HLEVEL_FORMAT_WITH_ENTITY);
+  if (i >= m_level_count) return VYR_STRING();
+  return m_levels[i].get_string(VYR_HLEVEL_FORMAT_WITH_ENTITY);
 }
 
 void VYR_HPATH::set_hlevel(size_t i, std::string_view text) {
-  if (i < m_levels.size())
-    m_levels[i]->set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
+  if (i < m_level_count) m_levels[i].set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
 }
 
 VYR_HLEVEL* VYR_HPATH::append_hlevel(std::string_view text) {
-  m_levels.reserve(m_levels.size() + 1);
-  VYR_HLEVEL* level = new VYR_HLEVEL(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
-  m_levels.push_back(level);
-  return level;
+  VYR_HLEVEL& level = next_level();
+  level.set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
+  return &level;
 }
 
 VYR_HLEVEL* VYR_HPATH::append_hlevel(const VYR_HLEVEL& source) {
-  m_levels.reserve(m_levels.size() + 1);
-  VYR_HLEVEL* level = new VYR_HLEVEL(source);
-  m_levels.push_back(level);
-  return level;
+  // The source may be one of this path's own levels, which growing would move.
+  VYR_HLEVEL copy(source);
+  VYR_HLEVEL& level = next_level();
+  level = copy;
+  level.m_status.reset();
+  return &level;
 }
 
 bool VYR_HPATH::remove_base_hpath(std::string_view base, VYR_STRING* hpath) {
@@ -922,9 +992,9 @@ void VYR_HPATH::debug_dump(std::ostream& os) const {
   os << "root entity: " << m_root_entity << "\n";
   os << "absolute: " << m_absolute << "\n";
   os << "error: " << std::hex << m_status.get_flags() << std::dec << "\n";
-  for (size_t i = 0; i < m_levels.size(); ++i) {
+  for (size_t i = 0; i < m_level_count; ++i) {
     os << "level: " << i << "\n";
-    m_levels[i]->debug_dump(os);
+    m_levels[i].debug_dump(os);
   }
   os << "==========\n";
 }
