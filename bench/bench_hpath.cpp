@@ -125,7 +125,7 @@ void BM_Parse(benchmark::State& state) {
   uint64_t parse_allocs = 0, reparse_allocs = 0;
   size_t count = 0;
   for (auto _ : state) {
-    for (int repeat = 0; repeat < 3; ++repeat) {
+    for (int repeat = 0; repeat < 5; ++repeat) {
       FLOOR_LEVEL levels[64];
       uint64_t sum = 0;
       auto t = std::chrono::steady_clock::now();

@@ -63,14 +63,17 @@ class VYR_EXPORT VYR_HPATH_SPLITTER {
 
 // Finds the entity separator ':' and the synthesized mark '~' of one level text. The same
 // pass also notes, for an instance text that starts at the beginning and for one that starts
-// after the separator, the first '.' outside [] (the port) and the first bus bracket '[' or
-// '(', so that parsing the level needs no further scan to find them.
+// after the separator, the first '.' outside [] (the port), the first bus bracket '[' or '('
+// and what the symbol check needs, so that parsing the level needs no further scan.
 class VYR_EXPORT VYR_COMP_PARSER {
  public:
   static constexpr size_t npos = std::string_view::npos;
 
-  explicit VYR_COMP_PARSER(std::string_view text);
+  explicit VYR_COMP_PARSER(std::string_view text) { scan(text, false); }
+  // With to_level_end, the level text ends at the first '|' of text (get_text).
+  VYR_COMP_PARSER(std::string_view text, bool to_level_end) { scan(text, to_level_end); }
 
+  std::string_view get_text() const { return m_text; }
   bool has_separator() const { return m_separator_pos != npos; }
   bool has_mark() const { return m_syn_pos != npos; }
   size_t get_separator_pos() const { return m_separator_pos; }
@@ -81,21 +84,38 @@ class VYR_EXPORT VYR_COMP_PARSER {
   // '('.
   size_t get_port_dot(bool after_separator) const { return m_dot[after_separator]; }
   size_t get_bus_open(bool after_separator) const { return m_open[after_separator]; }
+  // Whether VYR_HLEVEL::check_symbol accepts the text from the start, or from after the
+  // separator, up to position end.
+  bool is_symbol(bool after_separator, size_t end) const {
+    return m_bad[after_separator] >= end || m_escape[after_separator] < m_bad[after_separator];
+  }
 
   // The text before the separator; empty without one.
-  std::string_view get_entity() const;
+  std::string_view get_entity() const {
+    return has_separator() ? m_text.substr(0, m_separator_pos) : std::string_view();
+  }
   // The text after the separator, or the whole text without one.
-  std::string_view get_instance() const;
+  std::string_view get_instance() const {
+    return has_separator() ? m_text.substr(m_separator_pos + 1) : m_text;
+  }
   // The text before the mark (the whole text without one) and the text after it.
-  std::string_view get_before_mark() const;
-  std::string_view get_after_mark() const;
+  std::string_view get_before_mark() const {
+    return has_mark() ? m_text.substr(0, m_syn_pos) : m_text;
+  }
+  std::string_view get_after_mark() const {
+    return has_mark() ? m_text.substr(m_syn_pos + 1) : std::string_view();
+  }
 
  private:
+  void scan(std::string_view text, bool to_level_end);
+
   size_t m_syn_pos;
   std::string_view m_text;
   size_t m_separator_pos;
   size_t m_dot[2];
   size_t m_open[2];
+  size_t m_bad[2];     // first character the symbol check refuses
+  size_t m_escape[2];  // first '\', which makes the symbol check accept the rest
 };
 
 // One level of a hierarchy path.
@@ -233,8 +253,11 @@ class VYR_EXPORT VYR_HLEVEL {
   friend class VYR_HPATH;
   void copy_parts(const VYR_HLEVEL& other);
   void set_error(STATUS cause);
+  // set_hlevel on a scanned level text.
+  void parse(const VYR_COMP_PARSER& parser, LANGUAGE lang, bool tail, VYR_HPATH_CHECK_TYPE check);
   void split_and_check(const VYR_COMP_PARSER& parser, bool after_separator, size_t instance_end,
                        VYR_HPATH_CHECK_TYPE check);
+  void check_instance_symbols(bool accepted);
   // split_instance with the instance's port dot and first bus bracket already known
   // (positions in the instance text, npos for none).
   bool split_instance_at(size_t dot, size_t open);
@@ -361,6 +384,7 @@ class VYR_EXPORT VYR_HPATH {
   void copy_from(const VYR_HPATH& other);
   // The slot of the next level: a kept level to be overwritten, or a new one.
   VYR_HLEVEL& next_level();
+  void add_level();
   void append_prefix(VYR_STRING& text) const;
   size_t short_length(size_t max_level) const;
 

@@ -1,4 +1,5 @@
 // Hierarchy paths and levels: splitting, level parsing, checks and printing.
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <type_traits>
@@ -11,6 +12,13 @@ namespace {
 
 constexpr bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A first piece of letters, digits and '_' only is an absolute path's root entity.
+bool is_root_entity(std::string_view piece) {
+  for (char c : piece)
+    if (!(is_ascii_alnum(c) || c == '_')) return false;
+  return true;
 }
 
 bool is_open_bracket(char c) { return c == '(' || c == '[' || c == '{'; }
@@ -132,7 +140,8 @@ std::string_view VYR_HPATH_SPLITTER::get_piece(size_t i) const {
 
 namespace {
 
-// Classes of the characters that the level scan reacts to; 0 for all others.
+// What the level scan sees in a character: a kind in the low bits, and whether the symbol
+// check refuses it. 0 for an ordinary symbol character.
 enum : uint8_t {
   SCAN_COLON = 1,
   SCAN_MARK,
@@ -141,20 +150,28 @@ enum : uint8_t {
   SCAN_OPEN_ROUND,
   SCAN_OPEN_CURLY,
   SCAN_CLOSE_SQUARE,
-  SCAN_CLOSE_OTHER
+  SCAN_CLOSE_OTHER,
+  SCAN_BAR,
+  SCAN_ESCAPE,
+  SCAN_KIND = 0x0F,
+  SCAN_NOT_SYMBOL = 0x80
 };
 struct SCAN_CLASSES {
   uint8_t of[256];
   constexpr SCAN_CLASSES() : of() {
-    of[':'] = SCAN_COLON;
-    of['~'] = SCAN_MARK;
-    of['.'] = SCAN_DOT;
-    of['['] = SCAN_OPEN_SQUARE;
-    of['('] = SCAN_OPEN_ROUND;
-    of['{'] = SCAN_OPEN_CURLY;
-    of[']'] = SCAN_CLOSE_SQUARE;
-    of[')'] = SCAN_CLOSE_OTHER;
-    of['}'] = SCAN_CLOSE_OTHER;
+    for (int c = 0; c < 256; ++c)
+      of[c] = (c < 128 && g_symbol_chars.accepts[c]) ? 0 : SCAN_NOT_SYMBOL;
+    of[':'] |= SCAN_COLON;
+    of['~'] |= SCAN_MARK;
+    of['.'] |= SCAN_DOT;
+    of['['] |= SCAN_OPEN_SQUARE;
+    of['('] |= SCAN_OPEN_ROUND;
+    of['{'] |= SCAN_OPEN_CURLY;
+    of[']'] |= SCAN_CLOSE_SQUARE;
+    of[')'] |= SCAN_CLOSE_OTHER;
+    of['}'] |= SCAN_CLOSE_OTHER;
+    of['|'] |= SCAN_BAR;
+    of['\\'] = SCAN_ESCAPE;  // accepted, and so is every later character
   }
 };
 constexpr SCAN_CLASSES g_scan_classes;
@@ -164,17 +181,26 @@ constexpr SCAN_CLASSES g_scan_classes;
 // One pass. The separator is the first ':' while no bracket of any kind is open (one flag, as
 // it stood before the character); the mark is the first '~'. The port dot is the first '.'
 // while no '[' is open, with a flag of its own for each of the two instance starts.
-VYR_COMP_PARSER::VYR_COMP_PARSER(std::string_view text)
-    : m_syn_pos(npos), m_text(text), m_separator_pos(npos), m_dot{npos, npos}, m_open{npos, npos} {
+void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
+  m_syn_pos = m_separator_pos = npos;
+  m_dot[0] = m_dot[1] = m_open[0] = m_open[1] = npos;
+  m_bad[0] = m_bad[1] = m_escape[0] = m_escape[1] = npos;
   const bool escaped = !text.empty() && text[0] == '\\';
   bool in_brackets = false;
   bool in_square[2] = {false, false};
   size_t mark = npos;
+  size_t i = 0;
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t kind = g_scan_classes.of[static_cast<unsigned char>(text[i])];
-    if (kind == 0) continue;
+  for (; i < n; ++i) {
+    const uint8_t c = g_scan_classes.of[static_cast<unsigned char>(text[i])];
+    if (c == 0) continue;
+    const uint8_t kind = c & SCAN_KIND;
+    if (kind == SCAN_BAR && to_level_end) break;
     const bool after = m_separator_pos != npos;
+    if (c & SCAN_NOT_SYMBOL) {
+      if (m_bad[0] == npos) m_bad[0] = i;
+      if (after && m_bad[1] == npos) m_bad[1] = i;
+    }
     switch (kind) {
       case SCAN_COLON:
         if (!escaped && !after && !in_brackets) m_separator_pos = i;
@@ -203,29 +229,20 @@ VYR_COMP_PARSER::VYR_COMP_PARSER(std::string_view text)
         in_square[0] = in_square[1] = false;
         in_brackets = false;
         break;
-      default:
+      case SCAN_CLOSE_OTHER:
         in_brackets = false;
+        break;
+      case SCAN_ESCAPE:
+        if (m_escape[0] == npos) m_escape[0] = i;
+        if (after && m_escape[1] == npos) m_escape[1] = i;
+        break;
+      default:
         break;
     }
   }
+  m_text = text.substr(0, i);
   if (mark != npos && mark != 0 && !(m_separator_pos != npos && mark == m_separator_pos + 1))
     m_syn_pos = mark;
-}
-
-std::string_view VYR_COMP_PARSER::get_entity() const {
-  return has_separator() ? m_text.substr(0, m_separator_pos) : std::string_view();
-}
-
-std::string_view VYR_COMP_PARSER::get_instance() const {
-  return has_separator() ? m_text.substr(m_separator_pos + 1) : m_text;
-}
-
-std::string_view VYR_COMP_PARSER::get_before_mark() const {
-  return has_mark() ? m_text.substr(0, m_syn_pos) : m_text;
-}
-
-std::string_view VYR_COMP_PARSER::get_after_mark() const {
-  return has_mark() ? m_text.substr(m_syn_pos + 1) : std::string_view();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,6 +324,11 @@ size_t VYR_HLEVEL::find_entity_instance_separator(const char* chars, size_t leng
 
 void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
                             VYR_HPATH_CHECK_TYPE check) {
+  parse(VYR_COMP_PARSER(text), lang, tail, check);
+}
+
+void VYR_HLEVEL::parse(const VYR_COMP_PARSER& parser, LANGUAGE lang, bool tail,
+                       VYR_HPATH_CHECK_TYPE check) {
   m_type = SCALAR;
   m_language = lang;
   m_tail = tail;
@@ -320,8 +342,7 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
   m_synthesized.clear();
   m_status.reset();
 
-  VYR_COMP_PARSER parser(text);
-  m_entity.assign(parser.get_entity());
+  if (parser.has_separator()) m_entity.assign(parser.get_entity());
   if (parser.has_mark()) {
     // The entity prefix stays in the instance text, which then fails the instance check.
     m_synthesized.assign(parser.get_after_mark());
@@ -329,7 +350,7 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
     split_and_check(parser, false, parser.get_mark_pos(), check);
   } else {
     m_instance.assign(parser.get_instance());
-    split_and_check(parser, parser.has_separator(), text.size(), check);
+    split_and_check(parser, parser.has_separator(), parser.get_text().size(), check);
   }
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
 }
@@ -357,12 +378,21 @@ void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, bool after_separ
                                  size_t instance_end, VYR_HPATH_CHECK_TYPE check) {
   size_t start = after_separator ? parser.get_separator_pos() + 1 : 0;
   auto in_instance = [&](size_t pos) { return pos < instance_end ? pos - start : npos; };
-  split_instance_at(in_instance(parser.get_port_dot(after_separator)),
-                    in_instance(parser.get_bus_open(after_separator)));
-  if (is_valid()) check_component(m_entity);
+  size_t dot = in_instance(parser.get_port_dot(after_separator));
+  size_t open = in_instance(parser.get_bus_open(after_separator));
+  // Port and port owner are clear here: without a '.' and a bracket the level is a scalar.
+  if (dot != npos || open != npos)
+    split_instance_at(dot, open);
+  else
+    m_type = SCALAR;
+  // The entity is the text before the separator. The instance checked is the port owner or
+  // the instance, each a prefix of the instance text (the bus part is cut off the end).
+  if (is_valid() && !m_entity.empty() && !parser.is_symbol(false, m_entity.size()))
+    set_error(BAD_ENTITY);
   if (is_valid()) {
-    check_instance();
-    if (is_valid()) check_bus(check);
+    size_t checked = m_port_owner.empty() ? m_instance.size() : m_port_owner.size();
+    check_instance_symbols(parser.is_symbol(after_separator, start + checked));
+    if (is_valid() && m_type != SCALAR) check_bus(check);
   }
   // A ':' outside brackets with nothing before it. The parser found the same first ':' that
   // find_entity_instance_separator finds, and none in an escaped text.
@@ -527,7 +557,11 @@ bool VYR_HLEVEL::check_port(std::string_view port) {
 }
 
 void VYR_HLEVEL::check_instance() {
-  if (!check_symbol(m_port_owner.empty() ? m_instance : m_port_owner)) set_error(BAD_INSTANCE);
+  check_instance_symbols(check_symbol(m_port_owner.empty() ? m_instance : m_port_owner));
+}
+
+void VYR_HLEVEL::check_instance_symbols(bool accepted) {
+  if (!accepted) set_error(BAD_INSTANCE);
   if (m_instance.empty()) set_error(EMPTY_INSTANCE);
 }
 
@@ -731,10 +765,12 @@ VYR_HPATH& VYR_HPATH::operator=(const VYR_HPATH& other) {
 
 VYR_HPATH::~VYR_HPATH() = default;
 
-VYR_HLEVEL& VYR_HPATH::next_level() {
-  if (m_level_count == m_levels.size()) m_levels.emplace_back();
+inline VYR_HLEVEL& VYR_HPATH::next_level() {
+  if (m_level_count == m_levels.size()) add_level();
   return m_levels[m_level_count++];
 }
+
+void VYR_HPATH::add_level() { m_levels.emplace_back(); }
 
 void VYR_HPATH::copy_from(const VYR_HPATH& other) {
   m_level_count = 0;
@@ -763,31 +799,37 @@ void VYR_HPATH::set_hpath(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
   m_status.reset();
   m_language = lang;
 
-  VYR_HPATH_SPLITTER splitter;
-  splitter.split(text);
-  if (splitter.has_error()) m_status.set_flag(ERROR);
-  if (!text.empty() && text[0] == hierarchy_separator()) m_absolute = true;
-  if (splitter.size() == 0 || splitter.get_piece(0).empty()) {
+  // The pieces between '|' as VYR_HPATH_SPLITTER cuts them, each scanned once: the scan that
+  // finds a piece's end also finds what its level parse needs.
+  const size_t n = text.size();
+  if (n > 0 && text[0] == hierarchy_separator()) m_absolute = true;
+  size_t pos = m_absolute ? 1 : 0;
+  for (size_t piece = 0; pos < n; ++piece) {
+    VYR_COMP_PARSER parser(text.substr(pos), true);
+    const size_t end = pos + parser.get_text().size();
+    if (end == pos) {  // an empty piece stops the split with an error
+      m_status.set_flag(ERROR);
+      break;
+    }
+    // The last piece: the text ends after it, with or without a '|', or an empty piece follows.
+    const bool last = end + 1 >= n || text[end + 1] == hierarchy_separator();
+    if (piece == 0 && m_absolute && is_root_entity(parser.get_text())) {
+      m_root_entity.assign(parser.get_text());
+    } else {
+      if (m_levels.capacity() == 0) {
+        // A new path takes room for every piece in one allocation; a re-parsed one grows
+        // its kept storage only when a longer path comes.
+        m_levels.reserve(size_t(std::count(text.begin() + pos, text.end(), hierarchy_separator())) + 1);
+      }
+      VYR_HLEVEL& level = next_level();
+      level.parse(parser, lang, last, check);
+      if (!level.is_valid() || (level.is_synthesized() && !last)) m_status.set_flag(ERROR);
+    }
+    pos = end + 1;
+  }
+  if (m_level_count == 0 && m_root_entity.empty()) {
     m_status.set_flag(ERROR);
     m_status.set_flag(EMPTY);
-    return;
-  }
-  size_t first = 0;
-  if (m_absolute) {
-    std::string_view head = splitter.get_piece(0);
-    bool plain = true;
-    for (char c : head) plain = plain && (is_ascii_alnum(c) || c == '_');
-    if (plain) {
-      m_root_entity.assign(head);
-      first = 1;
-    }
-  }
-  size_t last = splitter.size() - 1;
-  if (m_levels.capacity() < splitter.size() - first) m_levels.reserve(splitter.size() - first);
-  for (size_t i = first; i < splitter.size(); ++i) {
-    VYR_HLEVEL& level = next_level();
-    level.set_hlevel(splitter.get_piece(i), lang, i == last, check);
-    if (!level.is_valid() || (level.is_synthesized() && i != last)) m_status.set_flag(ERROR);
   }
 }
 
