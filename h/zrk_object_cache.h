@@ -541,12 +541,13 @@ class ZRK_OBJECT_CACHE {
   // load_slice set the items; unload_slice, delete_slice and release_all clear them). None
   // ids, deleted and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
-    if (id.slice_number < m_slices.size()) {
-      SLICE& slice = m_slices[id.slice_number];
+    const size_t number = id.slice_number, offset = id.slice_offset;
+    if (number < m_slices.size()) {
+      SLICE& slice = m_slices[number];
       T** items = slice.m_items;
-      if (items != nullptr && id.slice_offset < slice.m_size) {
+      if (items != nullptr && offset < slice.m_size) {
         if (mark_dirty && !slice.m_dirty) slice.m_dirty = 1;
-        return items[id.slice_offset];
+        return items[offset];
       }
     }
     return lookup_slow(id, mark_dirty);
