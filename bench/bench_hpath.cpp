@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../tests/hpath/vyr_hpath_corpus.h"
+#include "vyr_bench_support.h"
 #include "vyr_hpath_sys.h"
 #include "vyr_identifier_sys.h"
 
@@ -105,11 +106,6 @@ size_t floor_split(std::string_view text, FLOOR_LEVEL* levels, size_t max_levels
   return count;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double ns_since(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - since).count();
 }
@@ -163,13 +159,13 @@ void BM_Parse(benchmark::State& state) {
       count += paths.size();
     }
   }
-  g_parse_ratio = median(parse_ratio);
-  g_reparse_ratio = median(reparse_ratio);
+  g_parse_ratio = vyr_bench_median(parse_ratio);
+  g_reparse_ratio = vyr_bench_median(reparse_ratio);
   g_parse_allocs = double(parse_allocs) / double(count);
   g_reparse_allocs = double(reparse_allocs) / double(count);
-  state.counters["floor_ns"] = median(floor_ns);
-  state.counters["new_path_ns"] = median(parse_ns);
-  state.counters["reparse_ns"] = median(reparse_ns);
+  state.counters["floor_ns"] = vyr_bench_median(floor_ns);
+  state.counters["new_path_ns"] = vyr_bench_median(parse_ns);
+  state.counters["reparse_ns"] = vyr_bench_median(reparse_ns);
   state.counters["new_path_vs_floor"] = g_parse_ratio;
   state.counters["reparse_vs_floor"] = g_reparse_ratio;
   state.counters["new_path_allocs"] = g_parse_allocs;
@@ -272,16 +268,14 @@ BENCHMARK(BM_PrintLevelsOriginal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIdentifiers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-  std::printf("paths: parse %.2fx the offsets floor with a new path per text, %.2fx re-parsing "
-              "one path (<= 3x: %s); allocations per path %.2f new, %.3f re-parsed "
-              "(<= 1: %s)\n",
-              g_parse_ratio, g_reparse_ratio,
-              verdict(g_parse_ratio > 0 && g_parse_ratio <= 3 && g_reparse_ratio <= 3),
-              g_parse_allocs, g_reparse_allocs, verdict(g_reparse_allocs <= 1));
+  if (!vyr_bench_run(argc, argv)) return 1;
+  auto verdict = vyr_bench_verdict;
+  std::printf("paths: re-parsing one path %.2fx the offsets floor (<= 3x: %s) with %.3f "
+              "allocations per path (<= 1: %s); a new path per text %.2fx (<= 3x: %s) with %.2f "
+              "allocations per path (<= 1: %s)\n",
+              g_reparse_ratio, verdict(g_reparse_ratio > 0 && g_reparse_ratio <= 3),
+              g_reparse_allocs, verdict(g_reparse_allocs <= 1), g_parse_ratio,
+              verdict(g_parse_ratio > 0 && g_parse_ratio <= 3), g_parse_allocs,
+              verdict(g_parse_allocs <= 1));
   return 0;
 }

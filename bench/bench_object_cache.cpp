@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "vyr_bench_support.h"
 #include "zrk_object_cache.h"
 
 namespace {
@@ -56,11 +57,6 @@ double peak_rss_mb() {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Results for the closing line.
@@ -124,11 +120,11 @@ void BM_ObjectCacheWorkload(benchmark::State& state) {
       const_ratio.push_back(c / p);
       get_ratio.push_back(g / p);
     }
-    g_get_const_ratio = median(const_ratio);
-    g_get_ratio = median(get_ratio);
-    state.counters["rep_get_const_ns"] = median(ours_const);
-    state.counters["rep_get_ns"] = median(ours_get);
-    state.counters["rep_table_ns"] = median(peer);
+    g_get_const_ratio = vyr_bench_median(const_ratio);
+    g_get_ratio = vyr_bench_median(get_ratio);
+    state.counters["rep_get_const_ns"] = vyr_bench_median(ours_const);
+    state.counters["rep_get_ns"] = vyr_bench_median(ours_get);
+    state.counters["rep_table_ns"] = vyr_bench_median(peer);
     state.counters["get_const_vs_table"] = g_get_const_ratio;
     state.counters["get_vs_table"] = g_get_ratio;
 
@@ -267,11 +263,8 @@ BENCHMARK(BM_ObjectCachePaging)->Arg(100)->Arg(190)->Iterations(1)->Unit(benchma
 BENCHMARK(BM_ObjectCacheWorkload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+  if (!vyr_bench_run(argc, argv)) return 1;
+  auto verdict = vyr_bench_verdict;
   std::printf("object cache: get %.2fx and get_const %.2fx the two-level table (<= 1.2x: %s); "
               "paging at 100 of 200 slices %.1f us per get, floor %.1f us (<= 30 us: %s)\n",
               g_get_ratio, g_get_const_ratio,
