@@ -2,8 +2,9 @@
 // inserts; ns per operation of each phase and the peak RSS. Gets are timed beside a plain
 // two-level table (slice array, then item array, same allocator, same objects). Then paging
 // under a limited caching mode over 200 slices through the archive store: slice writes,
-// reads and bytes, beside the floor of writing and reading the same slices' raw records in
-// place. The closing line says which targets are met.
+// reads and bytes, with get (every page comes back dirty) and with get_const, beside the floor
+// of writing and reading the same slices' raw records in place. The closing line says which
+// targets are met.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -222,6 +223,7 @@ double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint
 void BM_ObjectCachePaging(benchmark::State& state) {
   const uint32_t slices = 200, slice_size = 1024, gets = 20000;
   const uint16_t mode = uint16_t(state.range(0));
+  const bool reads_only = state.range(1) != 0;  // get_const: pages are never dirtied
   char dir_template[] = "/tmp/vyrbench.XXXXXX";
   std::string dir = mkdtemp(dir_template);
   PAGING_COUNTS counts;
@@ -237,14 +239,17 @@ void BM_ObjectCachePaging(benchmark::State& state) {
     std::mt19937 rng(5);
     auto t = std::chrono::steady_clock::now();
     uint64_t sum = 0;
-    for (uint32_t i = 0; i < gets; ++i) sum += cache.get(ids[rng() % ids.size()])->count;
+    for (uint32_t i = 0; i < gets; ++i) {
+      ZRK_OC_ID id = ids[rng() % ids.size()];
+      sum += (reads_only ? cache.get_const(id) : cache.get(id))->count;
+    }
     get_ns += elapsed_ns(t) / gets;
     benchmark::DoNotOptimize(sum);
   }
   double floor_us = paging_floor_us(slices, slice_size, mode, gets, dir);
   std::filesystem::remove_all(dir);
   double n = double(state.iterations());
-  if (mode == 100) {
+  if (mode == 100 && !reads_only) {
     g_paging_us = get_ns / n / 1000;
     g_paging_floor_us = floor_us;
   }
@@ -259,7 +264,13 @@ void BM_ObjectCachePaging(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ObjectCachePaging)->Arg(100)->Arg(190)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: the caching mode, and 1 for reads through get_const.
+BENCHMARK(BM_ObjectCachePaging)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({190, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectCacheWorkload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
