@@ -74,6 +74,8 @@ class VYR_EXPORT VYR_COMP_PARSER {
   VYR_COMP_PARSER(std::string_view text, bool to_level_end) { scan(text, to_level_end); }
 
   std::string_view get_text() const { return m_text; }
+  // Whether the text is letters, digits and '_' only.
+  bool is_name() const { return m_name; }
   bool has_separator() const { return m_separator_pos != npos; }
   bool has_mark() const { return m_syn_pos != npos; }
   size_t get_separator_pos() const { return m_separator_pos; }
@@ -116,6 +118,7 @@ class VYR_EXPORT VYR_COMP_PARSER {
   size_t m_open[2];
   size_t m_bad[2];     // first character the symbol check refuses
   size_t m_escape[2];  // first '\', which makes the symbol check accept the rest
+  bool m_name;
 };
 
 // One level of a hierarchy path.

@@ -1,5 +1,4 @@
 // Hierarchy paths and levels: splitting, level parsing, checks and printing.
-#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <type_traits>
@@ -14,11 +13,22 @@ constexpr bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A first piece of letters, digits and '_' only is an absolute path's root entity.
-bool is_root_entity(std::string_view piece) {
-  for (char c : piece)
-    if (!(is_ascii_alnum(c) || c == '_')) return false;
-  return true;
+inline void append_text(VYR_STRING& to, std::string_view text) { to.append(text.data(), text.size()); }
+
+// The number of '|' in a text, eight characters at a time.
+size_t count_separators(std::string_view text) {
+  const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t bars = ones * static_cast<unsigned char>('|');
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    uint64_t x = word ^ bars;                     // a zero byte for each '|'
+    uint64_t zero = ~(((x & low7) + low7) | x | low7);  // its high bit set, no other
+    count += ((zero >> 7) * ones) >> 56;          // the sum of the bytes' 0 or 1
+  }
+  for (; i < text.size(); ++i) count += text[i] == '|';
+  return count;
 }
 
 bool is_open_bracket(char c) { return c == '(' || c == '[' || c == '{'; }
@@ -154,13 +164,16 @@ enum : uint8_t {
   SCAN_BAR,
   SCAN_ESCAPE,
   SCAN_KIND = 0x0F,
+  SCAN_NOT_NAME = 0x40,  // not a letter, digit or '_'
   SCAN_NOT_SYMBOL = 0x80
 };
 struct SCAN_CLASSES {
   uint8_t of[256];
   constexpr SCAN_CLASSES() : of() {
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
       of[c] = (c < 128 && g_symbol_chars.accepts[c]) ? 0 : SCAN_NOT_SYMBOL;
+      if (!(is_ascii_alnum(static_cast<char>(c)) || c == '_')) of[c] |= SCAN_NOT_NAME;
+    }
     of[':'] |= SCAN_COLON;
     of['~'] |= SCAN_MARK;
     of['.'] |= SCAN_DOT;
@@ -171,7 +184,7 @@ struct SCAN_CLASSES {
     of[')'] |= SCAN_CLOSE_OTHER;
     of['}'] |= SCAN_CLOSE_OTHER;
     of['|'] |= SCAN_BAR;
-    of['\\'] = SCAN_ESCAPE;  // accepted, and so is every later character
+    of['\\'] = SCAN_ESCAPE | SCAN_NOT_NAME;  // accepted, and so is every later character
   }
 };
 constexpr SCAN_CLASSES g_scan_classes;
@@ -185,6 +198,7 @@ void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
   m_syn_pos = m_separator_pos = npos;
   m_dot[0] = m_dot[1] = m_open[0] = m_open[1] = npos;
   m_bad[0] = m_bad[1] = m_escape[0] = m_escape[1] = npos;
+  m_name = true;
   const bool escaped = !text.empty() && text[0] == '\\';
   bool in_brackets = false;
   bool in_square[2] = {false, false};
@@ -196,6 +210,7 @@ void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
     if (c == 0) continue;
     const uint8_t kind = c & SCAN_KIND;
     if (kind == SCAN_BAR && to_level_end) break;
+    if (c & SCAN_NOT_NAME) m_name = false;
     const bool after = m_separator_pos != npos;
     if (c & SCAN_NOT_SYMBOL) {
       if (m_bad[0] == npos) m_bad[0] = i;
@@ -240,7 +255,7 @@ void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
         break;
     }
   }
-  m_text = text.substr(0, i);
+  m_text = std::string_view(text.data(), i);
   if (mark != npos && mark != 0 && !(m_separator_pos != npos && mark == m_separator_pos + 1))
     m_syn_pos = mark;
 }
@@ -342,14 +357,15 @@ void VYR_HLEVEL::parse(const VYR_COMP_PARSER& parser, LANGUAGE lang, bool tail,
   m_synthesized.clear();
   m_status.reset();
 
-  if (parser.has_separator()) m_entity.assign(parser.get_entity());
+  // The parts were cleared: appending is the cheapest way to set them.
+  if (parser.has_separator()) append_text(m_entity, parser.get_entity());
   if (parser.has_mark()) {
     // The entity prefix stays in the instance text, which then fails the instance check.
-    m_synthesized.assign(parser.get_after_mark());
-    m_instance.assign(parser.get_before_mark());
+    append_text(m_synthesized, parser.get_after_mark());
+    append_text(m_instance, parser.get_before_mark());
     split_and_check(parser, false, parser.get_mark_pos(), check);
   } else {
-    m_instance.assign(parser.get_instance());
+    append_text(m_instance, parser.get_instance());
     split_and_check(parser, parser.has_separator(), parser.get_text().size(), check);
   }
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
@@ -560,7 +576,7 @@ void VYR_HLEVEL::check_instance() {
   check_instance_symbols(check_symbol(m_port_owner.empty() ? m_instance : m_port_owner));
 }
 
-void VYR_HLEVEL::check_instance_symbols(bool accepted) {
+inline void VYR_HLEVEL::check_instance_symbols(bool accepted) {
   if (!accepted) set_error(BAD_INSTANCE);
   if (m_instance.empty()) set_error(EMPTY_INSTANCE);
 }
@@ -813,13 +829,13 @@ void VYR_HPATH::set_hpath(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
     }
     // The last piece: the text ends after it, with or without a '|', or an empty piece follows.
     const bool last = end + 1 >= n || text[end + 1] == hierarchy_separator();
-    if (piece == 0 && m_absolute && is_root_entity(parser.get_text())) {
+    if (piece == 0 && m_absolute && parser.is_name()) {
       m_root_entity.assign(parser.get_text());
     } else {
       if (m_levels.capacity() == 0) {
         // A new path takes room for every piece in one allocation; a re-parsed one grows
         // its kept storage only when a longer path comes.
-        m_levels.reserve(size_t(std::count(text.begin() + pos, text.end(), hierarchy_separator())) + 1);
+        m_levels.reserve(count_separators(text.substr(pos)) + 1);
       }
       VYR_HLEVEL& level = next_level();
       level.parse(parser, lang, last, check);
