@@ -78,8 +78,22 @@ class TWO_LEVEL_TABLE {
     for (RECORD** items : m_slices) ZRK_OC_SLICE<RECORD>::free_items(items);
   }
   RECORD* get(ZRK_OC_ID id) const { return m_slices[id.slice_number][id.slice_offset]; }
+  // The same with the checks a safe lookup needs and an out-of-line path for what fails them,
+  // to show what the checks and that path cost in a caller's loop.
+  RECORD* checked_get(ZRK_OC_ID id) {
+    if (id.slice_number < m_slices.size()) {
+      RECORD** items = m_slices[id.slice_number];
+      if (items != nullptr && id.slice_offset < m_slice_size) return items[id.slice_offset];
+    }
+    return missing(id);
+  }
 
  private:
+  __attribute__((noinline, cold)) RECORD* missing(ZRK_OC_ID id) {
+    m_slices.resize(size_t(id.slice_number) + 1);  // as a cache that loads a slice would
+    return nullptr;
+  }
+  size_t m_slice_size = 1024;
   std::vector<RECORD**, VYR_STL_ALLOCATOR<RECORD**>> m_slices;
 };
 
@@ -110,11 +124,12 @@ void BM_ObjectCacheWorkload(benchmark::State& state) {
     // Repeats of a tenth of the gets, ours and the table's side by side; ratios per repeat.
     TWO_LEVEL_TABLE table(cache);
     order.resize(gets / 10);
-    std::vector<double> ours_const, ours_get, peer, const_ratio, get_ratio;
+    std::vector<double> ours_const, ours_get, peer, const_ratio, get_ratio, checked;
     for (uint32_t r = 0; r < repeats; ++r) {
       double p = time_gets(ids, order, [&](ZRK_OC_ID id) { return table.get(id); });
       double c = time_gets(ids, order, [&](ZRK_OC_ID id) { return cache.get_const(id); });
       double g = time_gets(ids, order, [&](ZRK_OC_ID id) { return cache.get(id); });
+      checked.push_back(time_gets(ids, order, [&](ZRK_OC_ID id) { return table.checked_get(id); }) / p);
       peer.push_back(p);
       ours_const.push_back(c);
       ours_get.push_back(g);
@@ -128,6 +143,7 @@ void BM_ObjectCacheWorkload(benchmark::State& state) {
     state.counters["rep_table_ns"] = vyr_bench_median(peer);
     state.counters["get_const_vs_table"] = g_get_const_ratio;
     state.counters["get_vs_table"] = g_get_ratio;
+    state.counters["checked_table_vs_table"] = vyr_bench_median(checked);
 
     t = std::chrono::steady_clock::now();
     for (uint32_t i = 0; i < inserts; i += 2) cache.erase(ids[i]);
