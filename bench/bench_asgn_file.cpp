@@ -27,7 +27,7 @@
 #endif
 
 #include "../tests/lodeasgn/asgn_generate.h"
-#include "bench_targets.h"
+#include "vyr_bench_support.h"
 #include "lodeasgn/lodeasgn.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #ifdef VYR_BENCH_HAVE_ABSL
 #include "absl/container/flat_hash_map.h"
 #endif
-#include "bench_targets.h"
+#include "vyr_bench_support.h"
 #include "zrk_hash.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 inline double vyr_bench_median(std::vector<double> values) {
@@ -20,4 +22,15 @@ inline bool vyr_bench_run(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return true;
+}
+
+// The closing line of a bench: the targets it meets, or the ones it misses.
+inline void bench_print_targets(const std::vector<std::string>& missed, const std::string& met) {
+  if (missed.empty()) {
+    std::printf("targets met: %s\n", met.c_str());
+    return;
+  }
+  std::printf("targets missed:");
+  for (const std::string& m : missed) std::printf(" [%s]", m.c_str());
+  std::printf("\n");
 }
