@@ -5,12 +5,16 @@
 
 #include "vyr_vlt_containers.h"
 
+// Layout number and source line of the records of every flag word.
+constexpr uint32_t VYR_VLT_FLAG_WORD_LAYOUT = 0x70AE5B6F;
+constexpr int VYR_VLT_FLAG_WORD_LINE = 15;
+
 template <class E>
 class VYR_GEN_ENUM_FLAG {
  public:
   VYR_MEM_OPERATORS
   // Record of a registered flag word (VYR_VLT_DEFINE_FLAG_WORD); every instance shares the
-  // layout number 0x70AE5B6F.
+  // layout number VYR_VLT_FLAG_WORD_LAYOUT.
   static VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG> s_thunk;
 
   VYR_GEN_ENUM_FLAG() : m_flags(0) {}
@@ -57,9 +61,9 @@ const VLT_THUNK_INFO* vyr_flag_word_info(const void*) {
 #define VYR_VLT_DEFINE_FLAG_WORD(E, ATTR)                                                       \
   template <>                                                                                   \
   VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG<E>> VYR_GEN_ENUM_FLAG<E>::s_thunk ATTR(                     \
-      &VYR_GEN_ENUM_FLAG<E>::s_thunk, 0x70AE5B6F, vyr_thunk_allocate, vyr_thunk_create,         \
+      &VYR_GEN_ENUM_FLAG<E>::s_thunk, VYR_VLT_FLAG_WORD_LAYOUT, vyr_thunk_allocate, vyr_thunk_create,         \
       vyr_thunk_create_array<VYR_GEN_ENUM_FLAG<E>, 4>, vyr_thunk_construct_zero32, nullptr,     \
       vyr_thunk_serialize<VYR_GEN_ENUM_FLAG<E>>, vyr_flag_word_info<E>,                         \
       vyr_thunk_this_ptr_identity, false, false, typeid(VYR_GEN_ENUM_FLAG<E>),                  \
-      sizeof(VYR_GEN_ENUM_FLAG<E>), VYR_MODULE_NAME, VYR_VLT_FLAG_SOURCE, 15,                   \
+      sizeof(VYR_GEN_ENUM_FLAG<E>), VYR_MODULE_NAME, VYR_VLT_FLAG_SOURCE, VYR_VLT_FLAG_WORD_LINE,                   \
       "VYR_GEN_ENUM_FLAG<" #E ">", "VYR_GEN_ENUM_FLAG<" #E ">[]")

@@ -27,18 +27,6 @@ void* vyr_thunk_create_basic_array(const VLT_THUNK_INFO* record, size_t count,
   return vyr_thunk_create_array<X, 8, false>(record, count, nullptr);
 }
 
-// Root transfer of a file whose root is one object of R (a slice file, a stored cache): the
-// field "ptr", the object through R's own record.
-template <class R>
-bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
-  R* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 1;
-  segment.xfr_obj_ref(&copy, &R::s_thunk);
-  root = copy;
-  return true;
-}
-
 // Constructor arguments of the record SELF of the pointer type T* (a reference through T's own
 // record), as in `VLT_THUNK_INFO p VYR_INIT_PRIORITY(...)(VYR_VLT_POINTER_RECORD(T, p));`.
 #define VYR_VLT_POINTER_RECORD(T, SELF)                                                       \
@@ -46,7 +34,7 @@ bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
       vyr_thunk_construct_null_ptr, nullptr,                                                  \
       [](VLT_BASE_SEGMENT& segment, void* object) { segment.xfr_obj_ref(object, &T::s_thunk); }, \
       [](const void*) -> const VLT_THUNK_INFO* { return &(SELF); }, vyr_thunk_this_ptr_identity, \
-      false, false, typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532,     \
+      false, false, typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, VYR_VLT_TEMPLATE_LINE,     \
       #T "*", #T "*[]"
 
 // The optional owned vector of 32-bit integers: presence, then count, group and "Val"

@@ -27,6 +27,8 @@ typedef VLT_SEGMENT_TEMPLATE<VLT_VYR_SEG_BASE> VYR_VLT_SEGMENT;
 #define VYR_VLT_CLASS_SOURCE "vyrcore__vlt"
 #define VYR_VLT_FLAG_SOURCE "vyrcore__vlt.h"
 #define VYR_VLT_TEMPLATE_SOURCE "vlt_classid_sys"
+// Source line of the records of basic and pointer types.
+constexpr int VYR_VLT_TEMPLATE_LINE = 532;
 
 // ---------------------------------------------------------------------------------------
 // Functions behind the records

@@ -26,6 +26,11 @@ VYR_EXPORT std::string zrk_oc_unique_base(const std::string& base);
 
 constexpr uint16_t ZRK_OC_ID_NONE_VALUE = 65535;
 
+// Layout numbers and source line of the records of every cache and slice.
+constexpr uint32_t ZRK_OC_CACHE_LAYOUT = 0x0A;
+constexpr uint32_t ZRK_OC_SLICE_LAYOUT = 0x14;
+constexpr int ZRK_OC_RECORD_LINE = 399;
+
 struct ZRK_OC_ID {
   static constexpr uint16_t NONE = ZRK_OC_ID_NONE_VALUE;
 
@@ -87,10 +92,8 @@ struct ZRK_OC_SLICE {
 template <class T>
 void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   VYR_ASSERT_TEXT(m_locks == 0, "m_locks == 0");
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "m_items";
-  s.m_field_number = 1;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+  vyr_vlt_scope::field(s, "m_items", 1);
   uint32_t count = m_reserve_size;
   s.xfr_count(&count);
   if (count >= ZRK_OC_ID_NONE_VALUE) throw VLT_DATABASE_EXCEPTION("i < USHRT_MAX");
@@ -100,11 +103,9 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   }
   s.xfr_array(&m_items, &s_item_thunk, count);
   m_reserve_size = uint16_t(count);
-  s.m_field_name = "m_size";
-  s.m_field_number = 2;
+  vyr_vlt_scope::field(s, "m_size", 2);
   s.xfr_u16(&m_size);
-  s.m_field_name = "m_used";
-  s.m_field_number = 3;
+  vyr_vlt_scope::field(s, "m_used", 3);
   s.xfr_u16(&m_used);
   if (s.m_reading) {
     m_locks = 0;
@@ -124,8 +125,6 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
       m_full = 1;
     }
   }
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 
@@ -239,20 +238,15 @@ class ZRK_OBJECT_CACHE {
   void operator<<(VYR_VLT_SEGMENT& s) {
     VYR_ASSERT_TEXT(m_store == nullptr, "m_archive == NULL");
     VYR_ASSERT_TEXT(m_caching_mode == NO_CACHING, "m_caching_mode == NO_CACHING");
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     if (s.m_reading) release_all();
-    s.m_field_name = "m_slices";
-    s.m_field_number = 1;
+    vyr_vlt_scope::field(s, "m_slices", 1);
     vyr_xfr_vector(m_slices, s, VYR_XFR_EMBEDDED{});
-    s.m_field_name = "m_slice_size";
-    s.m_field_number = 2;
+    vyr_vlt_scope::field(s, "m_slice_size", 2);
     s.xfr_u16(&m_slice_size);
-    s.m_field_name = "m_file_name_base";
-    s.m_field_number = 3;
+    vyr_vlt_scope::field(s, "m_file_name_base", 3);
     vyr_xfr_string(m_file_name_base, s);
-    s.m_field_name = "m_slices_loaded";
-    s.m_field_number = 4;
+    vyr_vlt_scope::field(s, "m_slices_loaded", 4);
     s.xfr_u16(&m_slices_loaded);
     if (s.m_reading) {
       m_hand = 0;
@@ -266,8 +260,6 @@ class ZRK_OBJECT_CACHE {
     }
     for (SLICE& slice : m_slices)
       if (slice.m_exists) slice.m_dirty = 1;
-    s.m_rel_offset = saved;
-    s.end_object();
   }
   void serialize(VYR_VLT_SEGMENT& segment) { *this << segment; }
   const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
@@ -576,15 +568,15 @@ class ZRK_OBJECT_CACHE {
   &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
       vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,              \
       vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),   \
-      VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 399, #X, #X "[]"
+      VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, ZRK_OC_RECORD_LINE, #X, #X "[]"
 
 #define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                    \
   template <>                                                                                  \
   VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(                      \
-      ZRK_OC_RECORD_ARGS_(ZRK_OBJECT_CACHE<T>, 0x0A));                                         \
+      ZRK_OC_RECORD_ARGS_(ZRK_OBJECT_CACHE<T>, ZRK_OC_CACHE_LAYOUT));                                         \
   template <>                                                                                  \
   VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                              \
-      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, 0x14));                                             \
+      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT));                                             \
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
       VYR_VLT_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))

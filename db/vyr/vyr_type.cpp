@@ -380,12 +380,12 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
     VYR_KEYED_FRAME frame(m_types_db, s, true);
     for (uint32_t i = 0; i < frame.count(); ++i) {
       std::string key;
-      s.m_field_name = "Key";
+      vyr_vlt_scope::field(s, "Key");
       s.m_rel_offset = displacement(key_ref, &key);
       vyr_xfr_string(key, s);
       auto it = m_types_db.emplace_hint(m_types_db.end(), std::move(key), nullptr);
       key_ref = &it->first;
-      s.m_field_name = "Val";
+      vyr_vlt_scope::field(s, "Val");
       s.m_rel_offset = displacement(value_ref, &it->second);
       s.xfr_obj_ref(&it->second, &VYR_TYPE::s_thunk);
       value_ref = &it->second;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool (*const graph_xfr)(VYR_VLT_SEGMENT&, TOY_GRAPH*&) = toy_xfr_root<TOY_GRAPH>;
+bool (*const graph_xfr)(VYR_VLT_SEGMENT&, TOY_GRAPH*&) = vyr_xfr_root_ptr<TOY_GRAPH, 149>;
 
 std::vector<std::string> dir_entries(const std::string& dir) {
   std::vector<std::string> names;
@@ -68,17 +68,17 @@ TEST(PersistGraph, ReferenceOfAnotherClassIsAReadError) {
   TOY_LEAF leaf;
   leaf.m_name = "only";
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   TOY_BRANCH* branch = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BRANCH>, branch),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BRANCH, 149>, branch),
                VLT_DATABASE_EXCEPTION);
   EXPECT_EQ(branch, nullptr);
   TOY_OTHER* other = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_OTHER>, other),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_OTHER, 149>, other),
                VLT_DATABASE_EXCEPTION);
   // The family root accepts any of its concrete classes.
   TOY_NODE* node = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_NODE>, node));
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_NODE, 149>, node));
   std::unique_ptr<TOY_NODE> owned(node);
   EXPECT_EQ(node->kind(), 1);
   EXPECT_EQ(node->m_name, "only");
@@ -134,11 +134,11 @@ TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
   VLT_ARCHIVE archive("");
   archive.open(dir.file("db/ischema").c_str());
   mkdir(dir.file("db").c_str(), 0700);
-  ASSERT_TRUE(vlt_write_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, &slice));
+  ASSERT_TRUE(vlt_write_ptr(archive, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, &slice));
   EXPECT_EQ(dir_entries(dir.file("db")), std::vector<std::string>{"ischema.1slicedb.vyr"});
 
   TOY_SLICE* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, read));
+  ASSERT_TRUE(vlt_read_ptr(archive, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, read));
   std::unique_ptr<TOY_SLICE> owned(read);
   ASSERT_EQ(read->m_count, 3u);
   EXPECT_EQ(read->m_items[0]->m_text, "item0");
@@ -149,10 +149,10 @@ TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
   // The handles mean nothing to another archive, and a side segment is no whole database.
   VLT_ARCHIVE other(dir.file("db/ischema").c_str());
   TOY_SLICE* foreign = nullptr;
-  EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, foreign),
+  EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
   std::vector<unsigned char> bytes = toy_read_bytes(dir.file("db/ischema.1slicedb.vyr"));
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_SLICE>, foreign),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
 }
 
@@ -185,7 +185,7 @@ TEST(PersistGraph, DumpListsClassTableAndTokens) {
   TOY_LEAF leaf;
   leaf.m_name = "x";
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
   EXPECT_NE(dump.find("whole segment"), std::string::npos) << dump;
   EXPECT_NE(dump.find("layout 0x70E00002 " + std::string(typeid(TOY_LEAF).name())), std::string::npos)
@@ -212,12 +212,12 @@ TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
   }
   for (int i = 0; i < n; ++i) box.m_owned[i]->m_side = box.m_owned[(i * 7) % n];
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_BOX>, &box));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_BOX, 149>, &box));
   for (TOY_ASGN* a : box.m_owned) a->~TOY_ASGN();
   box.m_owned.clear();
 
   TOY_BOX* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read));
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read));
   std::unique_ptr<TOY_BOX> owned(read);
   ASSERT_EQ(read->m_owned.size(), static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -186,17 +186,6 @@ class TOY_HUGE {
   void operator<<(VYR_VLT_SEGMENT& segment);
 };
 
-// Root transfer callbacks.
-template <class T>
-bool toy_xfr_root(VYR_VLT_SEGMENT& segment, T*& root) {
-  T* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 149;
-  segment.xfr_obj_ref(&copy, &T::s_thunk);
-  root = copy;
-  return true;
-}
-
 // Helpers.
 std::vector<unsigned char> toy_read_bytes(const std::string& path);
 void toy_write_bytes(const std::string& path, const std::vector<unsigned char>& bytes);

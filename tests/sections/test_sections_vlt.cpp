@@ -9,14 +9,8 @@ namespace {
 VYR_CLOCK_COL* g_clocks = nullptr;
 
 bool root_xfr(VYR_VLT_SEGMENT& s, VYR_SECTION*& root) {
-  VYR_SECTION* copy = root;
-  s.m_field_name = "top";
-  s.m_field_number = 1;
-  s.xfr_obj_ref(&copy, &VYR_SECTION::s_thunk);
-  root = copy;
-  s.m_field_name = "clocks";
-  s.m_field_number = 2;
-  s.xfr_obj_ref(&g_clocks, &VYR_CLOCK_COL::s_thunk);
+  vyr_xfr_root_field(s, root, "top", 1);
+  vyr_xfr_root_field(s, g_clocks, "clocks", 2);
   return true;
 }
 

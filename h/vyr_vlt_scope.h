@@ -1,10 +1,11 @@
-// Helpers of the serializers in this folder: naming a field and opening one class's object.
+// Helpers of every serializer: naming a field, opening one class's object, and the root
+// transfer of a segment.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 
-#include "lodepersist/lodepersist.h"
+#include "vyr_vlt_sys.h"
 
 namespace vyr_vlt_scope {
 
@@ -12,6 +13,9 @@ inline void field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
   s.m_field_name = name;
   s.m_field_number = number;
 }
+
+// The name alone: the elements of a container ("Key", "Val") keep their container's number.
+inline void field(VLT_BASE_SEGMENT& s, const char* name) { s.m_field_name = name; }
 
 // Opens the object of one class; closing restores the relative offset and ends the object,
 // unless a transfer inside failed.
@@ -35,3 +39,19 @@ class OBJECT_SCOPE {
 };
 
 }  // namespace vyr_vlt_scope
+
+// One root reference of a segment: the field `name`/`number`, the object through R's record.
+template <class R>
+void vyr_xfr_root_field(VLT_BASE_SEGMENT& segment, R*& root, const char* name, int32_t number) {
+  R* copy = root;
+  vyr_vlt_scope::field(segment, name, number);
+  segment.xfr_obj_ref(&copy, &R::s_thunk);
+  root = copy;
+}
+
+// Root transfer of a segment whose root is one object of R: the field "ptr" numbered FIELD.
+template <class R, int32_t FIELD = 1>
+bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
+  vyr_xfr_root_field(segment, root, "ptr", FIELD);
+  return true;
+}
