@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "zrk_object_cache.h"
+#include "zrk_object_cache_vlt.h"
 
 namespace {
 

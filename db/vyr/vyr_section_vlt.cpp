@@ -2,6 +2,7 @@
 #include "vyr_clock_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_flag_word.h"
 #include "vyr_vlt_scope.h"
 
 using vyr_vlt_scope::field;

@@ -8,7 +8,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_section_sys.h"
-#include "vyr_gen_enum_flag.h"
+#include "vyr_vlt_flag_word.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_init_order.h"
 #include "vyr_location_sys.h"
@@ -16,6 +16,7 @@
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
 #include "vyr_vlt_sys.h"
+#include "zrk_object_cache_vlt.h"
 
 // The layout number and source line of each row, as vyr_vlt_row::<ID>_layout and _line.
 namespace vyr_vlt_row {

@@ -21,14 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
-class VLT_BASE_SEGMENT;
-class VLT_ARCHIVE;
-class VLT_THUNK_INFO;
-struct VLT_SEGMENT_STATE;
-
-typedef VLT_BASE_SEGMENT VLT_SEGMENT;
-typedef VLT_THUNK_INFO VLT_STATIC_THUNK_INFO;
-typedef VLT_THUNK_INFO VLT_VIRTUAL_THUNK_INFO;
+#include "lodepersist_fwd.h"
 
 // A stored count must be below this value.
 constexpr uint32_t VLT_MAX_COLLECTION_SIZE = 0x3FFFFFFF;

@@ -11,7 +11,7 @@
 
 #include "vyr_init_order.h"
 #include "vyr_test_support.h"
-#include "zrk_object_cache.h"
+#include "zrk_object_cache_vlt.h"
 
 namespace {
 

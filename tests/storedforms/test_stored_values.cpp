@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "stored_support.h"
-#include "vyr_gen_enum_flag.h"
+#include "vyr_vlt_flag_word.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_basic.h"
