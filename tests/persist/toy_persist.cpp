@@ -120,8 +120,8 @@ void TOY_OTHER::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_int(&m_value);
 }
 
-int toy_asgn_bodies = 0;
-int toy_asgn_bad_body_context = 0;
+thread_local int toy_asgn_bodies = 0;
+thread_local int toy_asgn_bad_body_context = 0;
 
 void TOY_ASGN::operator<<(VYR_VLT_SEGMENT& s) {
   int64_t saved = s.m_rel_offset;
