@@ -1,6 +1,8 @@
 #include "lodepersist.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -1022,9 +1024,46 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
 // ---------------------------------------------------------------------------------------
 // Files
 
+namespace {
+
+// Removes the temporaries "<name>.tmp<pid>_<n>" of `path` that a writer killed before its
+// rename left behind: only regular files, only of processes that no longer exist.
+void remove_stale_temporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const pid_t self = getpid();
+  while (struct dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* p = name + prefix.size();
+    uint64_t pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && pid <= 0x7FFFFFFF)
+      pid = pid * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (p == digits || *p != '_' || pid == 0 || pid > 0x7FFFFFFF) continue;
+    const char* serial = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == serial || *p != 0) continue;
+    if (static_cast<pid_t>(pid) == self) continue;
+    // A live process (or one we may not signal) keeps its temporary.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string file = dir + "/" + name;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                         bool durable) {
   static std::atomic<unsigned> counter{0};
+  // Side segments are named after their own process, so no other writer leaves temporaries.
+  if (durable) remove_stale_temporaries(path);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -290,9 +290,10 @@ struct VLT_IO {
                           VLT_CHUNK_ALLOCATOR* chunks,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state);
-  // Atomic replacement of a file: temporary file, fsync, rename.
-  // Atomic replace (temporary file, rename). A durable write also syncs the file and its
-  // directory; side segments live only as long as their process and skip that.
+  // Atomic replace (temporary file "<path>.tmp<pid>_<n>", rename). A durable write also syncs
+  // the file and its directory, and first removes the temporaries of `path` left by writers
+  // that were killed (their process is gone); side segments live only as long as their
+  // process and skip both.
   static void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                          bool durable = true);
   static void read_file(const std::string& path, std::vector<unsigned char>& bytes);

@@ -1,6 +1,13 @@
 // Round trips of object graphs through real segment files.
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <memory>
 #include <thread>
@@ -106,6 +113,65 @@ TEST(PersistGraph, FailedWriteLeavesThePreviousFileIntact) {
   std::vector<std::string> names = dir_entries(dir.path());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"blocked.vyr", "db.vyr"}));
+}
+
+TEST(PersistGraph, ASaveRemovesTheTemporariesOfKilledWritersOnly) {
+  VYR_TEMP_DIR dir;
+  const std::string target = dir.file("db.vyr");
+  // A writer killed between writing its temporary and the rename.
+  pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    char temp[4096];
+    std::snprintf(temp, sizeof temp, "%s.tmp%d_0", target.c_str(), static_cast<int>(getpid()));
+    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || write(fd, "partial", 7) != 7) _exit(1);
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // A writer that is still running.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t alive = fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    char c;
+    close(gate[1]);
+    (void)!read(gate[0], &c, 1);
+    _exit(0);
+  }
+  close(gate[0]);
+  const std::string dead = std::to_string(killed);
+  const std::string live = std::to_string(alive);
+  auto touch = [&](const std::string& name) {
+    FILE* f = std::fopen(dir.file(name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  };
+  touch("db.vyr.tmp" + live + "_3");
+  touch("db.vyr.tmp" + dead + "_7");
+  // Names that are no temporary of this file, and a directory, stay whatever their pid.
+  touch("db.vyr.tmp" + dead);
+  touch("db.vyr.tmp" + dead + "_1x");
+  touch("other.vyr.tmp" + dead + "_0");
+  mkdir(dir.file("db.vyr.tmp" + dead + "_9").c_str(), 0700);
+
+  VLT_ARCHIVE archive(dir.file("db").c_str());
+  std::unique_ptr<TOY_GRAPH> g(toy_make_graph(3));
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", graph_xfr, g.get()));
+  std::vector<std::string> names = dir_entries(dir.path());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> kept = {"db.vyr", "db.vyr.tmp" + live + "_3", "db.vyr.tmp" + dead,
+                                   "db.vyr.tmp" + dead + "_1x", "db.vyr.tmp" + dead + "_9",
+                                   "other.vyr.tmp" + dead + "_0"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
+  close(gate[1]);
+  waitpid(alive, &status, 0);
+  rmdir(dir.file("db.vyr.tmp" + dead + "_9").c_str());
 }
 
 TEST(PersistGraph, MissingFileIsAReadError) {
