@@ -52,6 +52,28 @@ struct VYR_XFR_REF {
   }
 };
 
+// An owning reference: the object holding the container owns and frees the element.
+struct VYR_XFR_OWNED {
+  const VLT_THUNK_INFO* record;
+  template <class T>
+  void operator()(T*& value, VLT_BASE_SEGMENT& segment) const {
+    segment.xfr_owned_ptr(&value, record);
+  }
+};
+
+// A reference that owns when `owning` is set (a container whose holder decides).
+struct VYR_XFR_MAYBE_OWNED {
+  const VLT_THUNK_INFO* record;
+  bool owning;
+  template <class T>
+  void operator()(T*& value, VLT_BASE_SEGMENT& segment) const {
+    if (owning)
+      segment.xfr_owned_ptr(&value, record);
+    else
+      segment.xfr_obj_ref(&value, record);
+  }
+};
+
 // An embedded object: its own serializer, which opens its own object.
 struct VYR_XFR_EMBEDDED {
   template <class T>
@@ -414,14 +436,15 @@ void vyr_read_iname_set(VLT_BASE_SEGMENT& segment, SET& set) {
 
 // Assignment reader: a multimap of (KEY, ASGN*) comes back in stored order. KEY holds the
 // reference `m_vyr_assignment` and its operator< must order by vyr_asgn_position_less while
-// vyr_asgn_to_position is set. The key and value slots are per thread.
+// vyr_asgn_to_position is set. The key slot is per thread; each value is read in place into
+// its entry, as an owning reference when `owning` is set, so a failed read leaves every
+// value read in the container that holds it.
 template <class MMAP, class KEY, class ASGN>
 void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
-                            const VLT_THUNK_INFO* key_record,
-                            const VLT_THUNK_INFO* asgn_record) {
+                            const VLT_THUNK_INFO* key_record, const VLT_THUNK_INFO* asgn_record,
+                            bool owning = false) {
   using namespace vyr_vlt_detail;
   static thread_local KEY key_slot{};
-  static thread_local ASGN* value_slot = nullptr;
   int64_t saved = segment.m_rel_offset;
   uint32_t count = 0;
   segment.xfr_count(&count);
@@ -432,7 +455,9 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
                                                           "vyr_asgn_to_position == 0");
   const void* key_ref = segment.m_base_addr;
   const void* value_ref = segment.m_base_addr;
+  VYR_XFR_MAYBE_OWNED value_xfr{asgn_record, owning};
   for (uint32_t i = 0; i < count; ++i) {
+    key_slot.m_vyr_assignment = nullptr;
     segment.m_rel_offset = displacement(key_ref, &key_slot);
     {
       vyr_vlt_scope::OBJECT_SCOPE key_object(segment, key_record, &key_slot);
@@ -440,14 +465,15 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
       segment.xfr_obj_ref(&key_slot.m_vyr_assignment, asgn_record);
     }
     key_ref = &key_slot;
-    segment.m_rel_offset = displacement(value_ref, &value_slot);
-    segment.xfr_obj_ref(&value_slot, asgn_record);
-    value_ref = &value_slot;
+    scope.table().emplace(key_slot.m_vyr_assignment, i);
+    auto it = multimap.emplace(key_slot, nullptr);
+    segment.m_rel_offset = displacement(value_ref, &it->second);
+    value_xfr(it->second, segment);
+    value_ref = &it->second;
     if (static_cast<const void*>(key_slot.m_vyr_assignment) !=
-        static_cast<const void*>(value_slot))
+        static_cast<const void*>(it->second))
       throw VLT_DATABASE_EXCEPTION("assignment key names another assignment");
-    scope.table().emplace(value_slot, i);
-    multimap.emplace(key_slot, value_slot);
   }
+  key_slot.m_vyr_assignment = nullptr;
   segment.m_rel_offset = saved;
 }

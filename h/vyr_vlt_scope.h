@@ -12,10 +12,25 @@ namespace vyr_vlt_scope {
 inline void field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
   s.m_field_name = name;
   s.m_field_number = number;
+  s.m_owning_elements = false;
 }
 
 // The name alone: the elements of a container ("Key", "Val") keep their container's number.
 inline void field(VLT_BASE_SEGMENT& s, const char* name) { s.m_field_name = name; }
+
+// A field holding an embedded container whose elements the object owns (for containers
+// whose own serializer serves both owning and non-owning holders).
+inline void owning_field(VLT_BASE_SEGMENT& s, const char* name, int32_t number) {
+  field(s, name, number);
+  s.m_owning_elements = true;
+}
+
+// Whether the field being transferred owns the elements of its container; clears the mark.
+inline bool take_owning_elements(VLT_BASE_SEGMENT& s) {
+  bool owning = s.m_owning_elements;
+  s.m_owning_elements = false;
+  return owning;
+}
 
 // Opens the object of one class; closing restores the relative offset and ends the object,
 // unless a transfer inside failed.

@@ -88,7 +88,7 @@ void ZRK_OBJECT_CACHE<T>::operator<<(VYR_VLT_SEGMENT& s) {
       ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT));                                             \
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
-      VYR_VLT_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))
+      VYR_VLT_OWNING_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))
 
 #define ZRK_OC_NO_ATTR_
 // Without a start-up level (tests, programs); ZRK_OC_DEFINE_RECORDS_AT with one.

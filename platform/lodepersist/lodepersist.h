@@ -208,6 +208,12 @@ class VLT_ARCHIVE {
   EXTERNALS* m_externals;
 };
 
+// True on a thread that is discarding the objects of a failed read, while their destructors
+// run. Such a destructor frees what the object owns and nothing else: the references the read
+// set inside the object are null, but a container may still hold references to objects that
+// are gone or half read, and the object's own invariants need not hold.
+bool vlt_discarding();
+
 // Read-side options, for tools and tests that read damaged data on purpose.
 struct VLT_READ_OPTIONS {
   bool verify_checksum = true;
@@ -228,8 +234,14 @@ class VLT_BASE_SEGMENT {
   VLT_BASE_SEGMENT& operator=(const VLT_BASE_SEGMENT&) = delete;
   virtual ~VLT_BASE_SEGMENT();
 
+  // Set by a serializer right before an embedded container whose elements its object owns;
+  // that container's serializer takes it and clears it. Naming a field clears it too.
+  bool m_owning_elements = false;
+
   // Address arguments point at the member to read into or write from. `pointer` arguments
-  // point at a pointer member.
+  // point at a pointer member. xfr_owned_ptr transfers an owning reference: the object holding
+  // the member (the caller, in a root transfer) owns the object referred to and frees it. An
+  // object owned twice, or owned by itself through its owners, is a read error.
   virtual void xfr_owned_ptr(void* pointer, const VLT_THUNK_INFO* record);
   virtual void xfr_array(void* pointer, const VLT_THUNK_INFO* element, uint32_t count);
   virtual void xfr_obj_ref(void* pointer, const VLT_THUNK_INFO* record);

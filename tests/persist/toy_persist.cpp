@@ -19,8 +19,9 @@ namespace {
 struct TOY_FLAG_WORD {
   int32_t m_flags;
 };
+// The items of a slice are owned by it.
 void toy_serialize_asgn_ptr(VLT_BASE_SEGMENT& segment, void* object) {
-  segment.xfr_obj_ref(object, &TOY_ASGN::s_thunk);
+  segment.xfr_owned_ptr(object, &TOY_ASGN::s_thunk);
 }
 const VLT_THUNK_INFO* toy_asgn_ptr_info(const void*) { return &toy_asgn_ptr_thunk; }
 const VLT_THUNK_INFO* toy_flag_info(const void*) { return &TOY_BOX::s_flag_thunk; }
@@ -42,6 +43,11 @@ VLT_THUNK_INFO TOY_BOX::s_flag_thunk(&TOY_BOX::s_flag_thunk, 0x70AE5B6F, vyr_thu
 std::map<uint32_t, std::string> toy_child_names;
 
 TOY_GRAPH::~TOY_GRAPH() {
+  if (m_title) mem_free(m_title);
+  if (vlt_discarding()) {
+    for (TOY_NODE* n : m_nodes) delete n;  // the nodes it owns; the read frees the others
+    return;
+  }
   std::set<TOY_NODE*> all;
   std::vector<TOY_NODE*> todo(m_nodes.begin(), m_nodes.end());
   todo.push_back(m_entry);
@@ -56,7 +62,6 @@ TOY_GRAPH::~TOY_GRAPH() {
   for (TOY_NODE* n : all)
     if (auto b = dynamic_cast<TOY_BRANCH*>(n)) b->m_owned_child = nullptr;
   for (TOY_NODE* n : all) delete n;
-  if (m_title) mem_free(m_title);
 }
 
 // ---- serializers
@@ -107,7 +112,7 @@ void TOY_GRAPH::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_vlt_scope::field(s, "m_title", 30);
   s.xfr_c_string(&m_title);
   vyr_vlt_scope::field(s, "m_nodes", 31);
-  vyr_xfr_vector(m_nodes, s, VYR_XFR_REF{&TOY_NODE::s_thunk});
+  vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&TOY_NODE::s_thunk});
   if (m_fail_write && !s.m_reading) throw std::runtime_error("write failed on purpose");
   vyr_vlt_scope::field(s, "m_entry", 32);
   s.xfr_obj_ref(&m_entry, &TOY_NODE::s_thunk);
@@ -157,6 +162,10 @@ TOY_BOX::~TOY_BOX() {
       vyr_mem_free(entry.second);
     }
   }
+  if (vlt_discarding()) {
+    for (TOY_ASGN* a : m_owned) delete a;  // the assignments it owns; the read frees the others
+    return;
+  }
   std::set<TOY_ASGN*> all;
   std::vector<TOY_ASGN*> todo(m_owned.begin(), m_owned.end());
   todo.insert(todo.end(), m_list.begin(), m_list.end());
@@ -182,7 +191,7 @@ TOY_ASGN* TOY_BOX::add_asgn(const std::string& text) {
 void TOY_BOX::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_BOX::s_thunk, this);
   vyr_vlt_scope::field(s, "m_owned", 50);
-  vyr_xfr_vector(m_owned, s, VYR_XFR_REF{&TOY_ASGN::s_thunk});
+  vyr_xfr_vector(m_owned, s, VYR_XFR_OWNED{&TOY_ASGN::s_thunk});
   vyr_vlt_scope::field(s, "m_children", 51);
   if (s.m_reading)
     vyr_read_iname_set(s, m_children);

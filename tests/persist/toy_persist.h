@@ -87,8 +87,9 @@ class TOY_GRAPH {
   uint16_t m_version = 0;
   bool m_fail_write = false;  // not stored: makes the serializer throw while writing
 
-  // The graph owns every node reachable from it and deletes each once, even when a
-  // hostile file made ownership overlap.
+  // The graph owns the nodes of m_nodes (and each branch its child); the graph deletes every
+  // node reachable from it, each once. While a failed read is discarded it deletes only the
+  // nodes it owns: the read frees the others.
   ~TOY_GRAPH();
   void operator<<(VYR_VLT_SEGMENT& segment);
 };
@@ -160,7 +161,8 @@ class TOY_BOX {
   std::vector<TOY_ASGN*> m_owned;
   bool m_bodies_complete = false;  // not stored: set by the post-read hook
 
-  // The box owns every assignment reachable from it and deletes each once.
+  // The box owns the assignments of m_owned and deletes every assignment reachable from it,
+  // each once; while a failed read is discarded, only those it owns.
   ~TOY_BOX();
   void operator<<(VYR_VLT_SEGMENT& segment);
   TOY_ASGN* add_asgn(const std::string& text);
