@@ -49,7 +49,7 @@ class BENCH_ROOT {
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     vyr_vlt_scope::field(s, "m_nodes");
-    vyr_xfr_vector(m_nodes, s, VYR_XFR_REF{&BENCH_NODE::s_thunk});
+    vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&BENCH_NODE::s_thunk});
   }
 };
 
