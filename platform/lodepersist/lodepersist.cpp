@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -351,6 +352,7 @@ class OUTBUF {
     m_len += n;
   }
   const unsigned char* data() const { return m_data; }
+  unsigned char* mutable_data() { return m_data; }
   size_t size() const { return m_len; }
   void clear() { m_len = 0; }
 
@@ -460,14 +462,6 @@ struct VLT_SEGMENT_STATE {
     uint32_t top;  // an object above this one on its chain of owners (itself at the top)
     bool in_chunk;
   };
-  struct STORE {
-    void** slot;
-    bool owned;
-  };
-  struct RANGE {
-    const char* begin;
-    const char* end;
-  };
 
   VLT_BASE_SEGMENT* segment = nullptr;
   bool reading;
@@ -492,8 +486,6 @@ struct VLT_SEGMENT_STATE {
   // Reading.
   INBUF in;
   VLT_CHUNK_ALLOCATOR* chunks = nullptr;
-  std::vector<STORE> stores;
-  std::vector<RANGE> arrays;
   std::vector<std::function<void()>> hooks;
 
   explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
@@ -554,22 +546,35 @@ struct VLT_SEGMENT_STATE {
       out.byte(T_REF_NULL);
       return;
     }
-    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
-    if (!actual) actual = record;
-    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
-    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
     if (!side) {
+      // Identity by the address first: an object met before needs no call of its record.
       uint32_t next = static_cast<uint32_t>(objects.size());
-      uint32_t id = identity.find_or_insert(canon, next);
+      uint32_t id = identity.find_or_insert(p, next);
       root_pending = false;
       if (id != UINT32_MAX) {
         out.tag_varint(T_REF_BACK, id);
         return;
       }
+      const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+      if (!actual) actual = record;
+      void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+      if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+      if (canon != p) {  // met before through another address of the same object
+        id = identity.find_or_insert(canon, next);
+        if (id != UINT32_MAX) {
+          identity.set(p, id);
+          out.tag_varint(T_REF_BACK, id);
+          return;
+        }
+      }
       objects.push_back({canon, actual, NO_OWNER, 0, false});
       out.tag_varint(T_REF_NEW, class_of(actual));
       return;
     }
+    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+    if (!actual) actual = record;
+    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
     uint32_t id = identity.find(canon);
     if (id != UINT32_MAX) {
       out.tag_varint(T_REF_BACK, id);
@@ -609,16 +614,26 @@ struct VLT_SEGMENT_STATE {
     return actual == wanted || (actual->is_polymorphic() && wanted->is_polymorphic() &&
                                 wanted->m_is_instance && actual->root() == wanted->root());
   }
+  // Whether an object made through `actual` is-a `wanted` depends on the two classes only:
+  // the answer is kept per pair, so the dynamic check runs once per pair and read.
+  struct IS_A {
+    const VLT_THUNK_INFO* actual;
+    const VLT_THUNK_INFO* wanted;
+    bool answer;
+  };
+  static constexpr size_t IS_A_SLOTS = 64;
+  IS_A is_a[IS_A_SLOTS] = {};
   void check_type(void* object, const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
     if (actual == wanted) return;
-    if (!same_family(actual, wanted) || !wanted->m_is_instance(object))
-      fail("reference to an object of the wrong class");
+    size_t slot = ((reinterpret_cast<uintptr_t>(actual) >> 4) ^
+                   (reinterpret_cast<uintptr_t>(wanted) >> 6)) & (IS_A_SLOTS - 1);
+    IS_A& e = is_a[slot];
+    if (e.actual != actual || e.wanted != wanted)
+      e = {actual, wanted, same_family(actual, wanted) && wanted->m_is_instance(object)};
+    if (!e.answer) fail("reference to an object of the wrong class");
   }
 
-  void store(void* pointer, void* object, bool owned) {
-    *static_cast<void**>(pointer) = object;
-    stores.push_back({static_cast<void**>(pointer), owned});
-  }
+  static void store(void* pointer, void* object) { *static_cast<void**>(pointer) = object; }
 
   // The topmost owner above object `id` (path halving keeps the chains short).
   uint32_t top_of(uint32_t id) {
@@ -657,7 +672,7 @@ struct VLT_SEGMENT_STATE {
         OBJECT& o = objects[id];
         check_type(o.object, o.record, wanted);
         if (owned) take_ownership(static_cast<uint32_t>(id));
-        store(pointer, objects[id].object, owned);
+        store(pointer, objects[id].object);
         return;
       }
       case T_REF_NEW: {
@@ -680,7 +695,7 @@ struct VLT_SEGMENT_STATE {
         objects.push_back({mem, actual, NO_OWNER, id, in_chunk});
         if (owned || was_root) take_ownership(id);
         check_type(mem, actual, wanted);
-        store(pointer, mem, owned);
+        store(pointer, mem);
         return;
       }
       case T_REF_SIDE: {
@@ -698,29 +713,13 @@ struct VLT_SEGMENT_STATE {
     }
   }
 
-  // Releases what a failed read created, each object exactly once. Reference members that the
-  // read set inside created objects and arrays are cleared first, so no destructor follows
-  // them. Then every object that no other created object owns (the root, what the caller
-  // owns, what nothing owns) is destroyed, last made first; an owned object goes with its
-  // owner, whose owning member or container holds it exactly once. Destructors run with
-  // vlt_discarding() true.
+  // Releases what a failed read created, each object exactly once: every object that no
+  // other created object owns (the root, what the caller owns, what nothing owns) is
+  // destroyed, last made first; an owned object goes with its owner, whose owning member or
+  // container holds it exactly once. Destructors run with vlt_discarding() true and follow no
+  // reference that does not own.
   void discard_created() {
     DISCARD_SCOPE discarding;
-    std::vector<RANGE> ranges = arrays;
-    for (const OBJECT& o : objects) {
-      const char* b = static_cast<const char*>(o.object);
-      ranges.push_back({b, b + o.record->size()});
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const RANGE& a, const RANGE& b) { return a.begin < b.begin; });
-    auto inside = [&](const void* slot) {
-      const char* a = static_cast<const char*>(slot);
-      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
-                                 [](const char* x, const RANGE& r) { return x < r.begin; });
-      return it != ranges.begin() && a < (it - 1)->end;
-    };
-    for (const STORE& s : stores)
-      if (!s.owned && inside(s.slot)) *s.slot = nullptr;
     for (size_t i = objects.size(); i-- > 0;) {
       OBJECT& o = objects[i];
       if (o.owner != NO_OWNER && o.owner != CALLER) continue;
@@ -733,8 +732,6 @@ struct VLT_SEGMENT_STATE {
   void reset() {
     objects.clear();
     classes.clear();
-    stores.clear();
-    arrays.clear();
     hooks.clear();
     out.clear();
     identity = ADDR_MAP();
@@ -742,6 +739,7 @@ struct VLT_SEGMENT_STATE {
     last_class = nullptr;
     array_depth = 0;
     current_owner = CALLER;
+    for (IS_A& e : is_a) e = IS_A{nullptr, nullptr, false};
   }
 };
 
@@ -789,7 +787,6 @@ void VLT_BASE_SEGMENT::xfr_array(void* pointer, const VLT_THUNK_INFO* element, u
     array = static_cast<char*>(element->m_create_array(element, count, s.chunks));
     if (!array && count) throw std::bad_alloc();
     *static_cast<void**>(pointer) = array;
-    if (array) s.arrays.push_back({array, array + count * element->size()});
   } else {
     array = *static_cast<char**>(pointer);
     if (!array) {
@@ -949,6 +946,42 @@ void VLT_BASE_SEGMENT::add_post_read_hook(std::function<void()> hook) {
 // ---------------------------------------------------------------------------------------
 // Whole transfers
 
+namespace {
+
+// The header and class table of a transferred segment whose payload tokens are in s.out: the
+// header's payload length and checksum cover the table and the tokens.
+void build_head(VLT_SEGMENT_STATE& s, uint64_t session, bool side, OUTBUF& head) {
+  head.clear();
+  head.reserve_more(HEADER_SIZE);
+  unsigned char zero[HEADER_SIZE] = {};
+  head.raw(zero, HEADER_SIZE);
+  head.varint(s.classes.size());
+  for (const VLT_THUNK_INFO* c : s.classes) {
+    size_t n = std::strlen(c->key());
+    head.varint(n);
+    head.raw(c->key(), n);
+    unsigned char layout[4];
+    put_u32(layout, c->layout_number());
+    head.raw(layout, 4);
+  }
+  size_t table = head.size() - HEADER_SIZE;
+  unsigned char* h = head.mutable_data();
+  std::memcpy(h, MAGIC, 8);
+  put_u32(h + 8, VLT_FORMAT_VERSION);
+  put_u32(h + 12, side ? FLAG_SIDE : 0);
+  put_u64(h + 16, session);
+  put_u64(h + 24, table + s.out.size());
+  XXH3_state_t* hash = XXH3_createState();
+  if (!hash) throw std::bad_alloc();
+  XXH3_64bits_reset_withSeed(hash, XXH3_64bits(h, 32));
+  XXH3_64bits_update(hash, h + HEADER_SIZE, table);
+  if (s.out.size()) XXH3_64bits_update(hash, s.out.data(), s.out.size());
+  put_u64(h + 32, XXH3_64bits_digest(hash));
+  XXH3_freeState(hash);
+}
+
+}  // namespace
+
 bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive, bool side,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state) {
@@ -961,27 +994,35 @@ bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive,
     s.reset();
     return false;
   }
-  OUTBUF table;
-  table.varint(s.classes.size());
-  for (const VLT_THUNK_INFO* c : s.classes) {
-    size_t n = std::strlen(c->key());
-    table.varint(n);
-    table.raw(c->key(), n);
-    unsigned char layout[4];
-    put_u32(layout, c->layout_number());
-    table.raw(layout, 4);
+  OUTBUF head;
+  build_head(s, side && archive ? archive->m_session : 0, side, head);
+  out.resize(head.size() + s.out.size());
+  std::memcpy(out.data(), head.data(), head.size());
+  if (s.out.size()) std::memcpy(out.data() + head.size(), s.out.data(), s.out.size());
+  s.reset();
+  return true;
+}
+
+bool VLT_IO::write_segment_file(const std::string& path, VLT_ARCHIVE* archive, bool side,
+                                const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
+                                VLT_SEGMENT_STATE* state, bool durable) {
+  VLT_SEGMENT_STATE& s = *state;
+  s.reset();
+  s.archive = archive;
+  s.side = side;
+  bool ok = s.transfer(xfr);
+  if (!ok) {
+    s.reset();
+    return false;
   }
-  size_t payload = table.size() + s.out.size();
-  out.resize(HEADER_SIZE + payload);
-  unsigned char* h = out.data();
-  std::memcpy(h, MAGIC, 8);
-  put_u32(h + 8, VLT_FORMAT_VERSION);
-  put_u32(h + 12, side ? FLAG_SIDE : 0);
-  put_u64(h + 16, side && archive ? archive->m_session : 0);
-  put_u64(h + 24, payload);
-  std::memcpy(h + HEADER_SIZE, table.data(), table.size());
-  if (s.out.size()) std::memcpy(h + HEADER_SIZE + table.size(), s.out.data(), s.out.size());
-  put_u64(h + 32, checksum(h, h + HEADER_SIZE, payload));
+  OUTBUF head;
+  build_head(s, side && archive ? archive->m_session : 0, side, head);
+  try {
+    write_file_parts(path, {{head.data(), head.size()}, {s.out.data(), s.out.size()}}, durable);
+  } catch (...) {
+    s.reset();
+    throw;
+  }
   s.reset();
   return true;
 }
@@ -1103,6 +1144,11 @@ void remove_stale_temporaries(const std::string& path) {
 
 void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                         bool durable) {
+  write_file_parts(path, {{bytes.data(), bytes.size()}}, durable);
+}
+
+void VLT_IO::write_file_parts(const std::string& path, const std::vector<FILE_PART>& parts,
+                              bool durable) {
   static std::atomic<unsigned> counter{0};
   // Side segments are named after their own process, so no other writer leaves temporaries.
   if (durable) remove_stale_temporaries(path);
@@ -1114,9 +1160,14 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
     if (fd < 0 && errno != EEXIST) fail_io("cannot create", temp, errno);
   }
   if (fd < 0) fail_io("cannot create", temp, EEXIST);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+  // The parts go out with one writev each time; a short write resumes where it stopped.
+  std::vector<struct iovec> io;
+  for (const FILE_PART& part : parts)
+    if (part.size) io.push_back({const_cast<unsigned char*>(part.data), part.size});
+  size_t first = 0;
+  while (first < io.size()) {
+    int n = static_cast<int>(std::min<size_t>(io.size() - first, 1024));
+    ssize_t w = ::writev(fd, io.data() + first, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       int e = w < 0 ? errno : EIO;
@@ -1124,7 +1175,12 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
       ::unlink(temp.c_str());
       fail_io("cannot write", temp, e);
     }
-    done += static_cast<size_t>(w);
+    size_t done = static_cast<size_t>(w);
+    while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
+    if (first < io.size()) {
+      io[first].iov_base = static_cast<char*>(io[first].iov_base) + done;
+      io[first].iov_len -= done;
+    }
   }
   if (durable && ::fsync(fd) != 0) {
     int e = errno;
