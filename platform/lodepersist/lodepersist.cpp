@@ -173,23 +173,27 @@ namespace {
 
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
-// map to mixed hashing for good.
+// map to mixed hashing for good. A slot is 8 bytes: a 32-bit code of the address (its offset
+// from a base in 4-byte units, plus one) and the value. The first address that has no code
+// (outside the 16 GiB window around the first key, or not 4-byte aligned) switches the map to
+// whole addresses in 16-byte slots for good.
 class ADDR_MAP {
  public:
   ADDR_MAP() { rehash(64); }
   // Returns the index stored for key, or inserts value and returns UINT32_MAX.
   uint32_t find_or_insert(const void* key, uint32_t value) {
     if ((m_count + 1) * 2 > m_cap) rehash(m_cap * 2);
+    uint64_t k = key_of(key, true);
     for (;;) {
-      size_t i = slot(key);
+      size_t i = slot(k);
       size_t probes = 0;
-      while (m_slots[i].key) {
-        if (m_slots[i].key == key) return m_slots[i].value;
+      while (uint64_t at = key_at(i)) {
+        if (at == k) return value_at(i);
         i = (i + 1) & (m_cap - 1);
         if (++probes == MAX_PROBES && !m_mixed) break;
       }
-      if (!m_slots[i].key) {
-        m_slots[i] = {key, value};
+      if (!key_at(i)) {
+        put(i, k, value);
         ++m_count;
         return UINT32_MAX;
       }
@@ -198,28 +202,60 @@ class ADDR_MAP {
     }
   }
   uint32_t find(const void* key) const {
-    size_t i = slot(key);
-    while (m_slots[i].key) {
-      if (m_slots[i].key == key) return m_slots[i].value;
+    uint64_t k = key_of(key);
+    if (!k) return UINT32_MAX;
+    size_t i = slot(k);
+    while (uint64_t at = key_at(i)) {
+      if (at == k) return value_at(i);
       i = (i + 1) & (m_cap - 1);
     }
     return UINT32_MAX;
   }
   void set(const void* key, uint32_t value) {
     if (find_or_insert(key, value) == UINT32_MAX) return;
-    size_t i = slot(key);
-    while (m_slots[i].key != key) i = (i + 1) & (m_cap - 1);
-    m_slots[i].value = value;
+    uint64_t k = key_of(key);
+    size_t i = slot(k);
+    while (key_at(i) != k) i = (i + 1) & (m_cap - 1);
+    put(i, k, value);
   }
 
  private:
   static constexpr size_t MAX_PROBES = 48;
-  struct SLOT {
-    const void* key;
+  static constexpr uint64_t WINDOW = uint64_t(4) << 32;  // bytes the codes reach
+  struct WIDE {
+    uint64_t key;  // the address
     uint32_t value;
   };
-  size_t slot(const void* key) const {
-    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+  // The key of an address: its code, or the address itself in the wide form; 0 when the
+  // address has no code and `widen` is false. `widen` fixes the base on the first key and
+  // switches to the wide form for an address without a code.
+  uint64_t key_of(const void* address, bool widen = false) const {
+    uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+    if (m_wide) return a;
+    if (!m_based) {
+      if (!widen) return 0;
+      m_base = (a >= WINDOW / 2 ? a - WINDOW / 2 : 0) & ~uint64_t(3);
+      m_based = true;
+    }
+    if (a >= m_base && ((a - m_base) & 3) == 0 && a - m_base < WINDOW - 4)
+      return ((a - m_base) >> 2) + 1;
+    if (!widen) return 0;
+    const_cast<ADDR_MAP*>(this)->to_wide();
+    return a;
+  }
+  uint64_t address_of(uint64_t code) const { return m_base + ((code - 1) << 2); }
+  uint64_t key_at(size_t i) const { return m_wide ? m_wide_slots[i].key : m_slots[i] >> 32; }
+  uint32_t value_at(size_t i) const {
+    return m_wide ? m_wide_slots[i].value : static_cast<uint32_t>(m_slots[i]);
+  }
+  void put(size_t i, uint64_t k, uint32_t value) {
+    if (m_wide)
+      m_wide_slots[i] = {k, value};
+    else
+      m_slots[i] = (k << 32) | value;
+  }
+  size_t slot(uint64_t k) const {
+    uint64_t h = m_wide ? k >> 4 : k >> 2;  // 16-byte units either way
     if (m_mixed) {
       h ^= h >> 33;
       h *= 0xff51afd7ed558ccdULL;
@@ -227,38 +263,58 @@ class ADDR_MAP {
     }
     return static_cast<size_t>(h) & (m_cap - 1);
   }
+  // The entries as (key, value) pairs of the current form.
+  std::vector<WIDE> entries() const {
+    std::vector<WIDE> all;
+    all.reserve(m_count);
+    for (size_t i = 0; i < m_cap; ++i)
+      if (uint64_t k = key_at(i)) all.push_back({k, value_at(i)});
+    return all;
+  }
+  void to_wide() {
+    std::vector<WIDE> all = entries();
+    for (WIDE& e : all) e.key = address_of(e.key);
+    m_wide = true;
+    m_slots = std::vector<uint64_t>();
+    place_all(all, m_cap);
+  }
   // Places an entry; false when address slots run into a long collision chain.
-  bool place(const SLOT& entry) {
+  bool place(const WIDE& entry) {
     size_t i = slot(entry.key);
     size_t probes = 0;
-    while (m_slots[i].key) {
+    while (key_at(i)) {
       i = (i + 1) & (m_cap - 1);
       if (++probes == MAX_PROBES && !m_mixed) return false;
     }
-    m_slots[i] = entry;
+    put(i, entry.key, entry.value);
     ++m_count;
     return true;
   }
-  void rehash(size_t cap) {
-    std::vector<SLOT> entries;
-    entries.reserve(m_count);
-    for (const SLOT& e : m_slots)
-      if (e.key) entries.push_back(e);
+  void place_all(const std::vector<WIDE>& all, size_t cap) {
     for (;;) {
-      m_slots.assign(cap, SLOT{nullptr, 0});
+      if (m_wide)
+        m_wide_slots.assign(cap, WIDE{0, 0});
+      else
+        m_slots.assign(cap, 0);
       m_cap = cap;
       m_count = 0;
       bool placed = true;
-      for (const SLOT& e : entries)
+      for (const WIDE& e : all)
         if (!(placed = place(e))) break;
       if (placed) return;
       m_mixed = true;
     }
   }
-  std::vector<SLOT> m_slots;
+  void rehash(size_t cap) { place_all(entries(), cap); }
+
+  std::vector<uint64_t> m_slots;
+  std::vector<WIDE> m_wide_slots;
   size_t m_cap = 0;
   size_t m_count = 0;
   bool m_mixed = false;
+  bool m_wide = false;
+  mutable bool m_based = false;
+  mutable uint64_t m_base = 0;
 };
 
 // Token tags.
