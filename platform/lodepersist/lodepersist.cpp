@@ -511,9 +511,13 @@ struct VLT_SEGMENT_STATE {
   // root, and what the root transfer reads as owned), or nobody yet.
   static constexpr uint32_t NO_OWNER = UINT32_MAX;
   static constexpr uint32_t CALLER = UINT32_MAX - 1;
+  // An object's address and class, dense for the references; what the read keeps of its
+  // ownership and storage apart.
   struct OBJECT {
     void* object;
     const VLT_THUNK_INFO* record;
+  };
+  struct MADE {
     uint32_t owner;
     uint32_t top;  // an object above this one on its chain of owners (itself at the top)
     bool in_chunk;
@@ -529,6 +533,7 @@ struct VLT_SEGMENT_STATE {
 
   // Objects in creation order; an object's id is its index and bodies follow this order.
   std::vector<OBJECT> objects;
+  std::vector<MADE> made;  // reading: one per object
   std::vector<const VLT_THUNK_INFO*> classes;
   std::vector<unsigned char> scratch;
 
@@ -623,7 +628,7 @@ struct VLT_SEGMENT_STATE {
           return;
         }
       }
-      objects.push_back({canon, actual, NO_OWNER, 0, false});
+      objects.push_back({canon, actual});
       out.tag_varint(T_REF_NEW, class_of(actual));
       return;
     }
@@ -658,7 +663,7 @@ struct VLT_SEGMENT_STATE {
     }
     id = static_cast<uint32_t>(objects.size());
     identity.find_or_insert(canon, id);
-    objects.push_back({canon, actual, NO_OWNER, 0, false});
+    objects.push_back({canon, actual});
     out.tag_varint(T_REF_NEW, class_of(actual));
   }
 
@@ -693,9 +698,9 @@ struct VLT_SEGMENT_STATE {
 
   // The topmost owner above object `id` (path halving keeps the chains short).
   uint32_t top_of(uint32_t id) {
-    while (objects[id].top != id) {
-      uint32_t up = objects[id].top;
-      objects[id].top = objects[up].top;
+    while (made[id].top != id) {
+      uint32_t up = made[id].top;
+      made[id].top = made[up].top;
       id = up;
     }
     return id;
@@ -705,13 +710,12 @@ struct VLT_SEGMENT_STATE {
   // read, or the caller during the root transfer. A second owner, or an owner that the object
   // itself owns through a chain of owners, is damage.
   void take_ownership(uint32_t id) {
-    OBJECT& o = objects[id];
-    if (o.owner != NO_OWNER) fail("object owned twice");
+    if (made[id].owner != NO_OWNER) fail("object owned twice");
     if (current_owner != CALLER) {
       if (top_of(current_owner) == id) fail("object owned by itself through its owners");
-      objects[id].top = current_owner;
+      made[id].top = current_owner;
     }
-    objects[id].owner = current_owner;
+    made[id].owner = current_owner;
   }
 
   void read_ref(void* pointer, const VLT_THUNK_INFO* wanted, bool owned) {
@@ -725,10 +729,10 @@ struct VLT_SEGMENT_STATE {
       case T_REF_BACK: {
         uint64_t id = in.varint(32);
         if (id >= objects.size()) fail("reference to an object not yet met");
-        OBJECT& o = objects[id];
+        const OBJECT& o = objects[id];
         check_type(o.object, o.record, wanted);
         if (owned) take_ownership(static_cast<uint32_t>(id));
-        store(pointer, objects[id].object);
+        store(pointer, o.object);
         return;
       }
       case T_REF_NEW: {
@@ -748,7 +752,8 @@ struct VLT_SEGMENT_STATE {
           throw;
         }
         uint32_t id = static_cast<uint32_t>(objects.size());
-        objects.push_back({mem, actual, NO_OWNER, id, in_chunk});
+        made.push_back({NO_OWNER, id, in_chunk});  // first: discard walks `objects`
+        objects.push_back({mem, actual});
         if (owned || was_root) take_ownership(id);
         check_type(mem, actual, wanted);
         store(pointer, mem);
@@ -777,16 +782,17 @@ struct VLT_SEGMENT_STATE {
   void discard_created() {
     DISCARD_SCOPE discarding;
     for (size_t i = objects.size(); i-- > 0;) {
-      OBJECT& o = objects[i];
-      if (o.owner != NO_OWNER && o.owner != CALLER) continue;
+      const OBJECT& o = objects[i];
+      if (made[i].owner != NO_OWNER && made[i].owner != CALLER) continue;
       if (o.record->m_destruct) o.record->m_destruct(o.object);
-      if (!o.in_chunk) mem_free(o.object);
+      if (!made[i].in_chunk) mem_free(o.object);
     }
     reset();
   }
 
   void reset() {
     objects.clear();
+    made.clear();
     classes.clear();
     hooks.clear();
     out.clear();
