@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,9 +247,16 @@ PEER_GRAPH peer_load(const std::string& path) {
 
 constexpr int PEER_LIMIT = 1000000;
 
-void report(benchmark::State& state, int count, double ours, double raw, double peer,
-            size_t bytes) {
+// Per operation and record count: ms of this library, the floor and the peer (0: not run).
+struct RESULT {
+  double ours = 0, raw = 0, peer = 0;
+};
+std::map<std::pair<std::string, int>, RESULT> g_results;
+
+void report(benchmark::State& state, const char* op, int count, double ours, double raw,
+            double peer, size_t bytes) {
   double runs = static_cast<double>(state.iterations());
+  g_results[std::make_pair(std::string(op), count)] = RESULT{ours / runs, raw / runs, peer / runs};
   state.counters["ours_ms"] = ours / runs * 1e3;
   state.counters["raw_ms"] = raw / runs * 1e3;
   state.counters["ns_per_record"] = ours / runs / count * 1e9;
@@ -290,7 +298,7 @@ void BM_Save(benchmark::State& state) {
 #endif
     state.ResumeTiming();
   }
-  report(state, count, ours, raw, peer, file_size(path));
+  report(state, "BM_Save", count, ours, raw, peer, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
@@ -335,7 +343,7 @@ void BM_Load(benchmark::State& state) {
 #endif
     state.ResumeTiming();
   }
-  report(state, count, ours, raw, peer, file_size(path));
+  report(state, "BM_Load", count, ours, raw, peer, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
@@ -346,4 +354,37 @@ void BM_Load(benchmark::State& state) {
 BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The closing lines: each target of the archive against what this run measured.
+void print_targets() {
+  auto verdict = [](double value, double limit) { return value <= limit ? "met" : "not met"; };
+  for (const char* op : {"BM_Save", "BM_Load"}) {
+    auto at = [&](int n) -> const RESULT* {
+      auto it = g_results.find(std::make_pair(std::string(op), n));
+      return it == g_results.end() ? nullptr : &it->second;
+    };
+    const RESULT* mid = at(1000000);
+    if (mid && mid->raw > 0)
+      std::printf("%s 1M: %.2fx the raw dump (target <= 2.5x: %s)", op, mid->ours / mid->raw,
+                  verdict(mid->ours / mid->raw, 2.5));
+    if (mid && mid->peer > 0)
+      std::printf(", %.2fx cereal (target <= 0.5x: %s)", mid->ours / mid->peer,
+                  verdict(mid->ours / mid->peer, 0.5));
+    const RESULT* small = at(250000);
+    const RESULT* large = at(4000000);
+    if (small && large && small->ours > 0) {
+      double growth = (large->ours / 4000000) / (small->ours / 250000);
+      std::printf(", per record at 4M %.2fx that at 250k (target <= 1.3x: %s)", growth,
+                  verdict(growth, 1.3));
+    }
+    std::printf("\n");
+  }
+}
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_targets();
+  return 0;
+}
