@@ -34,9 +34,24 @@
 
 namespace {
 
+// The fields of a record, plain or polymorphic; REF is the class its references name.
+template <class NODE, class REF>
+void xfr_node_fields(NODE& n, VYR_VLT_SEGMENT& s) {
+  vyr_vlt_scope::field(s, "m_id");
+  s.xfr_int(&n.m_id);
+  vyr_vlt_scope::field(s, "m_value");
+  s.xfr_int(&n.m_value);
+  vyr_vlt_scope::field(s, "m_next");
+  s.xfr_obj_ref(&n.m_next, &REF::s_thunk);
+  vyr_vlt_scope::field(s, "m_other");
+  s.xfr_obj_ref(&n.m_other, &REF::s_thunk);
+}
+
+// The plain record.
 class BENCH_NODE {
  public:
   VYR_MEM_OPERATORS
+  typedef BENCH_NODE REF;
   static VLT_CLASS_THUNK<BENCH_NODE> s_thunk;
   int32_t m_id = 0;
   int32_t m_value = 0;
@@ -44,36 +59,72 @@ class BENCH_NODE {
   BENCH_NODE* m_other = nullptr;
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
-    vyr_vlt_scope::field(s, "m_id");
-    s.xfr_int(&m_id);
-    vyr_vlt_scope::field(s, "m_value");
-    s.xfr_int(&m_value);
-    vyr_vlt_scope::field(s, "m_next");
-    s.xfr_obj_ref(&m_next, &s_thunk);
-    vyr_vlt_scope::field(s, "m_other");
-    s.xfr_obj_ref(&m_other, &s_thunk);
+    xfr_node_fields<BENCH_NODE, BENCH_NODE>(*this, s);
   }
 };
 
-class BENCH_ROOT {
+// The polymorphic record: a concrete class of an abstract family, referred to through the
+// family's root, so every reference takes the polymorphic path.
+class BENCH_PBASE : public VLT_VIRTUAL_OBJECT {
  public:
   VYR_MEM_OPERATORS
-  static VLT_CLASS_THUNK<BENCH_ROOT> s_thunk;
-  std::vector<BENCH_NODE*> m_nodes;  // owned
-  ~BENCH_ROOT() {
-    for (BENCH_NODE* n : m_nodes) delete n;
+  typedef BENCH_PBASE REF;
+  static VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> s_thunk;
+  int32_t m_id = 0;
+  int32_t m_value = 0;
+  BENCH_PBASE* m_next = nullptr;
+  BENCH_PBASE* m_other = nullptr;
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    xfr_node_fields<BENCH_PBASE, BENCH_PBASE>(*this, s);
+  }
+  virtual int kind() const = 0;
+};
+
+class BENCH_PNODE : public BENCH_PBASE {
+ public:
+  static VLT_CLASS_THUNK<BENCH_PNODE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override {
+    VYR_VLT_SEGMENT& s = static_cast<VYR_VLT_SEGMENT&>(segment);
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "BENCH_PBASE");
+    BENCH_PBASE::operator<<(s);
+  }
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override { return &s_thunk; }
+  void* vlt_this_ptr() override { return this; }
+  int kind() const override { return 1; }
+};
+
+// A root owning its records.
+template <class NODE>
+class BENCH_ROOT_OF {
+ public:
+  VYR_MEM_OPERATORS
+  typedef NODE NODE_TYPE;
+  static VLT_CLASS_THUNK<BENCH_ROOT_OF> s_thunk;
+  std::vector<typename NODE::REF*> m_nodes;  // owned
+  ~BENCH_ROOT_OF() {
+    for (auto* n : m_nodes) delete n;
   }
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     vyr_vlt_scope::field(s, "m_nodes");
-    vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&BENCH_NODE::s_thunk});
+    vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&NODE::REF::s_thunk});
   }
 };
+typedef BENCH_ROOT_OF<BENCH_NODE> BENCH_ROOT;
+typedef BENCH_ROOT_OF<BENCH_PNODE> BENCH_PROOT;
 
 VLT_CLASS_THUNK<BENCH_NODE> BENCH_NODE::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_NODE, 0xBE7C0001, 1));
+template <>
 VLT_CLASS_THUNK<BENCH_ROOT> BENCH_ROOT::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_ROOT, 0xBE7C0002, 2));
-
-bool (*const xfr_root)(VYR_VLT_SEGMENT&, BENCH_ROOT*&) = vyr_xfr_root_ptr<BENCH_ROOT, 149>;
+VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> BENCH_PBASE::s_thunk(
+    VYR_VLT_ABSTRACT_RECORD(BENCH_PBASE, BENCH_PBASE, 0xBE7C0003, 3));
+VLT_CLASS_THUNK<BENCH_PNODE> BENCH_PNODE::s_thunk(
+    VYR_VLT_POLY_RECORD(BENCH_PNODE, BENCH_PBASE, 0xBE7C0004, 4));
+template <>
+VLT_CLASS_THUNK<BENCH_PROOT> BENCH_PROOT::s_thunk(
+    VYR_VLT_PLAIN_RECORD(BENCH_PROOT, 0xBE7C0005, 5));
 
 // The shape of the graph: for record i, m_next is record i+1 (a ring) and m_other a random
 // record or none.
@@ -82,23 +133,25 @@ std::vector<int32_t> other_links(int count) {
   uint32_t seed = 1;
   for (int i = 0; i < count; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    other[static_cast<size_t>(i)] = (seed & 3) ? static_cast<int32_t>(seed % static_cast<uint32_t>(count)) : -1;
+    other[static_cast<size_t>(i)] =
+        (seed & 3) ? static_cast<int32_t>(seed % static_cast<uint32_t>(count)) : -1;
   }
   return other;
 }
 
-BENCH_ROOT* make_graph(int count) {
-  BENCH_ROOT* root = new BENCH_ROOT;
+template <class ROOT>
+ROOT* make_graph(int count) {
+  ROOT* root = new ROOT;
   root->m_nodes.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    BENCH_NODE* n = new BENCH_NODE;
+    auto* n = new typename ROOT::NODE_TYPE;
     n->m_id = i;
     n->m_value = i * 7 - 3;
     root->m_nodes.push_back(n);
   }
   std::vector<int32_t> other = other_links(count);
   for (int i = 0; i < count; ++i) {
-    BENCH_NODE* n = root->m_nodes[static_cast<size_t>(i)];
+    auto* n = root->m_nodes[static_cast<size_t>(i)];
     n->m_next = root->m_nodes[static_cast<size_t>((i + 1) % count)];
     int32_t o = other[static_cast<size_t>(i)];
     n->m_other = o < 0 ? nullptr : root->m_nodes[static_cast<size_t>(o)];
@@ -144,10 +197,11 @@ struct RAW_RECORD {
   int32_t other;
 };
 
-void raw_save(const BENCH_ROOT& root, const std::string& path) {
+template <class ROOT>
+void raw_save(const ROOT& root, const std::string& path) {
   std::vector<RAW_RECORD> records(root.m_nodes.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    const BENCH_NODE* n = root.m_nodes[i];
+    const auto* n = root.m_nodes[i];
     records[i] = {n->m_id, n->m_value, n->m_next ? n->m_next->m_id : -1,
                   n->m_other ? n->m_other->m_id : -1};
   }
@@ -158,16 +212,17 @@ void raw_save(const BENCH_ROOT& root, const std::string& path) {
   std::fclose(f);
 }
 
-BENCH_ROOT* raw_load(const std::string& path) {
+template <class ROOT>
+ROOT* raw_load(const std::string& path) {
   std::vector<RAW_RECORD> records(file_size(path) / sizeof(RAW_RECORD));
   FILE* f = std::fopen(path.c_str(), "rb");
   size_t n = std::fread(records.data(), sizeof(RAW_RECORD), records.size(), f);
   std::fclose(f);
   records.resize(n);
-  BENCH_ROOT* root = new BENCH_ROOT;
+  ROOT* root = new ROOT;
   root->m_nodes.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    root->m_nodes[i] = new BENCH_NODE;
+    root->m_nodes[i] = new typename ROOT::NODE_TYPE;
     root->m_nodes[i]->m_id = records[i].id;
     root->m_nodes[i]->m_value = records[i].value;
   }
@@ -269,21 +324,23 @@ void report(benchmark::State& state, const char* op, int count, double ours, dou
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
-void BM_Save(benchmark::State& state) {
+template <class ROOT>
+void save_bench(benchmark::State& state, const char* op, bool with_peer) {
   int count = static_cast<int>(state.range(0));
-  std::unique_ptr<BENCH_ROOT> root(make_graph(count));
+  std::unique_ptr<ROOT> root(make_graph<ROOT>(count));
   VLT_ARCHIVE archive(base_path().c_str());
   std::string path = base_path() + ".vyr";
   std::string raw_path = base_path() + ".raw";
   std::string peer_path = base_path() + ".cereal";
 #if VYR_BENCH_CEREAL
   PEER_GRAPH peer_graph;
-  if (count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
+  if (with_peer && count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
 #endif
   double ours = 0, raw = 0, peer = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, root.get());
+    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
+                  root.get());
     ours += seconds_since(start);
     state.PauseTiming();
     start = std::chrono::steady_clock::now();
@@ -298,43 +355,45 @@ void BM_Save(benchmark::State& state) {
 #endif
     state.ResumeTiming();
   }
-  report(state, "BM_Save", count, ours, raw, peer, file_size(path));
+  report(state, op, count, ours, raw, peer, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
 }
 
-void BM_Load(benchmark::State& state) {
+template <class ROOT>
+void load_bench(benchmark::State& state, const char* op, bool with_peer) {
   int count = static_cast<int>(state.range(0));
   std::string path = base_path() + ".vyr";
   std::string raw_path = base_path() + ".raw";
   std::string peer_path = base_path() + ".cereal";
   {
-    std::unique_ptr<BENCH_ROOT> root(make_graph(count));
+    std::unique_ptr<ROOT> root(make_graph<ROOT>(count));
     VLT_ARCHIVE archive(base_path().c_str());
-    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, root.get());
+    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
+                  root.get());
     raw_save(*root, raw_path);
 #if VYR_BENCH_CEREAL
-    if (count <= PEER_LIMIT) peer_save(make_peer_graph(count), peer_path);
+    if (with_peer && count <= PEER_LIMIT) peer_save(make_peer_graph(count), peer_path);
 #endif
   }
   VLT_ARCHIVE archive(base_path().c_str());
   double ours = 0, raw = 0, peer = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    BENCH_ROOT* read = nullptr;
-    vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, read);
+    ROOT* read = nullptr;
+    vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>, read);
     ours += seconds_since(start);
     state.PauseTiming();
     if (!read || read->m_nodes.size() != static_cast<size_t>(count))
       state.SkipWithError("read failed");
     delete read;
     start = std::chrono::steady_clock::now();
-    BENCH_ROOT* floor = raw_load(raw_path);
+    ROOT* floor = raw_load<ROOT>(raw_path);
     raw += seconds_since(start);
     delete floor;
 #if VYR_BENCH_CEREAL
-    if (count <= PEER_LIMIT) {
+    if (with_peer && count <= PEER_LIMIT) {
       start = std::chrono::steady_clock::now();
       PEER_GRAPH g = peer_load(peer_path);
       peer += seconds_since(start);
@@ -343,16 +402,23 @@ void BM_Load(benchmark::State& state) {
 #endif
     state.ResumeTiming();
   }
-  report(state, "BM_Load", count, ours, raw, peer, file_size(path));
+  report(state, op, count, ours, raw, peer, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
 }
 
+void BM_Save(benchmark::State& state) { save_bench<BENCH_ROOT>(state, "BM_Save", true); }
+void BM_Load(benchmark::State& state) { load_bench<BENCH_ROOT>(state, "BM_Load", true); }
+void BM_SavePoly(benchmark::State& state) { save_bench<BENCH_PROOT>(state, "BM_SavePoly", false); }
+void BM_LoadPoly(benchmark::State& state) { load_bench<BENCH_PROOT>(state, "BM_LoadPoly", false); }
+
 }  // namespace
 
 BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The closing lines: each target of the archive against what this run measured.
 void print_targets() {
@@ -377,6 +443,14 @@ void print_targets() {
                   verdict(growth, 1.3));
     }
     std::printf("\n");
+  }
+  for (const char* op : {"BM_Save", "BM_Load"}) {
+    auto plain = g_results.find(std::make_pair(std::string(op), 1000000));
+    auto poly = g_results.find(std::make_pair(std::string(op) + "Poly", 1000000));
+    if (plain == g_results.end() || poly == g_results.end() || plain->second.ours <= 0) continue;
+    double ratio = poly->second.ours / plain->second.ours;
+    std::printf("%s 1M polymorphic: %.2fx the plain records (target <= 1.3x: %s)\n", op, ratio,
+                ratio <= 1.3 ? "met" : "not met");
   }
 }
 
