@@ -1301,6 +1301,38 @@ void VLT_IO::read_file(const std::string& path, std::vector<unsigned char>& byte
   ::close(fd);
 }
 
+void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+  bool created = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  if (fd < 0) fail_io("cannot open", path, errno);
+  auto give_up = [&](const char* what, int error) {
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
+    fail_io(what, path, error);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) give_up("cannot write", w < 0 ? errno : EIO);
+    done += static_cast<size_t>(w);
+  }
+  struct stat st;
+  if (!created && (::fstat(fd, &st) != 0 ||
+                   (static_cast<uint64_t>(st.st_size) > done &&
+                    ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
+    give_up("cannot write", errno);
+  if (::close(fd) != 0) {
+    int e = errno;
+    if (created) ::unlink(path.c_str());
+    fail_io("cannot close", path, e);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Tools
 

@@ -379,6 +379,12 @@ bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* ex
   return ok;
 }
 
+// Writes a segment image over the file at `path` in place: no temporary file, no rename, no
+// sync. For side segments, which live only as long as their process. A file that this call
+// created is removed again when the write fails; a file that existed is then damaged, so
+// its owner must not read it before the next successful write. Throws on failure.
+void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes);
+
 // The same transfers on a memory buffer holding a whole segment file (no archive: side
 // references are refused).
 template <class B, class T>

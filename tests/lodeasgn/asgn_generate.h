@@ -17,8 +17,8 @@ inline std::string asgn_generate_settings(int lines) {
         std::snprintf(buf, sizeof(buf), "# block %d\n", i / 10);
         break;
       case 1:
-        std::snprintf(buf, sizeof(buf), "fanout_cap = %d to=top|core_%d|reg[%d]\n", i % 97,
-                      i / 100, i % 100);
+        std::snprintf(buf, sizeof(buf), "fanout_cap = %d to=top|core_%d|reg[%d]\n", i % 97, i / 100,
+                      i % 100);
         break;
       case 2:
         std::snprintf(buf, sizeof(buf), "link_delay = \"%d.%d ns\" from=top|a_%d to=top|b_%d\n",
@@ -42,8 +42,8 @@ inline std::string asgn_generate_settings(int lines) {
                       'A' + i % 20, i % 50, i, i % 5);
         break;
       case 7:
-        std::snprintf(buf, sizeof(buf), "hdl_source_vhdl = rtl/unit_%d.vhd arg.library=lib_%d\n",
-                      i, i % 4);
+        std::snprintf(buf, sizeof(buf), "hdl_source_vhdl = rtl/unit_%d.vhd arg.library=lib_%d\n", i,
+                      i % 4);
         break;
       case 8:
         std::snprintf(buf, sizeof(buf), "net_alias = \"alias \\\"%d\\\"\" to=\"top|n %d\"\n", i, i);

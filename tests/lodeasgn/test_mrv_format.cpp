@@ -51,9 +51,9 @@ TEST_F(MrvFormat, UnchangedLoadAndCommitIsByteIdentical) {
 TEST_F(MrvFormat, ChangedLineIsWrittenInPlaceAndTheRestStays) {
   asgn_write_file(path(), k_mixed_file);
   ASSERT_EQ(0, open(true, false));
-  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(11), "40", "top|u1|reg", "alu"));
-  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(31), "2 ps"));
-  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(22), "say \"hi\"\\", "n|1"));
+  ASSERT_NE(nullptr, set(var(11), "40", "top|u1|reg", "alu"));
+  ASSERT_NE(nullptr, set(var(31), "2 ps"));
+  ASSERT_NE(nullptr, set(var(22), "say \"hi\"\\", "n|1"));
   commit();
   std::string expected = k_mixed_file;
   expected.replace(expected.find("fanout_cap = 12 to=top|u1|reg entity=alu\r\n"),
@@ -64,10 +64,27 @@ TEST_F(MrvFormat, ChangedLineIsWrittenInPlaceAndTheRestStays) {
   EXPECT_EQ(expected, asgn_read_file(path()));
 }
 
+// A second commit starts from the text the first one wrote.
+TEST_F(MrvFormat, SecondCommitRewritesFromTheFirstOnesText) {
+  asgn_write_file(path(), k_mixed_file);
+  ASSERT_EQ(0, open(true, false));
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(31), "2 ps"));
+  commit();
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(11), "40", "top|u1|reg", "alu"));
+  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(31), "3 ps"));
+  commit();
+  std::string expected = k_mixed_file;
+  expected.replace(expected.find("fanout_cap = 12"), 15, "fanout_cap = 40");
+  expected.replace(expected.find("sim_step = 10ps"), 15, "sim_step = \"3 ps\"\n");
+  EXPECT_EQ(expected, asgn_read_file(path()));
+}
+
 TEST_F(MrvFormat, AnyTextSurvivesAWriteAndARead) {
-  const std::string texts[] = {"plain", "two words", " lead and trail ", "q\"uote", "back\\slash",
-                               "new\nline", "tab\tin", "cr\rin", "#hash", "a=b", "param",
-                               "arg.library", "\x01\x1f\x7f", "utf-8 \xc3\xa9", "="};
+  const std::string texts[] = {"plain",        "two words",      " lead and trail ",
+                               "q\"uote",      "back\\slash",    "new\nline",
+                               "tab\tin",      "cr\rin",         "#hash",
+                               "a=b",          "param",          "arg.library",
+                               "\x01\x1f\x7f", "utf-8 \xc3\xa9", "="};
   ASSERT_EQ(0, open());
   ASSERT_TRUE(m_mgr.write_lock(false));
   // Parameter names hold no control characters; those texts get a plain name.
@@ -79,7 +96,7 @@ TEST_F(MrvFormat, AnyTextSurvivesAWriteAndARead) {
   for (size_t i = 0; i < sizeof(texts) / sizeof(texts[0]); ++i) {
     const std::string& t = texts[i];
     MRV_MGR_INPUT_PARAMETERS p;
-    p.set_variable_type(static_cast<MRV_VARIABLE_TYPE_ENUM>(22));
+    p.set_variable_type(var(22));
     p.set_value_string(t.c_str());
     p.set_to(t.c_str());
     p.add_argument(MRV_ARGUMENT_TYPE_NOTE, t.c_str());
@@ -141,7 +158,8 @@ TEST_F(MrvFormat, EveryMalformedLineIsRefusedWithFileAndLine) {
       {"opt_effort = high arg.colour=1", "unknown argument colour"},
       {"opt_effort = high arg.tag arg.tag=2", "argument tag given twice"},
       {"opt_effort = \"\"", "value is required for opt_effort"},
-      {"opt_effort = medium", "value medium is not a valid enumeration for opt_effort (one of: low normal high)"},
+      {"opt_effort = medium",
+       "value medium is not a valid enumeration for opt_effort (one of: low normal high)"},
       {"fanout_cap = twelve", "value twelve is not a valid integer for fanout_cap"},
       {"fanout_cap = 99999999999", "value 99999999999 is not a valid integer for fanout_cap"},
       {"keep_register = maybe", "value maybe is not a valid on/off for keep_register"},
@@ -175,13 +193,71 @@ TEST_F(MrvFormat, HeaderLineIsChecked) {
   const CASE cases[] = {
       {"", "missing header line \"vyrset 1\""},
       {"opt_effort = high\n", "missing header line \"vyrset 1\""},
-      {"vyrset 2\nopt_effort = high\n", "unsupported settings format version 2 (this library reads version 1)"},
+      {"vyrset 2\nopt_effort = high\n",
+       "unsupported settings format version 2 (this library reads version 1)"},
   };
   for (const CASE& c : cases) {
     asgn_write_file(path(), c.text);
     EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, open(true, false)) << c.text;
     EXPECT_EQ(path() + ":1: " + c.reason, m_mgr.get_last_error_text());
   }
+}
+
+// A lenient open keeps a file without header as it is and adds the header at commit, so
+// the records written read back; another version's file is refused in every mode.
+TEST_F(MrvFormat, LenientOpenOfAFileWithoutHeaderCommitsTheHeader) {
+  struct CASE {
+    const char* text;
+    const char* committed;
+  };
+  const CASE cases[] = {
+      {"", "vyrset 1\nopt_effort = low\n"},
+      {"\n", "vyrset 1\n\nopt_effort = low\n"},
+      {"# notes", "vyrset 1\n# notes\nopt_effort = low\n"},
+      {"fanout_cap = 3\n", "vyrset 1\nfanout_cap = 3\nopt_effort = low\n"},
+  };
+  for (const CASE& c : cases) {
+    asgn_write_file(path(), c.text);
+    ASSERT_EQ(0, open(false, false)) << c.text;
+    EXPECT_EQ(1u, m_mgr.get_load_errors().size()) << c.text;
+    ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(10), "low")) << c.text;
+    commit();
+    m_mgr.close_project(false);
+    EXPECT_EQ(c.committed, asgn_read_file(path())) << c.text;
+    ASSERT_EQ(0, open(true, false)) << c.text << ": " << m_mgr.get_last_error_text();
+    ASSERT_TRUE(m_mgr.read_lock());
+    MRV_MGR_INPUT_PARAMETERS q;
+    q.set_variable_type(static_cast<MRV_VARIABLE_TYPE_ENUM>(10));
+    MRV_ASSIGNMENT* found = m_mgr.get_global_assignment_ptr(q);
+    ASSERT_NE(nullptr, found) << c.text;
+    EXPECT_STREQ("low", found->get_value(false));
+    m_mgr.read_unlock();
+    m_mgr.close_project(false);
+  }
+}
+
+TEST_F(MrvFormat, OtherVersionIsRefusedInEveryMode) {
+  struct CASE {
+    bool strict, load_now;
+  };
+  asgn_write_file(path(), "vyrset 2\nopt_effort = high\n");
+  const std::string error =
+      path() + ":1: unsupported settings format version 2 (this library reads version 1)";
+  for (CASE c : {CASE{true, true}, CASE{false, true}, CASE{false, false}, CASE{true, false}}) {
+    int status = m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, c.load_now,
+                                    c.strict, false, false);
+    if (c.load_now) {
+      EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, status) << c.strict;
+      EXPECT_FALSE(m_mgr.is_project_open());
+    } else {
+      ASSERT_EQ(0, status);
+      EXPECT_FALSE(m_mgr.read_lock());
+      EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, m_mgr.get_last_error_status()) << c.strict;
+      m_mgr.close_project(false);
+    }
+    EXPECT_EQ(error, m_mgr.get_last_error_text()) << c.strict << c.load_now;
+  }
+  EXPECT_EQ("vyrset 2\nopt_effort = high\n", asgn_read_file(path()));
 }
 
 TEST_F(MrvFormat, LenientOpenReportsEveryBadLineAndKeepsItInTheFile) {
@@ -202,10 +278,11 @@ TEST_F(MrvFormat, LenientOpenReportsEveryBadLineAndKeepsItInTheFile) {
   m_mgr.get_all_assignments(&all, false);
   EXPECT_EQ(2u, all.size());
   m_mgr.write_unlock(true);
-  ASSERT_NE(nullptr, set(static_cast<MRV_VARIABLE_TYPE_ENUM>(10), "low"));
+  ASSERT_NE(nullptr, set(var(10), "low"));
   commit();
-  EXPECT_EQ("vyrset 1\nopt_effort = low\nno_such_variable = 1\nfanout_cap = \"3\nkeep_register = on\n",
-            asgn_read_file(path()));
+  EXPECT_EQ(
+      "vyrset 1\nopt_effort = low\nno_such_variable = 1\nfanout_cap = \"3\nkeep_register = on\n",
+      asgn_read_file(path()));
 }
 
 TEST_F(MrvFormat, GeneratedFileOfHundredThousandLinesRoundTrips) {
@@ -217,7 +294,7 @@ TEST_F(MrvFormat, GeneratedFileOfHundredThousandLinesRoundTrips) {
   m_mgr.get_all_assignments(&all, false);
   EXPECT_EQ(85000u, all.size());
   MRV_MGR_INPUT_PARAMETERS q;
-  q.set_variable_type(static_cast<MRV_VARIABLE_TYPE_ENUM>(11));
+  q.set_variable_type(var(11));
   q.set_to("top|core_999|reg[91]");
   MRV_ASSIGNMENT* found = m_mgr.get_instance_assignment_ptr(q);
   ASSERT_NE(nullptr, found);

@@ -9,16 +9,24 @@ namespace {
 
 const char* sample_value(MRV_VARIABLE_TYPE_ENUM type) {
   switch (mrv_get_value_type(type)) {
-    case MRV_VALUE_TYPE_BOOL: return "on";
-    case MRV_VALUE_TYPE_INT: return "3";
-    case MRV_VALUE_TYPE_DOUBLE: return "1.5";
+    case MRV_VALUE_TYPE_BOOL:
+      return "on";
+    case MRV_VALUE_TYPE_INT:
+      return "3";
+    case MRV_VALUE_TYPE_DOUBLE:
+      return "1.5";
     case MRV_VALUE_TYPE_ENUM_VALUE:
       return mrv_enum_value_to_string(mrv_get_variable_enum_value_types(type, true, 58).front());
-    case MRV_VALUE_TYPE_TIME: return "5 ns";
-    case MRV_VALUE_TYPE_FREQUENCY: return "100 MHz";
-    case MRV_VALUE_TYPE_LOCATION: return "PIN_A3";
-    case MRV_VALUE_TYPE_FILENAME: return "src/a.v";
-    default: return "top|u1";
+    case MRV_VALUE_TYPE_TIME:
+      return "5 ns";
+    case MRV_VALUE_TYPE_FREQUENCY:
+      return "100 MHz";
+    case MRV_VALUE_TYPE_LOCATION:
+      return "PIN_A3";
+    case MRV_VALUE_TYPE_FILENAME:
+      return "src/a.v";
+    default:
+      return "top|u1";
   }
 }
 
@@ -44,24 +52,31 @@ TEST(MrvTables, NumbersTheLibraryReliesOn) {
       {1317, MRV_VALUE_TYPE_STRING},
   };
   for (const ROW& r : rows) {
-    MRV_VARIABLE_TYPE_ENUM t = static_cast<MRV_VARIABLE_TYPE_ENUM>(r.type);
+    MRV_VARIABLE_TYPE_ENUM t = var(r.type);
     EXPECT_EQ(r.value_type, mrv_get_value_type(t)) << r.type;
     EXPECT_EQ(t, mrv_user_name_to_variable_type_enum(mrv_get_variable_user_name(t))) << r.type;
   }
   for (int t = 410; t <= 427; ++t) {
-    MRV_VARIABLE_TYPE_ENUM v = static_cast<MRV_VARIABLE_TYPE_ENUM>(t);
-    EXPECT_TRUE(mrv_test_file_category_target_type(v, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM,
-                                                   false, false)) << t;
+    MRV_VARIABLE_TYPE_ENUM v = var(t);
+    EXPECT_TRUE(
+        mrv_test_file_category_target_type(v, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM, false, false))
+        << t;
   }
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_SYNTH_SEED, MRV_SECTION_TYPE_OPTION_DEFAULTS));
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_PATH_ENTITY_DISPLAY, MRV_SECTION_TYPE_FLOW_SWITCHES));
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_SECTION_TYPE_CLOCK));
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CHIP_PART, MRV_SECTION_TYPE_CHIP));
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_TGROUP_MEMBER, MRV_SECTION_TYPE_TIMEGROUP));
-  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CLIQUE_MEMBER, MRV_SECTION_TYPE_CLIQUE));
+  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_SYNTH_SEED,
+                                                      MRV_SECTION_TYPE_OPTION_DEFAULTS));
+  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_PATH_ENTITY_DISPLAY,
+                                                      MRV_SECTION_TYPE_FLOW_SWITCHES));
+  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD,
+                                                      MRV_SECTION_TYPE_CLOCK));
+  EXPECT_TRUE(
+      mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CHIP_PART, MRV_SECTION_TYPE_CHIP));
+  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_TGROUP_MEMBER,
+                                                      MRV_SECTION_TYPE_TIMEGROUP));
+  EXPECT_TRUE(mrv_is_variable_allowed_in_section_type(MRV_VARIABLE_TYPE_CLIQUE_MEMBER,
+                                                      MRV_SECTION_TYPE_CLIQUE));
   EXPECT_TRUE(mrv_test_variable_trait_of(MRV_VARIABLE_TYPE_CHIP_PART, 13));
   for (int s : {6, 10, 11, 12, 13, 15, 16, 17, 21, 24, 25, 34, 35, 37, 39})
-    EXPECT_STRNE("", mrv_get_section_name(static_cast<MRV_SECTION_TYPE_ENUM>(s))) << s;
+    EXPECT_STRNE("", mrv_get_section_name(sec(s))) << s;
   EXPECT_STREQ("", mrv_get_section_name(MRV_SECTION_TYPE_NONE));
   EXPECT_STREQ("library", mrv_convert_argument_to_string(MRV_ARGUMENT_TYPE_LIBRARY));
   EXPECT_STREQ("", mrv_get_variable_user_name(MRV_VARIABLE_TYPE_NONE));
@@ -84,14 +99,14 @@ TEST(MrvTables, CoverEveryValueTypeResolutionTraitAndShape) {
       if (mrv_test_category_trait_of(*it, k, false, false, false, false)) kinds.insert(k);
     if (mrv_test_category_trait_of(*it, 5, false, false, true, false)) kinds.insert(5);
     for (MRV_SECTION_TYPE_ENUM s : mrv_get_variable_section_types(*it)) {
-      shapes.insert(mrv_variable_takes_target(s, *it)      ? 't'
+      shapes.insert(mrv_variable_takes_target(s, *it)     ? 't'
                     : mrv_variable_takes_src_dest(s, *it) ? 'p'
                                                           : 'n');
       multiple |= mrv_variable_takes_multiple_values(s, *it);
     }
     std::string reason;
-    entity_only |= MRV_REVISION_MANAGER::check_assignment(*it, false, "", sample_value(*it), "",
-                                                          "", "", "", &reason) ==
+    entity_only |= MRV_REVISION_MANAGER::check_assignment(*it, false, "", sample_value(*it), "", "",
+                                                          "", "", &reason) ==
                    MRV_REVISION_MANAGER::BAD_ENTITY;
   }
   EXPECT_EQ(10u, value_types.size());  // 1 to 10
@@ -113,12 +128,14 @@ TEST(MrvTables, EveryAcceptedAssignmentHasOneSectionType) {
     for (int shape = 0; shape < 3; ++shape)
       for (const char* entity : {"", "alu"})
         for (const char* section : {"", "clk_a"})
-          for (const char* value : {sample_value(*it), mrv_get_variable_default_value(*it, MRV_SECTION_TYPE_NONE, 58)}) {
+          for (const char* value :
+               {sample_value(*it),
+                mrv_get_variable_default_value(*it, MRV_SECTION_TYPE_NONE, 58)}) {
             const char* source = shape == 2 ? "a|b" : "";
             const char* target = shape >= 1 ? "c|d" : "";
             if (MRV_REVISION_MANAGER::check_assignment(*it, false, "", value, source, target,
-                                                       entity, section, nullptr) !=
-                MRV_REVISION_MANAGER::OK)
+                                                       entity, section,
+                                                       nullptr) != MRV_REVISION_MANAGER::OK)
               continue;
             ++accepted;
             MRV_ASSIGNMENT a(*it, nullptr, value, source, target, entity, section);
@@ -128,8 +145,8 @@ TEST(MrvTables, EveryAcceptedAssignmentHasOneSectionType) {
                           a.test_target_type_of(MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM))
                   << name << " went to section " << s;
             } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-              ADD_FAILURE() << name << " shape " << shape << " entity '" << entity
-                            << "' section '" << section << "': " << e.condition();
+              ADD_FAILURE() << name << " shape " << shape << " entity '" << entity << "' section '"
+                            << section << "': " << e.condition();
             }
           }
   }

@@ -14,8 +14,8 @@ namespace {
 
 class MrvManager : public ASGN_PROJECT {};
 
-const MRV_VARIABLE_TYPE_ENUM k_effort = static_cast<MRV_VARIABLE_TYPE_ENUM>(10);
-const MRV_VARIABLE_TYPE_ENUM k_fanout = static_cast<MRV_VARIABLE_TYPE_ENUM>(11);
+const MRV_VARIABLE_TYPE_ENUM k_effort = var(10);
+const MRV_VARIABLE_TYPE_ENUM k_fanout = var(11);
 
 MRV_MGR_INPUT_PARAMETERS request(MRV_VARIABLE_TYPE_ENUM type, const char* value,
                                  const char* target = nullptr) {
@@ -72,9 +72,9 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   m_mgr.get_all_assignments(&all, false);
   EXPECT_EQ(20001u, all.size());
   // Several values of a multi-valued variable are separate settings; an equal one is not.
-  MRV_MGR_INPUT_PARAMETERS src = request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "a.vhd");
+  MRV_MGR_INPUT_PARAMETERS src = request(var(50), "a.vhd");
   MRV_ASSIGNMENT* a = m_mgr.set_global_assignment(src);
-  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(static_cast<MRV_VARIABLE_TYPE_ENUM>(50), "b.vhd"));
+  MRV_ASSIGNMENT* b = m_mgr.set_global_assignment(request(var(50), "b.vhd"));
   EXPECT_NE(a, b);
   EXPECT_EQ(a, m_mgr.set_global_assignment(src));
   std::vector<MRV_ASSIGNMENT*> grouped;
@@ -83,6 +83,34 @@ TEST_F(MrvManager, EqualKeyUpdatesInPlaceAndAddressesStayValid) {
   EXPECT_EQ(a, grouped[grouped.size() - 2]);
   EXPECT_EQ(b, grouped.back());
   m_mgr.write_unlock(true);
+}
+
+// Records read from a file view the file's decoded texts: an update gives the record texts of
+// its own, a copy owns all of its texts and outlives the project.
+TEST_F(MrvManager, FileRecordsUpdateInPlaceAndCopiesOwnTheirTexts) {
+  ASSERT_EQ(0, open_with("net_alias = \"a \\\"b\\\"\" to=\"top|n 1\"\n"
+                         "fanout_cap = 3 to=top|x\n"));
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  std::vector<MRV_ASSIGNMENT*> all;
+  m_mgr.get_all_assignments(&all, false);
+  ASSERT_EQ(2u, all.size());
+  EXPECT_STREQ("a \"b\"", all[0]->get_value(false));
+  EXPECT_STREQ("top|n 1", all[0]->get_target());
+  MRV_ASSIGNMENT* updated = m_mgr.set_instance_assignment(request(k_fanout, "12", "top|x"));
+  EXPECT_EQ(all[1], updated);
+  EXPECT_STREQ("12", updated->get_value(false));
+  EXPECT_STREQ("top|x", updated->get_target());
+  MRV_ASSIGNMENT copy = *all[0];
+  MRV_ASSIGNMENT assigned;
+  assigned = *updated;
+  m_mgr.write_unlock(true);
+  m_mgr.close_project(false);
+  EXPECT_STREQ("a \"b\"", copy.get_value(false));
+  EXPECT_STREQ("top|n 1", copy.get_target());
+  EXPECT_STREQ("net_alias", copy.get_variable_string());
+  EXPECT_EQ(2, copy.get_line_number());
+  EXPECT_STREQ("12", assigned.get_value(false));
+  EXPECT_STREQ("top|x", assigned.get_target());
 }
 
 TEST_F(MrvManager, RefusalsGiveTheirStatus) {
@@ -98,17 +126,18 @@ TEST_F(MrvManager, RefusalsGiveTheirStatus) {
       {none, "1", "", "", "", "", 2, "", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 2, "P", MRV_REVISION_MANAGER::ILLEGAL_FREEFORM},
       {k_fanout, "1", "", "", "", "", 0, "", MRV_REVISION_MANAGER::OK},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
-      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
+      {var(12), "1.0", "", "", "alu", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {var(90), "work", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_ENTITY},
+      {MRV_VARIABLE_TYPE_CLOCK_DUTY, "40", "", "", "", "", 0, "",
+       MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_effort, "low", "", "", "", "s", 0, "", MRV_REVISION_MANAGER::BAD_SECTION_ID},
       {k_fanout, "1", "", "a", "", "", 1, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
+      {var(22), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_TARGET},
+      {var(20), "1 ns", "", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "1", "a", "b", "", "", 0, "", MRV_REVISION_MANAGER::BAD_SOURCE},
       {k_fanout, "", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
       {k_fanout, "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::BAD_VALUE},
-      {static_cast<MRV_VARIABLE_TYPE_ENUM>(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
+      {var(7), "x", "", "", "", "", 0, "", MRV_REVISION_MANAGER::UNKNOWN_VARIABLE},
   };
   ASSERT_EQ(0, open());
   ASSERT_TRUE(m_mgr.write_lock(false));
@@ -219,7 +248,8 @@ TEST_F(MrvManager, OpenSwitches) {
   m_mgr.close_project(false);
 
   // read_only: no write lock.
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev.vset", true, true, true, false,
+                                  false));
   EXPECT_STREQ("rev", m_mgr.get_active_revision_name());
   EXPECT_EQ(path(), m_mgr.get_active_revision_path());
   EXPECT_FALSE(m_mgr.write_lock(false));
@@ -228,16 +258,20 @@ TEST_F(MrvManager, OpenSwitches) {
 
   // load_now off: a malformed file opens and the first lock reports it.
   asgn_write_file(path(), "vyrset 1\nopt_effort = medium\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false, false));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, false, true, false,
+                                  false));
   EXPECT_FALSE(m_mgr.read_lock());
   EXPECT_EQ(MRV_REVISION_MANAGER::LOAD_FAILED, m_mgr.get_last_error_status());
-  EXPECT_EQ(path() + ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
-            m_mgr.get_last_error_text());
+  EXPECT_EQ(
+      path() +
+          ":2: value medium is not a valid enumeration for opt_effort (one of: low normal high)",
+      m_mgr.get_last_error_text());
   m_mgr.close_project(false);
 
   // keep_backup: the previous file stays beside the new one.
   asgn_write_file(path(), "vyrset 1\nopt_effort = low\n");
-  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false, true));
+  ASSERT_EQ(0, m_mgr.open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false,
+                                  true));
   set(k_effort, "high");
   commit();
   EXPECT_EQ("vyrset 1\nopt_effort = low\n", asgn_read_file(path() + ".bak"));
@@ -345,7 +379,8 @@ TEST_F(MrvManager, TwoProcessesNeverInterleaveTheFile) {
         exit_codes[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
     }
     MRV_MANAGER reader;
-    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false, false))
+    ASSERT_EQ(0, reader.open_project(m_dir.path().c_str(), "proj", "rev", true, true, true, false,
+                                     false))
         << reader.get_last_error_text();
     ASSERT_TRUE(reader.read_lock());
     std::vector<MRV_ASSIGNMENT*> all;

@@ -150,9 +150,11 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
     VYR_TYPE* element = new VYR_LOGIC_TYPE(info("bit", "", ""), false);
     VYR_TYPE* first = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(1, 0, true), element, false));
     VYR_TYPE* second = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(2, 0, true), nullptr, false));
-    second->set_element(element);
+    // set_element refuses such sharing; the field is set directly to write the damage.
+    VYR_TYPE*& shared = static_cast<VYR_ARRAY_TYPE*>(second)->m_element_type;
+    shared = element;
     ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, &db));
-    second->set_element(nullptr);
+    shared = nullptr;
     EXPECT_TRUE(first->get_element());
   }
   VYR_TYPE_DB* read = nullptr;
@@ -161,10 +163,10 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
   {
     // An array that is its own element.
     VYR_ARRAY_TYPE loop(VYR_RANGE(1, 0, true), nullptr, false);
-    loop.set_element(&loop);
+    loop.m_element_type = &loop;
     VYR_TYPE* root = &loop;
     ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, root));
-    loop.set_element(nullptr);
+    loop.m_element_type = nullptr;
   }
   VYR_TYPE* type = nullptr;
   EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, type), VLT_DATABASE_EXCEPTION);

@@ -8,8 +8,6 @@
 
 namespace {
 
-MRV_VARIABLE_TYPE_ENUM t(int type) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(type); }
-
 struct PREFIX_CASE {
   int type;
   const char* prefix;
@@ -31,7 +29,7 @@ TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
     threads.emplace_back([&wrong, i] {
       for (int round = 0; round < 200; ++round)
         for (const PREFIX_CASE& c : prefix_table)
-          if (std::string(vyr_parameter_type_to_prefix(t(c.type))) != c.prefix) ++wrong[i];
+          if (std::string(vyr_parameter_type_to_prefix(var(c.type))) != c.prefix) ++wrong[i];
     });
   }
   for (std::thread& th : threads) th.join();
@@ -40,9 +38,9 @@ TEST(ParamPrefix, FirstCallsFromManyThreadsAgree) {
 
 TEST(ParamPrefix, TypeToPrefixGivesTheTableAndEmptyForOtherTypes) {
   for (const PREFIX_CASE& c : prefix_table)
-    EXPECT_STREQ(vyr_parameter_type_to_prefix(t(c.type)), c.prefix) << c.type;
+    EXPECT_STREQ(vyr_parameter_type_to_prefix(var(c.type)), c.prefix) << c.type;
   for (int other : {0, 303, 409, 428, 156, -1})
-    EXPECT_STREQ(vyr_parameter_type_to_prefix(t(other)), "") << other;
+    EXPECT_STREQ(vyr_parameter_type_to_prefix(var(other)), "") << other;
 }
 
 TEST(ParamPrefix, PrefixToTypeInvertsTheTableWithoutRegardToCase) {
@@ -88,7 +86,10 @@ TEST(ParamConvertNumber, EachStageOnItsOwn) {
       // Stage 1: quoted radix literals and unsigned decimals.
       {vyr_parameter_convert_radix_literal, "42", true, "D\"42\""},
       {vyr_parameter_convert_radix_literal, "b\"10x1\"", true, "B\"10-1\""},
-      {vyr_parameter_convert_radix_literal, "B\"1X\"tail x", true, "B\"1-\"tail -"},
+      {vyr_parameter_convert_radix_literal, "B\"1X\"tail x", false, ""},  // text after the quote
+      {vyr_parameter_convert_radix_literal, "h\"f\"\"", false, ""},
+      {vyr_parameter_convert_radix_literal, "2\"", false, ""},
+      {vyr_parameter_convert_radix_literal, "42\"7", false, ""},
       {vyr_parameter_convert_radix_literal, "x\"ff\"", true, "H\"ff\""},
       {vyr_parameter_convert_radix_literal, "h\"0aF\"", true, "H\"0aF\""},
       {vyr_parameter_convert_radix_literal, "q\"17\"", true, "O\"17\""},
@@ -158,6 +159,8 @@ TEST(ParamConvertNumber, StagesInOrderAndTheFirstThatAppliesWins) {
       {"8'sh1", false, ""},
       {"-8'd0", false, ""},
       {"hello", false, ""},
+      {"", false, ""},
+      {"2\"", false, ""},
   };
   for (const CONVERT_CASE& c : cases) {
     std::string result = "stale";
@@ -172,11 +175,20 @@ TEST(ParamConvertNumber, SizesAreBoundedAndDecimalsSaturateAtSixtyFourBits) {
   const CONVERT_CASE cases[] = {
       {"2000000000'b1", false, ""},
       {"99999999999999999999'b1", false, ""},
+      // The size reads as atoi reads it: blanks, a sign, digits up to the first other character.
       {"--8'd5", false, ""},
-      {"-+8'd5", false, ""},
-      {"+8'd5", false, ""},
-      {" 8'd5", false, ""},
-      {"8x'd5", false, ""},
+      {"-+8'd5", true, "B\"11111011\""},
+      {"+8'd5", true, "B\"00000101\""},
+      {" 8'd5", true, "B\"00000101\""},
+      {"8x'd5", true, "B\"00000101\""},
+      {"+4'b1", true, "B\"0001\""},
+      {" \t4'b1", true, "B\"0001\""},
+      {"8x'b1", true, "B\"00000001\""},
+      {"4 2'b1", true, "B\"0001\""},
+      {" -4'b1", false, ""},
+      {"x'b1", false, ""},
+      {"-0'b1", false, ""},
+      {"+'b1", false, ""},
       {over_size + "'b1", false, ""},
       {max_size + "'b1", true,
        quoted_bits(std::string(VYR_PARAMETER_MAX_LITERAL_SIZE - 1, '0') + "1")},
@@ -193,6 +205,16 @@ TEST(ParamConvertNumber, SizesAreBoundedAndDecimalsSaturateAtSixtyFourBits) {
     std::string result = "stale";
     EXPECT_EQ(vyr_parameter_convert_number(c.text, &result), c.ok) << c.text;
     EXPECT_EQ(result, c.result) << c.text;
+  }
+}
+
+TEST(ParamConvertNumber, ResultsConvertAgainToThemselves) {
+  for (const char* text : {"42", "0", "b\"10x1\"", "x\"ff\"", "q\"17\"", "8'hF0", "'hzX", "-8'd5",
+                           "'d5", "-5", "17", "B\"01ZL\"", "D\"+7\"", "4'b1_0"}) {
+    std::string once, twice;
+    ASSERT_TRUE(vyr_parameter_convert_number(text, &once)) << text;
+    EXPECT_TRUE(vyr_parameter_convert_number(once, &twice)) << text;
+    EXPECT_EQ(once, twice) << text;
   }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <sstream>
 
+#include "pyr_basics/pyr_basics.h"
+#include "pyr_selftest/pyr_selftest.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_test_support.h"
 #include "vyr_type_sys.h"
@@ -23,6 +26,22 @@ const VYR_TYPE* linear_find(const VYR_TYPE_DB& db, const VYR_TYPE& t) {
   }
   return nullptr;
 }
+
+VYR_TYPE* copy_of(const VYR_TYPE* t) {
+  switch (t->type()) {
+    case VYR_TYPE_ENUM::LOGIC: return new VYR_LOGIC_TYPE(*static_cast<const VYR_LOGIC_TYPE*>(t));
+    case VYR_TYPE_ENUM::SCALAR: return new VYR_SCALAR_TYPE(*static_cast<const VYR_SCALAR_TYPE*>(t));
+    default: return new VYR_ARRAY_TYPE(*static_cast<const VYR_ARRAY_TYPE*>(t));
+  }
+}
+
+// A logic type that notes its deletion.
+struct NOTED_TYPE : VYR_LOGIC_TYPE {
+  explicit NOTED_TYPE(bool* deleted)
+      : VYR_LOGIC_TYPE(VYR_TYPE_BASIC_INFO{"bit", "", ""}, false), m_deleted(deleted) {}
+  ~NOTED_TYPE() override { *m_deleted = true; }
+  bool* m_deleted;
+};
 
 }  // namespace
 
@@ -95,7 +114,7 @@ TEST(VyrTypeDb, RemoveHandsBackTheStoredType) {
   EXPECT_NE(nullptr, db.create_array_type(r(15, 0)));
 }
 
-TEST(VyrTypeDb, IndexedLookupAgreesWithAWalkOverTheDatabase) {
+TEST(VyrTypeDb, LookupAgreesWithAWalkOverTheDatabase) {
   VYR_TYPE_DB db;
   std::mt19937 rng(7);
   std::vector<VYR_TYPE*> kept;
@@ -117,6 +136,72 @@ TEST(VyrTypeDb, IndexedLookupAgreesWithAWalkOverTheDatabase) {
       EXPECT_EQ(linear_find(db, probe), db.find_in_db(&probe));
     }
   }
+}
+
+// A stored type changed after it was added is found, interned and removed as it is now.
+TEST(VyrTypeDb, StoredTypesChangedAfterAddingAreFoundAsTheyAreNow) {
+  typedef void (*CHANGE)(VYR_TYPE*);
+  const struct {
+    const char* name;
+    VYR_TYPE* (*make)(VYR_TYPE_DB&);
+    CHANGE change;
+  } cases[] = {
+      {"name", [](VYR_TYPE_DB& db) { return db.create_logic_type(info("std_logic")); },
+       [](VYR_TYPE* t) { t->set_name("std_ulogic"); }},
+      {"library", [](VYR_TYPE_DB& db) { return db.create_logic_type(info("std_logic")); },
+       [](VYR_TYPE* t) { t->set_library("work"); }},
+      {"package", [](VYR_TYPE_DB& db) { return db.create_scalar_type(info("integer"), r(0, 7)); },
+       [](VYR_TYPE* t) { t->set_package("pkg"); }},
+      {"signedness", [](VYR_TYPE_DB& db) { return db.create_logic_type(info("std_logic")); },
+       [](VYR_TYPE* t) { static_cast<VYR_LOGIC_TYPE*>(t)->m_is_signed = false; }},
+      {"element", [](VYR_TYPE_DB& db) { return db.create_array_type(r(7, 0)); },
+       [](VYR_TYPE* t) { t->set_element(new VYR_ARRAY_TYPE(r(3, 0), nullptr, false)); }},
+      {"nested element", [](VYR_TYPE_DB& db) { return db.create_2d_array_type(r(7, 0), r(1, 0)); },
+       [](VYR_TYPE* t) { t->get_element()->set_name("inner"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VYR_TYPE_DB db;
+    db.create_array_type(r(1, 1));
+    VYR_TYPE* stored = c.make(db);
+    c.change(stored);
+    std::unique_ptr<VYR_TYPE> probe(copy_of(stored));
+    EXPECT_EQ(stored, db.find_in_db(probe.get()));
+    EXPECT_EQ(stored, db.add_type(copy_of(stored)));
+    EXPECT_EQ(2u, db.size());
+    EXPECT_EQ(stored, db.remove_type(probe.get()));
+    EXPECT_EQ(1u, db.size());
+    EXPECT_EQ(nullptr, db.find_in_db(probe.get()));
+    delete stored;
+  }
+}
+
+// set_element owns what it is given: the replaced element goes, and an array that would
+// contain itself is refused.
+TEST(VyrType, SetElementDeletesWhatItReplacesAndRefusesLoops) {
+  bool first_gone = false, second_gone = false;
+  VYR_ARRAY_TYPE a(r(1, 0), new NOTED_TYPE(&first_gone), false);
+  a.set_element(a.get_element());
+  EXPECT_FALSE(first_gone);
+  a.set_element(new NOTED_TYPE(&second_gone));
+  EXPECT_TRUE(first_gone);
+  EXPECT_FALSE(second_gone);
+  a.set_element(nullptr);
+  EXPECT_TRUE(second_gone);
+  // An element taken from the chain being replaced stays alive.
+  VYR_ARRAY_TYPE* inner = new VYR_ARRAY_TYPE(r(3, 0), nullptr, false);
+  a.set_element(new VYR_ARRAY_TYPE(r(2, 0), inner, false));
+  a.set_element(inner);
+  EXPECT_EQ(inner, a.get_element());
+  EXPECT_EQ(2u, a.size_dimension());
+  EXPECT_INTERNAL_ERROR(a.set_element(&a), "element != this && !element->contains(this)");
+  VYR_ARRAY_TYPE* outer = new VYR_ARRAY_TYPE(r(5, 0), nullptr, false);
+  outer->m_element_type = &a;  // an array that holds a, not owned here
+  EXPECT_INTERNAL_ERROR(inner->set_element(outer), "element != this && !element->contains(this)");
+  outer->m_element_type = nullptr;
+  delete outer;
+  EXPECT_EQ(inner, a.get_element());
+  EXPECT_EQ(nullptr, inner->get_element());
 }
 
 TEST(VyrType, CopiesAreDeepAndKeepEveryField) {
@@ -170,6 +255,14 @@ TEST(VyrTypeDb, DebugDumpIsWrittenOnlyWhenSwitchedOn) {
   std::ostringstream on;
   db.dump_debug_file(on);
   cfg_clear_override("dump_vyr_type_info");
+  // The self-test value switches it on too, in any letter case, and only with "on".
+  for (const char* value : {"on", "ON", "off", "1"}) {
+    tst_set_value("General Section", "VYR_TYPE_INFO_TEST", value);
+    std::ostringstream test;
+    db.dump_debug_file(test);
+    tst_clear_values();
+    EXPECT_EQ(gen_stricmp(value, "on") == 0 ? on.str() : "", test.str()) << value;
+  }
   EXPECT_EQ(
       "VYR_TYPE object database info (VYR_TYPE_DB dump):\n"
       "Database size: 3\n"

@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <cstring>
+#include <thread>
 
 #include "asgn_test_util.h"
 #include "pyr_notes/pyr_msgs.h"
@@ -14,8 +15,6 @@
 #include "vyr_tools_sys.h"
 
 namespace {
-
-MRV_VARIABLE_TYPE_ENUM var(int n) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(n); }
 
 // The process-wide manager with a project in a temporary directory.
 class VyrTools : public ::testing::Test {

@@ -200,12 +200,63 @@ TEST(LocationParser, FieldsOfTheDocumentedForms) {
 TEST(LocationParser, NumbersSaturateAndWordsHaveNoLengthLimit) {
   EXPECT_EQ(asgn_of(parse("Pad_99999999999")), "Pad_2147483647");
   EXPECT_EQ(asgn_of(parse("SEXP-99999999999")), "SEXP-2147483647");
-  EXPECT_EQ(parse("LC2147483648").index, 2147483646);
+  // A number counted from 1 is held to the field's range after the one is taken off.
+  EXPECT_EQ(parse("LC2147483648").index, 2147483647);
+  EXPECT_EQ(parse("LC2888888888").index, 2147483647);
+  EXPECT_EQ(parse("LCCOMB_X1_Y2_N2888888888").index, 2147483647);
+  EXPECT_EQ(parse("LC-2147483647").index, INT32_MIN);
   std::string word(300, 'w');
   VYR_PARSED_LOCATION l = parse(("_ELA_1_" + word + " rest").c_str());
   EXPECT_EQ(l.type, LOC::ELA_NAMED);
   EXPECT_EQ(std::string(l.pin_name.c_str()), word);
   EXPECT_EQ(asgn_of(l), "_ELA_1_" + word);
+}
+
+// Written back, a parsed location reads as the same kind with the same fields: where the
+// kind's usual form would lose it, another form of the kind is written. Kinds 21 and 38 keep
+// only their index.
+TEST(LocationWriters, AssignmentFormReadsBackAsTheSameLocation) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"LCCOMB2_3_B4", "LCCOMB2_3_B4"},
+      {"lcff1_1_a1", "LCFF1_1_A1"},
+      {"LABCELL3_1_C2", "LABCELL3_1_C2"},
+      {"FF_X-3_Y4_N5", "FF_X-3_Y4_N5"},
+      {"OSKUCELL_X-1_Y-1_N0", "OSKUCELL_X-1_Y-1_N0"},
+      {"LC_X-1_Y2_N3", "LC_X-1_Y2_N3"},
+      {"PLL_X-4_Y1_N2", "PLL_X-4_Y1_N2"},
+      {"CUSTOM_REGION_X1_Y-2_X3_Y4", "CUSTOM_REGION_X1_Y-2_X3_Y4"},
+      {"CUSTOM_REGION_X1_Y2_X3_Y-4", "CUSTOM_REGION_X1_Y2_X3_Y-4"},
+      {"LC2888888888", "LC2147483648"},
+      // As they are written anyway.
+      {"LCCOMB_X12_Y5_N3", "LCCOMB_X12_Y5_N3"},
+      {"lc3_b12", "LC3_B12"},
+      {"CUSTOM_REGION_X1_Y2_X3_Y4", "CUSTOM_REGION_X1_Y2_X3_Y4"},
+      {"Section_X1_Y2_N2888888888", "Section_2147483648"},
+      // Kinds 21 and 38 drop the coordinates, as they are meant to.
+      {"Section_X1_Y2_N3", "Section_4"},
+      {"Fast_Region_X1_Y2_N3", "Fast_Region_4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    VYR_PARSED_LOCATION l = parse(c.text);
+    std::string written = asgn_of(l);
+    EXPECT_EQ(written, c.written);
+    VYR_PARSED_LOCATION back = parse(written.c_str());
+    EXPECT_EQ(back.type, l.type);
+    if (l.type != LOC::SECTION && l.type != LOC::FAST_REGION) {
+      EXPECT_EQ(std::vector<int>({back.index, back.row, back.col, back.gol_row, back.gol_col,
+                                  back.row_1, back.col_1, back.x, back.y}),
+                std::vector<int>({l.index, l.row, l.col, l.gol_row, l.gol_col, l.row_1, l.col_1,
+                                  l.x, l.y}));
+    }
+  }
+  // A kind 30 location still writes the name it shares with kind 20.
+  VYR_PARSED_LOCATION alias = parse("HAJ_B3");
+  alias.type = LOC::HAJ_ALIAS;
+  EXPECT_EQ(asgn_of(alias), "HAJ_B3");
 }
 
 TEST(LocationRegion, TheGrammarFormsAndTheirWriters) {
