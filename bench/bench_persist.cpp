@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "vyr_bench_support.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_sys.h"
 
@@ -302,24 +303,34 @@ PEER_GRAPH peer_load(const std::string& path) {
 
 constexpr int PEER_LIMIT = 1000000;
 
-// Per operation and record count: ms of this library, the floor and the peer (0: not run).
+// The seconds of one run of each side (peer: empty when not run).
+struct TIMES {
+  std::vector<double> ours, raw, peer;
+};
+
+// Per operation and record count: medians over the runs of this library's time and of its
+// ratios to the floor and the peer (0: not run).
 struct RESULT {
-  double ours = 0, raw = 0, peer = 0;
+  double ours = 0, to_raw = 0, to_peer = 0;
 };
 std::map<std::pair<std::string, int>, RESULT> g_results;
 
-void report(benchmark::State& state, const char* op, int count, double ours, double raw,
-            double peer, size_t bytes) {
-  double runs = static_cast<double>(state.iterations());
-  g_results[std::make_pair(std::string(op), count)] = RESULT{ours / runs, raw / runs, peer / runs};
-  state.counters["ours_ms"] = ours / runs * 1e3;
-  state.counters["raw_ms"] = raw / runs * 1e3;
-  state.counters["ns_per_record"] = ours / runs / count * 1e9;
+void report(benchmark::State& state, const char* op, int count, const TIMES& t, size_t bytes) {
+  std::vector<double> to_raw, to_peer;
+  for (size_t i = 0; i < t.ours.size(); ++i) {
+    to_raw.push_back(t.ours[i] / t.raw[i]);
+    if (i < t.peer.size()) to_peer.push_back(t.ours[i] / t.peer[i]);
+  }
+  RESULT r{vyr_bench_median(t.ours), vyr_bench_median(to_raw), vyr_bench_median(to_peer)};
+  g_results[std::make_pair(std::string(op), count)] = r;
+  state.counters["ours_ms"] = r.ours * 1e3;
+  state.counters["raw_ms"] = vyr_bench_median(t.raw) * 1e3;
+  state.counters["ns_per_record"] = r.ours / count * 1e9;
   state.counters["bytes_per_record"] = static_cast<double>(bytes) / count;
-  state.counters["ratio_to_raw"] = ours / raw;
-  if (peer > 0) {
-    state.counters["peer_ms"] = peer / runs * 1e3;
-    state.counters["ratio_to_peer"] = ours / peer;
+  state.counters["ratio_to_raw"] = r.to_raw;
+  if (!t.peer.empty()) {
+    state.counters["peer_ms"] = vyr_bench_median(t.peer) * 1e3;
+    state.counters["ratio_to_peer"] = r.to_peer;
   }
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
@@ -336,26 +347,26 @@ void save_bench(benchmark::State& state, const char* op, bool with_peer) {
   PEER_GRAPH peer_graph;
   if (with_peer && count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
 #endif
-  double ours = 0, raw = 0, peer = 0;
+  TIMES t;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
                   root.get());
-    ours += seconds_since(start);
+    t.ours.push_back(seconds_since(start));
     state.PauseTiming();
     start = std::chrono::steady_clock::now();
     raw_save(*root, raw_path);
-    raw += seconds_since(start);
+    t.raw.push_back(seconds_since(start));
 #if VYR_BENCH_CEREAL
     if (!peer_graph.empty()) {
       start = std::chrono::steady_clock::now();
       peer_save(peer_graph, peer_path);
-      peer += seconds_since(start);
+      t.peer.push_back(seconds_since(start));
     }
 #endif
     state.ResumeTiming();
   }
-  report(state, op, count, ours, raw, peer, file_size(path));
+  report(state, op, count, t, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
@@ -378,31 +389,31 @@ void load_bench(benchmark::State& state, const char* op, bool with_peer) {
 #endif
   }
   VLT_ARCHIVE archive(base_path().c_str());
-  double ours = 0, raw = 0, peer = 0;
+  TIMES t;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     ROOT* read = nullptr;
     vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>, read);
-    ours += seconds_since(start);
+    t.ours.push_back(seconds_since(start));
     state.PauseTiming();
     if (!read || read->m_nodes.size() != static_cast<size_t>(count))
       state.SkipWithError("read failed");
     delete read;
     start = std::chrono::steady_clock::now();
     ROOT* floor = raw_load<ROOT>(raw_path);
-    raw += seconds_since(start);
+    t.raw.push_back(seconds_since(start));
     delete floor;
 #if VYR_BENCH_CEREAL
     if (with_peer && count <= PEER_LIMIT) {
       start = std::chrono::steady_clock::now();
       PEER_GRAPH g = peer_load(peer_path);
-      peer += seconds_since(start);
+      t.peer.push_back(seconds_since(start));
       if (g.size() != static_cast<size_t>(count)) state.SkipWithError("peer read failed");
     }
 #endif
     state.ResumeTiming();
   }
-  report(state, op, count, ours, raw, peer, file_size(path));
+  report(state, op, count, t, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
@@ -413,6 +424,39 @@ void BM_Load(benchmark::State& state) { load_bench<BENCH_ROOT>(state, "BM_Load",
 void BM_SavePoly(benchmark::State& state) { save_bench<BENCH_PROOT>(state, "BM_SavePoly", false); }
 void BM_LoadPoly(benchmark::State& state) { load_bench<BENCH_PROOT>(state, "BM_LoadPoly", false); }
 
+// The closing lines: each archive target against what this run measured, then the verdict.
+void print_targets() {
+  std::vector<std::string> missed;
+  std::string met;
+  char line[160];
+  auto check = [&](const char* what, double value, double limit) {
+    std::snprintf(line, sizeof line, "%s %.2fx (<= %.1fx)", what, value, limit);
+    std::printf("%s: %s\n", line, vyr_bench_verdict(value <= limit));
+    if (value <= limit)
+      met += std::string(met.empty() ? "" : ", ") + line;
+    else
+      missed.push_back(line);
+  };
+  auto at = [&](const std::string& op, int n) -> const RESULT* {
+    auto it = g_results.find(std::make_pair(op, n));
+    return it == g_results.end() ? nullptr : &it->second;
+  };
+  for (std::string op : {"save", "load"}) {
+    std::string name = op == "save" ? "BM_Save" : "BM_Load";
+    const RESULT* mid = at(name, 1000000);
+    if (mid) check((op + " 1M / raw dump").c_str(), mid->to_raw, 2.5);
+    if (mid && mid->to_peer > 0) check((op + " 1M / cereal").c_str(), mid->to_peer, 0.5);
+    const RESULT* poly = at(name + "Poly", 1000000);
+    if (mid && poly) check((op + " 1M polymorphic / plain").c_str(), poly->ours / mid->ours, 1.3);
+    const RESULT* small = at(name, 250000);
+    const RESULT* large = at(name, 4000000);
+    if (small && large)
+      check((op + " per record 4M / 250k").c_str(),
+            (large->ours / 4000000) / (small->ours / 250000), 1.3);
+  }
+  bench_print_targets(missed, met);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -420,45 +464,8 @@ BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit
 BENCHMARK(BM_SavePoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The closing lines: each target of the archive against what this run measured.
-void print_targets() {
-  auto verdict = [](double value, double limit) { return value <= limit ? "met" : "not met"; };
-  for (const char* op : {"BM_Save", "BM_Load"}) {
-    auto at = [&](int n) -> const RESULT* {
-      auto it = g_results.find(std::make_pair(std::string(op), n));
-      return it == g_results.end() ? nullptr : &it->second;
-    };
-    const RESULT* mid = at(1000000);
-    if (mid && mid->raw > 0)
-      std::printf("%s 1M: %.2fx the raw dump (target <= 2.5x: %s)", op, mid->ours / mid->raw,
-                  verdict(mid->ours / mid->raw, 2.5));
-    if (mid && mid->peer > 0)
-      std::printf(", %.2fx cereal (target <= 0.5x: %s)", mid->ours / mid->peer,
-                  verdict(mid->ours / mid->peer, 0.5));
-    const RESULT* small = at(250000);
-    const RESULT* large = at(4000000);
-    if (small && large && small->ours > 0) {
-      double growth = (large->ours / 4000000) / (small->ours / 250000);
-      std::printf(", per record at 4M %.2fx that at 250k (target <= 1.3x: %s)", growth,
-                  verdict(growth, 1.3));
-    }
-    std::printf("\n");
-  }
-  for (const char* op : {"BM_Save", "BM_Load"}) {
-    auto plain = g_results.find(std::make_pair(std::string(op), 1000000));
-    auto poly = g_results.find(std::make_pair(std::string(op) + "Poly", 1000000));
-    if (plain == g_results.end() || poly == g_results.end() || plain->second.ours <= 0) continue;
-    double ratio = poly->second.ours / plain->second.ours;
-    std::printf("%s 1M polymorphic: %.2fx the plain records (target <= 1.3x: %s)\n", op, ratio,
-                ratio <= 1.3 ? "met" : "not met");
-  }
-}
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!vyr_bench_run(argc, argv)) return 1;
   print_targets();
   return 0;
 }
