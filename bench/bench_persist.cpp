@@ -48,16 +48,21 @@ void xfr_node_fields(NODE& n, VYR_VLT_SEGMENT& s) {
   s.xfr_obj_ref(&n.m_other, &REF::s_thunk);
 }
 
-// The plain record.
-class BENCH_NODE {
- public:
-  VYR_MEM_OPERATORS
-  typedef BENCH_NODE REF;
-  static VLT_CLASS_THUNK<BENCH_NODE> s_thunk;
+// The fields of both record kinds.
+template <class REF_CLASS>
+struct BENCH_FIELDS {
+  typedef REF_CLASS REF;
   int32_t m_id = 0;
   int32_t m_value = 0;
-  BENCH_NODE* m_next = nullptr;
-  BENCH_NODE* m_other = nullptr;
+  REF_CLASS* m_next = nullptr;
+  REF_CLASS* m_other = nullptr;
+};
+
+// The plain record.
+class BENCH_NODE : public BENCH_FIELDS<BENCH_NODE> {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<BENCH_NODE> s_thunk;
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     xfr_node_fields<BENCH_NODE, BENCH_NODE>(*this, s);
@@ -66,15 +71,10 @@ class BENCH_NODE {
 
 // The polymorphic record: a concrete class of an abstract family, referred to through the
 // family's root, so every reference takes the polymorphic path.
-class BENCH_PBASE : public VLT_VIRTUAL_OBJECT {
+class BENCH_PBASE : public VLT_VIRTUAL_OBJECT, public BENCH_FIELDS<BENCH_PBASE> {
  public:
   VYR_MEM_OPERATORS
-  typedef BENCH_PBASE REF;
   static VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> s_thunk;
-  int32_t m_id = 0;
-  int32_t m_value = 0;
-  BENCH_PBASE* m_next = nullptr;
-  BENCH_PBASE* m_other = nullptr;
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     xfr_node_fields<BENCH_PBASE, BENCH_PBASE>(*this, s);

@@ -1044,20 +1044,27 @@ void build_head(VLT_SEGMENT_STATE& s, uint64_t session, bool side, OUTBUF& head)
 
 }  // namespace
 
+// Transfers the root into s.out and builds the header and class table into `head`; false
+// (state reset) when the transfer gives up.
+bool VLT_IO::transfer_segment(VLT_SEGMENT_STATE& s, VLT_ARCHIVE* archive, bool side,
+                              const std::function<bool(VLT_BASE_SEGMENT&)>& xfr, void* head) {
+  s.reset();
+  s.archive = archive;
+  s.side = side;
+  if (!s.transfer(xfr)) {
+    s.reset();
+    return false;
+  }
+  build_head(s, side && archive ? archive->m_session : 0, side, *static_cast<OUTBUF*>(head));
+  return true;
+}
+
 bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive, bool side,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state) {
   VLT_SEGMENT_STATE& s = *state;
-  s.reset();
-  s.archive = archive;
-  s.side = side;
-  bool ok = s.transfer(xfr);
-  if (!ok) {
-    s.reset();
-    return false;
-  }
   OUTBUF head;
-  build_head(s, side && archive ? archive->m_session : 0, side, head);
+  if (!transfer_segment(s, archive, side, xfr, &head)) return false;
   out.resize(head.size() + s.out.size());
   std::memcpy(out.data(), head.data(), head.size());
   if (s.out.size()) std::memcpy(out.data() + head.size(), s.out.data(), s.out.size());
@@ -1069,16 +1076,8 @@ bool VLT_IO::write_segment_file(const std::string& path, VLT_ARCHIVE* archive, b
                                 const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                                 VLT_SEGMENT_STATE* state, bool durable) {
   VLT_SEGMENT_STATE& s = *state;
-  s.reset();
-  s.archive = archive;
-  s.side = side;
-  bool ok = s.transfer(xfr);
-  if (!ok) {
-    s.reset();
-    return false;
-  }
   OUTBUF head;
-  build_head(s, side && archive ? archive->m_session : 0, side, head);
+  if (!transfer_segment(s, archive, side, xfr, &head)) return false;
   try {
     write_file_parts(path, {{head.data(), head.size()}, {s.out.data(), s.out.size()}}, durable);
   } catch (...) {

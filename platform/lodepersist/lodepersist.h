@@ -322,6 +322,9 @@ struct VLT_IO {
                                  VLT_SEGMENT_STATE* state, bool durable);
   static void read_file(const std::string& path, std::vector<unsigned char>& bytes);
   static VLT_SEGMENT_STATE* new_state(bool reading);
+  // The transfer shared by the two writes; `head` is the engine's output buffer.
+  static bool transfer_segment(VLT_SEGMENT_STATE& state, VLT_ARCHIVE* archive, bool side,
+                               const std::function<bool(VLT_BASE_SEGMENT&)>& xfr, void* head);
   static void delete_state(VLT_SEGMENT_STATE* state);
 };
 
