@@ -418,6 +418,7 @@ bool VYR_TIME_OPTION::value_is_ok(const std::string& text) {
 // Cliques
 
 VYR_CLIQUE_TYPE_OPTION::~VYR_CLIQUE_TYPE_OPTION() {
+  if (vlt_discarding()) return;  // a failed read: the members may be gone
   for (VYR_MEMBER_OF_OPTION* member : m_members) {
     VYR_ASSERT_TEXT(member != nullptr, "member != 0");
     member->become_member_of(nullptr);
@@ -467,11 +468,11 @@ void VYR_CLIQUE_TYPE_OPTION::remove_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique
 }
 
 VYR_MEMBER_OF_OPTION::~VYR_MEMBER_OF_OPTION() {
-  if (m_clique) m_clique->remove_member(this);
+  if (m_clique && !vlt_discarding()) m_clique->remove_member(this);
 }
 
 VYR_SUBCLIQUE_OF_OPTION::~VYR_SUBCLIQUE_OF_OPTION() {
-  if (m_clique) m_clique->remove_subclique(this);
+  if (m_clique && !vlt_discarding()) m_clique->remove_subclique(this);
 }
 
 VYR_INSTANCE_NAME* VYR_MEMBER_OF_OPTION::get_clique_name() const {

@@ -353,7 +353,7 @@ void VYR_SECTION::unlink() {
 
 VYR_SECTION::~VYR_SECTION() {
   m_parent = nullptr;
-  unlink();
+  if (!vlt_discarding()) unlink();  // a failed read: the ring's neighbours may be gone
   destroy_all_assignments();
   m_section_cols.destroy_all_sections();
   std::string().swap(m_section_id);
