@@ -3,6 +3,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 
@@ -406,4 +407,17 @@ void VYR_ASGN_CONTAINER::copy_to(VYR_CLONE_TOOLKIT*, VYR_ASGN_CONTAINER*) const 
 void VYR_ASGN_CONTAINER::debug_dump(std::ostream& out) const {
   out << "VYR_ASGN_CONTAINER\n";
   for (auto& entry : m_asgns) entry.second->debug_dump(out);
+}
+
+// Every entry once, and a manager for the lookups when there are entries.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASGN_CONTAINER* container) {
+  typedef VYR_READ_CHECKS C;
+  C::of(s).add(C::OWN, [container] {
+    std::vector<VYR_ASSIGNMENT*> entries;
+    for (auto it = container->begin_assignment(); it != container->end_assignment(); ++it)
+      entries.push_back(*it);
+    C::check_entries(entries, "null assignment", "assignment listed twice");
+    if (!entries.empty() && !container->get_asgn_info_mgr())
+      C::fail("assignments without a record manager");
+  });
 }

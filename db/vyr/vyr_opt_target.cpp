@@ -7,6 +7,7 @@
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_init_order.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -595,4 +596,31 @@ void VYR_OPTION_TARGET::debug_dump(std::ostream& out) const {
     out << "\toption[" << index++ << "] " << std::hex << reinterpret_cast<uintptr_t>(o)
         << std::dec << "\n";
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+// Both lists hold each option once; an option of the target list names this target as its
+// target, one of the source list as its source, and every option naming it is listed.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_OPTION_TARGET* target) {
+  typedef VYR_READ_CHECKS C;
+  C& checks = C::of(s);
+  checks.add(C::OWN, [target] {
+    C::check_entries(std::vector<VYR_OPTION*>(target->begin_option(), target->end_option()),
+                     "null option", "option listed twice");
+    C::check_entries(
+        std::vector<VYR_OPTION*>(target->begin_source_option(), target->end_source_option()),
+        "null source option", "source option listed twice");
+  });
+  checks.add(C::COUNTS, [target, &checks] {
+    for (auto it = target->begin_option(); it != target->end_option(); ++it)
+      if ((*it)->get_target() != target) C::fail("option of another target");
+    checks.expect_count(target, C::TARGET_OF_OPTION, target->option_count(),
+                        "option missing from its target");
+    for (auto it = target->begin_source_option(); it != target->end_source_option(); ++it)
+      if ((*it)->get_source() != target) C::fail("option of another source");
+    checks.expect_count(target, C::SOURCE_OF_OPTION, target->source_option_count(),
+                        "option missing from its source");
+  });
 }

@@ -6,6 +6,7 @@
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 
@@ -981,4 +982,55 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
   }
   MRV_SECTION_TYPE_ENUM result = have_remembered ? remembered : list.front();
   return result == MRV_SECTION_TYPE_NONE ? first_allowed : result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION_COL* col) {
+  VYR_READ_CHECKS::of(s).add(VYR_READ_CHECKS::OWN, [col] {
+    VYR_READ_CHECKS::check_entries(*col, "null section", "section listed twice");
+  });
+}
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTIONS_COL* cols) {
+  VYR_READ_CHECKS::of(s).add(VYR_READ_CHECKS::OWN, [cols] {
+    VYR_READ_CHECKS::check_entries(*cols, "null section collection",
+                                   "section collection listed twice");
+  });
+}
+
+// The ring links both ways, so walking it in either direction comes back; every subsection
+// names this section as its parent; the assignments of its container belong to it or to no
+// section, and every assignment naming it is in the container.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION* section) {
+  typedef VYR_READ_CHECKS C;
+  C& checks = C::of(s);
+  checks.add(C::OWN, [section] {
+    VYR_SECTION* next = section->get_next_section();
+    VYR_SECTION* prev = section->get_prev_section();
+    if (!next || !prev || next->get_prev_section() != section ||
+        prev->get_next_section() != section)
+      C::fail("section ring not closed");
+  });
+  checks.add(C::LINKS, [section, &checks] {
+    if (section->get_parent()) ++checks.count(section->get_parent(), C::PARENT_OF_SECTION);
+  });
+  checks.add(C::COUNTS, [section, &checks] {
+    size_t subsections = 0;
+    for (auto col = section->begin_sections(); col != section->end_sections(); ++col)
+      for (VYR_SECTION* sub : **col) {
+        if (sub->get_parent() != section) C::fail("subsection of another section");
+        ++subsections;
+      }
+    checks.expect_count(section, C::PARENT_OF_SECTION, subsections,
+                        "section missing from its parent");
+    size_t own = 0;
+    for (auto it = section->begin_assignment(); it != section->end_assignment(); ++it) {
+      VYR_SECTION* holder = (*it)->get_section();
+      if (holder && holder != section) C::fail("assignment of another section");
+      if (holder) ++own;
+    }
+    checks.expect_count(section, C::SECTION_OF_ASGN, own, "assignment missing from its section");
+  });
 }

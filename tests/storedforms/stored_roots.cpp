@@ -1,0 +1,489 @@
+// Seeds and the read-walk-destroy reader of the stored root kinds.
+#include "stored_roots.h"
+
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
+
+#include "lodeasgn/lodeasgn.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_clock_sys.h"
+#include "vyr_location_sys.h"
+#include "vyr_options_sys.h"
+#include "vyr_section_sys.h"
+#include "vyr_type_sys.h"
+#include "vyr_vlt_basic.h"
+
+namespace {
+
+MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
+MRV_SECTION_TYPE_ENUM sec(int v) { return static_cast<MRV_SECTION_TYPE_ENUM>(v); }
+
+// Field frame of the holders below: one object, named fields, each an owned reference.
+class HOLDER_FRAME {
+ public:
+  HOLDER_FRAME(VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record, void* object)
+      : m_s(s), m_saved(s.m_rel_offset) {
+    s.begin_object(record, object);
+  }
+  template <class T>
+  void owned(const char* name, int32_t number, T*& member) {
+    m_s.m_field_name = name;
+    m_s.m_field_number = number;
+    m_s.xfr_owned_ptr(&member, &T::s_thunk);
+  }
+  void end() {
+    m_s.m_rel_offset = m_saved;
+    m_s.end_object();
+  }
+
+ private:
+  VLT_BASE_SEGMENT& m_s;
+  int64_t m_saved;
+};
+
+// A section tree as one root: the record manager its ring shares, the top section and the
+// clock collection. Each is owned here.
+class STORED_TREE {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<STORED_TREE> s_thunk;
+  VYR_ASGN_INFO_MGR* mgr = nullptr;
+  VYR_SECTION* top = nullptr;
+  VYR_CLOCK_COL* clocks = nullptr;
+
+  STORED_TREE() = default;
+  STORED_TREE(const STORED_TREE&) = delete;
+  STORED_TREE& operator=(const STORED_TREE&) = delete;
+  // The clocks and sections take their records out of the manager, which goes last.
+  ~STORED_TREE() {
+    delete clocks;
+    delete top;
+    delete mgr;
+  }
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    HOLDER_FRAME f(s, &s_thunk, this);
+    f.owned("mgr", 1, mgr);
+    f.owned("top", 2, top);
+    f.owned("clocks", 3, clocks);
+    f.end();
+  }
+};
+VLT_CLASS_THUNK<STORED_TREE> STORED_TREE::s_thunk(VYR_VLT_PLAIN_RECORD(STORED_TREE, 0x5E5E0101, 1));
+
+// Two assignment targets and their manager: the first owns the assignments, the second is an
+// application point of some of them.
+class STORED_TARGETS {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<STORED_TARGETS> s_thunk;
+  VYR_ASGN_INFO_MGR* mgr = nullptr;
+  VYR_ASSIGNMENT_TARGET* carrier = nullptr;
+  VYR_ASSIGNMENT_TARGET* other = nullptr;
+
+  STORED_TARGETS() = default;
+  STORED_TARGETS(const STORED_TARGETS&) = delete;
+  STORED_TARGETS& operator=(const STORED_TARGETS&) = delete;
+  ~STORED_TARGETS() {
+    delete other;
+    delete carrier;
+    delete mgr;
+  }
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    HOLDER_FRAME f(s, &s_thunk, this);
+    f.owned("mgr", 1, mgr);
+    f.owned("carrier", 2, carrier);
+    f.owned("other", 3, other);
+    f.end();
+  }
+};
+VLT_CLASS_THUNK<STORED_TARGETS> STORED_TARGETS::s_thunk(
+    VYR_VLT_PLAIN_RECORD(STORED_TARGETS, 0x5E5E0102, 1));
+
+typedef VYR_ASGN_INFO_MGR::CACHE RECORD_CACHE;
+
+// A top section on a manager (the manager is set at construction).
+class TOP_SECTION : public VYR_SECTION {
+ public:
+  explicit TOP_SECTION(VYR_ASGN_INFO_MGR* mgr) : VYR_SECTION(sec(25), "top", nullptr) {
+    set_asgn_info_mgr(mgr);
+  }
+};
+
+template <class T>
+bool root_xfr(VYR_VLT_SEGMENT& s, T*& root) {
+  return vyr_xfr_root_ptr(s, root);
+}
+
+template <class T>
+std::vector<unsigned char> image_of(T* root) {
+  std::vector<unsigned char> out;
+  vlt_write_ptr_to_buffer(out, root_xfr<T>, root);
+  return out;
+}
+
+// A stream that drops everything.
+class NULL_BUF : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+// ----- seeds
+
+std::vector<unsigned char> type_db_seed() {
+  VYR_TYPE_DB db;
+  VYR_TYPE_BASIC_INFO bit{"bit", "work", "pkg"};
+  db.create_logic_type(bit);
+  db.create_scalar_type(VYR_TYPE_BASIC_INFO{"int", "", ""}, VYR_RANGE(31, 0, true));
+  db.create_array_type(VYR_RANGE(7, 0, true));
+  db.create_2d_array_type(VYR_RANGE(3, 0, true), VYR_RANGE(0, 15, false));
+  db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(1, 0, true), new VYR_LOGIC_TYPE(bit, false), false));
+  return image_of(&db);
+}
+
+std::vector<unsigned char> location_seed() {
+  VYR_PARSED_LOCATION location;
+  VYR_LOCATION_OPTION::create_parsed_location("CUSTOM_REGION VastoLAB_B3 LAB_2_C4", &location);
+  location.pin_name_1 = "second";
+  return image_of(&location);
+}
+
+std::vector<unsigned char> targets_seed() {
+  STORED_TARGETS t;
+  t.mgr = new VYR_ASGN_INFO_MGR();
+  t.carrier = new VYR_ASSIGNMENT_TARGET(t.mgr);
+  t.other = new VYR_ASSIGNMENT_TARGET(t.mgr);
+  t.carrier->create_assignment(nullptr, t.other, "s", "top|u1", var(10), nullptr, "high", nullptr);
+  VYR_ASSIGNMENT* b = t.carrier->create_assignment(nullptr, t.carrier, "", "top|u2", var(303),
+                                                   "Width", "8", nullptr);
+  t.carrier->create_assignment(nullptr, t.carrier, "", "|x", var(10), nullptr, "low", nullptr);
+  b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), "r");
+  b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(7), nullptr);
+  return image_of(&t);
+}
+
+std::vector<unsigned char> cache_seed() {
+  RECORD_CACHE cache("db/records", 2);
+  for (int i = 0; i < 5; ++i) {
+    auto* record = new VYR_ASSIGNMENT_INFO();
+    record->set_mrv_type(var(10 + i));
+    record->set_value(("v" + std::to_string(i)).c_str());
+    record->set_source(i % 2 ? "src" : "");
+    cache.insert(record);
+  }
+  cache.erase(ZRK_OC_ID(1, 0));
+  return image_of(&cache);
+}
+
+// Writes the tree with one member changed and puts it back afterwards.
+template <class T>
+class CHANGE_SCOPE {
+ public:
+  CHANGE_SCOPE(T& member, T value) : m_member(member), m_saved(member) { member = value; }
+  ~CHANGE_SCOPE() { m_member = m_saved; }
+
+ private:
+  T& m_member;
+  T m_saved;
+};
+
+template <class T>
+T& writable(const T& element) {
+  return const_cast<T&>(element);
+}
+
+std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
+  STORED_TREE tree;
+  tree.mgr = new VYR_ASGN_INFO_MGR();
+  VYR_SECTION* top = new TOP_SECTION(tree.mgr);
+  tree.top = top;
+  VYR_SECTION* chip = top->create_subsection(sec(24), "Chip");
+  VYR_SECTION* sub = chip->create_subsection(sec(12), "opts");
+  VYR_ASSIGNMENT* high =
+      top->create_assignment(nullptr, nullptr, "", "top|u", var(10), nullptr, "high", nullptr);
+  high->create_option(nullptr, top);
+  sub->create_assignment(nullptr, nullptr, "", "", var(80), nullptr, "full", nullptr);
+  VYR_ASSIGNMENT* fanout =
+      chip->create_assignment(nullptr, nullptr, "", "", var(11), nullptr, "12", nullptr);
+  VYR_OPTION* fanout_option = fanout->create_option(sub, chip);
+  VYR_ASSIGNMENT* width =
+      chip->create_assignment(nullptr, nullptr, "", "", var(303), "Width", "D\"8\"", nullptr);
+  width->create_option(nullptr, chip);
+  auto* clique = static_cast<VYR_CLIQUE_TYPE_OPTION*>(
+      top->create_assignment(nullptr, nullptr, "", "", var(157), nullptr, "strict", nullptr)
+          ->create_option(nullptr, top));
+  auto* member = static_cast<VYR_MEMBER_OF_OPTION*>(
+      top->create_assignment(nullptr, nullptr, "", "", var(162), nullptr, "m", nullptr)
+          ->create_option(nullptr, top));
+  clique->add_member(member);
+  tree.clocks = new VYR_CLOCK_COL();
+  VYR_SECTION* clk = tree.clocks->create_clock("clk", top);
+  clk->create_assignment(nullptr, nullptr, "", "", var(197), nullptr, "10 ns", nullptr)
+      ->create_option(nullptr, clk);
+  clk->create_assignment(nullptr, nullptr, "", "", var(201), nullptr, "40", nullptr);
+  VYR_SECTION* div = tree.clocks->create_clock("div", top);
+  div->create_assignment(nullptr, nullptr, "", "", var(202), nullptr, "clk", nullptr);
+  div->create_assignment(nullptr, nullptr, "", "", var(205), nullptr, "2", nullptr);
+  div->create_assignment(nullptr, nullptr, "", "", var(206), nullptr, "1 ns", nullptr);
+
+  switch (fault) {
+    case STORED_FAULT::NONE:
+      return image_of(&tree);
+    case STORED_FAULT::SELF_LINKED_RING: {
+      VYR_SECTION* next = sub->get_next_section();
+      sub->set_next_section(sub);
+      std::vector<unsigned char> out = image_of(&tree);
+      sub->set_next_section(next);
+      return out;
+    }
+    case STORED_FAULT::CLOCK_TWICE: {
+      CHANGE_SCOPE<VYR_SECTION*> c(*std::next(tree.clocks->begin()), clk);
+      return image_of(&tree);
+    }
+    case STORED_FAULT::SHARED_OPTION: {
+      CHANGE_SCOPE<VYR_OPTION*> c(writable(*width->begin_generated_option()), fanout_option);
+      return image_of(&tree);
+    }
+    case STORED_FAULT::FOREIGN_OPTION: {
+      CHANGE_SCOPE<VYR_OPTION*> c(*top->begin_option(), fanout_option);
+      return image_of(&tree);
+    }
+    case STORED_FAULT::NULL_OPTION: {
+      CHANGE_SCOPE<VYR_OPTION*> c(writable(*high->begin_generated_option()), nullptr);
+      return image_of(&tree);
+    }
+    case STORED_FAULT::NULL_SECTION: {
+      CHANGE_SCOPE<VYR_SECTION*> c(*(*chip->find_sections(sec(12)))->begin(), nullptr);
+      return image_of(&tree);
+    }
+    case STORED_FAULT::NULL_MEMBER: {
+      CHANGE_SCOPE<VYR_MEMBER_OF_OPTION*> c(writable(*clique->begin_member()), nullptr);
+      return image_of(&tree);
+    }
+  }
+  return image_of(&tree);
+}
+
+// ----- walks
+
+struct WALK {
+  NULL_BUF buf;
+  std::ostream out{&buf};
+  std::string text;
+};
+
+void walk_assignment(WALK& w, VYR_ASSIGNMENT* a) {
+  a->get_value_str(w.text);
+  a->get_target_str(w.text);
+  a->get_source_str(w.text);
+  a->get_parameter_str(w.text);
+  a->get_name();
+  a->is_parameter();
+  a->get_mrv_type();
+  for (auto it = a->begin_generated_option(); it != a->end_generated_option(); ++it) {
+    VYR_OPTION* o = *it;
+    o->get_value_str(w.text);
+    o->get_name();
+    if (auto* clique = dynamic_cast<VYR_CLIQUE_TYPE_OPTION*>(o))
+      for (auto m = clique->begin_member(); m != clique->end_member(); ++m) (*m)->get_clique();
+    if (auto* member = dynamic_cast<VYR_MEMBER_OF_OPTION*>(o)) member->get_clique();
+  }
+}
+
+void walk_options(WALK& w, const VYR_OPTION_TARGET* t) {
+  for (auto it = t->begin_option(); it != t->end_option(); ++it) {
+    VYR_OPTION* o = *it;
+    o->get_value_str(w.text);
+    t->find_single_option(o->get_assignment()->get_mrv_type());
+  }
+  for (auto it = t->begin_source_option(); it != t->end_source_option(); ++it)
+    (*it)->get_value_str(w.text);
+}
+
+void walk_section(WALK& w, VYR_SECTION* s) {
+  s->get_name();
+  s->get_parent();
+  for (auto it = s->begin_assignment(); it != s->end_assignment(); ++it) walk_assignment(w, *it);
+  walk_options(w, s);
+  for (auto col = s->begin_sections(); col != s->end_sections(); ++col) {
+    for (VYR_SECTION* sub : **col) {
+      walk_section(w, sub);
+      (*col)->find_section(sub->get_name());
+    }
+  }
+}
+
+void walk_tree(STORED_TREE* tree) {
+  WALK w;
+  VYR_SECTION* top = tree->top;
+  if (!top) return;
+  walk_section(w, top);
+  for (auto it = top->begin_all_assignments(); it != top->end_all_assignments(); ++it)
+    if (*it) (*it)->get_mrv_type();
+  for (VYR_SECTION* s = top->get_next_section(); s != top; s = s->get_next_section()) s->get_name();
+  if (tree->clocks) {
+    for (VYR_SECTION* clock : *tree->clocks) {
+      walk_section(w, clock);
+      BIG_TIME t;
+      int n = 0;
+      VYR_SECTION* base = nullptr;
+      vyr_get_tmax_for(clock, tree->clocks, &t, false);
+      vyr_get_clock_duty_cycle_for(clock, tree->clocks, &n, false);
+      vyr_get_clock_offset_for(clock, tree->clocks, &t, false);
+      vyr_get_clock_multiply_for(clock, tree->clocks, &n, false, false);
+      vyr_get_clock_divide_for(clock, tree->clocks, &n, false, false);
+      vyr_get_base_clock_for(clock, tree->clocks, &base, false);
+      tree->clocks->find_clock(clock->get_name());
+    }
+  }
+  top->debug_dump(w.out);
+  // Changes on what was read: an assignment goes, another comes, a subsection collection goes.
+  if (top->begin_assignment() != top->end_assignment())
+    top->destroy_assignment(*top->begin_assignment());
+  if (top->get_asgn_info_mgr())
+    top->create_assignment(nullptr, nullptr, "", "top|v", var(10), nullptr, "low", nullptr)
+        ->create_option(nullptr, top);
+  if (top->begin_sections() != top->end_sections())
+    top->destroy_sections((*top->begin_sections())->get_type());
+}
+
+void walk_targets(STORED_TARGETS* t) {
+  WALK w;
+  for (VYR_ASSIGNMENT_TARGET* target : {t->carrier, t->other}) {
+    if (!target) continue;
+    for (auto it = target->begin_attached_asgn(); it != target->end_attached_asgn(); ++it)
+      walk_assignment(w, *it);
+    for (auto it = target->begin_applied_asgn(); it != target->end_applied_asgn(); ++it)
+      walk_assignment(w, *it);
+    for (VYR_ASSIGNMENT* a : target->owned()) {
+      walk_assignment(w, a);
+      std::string v;
+      a->get_argument_value(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), v);
+    }
+    target->attached_container().find_assignment(var(10));
+    target->find_assignment("width");
+  }
+  if (t->carrier && t->carrier->get_asgn_info_mgr())
+    t->carrier->create_assignment(nullptr, t->carrier, "", "a", var(10), nullptr, "v", nullptr);
+  if (t->mgr) {
+    t->mgr->strings().entry_count();
+    int32_t id = 0;
+    t->mgr->strings().find_string("top", &id);
+  }
+}
+
+void walk_type_db(VYR_TYPE_DB* db) {
+  WALK w;
+  for (const auto& entry : db->get_types()) {
+    const VYR_TYPE* t = entry.second;
+    t->type();
+    for (const VYR_TYPE* e = t; e && e->type() == VYR_TYPE_ENUM::ARRAY; e = e->get_element())
+      for (uint32_t d = 0; d < e->size_dimension(); ++d) e->get_dimension(d);
+    db->find_in_db(t);
+    t->dump_debug_file(w.out);
+  }
+  db->dump_debug_file(w.out);
+}
+
+void walk_location(VYR_PARSED_LOCATION* location) {
+  VYR_STRING out;
+  VYR_LOCATION_OPTION::create_asgn_string(out, *location);
+  VYR_LOCATION_OPTION::create_ui_string(out, *location);
+  VYR_LOCATION_OPTION::type_to_string(out, location->type);
+}
+
+void walk_cache(RECORD_CACHE* cache) {
+  std::string text;
+  for (uint32_t n = 0; n < cache->slice_count(); ++n) {
+    for (uint32_t i = 0; i < cache->slice(static_cast<uint16_t>(n)).m_size; ++i) {
+      const VYR_ASSIGNMENT_INFO* r =
+          cache->get_const(ZRK_OC_ID(static_cast<uint16_t>(n), static_cast<uint16_t>(i)));
+      if (!r) continue;
+      r->get_value_str(text);
+      r->get_source_str(text);
+      r->get_mrv_type();
+    }
+  }
+  cache->insert(new VYR_ASSIGNMENT_INFO());
+}
+
+template <class T, class WALK_FN>
+bool read_walk(const unsigned char* data, size_t size, bool verify, std::string* error,
+               WALK_FN walk) {
+  VLT_READ_OPTIONS options;
+  options.verify_checksum = verify;
+  T* root = nullptr;
+  try {
+    vlt_read_ptr_from_buffer(data, size, root_xfr<T>, root, options);
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  std::unique_ptr<T> owned(root);
+  if (root) walk(root);
+  return root != nullptr;
+}
+
+}  // namespace
+
+void stored_roots_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { MRV_MANAGER::init_mrv_manager(); });
+}
+
+const char* stored_root_name(STORED_ROOT kind) {
+  switch (kind) {
+    case STORED_ROOT::TYPE_DB: return "type_db";
+    case STORED_ROOT::LOCATION: return "location";
+    case STORED_ROOT::ASGN_TARGETS: return "asgn_targets";
+    case STORED_ROOT::SECTION_TREE: return "section_tree";
+    case STORED_ROOT::OBJECT_CACHE: return "object_cache";
+  }
+  return "?";
+}
+
+const char* stored_fault_name(STORED_FAULT fault) {
+  switch (fault) {
+    case STORED_FAULT::NONE: return "sound";
+    case STORED_FAULT::SELF_LINKED_RING: return "self_linked_ring";
+    case STORED_FAULT::CLOCK_TWICE: return "clock_twice";
+    case STORED_FAULT::SHARED_OPTION: return "shared_option";
+    case STORED_FAULT::FOREIGN_OPTION: return "foreign_option";
+    case STORED_FAULT::NULL_OPTION: return "null_option";
+    case STORED_FAULT::NULL_SECTION: return "null_section";
+    case STORED_FAULT::NULL_MEMBER: return "null_member";
+  }
+  return "?";
+}
+
+std::vector<unsigned char> stored_seed(STORED_ROOT kind, STORED_FAULT fault) {
+  stored_roots_init();
+  switch (kind) {
+    case STORED_ROOT::TYPE_DB: return type_db_seed();
+    case STORED_ROOT::LOCATION: return location_seed();
+    case STORED_ROOT::ASGN_TARGETS: return targets_seed();
+    case STORED_ROOT::SECTION_TREE: return tree_seed(fault);
+    case STORED_ROOT::OBJECT_CACHE: return cache_seed();
+  }
+  return {};
+}
+
+bool stored_read_walk(STORED_ROOT kind, const unsigned char* data, size_t size,
+                      bool verify_checksum, std::string* error) {
+  stored_roots_init();
+  switch (kind) {
+    case STORED_ROOT::TYPE_DB:
+      return read_walk<VYR_TYPE_DB>(data, size, verify_checksum, error, walk_type_db);
+    case STORED_ROOT::LOCATION:
+      return read_walk<VYR_PARSED_LOCATION>(data, size, verify_checksum, error, walk_location);
+    case STORED_ROOT::ASGN_TARGETS:
+      return read_walk<STORED_TARGETS>(data, size, verify_checksum, error, walk_targets);
+    case STORED_ROOT::SECTION_TREE:
+      return read_walk<STORED_TREE>(data, size, verify_checksum, error, walk_tree);
+    case STORED_ROOT::OBJECT_CACHE:
+      return read_walk<RECORD_CACHE>(data, size, verify_checksum, error, walk_cache);
+  }
+  return false;
+}

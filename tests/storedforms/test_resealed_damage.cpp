@@ -1,0 +1,94 @@
+// Stored roots whose payload was damaged and whose checksum was sealed again: each reads to a
+// sound object or gives a read error, and walking and destroying what was read is clean.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lodepersist/lodepersist.h"
+#include "pyr_notes/pyr_notes.h"
+#include "stored_roots.h"
+#include "vyr_test_support.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 40;
+
+// One read of a damaged image; internal errors and other exceptions are failures.
+void read_one(STORED_ROOT kind, const std::vector<unsigned char>& image, const std::string& what) {
+  try {
+    stored_read_walk(kind, image.data(), image.size(), true);
+  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+    ADD_FAILURE() << what << ": internal error \"" << e.condition() << "\"";
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << what << ": " << e.what();
+  }
+}
+
+struct FAULT_CASE {
+  STORED_FAULT fault;
+  const char* error;  // the read error's text
+};
+
+}  // namespace
+
+TEST(ResealedDamage, SoundSeedsReadBack) {
+  for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
+                           STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
+    SCOPED_TRACE(stored_root_name(kind));
+    VYR_THROWING_HANDLER_SCOPE handler;
+    std::vector<unsigned char> image = stored_seed(kind);
+    std::string error;
+    EXPECT_TRUE(stored_read_walk(kind, image.data(), image.size(), true, &error)) << error;
+  }
+}
+
+TEST(ResealedDamage, CraftedSectionTreesAreReadErrors) {
+  VYR_THROWING_HANDLER_SCOPE handler;
+  for (const FAULT_CASE& c : {
+           FAULT_CASE{STORED_FAULT::SELF_LINKED_RING, "section ring not closed"},
+           FAULT_CASE{STORED_FAULT::CLOCK_TWICE, "clock listed twice"},
+           FAULT_CASE{STORED_FAULT::SHARED_OPTION, "option of another assignment"},
+           FAULT_CASE{STORED_FAULT::FOREIGN_OPTION, "option of another target"},
+           FAULT_CASE{STORED_FAULT::NULL_OPTION, "null generated option"},
+           FAULT_CASE{STORED_FAULT::NULL_SECTION, "null section"},
+           FAULT_CASE{STORED_FAULT::NULL_MEMBER, "null clique member"},
+       }) {
+    SCOPED_TRACE(stored_fault_name(c.fault));
+    std::vector<unsigned char> image = stored_seed(STORED_ROOT::SECTION_TREE, c.fault);
+    std::string error;
+    try {
+      EXPECT_FALSE(stored_read_walk(STORED_ROOT::SECTION_TREE, image.data(), image.size(), true,
+                                    &error));
+      EXPECT_EQ(c.error, error);
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+      ADD_FAILURE() << "internal error \"" << e.condition() << "\"";
+    }
+  }
+}
+
+// Every payload byte of every root kind, flipped with several masks and sealed again. The
+// sanitizer build takes every third byte.
+TEST(ResealedDamage, EveryPayloadByteFlippedAndResealed) {
+#if defined(__SANITIZE_ADDRESS__)
+  const size_t stride = 3;
+#else
+  const size_t stride = 1;
+#endif
+  VYR_THROWING_HANDLER_SCOPE handler;
+  for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
+                           STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
+    std::vector<unsigned char> seed = stored_seed(kind);
+    for (size_t at = kHeaderSize; at < seed.size(); at += stride) {
+      for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
+        std::vector<unsigned char> image = seed;
+        image[at] = static_cast<unsigned char>(image[at] ^ mask);
+        vlt_seal_buffer(image);
+        read_one(kind, image,
+                 std::string(stored_root_name(kind)) + " byte " + std::to_string(at) + " mask " +
+                     std::to_string(mask));
+      }
+    }
+  }
+}
