@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "zrk_object_cache.h"
+#include "zrk_object_cache_vlt.h"
 
 namespace {
 
@@ -22,16 +22,11 @@ struct RECORD {
   uint32_t count = 0;
   void* children = nullptr;  // not stored
   void operator<<(VYR_VLT_SEGMENT& s) {
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "parent";
-    s.m_field_number = 1;
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "parent", 1);
     s.xfr_int(&parent);
-    s.m_field_name = "count";
-    s.m_field_number = 2;
+    vyr_vlt_scope::field(s, "count", 2);
     s.xfr_int(&count);
-    s.m_rel_offset = saved;
-    s.end_object();
   }
 };
 VLT_CLASS_THUNK<RECORD> RECORD::s_thunk(VYR_VLT_PLAIN_RECORD(RECORD, 0x8E4C0001, 1));

@@ -26,18 +26,15 @@ class BENCH_NODE {
   BENCH_NODE* m_next = nullptr;
   BENCH_NODE* m_other = nullptr;
   void operator<<(VYR_VLT_SEGMENT& s) {
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "m_id";
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "m_id");
     s.xfr_int(&m_id);
-    s.m_field_name = "m_value";
+    vyr_vlt_scope::field(s, "m_value");
     s.xfr_int(&m_value);
-    s.m_field_name = "m_next";
+    vyr_vlt_scope::field(s, "m_next");
     s.xfr_obj_ref(&m_next, &s_thunk);
-    s.m_field_name = "m_other";
+    vyr_vlt_scope::field(s, "m_other");
     s.xfr_obj_ref(&m_other, &s_thunk);
-    s.m_rel_offset = saved;
-    s.end_object();
   }
 };
 
@@ -50,26 +47,16 @@ class BENCH_ROOT {
     for (BENCH_NODE* n : m_nodes) delete n;
   }
   void operator<<(VYR_VLT_SEGMENT& s) {
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "m_nodes";
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "m_nodes");
     vyr_xfr_vector(m_nodes, s, VYR_XFR_REF{&BENCH_NODE::s_thunk});
-    s.m_rel_offset = saved;
-    s.end_object();
   }
 };
 
 VLT_CLASS_THUNK<BENCH_NODE> BENCH_NODE::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_NODE, 0xBE7C0001, 1));
 VLT_CLASS_THUNK<BENCH_ROOT> BENCH_ROOT::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_ROOT, 0xBE7C0002, 2));
 
-bool xfr_root(VYR_VLT_SEGMENT& s, BENCH_ROOT*& root) {
-  BENCH_ROOT* copy = root;
-  s.m_field_name = "ptr";
-  s.m_field_number = 149;
-  s.xfr_obj_ref(&copy, &BENCH_ROOT::s_thunk);
-  root = copy;
-  return true;
-}
+bool (*const xfr_root)(VYR_VLT_SEGMENT&, BENCH_ROOT*&) = vyr_xfr_root_ptr<BENCH_ROOT, 149>;
 
 BENCH_ROOT* make_graph() {
   BENCH_ROOT* root = new BENCH_ROOT;

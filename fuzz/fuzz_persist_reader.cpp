@@ -18,7 +18,7 @@ void read_as(const std::vector<unsigned char>& image) {
   options.verify_checksum = false;
   ROOT* root = nullptr;
   try {
-    vlt_read_ptr_from_buffer(image.data(), image.size(), toy_xfr_root<ROOT>, root, options);
+    vlt_read_ptr_from_buffer(image.data(), image.size(), vyr_xfr_root_ptr<ROOT, 149>, root, options);
   } catch (const VLT_DATABASE_EXCEPTION&) {
   }
   delete root;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 1) {
     // A valid header of an empty image, then the input as payload.
     TOY_OTHER* none = nullptr;
-    vlt_write_ptr_to_buffer(image, toy_xfr_root<TOY_OTHER>, none);
+    vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<TOY_OTHER, 149>, none);
     image.resize(40);
     image.insert(image.end(), data + 1, data + size);
     vlt_seal_buffer(image);

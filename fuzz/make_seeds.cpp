@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : ".";
   std::vector<unsigned char> image;
   std::unique_ptr<TOY_GRAPH> graph(toy_make_graph(4));
-  vlt_write_ptr_to_buffer(image, toy_xfr_root<TOY_GRAPH>, graph.get());
+  vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<TOY_GRAPH, 149>, graph.get());
   save(dir + "/graph_image", 0, image);
   save(dir + "/graph_payload", 1, image);
   TOY_BOX box;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     box.m_int_set.insert(i);
   }
   box.m_lists[1] = nullptr;
-  vlt_write_ptr_to_buffer(image, toy_xfr_root<TOY_BOX>, &box);
+  vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<TOY_BOX, 149>, &box);
   save(dir + "/box_image", 2, image);
   save(dir + "/box_payload", 3, image);
   return 0;

@@ -3,14 +3,15 @@
 
 #include <cstdint>
 
-#include "vyr_vlt_containers.h"
+#include "vyr_mem_sys.h"
+#include "vyr_vlt_fwd.h"
 
 template <class E>
 class VYR_GEN_ENUM_FLAG {
  public:
   VYR_MEM_OPERATORS
   // Record of a registered flag word (VYR_VLT_DEFINE_FLAG_WORD); every instance shares the
-  // layout number 0x70AE5B6F.
+  // layout number VYR_VLT_FLAG_WORD_LAYOUT.
   static VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG> s_thunk;
 
   VYR_GEN_ENUM_FLAG() : m_flags(0) {}
@@ -31,35 +32,17 @@ class VYR_GEN_ENUM_FLAG {
   bool operator==(const VYR_GEN_ENUM_FLAG& other) const { return m_flags == other.m_flags; }
   bool operator!=(const VYR_GEN_ENUM_FLAG& other) const { return m_flags != other.m_flags; }
 
-  // Stored form: its own object with the 32-bit field "m_flags".
-  void operator<<(VYR_VLT_SEGMENT& segment) {
-    int32_t flags = static_cast<int32_t>(m_flags);
-    vyr_xfr_flag_word(this, flags, segment, &s_thunk);
-    m_flags = static_cast<uint32_t>(flags);
-  }
-  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
-  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+  // Stored form (vyr_vlt_flag_word.h): its own object with the 32-bit field "m_flags".
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const;
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const;
 
  private:
   uint32_t m_flags;
 };
 
-template <class E>
-const VLT_THUNK_INFO* vyr_flag_word_info(const void*) {
-  return &VYR_GEN_ENUM_FLAG<E>::s_thunk;
-}
-
-// Declaration and definition of the record of the flag word over E (ATTR: a start-up level
-// attribute, or nothing).
+// Declaration of the record of the flag word over E; its definition is
+// VYR_VLT_DEFINE_FLAG_WORD (vyr_vlt_flag_word.h).
 #define VYR_VLT_DECLARE_FLAG_WORD(E) \
   template <>                        \
   VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG<E>> VYR_GEN_ENUM_FLAG<E>::s_thunk
-#define VYR_VLT_DEFINE_FLAG_WORD(E, ATTR)                                                       \
-  template <>                                                                                   \
-  VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG<E>> VYR_GEN_ENUM_FLAG<E>::s_thunk ATTR(                     \
-      &VYR_GEN_ENUM_FLAG<E>::s_thunk, 0x70AE5B6F, vyr_thunk_allocate, vyr_thunk_create,         \
-      vyr_thunk_create_array<VYR_GEN_ENUM_FLAG<E>, 4>, vyr_thunk_construct_zero32, nullptr,     \
-      vyr_thunk_serialize<VYR_GEN_ENUM_FLAG<E>>, vyr_flag_word_info<E>,                         \
-      vyr_thunk_this_ptr_identity, false, false, typeid(VYR_GEN_ENUM_FLAG<E>),                  \
-      sizeof(VYR_GEN_ENUM_FLAG<E>), VYR_MODULE_NAME, VYR_VLT_FLAG_SOURCE, 15,                   \
-      "VYR_GEN_ENUM_FLAG<" #E ">", "VYR_GEN_ENUM_FLAG<" #E ">[]")

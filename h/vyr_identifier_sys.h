@@ -9,7 +9,7 @@
 
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
-#include "vyr_vlt_sys.h"
+#include "vyr_vlt_fwd.h"
 
 // The library's string: a standard string whose storage is tracked under "VYR".
 typedef std::basic_string<char, std::char_traits<char>, VYR_STL_ALLOCATOR<char>> VYR_STRING;
@@ -51,10 +51,11 @@ class VYR_EXPORT VYR_IDENTIFIER {
   bool operator<(const VYR_IDENTIFIER& other) const { return compare(other) < 0; }
   bool operator==(const VYR_IDENTIFIER& other) const { return compare(other) == 0; }
 
-  // Stored form: "m_identifier", the text as it is (null included). A read text is owned.
+  // Stored form (vyr_identifier_vlt.cpp): "m_identifier", the text as it is (null included).
+  // A read text is owned.
   void operator<<(VYR_VLT_SEGMENT& segment);
-  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
-  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const;
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const;
   bool is_auto_match_vlt_xfr(const VYR_IDENTIFIER* other, VLT_MATCH_DATA* data) const;
 
   void add_reference() {}

@@ -27,27 +27,19 @@ void* vyr_thunk_create_basic_array(const VLT_THUNK_INFO* record, size_t count,
   return vyr_thunk_create_array<X, 8, false>(record, count, nullptr);
 }
 
-// Root transfer of a file whose root is one object of R (a slice file, a stored cache): the
-// field "ptr", the object through R's own record.
-template <class R>
-bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
-  R* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 1;
-  segment.xfr_obj_ref(&copy, &R::s_thunk);
-  root = copy;
-  return true;
-}
-
-// Constructor arguments of the record SELF of the pointer type T* (a reference through T's own
-// record), as in `VLT_THUNK_INFO p VYR_INIT_PRIORITY(...)(VYR_VLT_POINTER_RECORD(T, p));`.
-#define VYR_VLT_POINTER_RECORD(T, SELF)                                                       \
-  &(SELF), 0, vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<T*, 8, true>,     \
-      vyr_thunk_construct_null_ptr, nullptr,                                                  \
-      [](VLT_BASE_SEGMENT& segment, void* object) { segment.xfr_obj_ref(object, &T::s_thunk); }, \
+// Constructor arguments of the record SELF of the pointer type T*: through T's own record, a
+// reference (VYR_VLT_POINTER_RECORD) or an owning reference (VYR_VLT_OWNING_POINTER_RECORD:
+// whatever holds the pointer frees the object), as in
+// `VLT_THUNK_INFO p VYR_INIT_PRIORITY(...)(VYR_VLT_POINTER_RECORD(T, p));`.
+#define VYR_VLT_POINTER_RECORD_WITH_(T, SELF, XFR)                                              \
+  &(SELF), 0, vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<T*, 8, true>,       \
+      vyr_thunk_construct_null_ptr, nullptr,                                                    \
+      [](VLT_BASE_SEGMENT& segment, void* object) { segment.XFR(object, &T::s_thunk); },        \
       [](const void*) -> const VLT_THUNK_INFO* { return &(SELF); }, vyr_thunk_this_ptr_identity, \
-      false, false, typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 532,     \
-      #T "*", #T "*[]"
+      false, false, typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE,            \
+      VYR_VLT_TEMPLATE_LINE, #T "*", #T "*[]"
+#define VYR_VLT_POINTER_RECORD(T, SELF) VYR_VLT_POINTER_RECORD_WITH_(T, SELF, xfr_obj_ref)
+#define VYR_VLT_OWNING_POINTER_RECORD(T, SELF) VYR_VLT_POINTER_RECORD_WITH_(T, SELF, xfr_owned_ptr)
 
 // The optional owned vector of 32-bit integers: presence, then count, group and "Val"
 // elements. Reading frees the vector held before and leaves null when absent.

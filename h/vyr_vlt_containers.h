@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "vyr_vlt_scope.h"
 #include "vyr_vlt_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -48,6 +49,28 @@ struct VYR_XFR_REF {
   template <class T>
   void operator()(T*& value, VLT_BASE_SEGMENT& segment) const {
     segment.xfr_obj_ref(&value, record);
+  }
+};
+
+// An owning reference: the object holding the container owns and frees the element.
+struct VYR_XFR_OWNED {
+  const VLT_THUNK_INFO* record;
+  template <class T>
+  void operator()(T*& value, VLT_BASE_SEGMENT& segment) const {
+    segment.xfr_owned_ptr(&value, record);
+  }
+};
+
+// A reference that owns when `owning` is set (a container whose holder decides).
+struct VYR_XFR_MAYBE_OWNED {
+  const VLT_THUNK_INFO* record;
+  bool owning;
+  template <class T>
+  void operator()(T*& value, VLT_BASE_SEGMENT& segment) const {
+    if (owning)
+      segment.xfr_owned_ptr(&value, record);
+    else
+      segment.xfr_obj_ref(&value, record);
   }
 };
 
@@ -139,11 +162,11 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
   if (!segment.m_reading) {
     for (auto& entry : map) {
       KEY key = entry.first;
-      segment.m_field_name = "Key";
+      vyr_vlt_scope::field(segment, "Key");
       segment.m_rel_offset = displacement(key_ref, &entry.first);
       key_xfr(key, segment);
       key_ref = &entry.first;
-      segment.m_field_name = "Val";
+      vyr_vlt_scope::field(segment, "Val");
       segment.m_rel_offset = displacement(value_ref, &entry.second);
       value_xfr(entry.second, segment);
       value_ref = &entry.second;
@@ -155,7 +178,7 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
     auto hint = map.end();
     for (uint32_t i = 0; i < count; ++i) {
       KEY key{};
-      segment.m_field_name = "Key";
+      vyr_vlt_scope::field(segment, "Key");
       segment.m_rel_offset = displacement(key_ref, &key);
       key_xfr(key, segment);
       auto it = map.find(key);
@@ -164,7 +187,7 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
                               std::forward_as_tuple());
       hint = std::next(it);
       key_ref = &it->first;
-      segment.m_field_name = "Val";
+      vyr_vlt_scope::field(segment, "Val");
       segment.m_rel_offset = displacement(value_ref, &it->second);
       value_xfr(it->second, segment);
       value_ref = &it->second;
@@ -186,7 +209,7 @@ void vyr_xfr_set(SET& set, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* elem
   const void* ref = segment.m_base_addr;
   VYR_KEYED_FRAME frame(set, segment, check_size);
   uint32_t count = frame.count();
-  segment.m_field_name = field_name;
+  vyr_vlt_scope::field(segment, field_name);
   if (!segment.m_reading) {
     for (const VALUE& element : set) {
       VALUE value = element;
@@ -233,7 +256,7 @@ void vyr_xfr_sequence(SEQ& sequence, VLT_BASE_SEGMENT& segment, XFR xfr, bool co
   segment.begin_group();
   if (segment.m_reading) sequence.resize(count);
   segment.m_element_index = 0;
-  segment.m_field_name = "Val";
+  vyr_vlt_scope::field(segment, "Val");
   for (auto& element : sequence) {
     segment.m_rel_offset = displacement(ref, &element);
     xfr(element, segment);
@@ -261,11 +284,9 @@ void vyr_xfr_pair(PAIR& pair, VLT_BASE_SEGMENT& segment, FX first_xfr, SX second
   segment.begin_group();
   int64_t saved = segment.m_rel_offset;
   segment.m_rel_offset = vyr_vlt_detail::displacement(segment.m_base_addr, &pair);
-  segment.m_field_name = "obj_ref.first";
-  segment.m_field_number = 1012;
+  vyr_vlt_scope::field(segment, "obj_ref.first", 1012);
   first_xfr(pair.first, segment);
-  segment.m_field_name = "obj_ref.second";
-  segment.m_field_number = 1014;
+  vyr_vlt_scope::field(segment, "obj_ref.second", 1014);
   second_xfr(pair.second, segment);
   segment.m_rel_offset = saved;
   segment.end_group();
@@ -398,7 +419,7 @@ void vyr_read_iname_set(VLT_BASE_SEGMENT& segment, SET& set) {
                                                              "vyr_iname_key_to_position == 0");
     uint32_t* slots = vyr_iname_read_slots();
     for (uint32_t i = 0; i < count; ++i) {
-      segment.m_field_name = (i % 2 == 0) ? "Key" : "Val";
+      vyr_vlt_scope::field(segment, (i % 2 == 0) ? "Key" : "Val");
       uint32_t* slot = &slots[i % 2];
       segment.m_rel_offset = displacement(ref, slot);
       segment.xfr_int(slot);
@@ -415,14 +436,16 @@ void vyr_read_iname_set(VLT_BASE_SEGMENT& segment, SET& set) {
 
 // Assignment reader: a multimap of (KEY, ASGN*) comes back in stored order. KEY holds the
 // reference `m_vyr_assignment` and its operator< must order by vyr_asgn_position_less while
-// vyr_asgn_to_position is set. The key and value slots are per thread.
+// vyr_asgn_to_position is set. The key slot is per thread; each value is read in place into
+// its entry, as an owning reference when `owning` is set, so a failed read leaves every
+// value read in the container that holds it.
 template <class MMAP, class KEY, class ASGN>
 void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
-                            const VLT_THUNK_INFO* key_record,
-                            const VLT_THUNK_INFO* asgn_record) {
+                            const VLT_THUNK_INFO* key_record, const VLT_THUNK_INFO* asgn_record,
+                            bool owning = false) {
   using namespace vyr_vlt_detail;
   static thread_local KEY key_slot{};
-  static thread_local ASGN* value_slot = nullptr;
+  int64_t saved = segment.m_rel_offset;
   uint32_t count = 0;
   segment.xfr_count(&count);
   VYR_ASSERT_TEXT(count < 0x3FFFFFFF, "size >= 0 && size < 0x3FFFFFFF");
@@ -432,23 +455,25 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
                                                           "vyr_asgn_to_position == 0");
   const void* key_ref = segment.m_base_addr;
   const void* value_ref = segment.m_base_addr;
+  VYR_XFR_MAYBE_OWNED value_xfr{asgn_record, owning};
   for (uint32_t i = 0; i < count; ++i) {
-    int64_t key_offset = displacement(key_ref, &key_slot);
-    segment.m_rel_offset = key_offset;
-    segment.begin_object(key_record, &key_slot);
-    segment.m_field_name = "m_vyr_assignment";
-    segment.m_field_number = 103;
-    segment.xfr_obj_ref(&key_slot.m_vyr_assignment, asgn_record);
-    segment.m_rel_offset = key_offset;
-    segment.end_object();
+    key_slot.m_vyr_assignment = nullptr;
+    segment.m_rel_offset = displacement(key_ref, &key_slot);
+    {
+      vyr_vlt_scope::OBJECT_SCOPE key_object(segment, key_record, &key_slot);
+      vyr_vlt_scope::field(segment, "m_vyr_assignment", 103);
+      segment.xfr_obj_ref(&key_slot.m_vyr_assignment, asgn_record);
+    }
     key_ref = &key_slot;
-    segment.m_rel_offset = displacement(value_ref, &value_slot);
-    segment.xfr_obj_ref(&value_slot, asgn_record);
-    value_ref = &value_slot;
+    scope.table().emplace(key_slot.m_vyr_assignment, i);
+    auto it = multimap.emplace(key_slot, nullptr);
+    segment.m_rel_offset = displacement(value_ref, &it->second);
+    value_xfr(it->second, segment);
+    value_ref = &it->second;
     if (static_cast<const void*>(key_slot.m_vyr_assignment) !=
-        static_cast<const void*>(value_slot))
+        static_cast<const void*>(it->second))
       throw VLT_DATABASE_EXCEPTION("assignment key names another assignment");
-    scope.table().emplace(value_slot, i);
-    multimap.emplace(key_slot, value_slot);
   }
+  key_slot.m_vyr_assignment = nullptr;
+  segment.m_rel_offset = saved;
 }

@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "lodepersist/lodepersist.h"
+#include "vyr_vlt_fwd.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
@@ -27,6 +28,8 @@ typedef VLT_SEGMENT_TEMPLATE<VLT_VYR_SEG_BASE> VYR_VLT_SEGMENT;
 #define VYR_VLT_CLASS_SOURCE "vyrcore__vlt"
 #define VYR_VLT_FLAG_SOURCE "vyrcore__vlt.h"
 #define VYR_VLT_TEMPLATE_SOURCE "vlt_classid_sys"
+// Source line of the records of basic and pointer types.
+constexpr int VYR_VLT_TEMPLATE_LINE = 532;
 
 // ---------------------------------------------------------------------------------------
 // Functions behind the records

@@ -26,6 +26,7 @@ VYR_EXPORT std::string zrk_oc_unique_base(const std::string& base);
 
 constexpr uint16_t ZRK_OC_ID_NONE_VALUE = 65535;
 
+
 struct ZRK_OC_ID {
   static constexpr uint16_t NONE = ZRK_OC_ID_NONE_VALUE;
 
@@ -76,57 +77,14 @@ struct ZRK_OC_SLICE {
   ZRK_OC_SLICE()
       : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
 
-  // Stored form: "m_items" (count = m_reserve_size, then the item pointers through the
-  // element's record), "m_size", "m_used". Reading recomputes the flags.
+  // Stored form (zrk_object_cache_vlt.h): "m_items" (count = m_reserve_size, then the item
+  // pointers through the element's record), "m_size", "m_used". Reading recomputes the flags.
   void operator<<(VYR_VLT_SEGMENT& segment);
   void serialize(VYR_VLT_SEGMENT& segment) { *this << segment; }
   const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
   const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
 };
 
-template <class T>
-void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
-  VYR_ASSERT_TEXT(m_locks == 0, "m_locks == 0");
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&s_thunk, this);
-  s.m_field_name = "m_items";
-  s.m_field_number = 1;
-  uint32_t count = m_reserve_size;
-  s.xfr_count(&count);
-  if (count >= ZRK_OC_ID_NONE_VALUE) throw VLT_DATABASE_EXCEPTION("i < USHRT_MAX");
-  if (s.m_reading && m_items) {
-    free_items(m_items);
-    m_items = nullptr;
-  }
-  s.xfr_array(&m_items, &s_item_thunk, count);
-  m_reserve_size = uint16_t(count);
-  s.m_field_name = "m_size";
-  s.m_field_number = 2;
-  s.xfr_u16(&m_size);
-  s.m_field_name = "m_used";
-  s.m_field_number = 3;
-  s.xfr_u16(&m_used);
-  if (s.m_reading) {
-    m_locks = 0;
-    m_on_disk = 0;
-    m_dirty = 0;
-    m_loaded = 1;
-    if (m_items) {
-      if (m_reserve_size == 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size != 0");
-      if (m_size > m_reserve_size || m_used > m_size)
-        throw VLT_DATABASE_EXCEPTION("m_used <= m_size && m_size <= m_reserve_size");
-      m_exists = 1;
-      m_full = m_size == m_reserve_size;
-    } else {
-      if (m_used != 0) throw VLT_DATABASE_EXCEPTION("m_used == 0");
-      if (m_reserve_size != 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size == 0");
-      m_exists = 0;
-      m_full = 1;
-    }
-  }
-  s.m_rel_offset = saved;
-  s.end_object();
-}
 
 
 // Where slices go when they leave memory. One store serves one cache and is created on its
@@ -233,42 +191,12 @@ class ZRK_OBJECT_CACHE {
   // Destroys every object in memory and removes the slice files this cache wrote.
   ~ZRK_OBJECT_CACHE() { release_all(); }
 
-  // Stored form: "m_slices" (count, then each slice record), "m_slice_size",
-  // "m_file_name_base", "m_slices_loaded". Only a cache without archive and in NO_CACHING
-  // can be transferred (read_all_from_disk puts it there); afterwards every slice is dirty.
-  void operator<<(VYR_VLT_SEGMENT& s) {
-    VYR_ASSERT_TEXT(m_store == nullptr, "m_archive == NULL");
-    VYR_ASSERT_TEXT(m_caching_mode == NO_CACHING, "m_caching_mode == NO_CACHING");
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    if (s.m_reading) release_all();
-    s.m_field_name = "m_slices";
-    s.m_field_number = 1;
-    vyr_xfr_vector(m_slices, s, VYR_XFR_EMBEDDED{});
-    s.m_field_name = "m_slice_size";
-    s.m_field_number = 2;
-    s.xfr_u16(&m_slice_size);
-    s.m_field_name = "m_file_name_base";
-    s.m_field_number = 3;
-    vyr_xfr_string(m_file_name_base, s);
-    s.m_field_name = "m_slices_loaded";
-    s.m_field_number = 4;
-    s.xfr_u16(&m_slices_loaded);
-    if (s.m_reading) {
-      m_hand = 0;
-      m_first_open = 0;
-      m_archive_base.clear();
-      if (m_slice_size == 0 || m_slice_size == ZRK_OC_ID::NONE)
-        throw VLT_DATABASE_EXCEPTION("slice size out of range");
-      if (m_slices.size() > ZRK_OC_ID::NONE) throw VLT_DATABASE_EXCEPTION("slice_num < USHRT_MAX");
-      if (m_slices_loaded != m_slices.size())
-        throw VLT_DATABASE_EXCEPTION("m_slices_loaded == m_slices.size()");
-    }
-    for (SLICE& slice : m_slices)
-      if (slice.m_exists) slice.m_dirty = 1;
-    s.m_rel_offset = saved;
-    s.end_object();
-  }
+  // Stored form (zrk_object_cache_vlt.h): "m_slices" (count, then each slice record),
+  // "m_slice_size", "m_file_name_base", "m_slices_loaded". Only a cache without archive and
+  // in NO_CACHING can be transferred (read_all_from_disk puts it there); afterwards every
+  // slice is dirty.
+  void operator<<(VYR_VLT_SEGMENT& s);
+
   void serialize(VYR_VLT_SEGMENT& segment) { *this << segment; }
   const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
   const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
@@ -571,8 +499,8 @@ class ZRK_OBJECT_CACHE {
 };
 
 // Records of a cache over T, its slice and its item pointer (T* through T's own record), in
-// that order. T must have its record `T::s_thunk`. Put the definition in one source of the
-// library, the declaration wherever the cache over T is transferred.
+// that order. T must have its record `T::s_thunk`. Put the definition (zrk_object_cache_vlt.h)
+// in one source of the library, the declaration wherever the cache over T is transferred.
 #define ZRK_OC_DECLARE_RECORDS(T)                                                              \
   template <>                                                                                  \
   VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk;                           \
@@ -580,26 +508,3 @@ class ZRK_OBJECT_CACHE {
   VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk;                                   \
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk
-
-#define ZRK_OC_RECORD_ARGS_(X, LAYOUT)                                                         \
-  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
-      vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,              \
-      vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),   \
-      VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, 399, #X, #X "[]"
-
-#define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                    \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(                      \
-      ZRK_OC_RECORD_ARGS_(ZRK_OBJECT_CACHE<T>, 0x0A));                                         \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                              \
-      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, 0x14));                                             \
-  template <>                                                                                  \
-  VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
-      VYR_VLT_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))
-
-#define ZRK_OC_NO_ATTR_
-// Without a start-up level (tests, programs); ZRK_OC_DEFINE_RECORDS_AT with one.
-#define ZRK_OC_DEFINE_RECORDS(T) ZRK_OC_DEFINE_RECORDS_WITH(T, ZRK_OC_NO_ATTR_)
-#define ZRK_OC_DEFINE_RECORDS_AT(T, LEVEL) \
-  ZRK_OC_DEFINE_RECORDS_WITH(T, __attribute__((init_priority(LEVEL))))

@@ -291,6 +291,10 @@ VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
 }
 
 VYR_ASSIGNMENT::~VYR_ASSIGNMENT() {
+  if (vlt_discarding()) {  // a failed read: free the options it owns, follow nothing
+    for (VYR_OPTION* option : m_generated_options) delete option;
+    return;
+  }
   if (m_attachment_pt) m_attachment_pt->remove_attached_asgn(this);
   if (m_application_pt) m_application_pt->remove_applied_asgn(this);
   m_attachment_pt = nullptr;
@@ -667,6 +671,10 @@ VYR_ASGN_INFO_MGR::VYR_ASGN_INFO_MGR() : m_asgn_info_mgr_impl("db/asgn", 1024) {
 VYR_ASGN_INFO_MGR::VYR_ASGN_INFO_MGR(FOR_READ_TAG) : m_asgn_info_mgr_impl("db/asgn", 1024) {}
 
 VYR_ASGN_INFO_MGR::~VYR_ASGN_INFO_MGR() {
+  if (vlt_discarding()) {  // a failed read: its key and cache need not be whole
+    delete m_tmp_search_key;
+    return;
+  }
   VYR_ASSERT_TEXT(m_tmp_search_key != nullptr, "m_tmp_search_key != 0");
   VYR_ASSIGNMENT_INFO* ai = m_asgn_info_mgr_impl.get(m_tmp_search_key->m_info_id);
   if (ai) ai->target_path().set_hpath_str(this, "");

@@ -34,6 +34,10 @@ void VYR_ASSIGNMENT_TARGET::detach_all(VYR_ASGN_CONTAINER& container, bool attac
 }
 
 VYR_ASSIGNMENT_TARGET::~VYR_ASSIGNMENT_TARGET() {
+  if (vlt_discarding()) {  // a failed read: the containers may refer to assignments gone
+    destroy_owned_asgn();
+    return;
+  }
   detach_all(m_attached_asgn, true);
   detach_all(m_applied_asgn, false);
   destroy_owned_asgn();

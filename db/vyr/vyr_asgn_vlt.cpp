@@ -44,7 +44,7 @@ void VYR_ASGN_ARGUMENTS::operator<<(VYR_VLT_SEGMENT& s) {
   int64_t saved = s.m_rel_offset;
   s.m_element_index = 0;
   for (VYR_IDENTIFIER*& text : m_arguments) {
-    s.xfr_obj_ref(&text, identifier_record());
+    s.xfr_owned_ptr(&text, identifier_record());
     ++s.m_element_index;
     s.m_rel_offset = -8;
   }
@@ -72,7 +72,7 @@ void VYR_ASGN_INFO_STR_TBL::operator<<(VYR_VLT_SEGMENT& s) {
     m_strings = nullptr;
   }
   field(s, "m_id_to_string", 1283);
-  vyr_xfr_vector(m_id_to_string, s, VYR_XFR_REF{&VYR_ASGN_INFO_STR_DATA::s_thunk});
+  vyr_xfr_vector(m_id_to_string, s, VYR_XFR_OWNED{&VYR_ASGN_INFO_STR_DATA::s_thunk});
   field(s, "m_next_id", 1284);
   s.xfr_int(&m_next_id);
 }
@@ -102,7 +102,7 @@ void VYR_ASSIGNMENT_INFO::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_flag", 436);
   xfr_flags(m_flag, s, &FLAGS::s_thunk);
   field(s, "m_arguments", 437);
-  s.xfr_obj_ref(&m_arguments, &VYR_ASGN_ARGUMENTS::s_thunk);
+  s.xfr_owned_ptr(&m_arguments, &VYR_ASGN_ARGUMENTS::s_thunk);
 }
 
 void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
@@ -115,7 +115,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_mgr", 402);
   s.xfr_obj_ref(&m_mgr, &VYR_ASGN_INFO_MGR::s_thunk);
   field(s, "m_generated_options", 403);
-  vyr_xfr_list(m_generated_options, s, VYR_XFR_REF{&VYR_OPTION::s_thunk});
+  vyr_xfr_list(m_generated_options, s, VYR_XFR_OWNED{&VYR_OPTION::s_thunk});
   field(s, "slice_number", 205);
   s.xfr_u16(&m_info_id.slice_number);
   field(s, "slice_offset", 205);
@@ -142,13 +142,17 @@ void VYR_ASGN_SEARCH_KEY::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_obj_ref(&m_vyr_assignment, &VYR_ASSIGNMENT::s_thunk);
 }
 
+// A section owns the assignments of its container; an assignment target's containers refer to
+// assignments owned elsewhere.
 void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
+  bool owning = vyr_vlt_scope::take_owning_elements(s);
   OBJECT_SCOPE object(s, &s_thunk, this);
   if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_asgn_info_mgr", 241);
   s.xfr_obj_ref(&m_asgn_info_mgr, &VYR_ASGN_INFO_MGR::s_thunk);
   if (s.m_reading) {
-    customized_vlt_read(s);
+    vyr_read_asgn_multimap<VYR_ASGN_MMAP, VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT>(
+        s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk, owning);
     return;
   }
   field(s, "m_asgns", 249);
@@ -169,5 +173,5 @@ void VYR_ASSIGNMENT_TARGET::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_applied_asgn", 139);
   m_applied_asgn << s;
   field(s, "m_asgn_owned", 140);
-  vyr_xfr_list(m_asgn_owned, s, VYR_XFR_REF{&VYR_ASSIGNMENT::s_thunk});
+  vyr_xfr_list(m_asgn_owned, s, VYR_XFR_OWNED{&VYR_ASSIGNMENT::s_thunk});
 }

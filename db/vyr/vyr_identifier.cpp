@@ -6,10 +6,6 @@
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_identifier_sys.h"
-#include "vyr_vlt_scope.h"
-
-using vyr_vlt_scope::field;
-using vyr_vlt_scope::OBJECT_SCOPE;
 
 // ---------------------------------------------------------------------------------------------
 // VYR_IDENTIFIER
@@ -58,16 +54,6 @@ void VYR_IDENTIFIER::set_string_with_size(const char* chars, size_t n) {
 void VYR_IDENTIFIER::clear() {
   vyr_mem_free(m_identifier);
   m_identifier = nullptr;
-}
-
-void VYR_IDENTIFIER::operator<<(VYR_VLT_SEGMENT& s) {
-  OBJECT_SCOPE object(s, &s_thunk, this);
-  field(s, "m_identifier", 197);
-  s.xfr_c_string(&m_identifier);
-}
-
-bool VYR_IDENTIFIER::is_auto_match_vlt_xfr(const VYR_IDENTIFIER*, VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_IDENTIFIER");
 }
 
 void VYR_IDENTIFIER::get_string_str(VYR_STRING* result) const {

@@ -394,6 +394,12 @@ bool VYR_OPTION_TARGET::destroy_option(VYR_OPTION* option) {
 }
 
 bool VYR_OPTION_TARGET::destroy_all_options() {
+  if (vlt_discarding()) {  // a failed read: the lists' options belong to assignments
+    delete m_options;
+    delete m_source_options;
+    m_options = m_source_options = nullptr;
+    return true;
+  }
   if (m_options) {
     for (auto pos = m_options->begin(); pos != m_options->end(); ++pos) {
       VYR_OPTION* o = *pos;

@@ -419,6 +419,7 @@ bool VYR_TIME_OPTION::value_is_ok(const std::string& text) {
 // Cliques
 
 VYR_CLIQUE_TYPE_OPTION::~VYR_CLIQUE_TYPE_OPTION() {
+  if (vlt_discarding()) return;  // a failed read: the members may be gone
   for (VYR_MEMBER_OF_OPTION* member : m_members) {
     VYR_ASSERT_TEXT(member != nullptr, "member != 0");
     member->become_member_of(nullptr);

@@ -15,9 +15,9 @@ void VYR_OPTION_TARGET::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_OPTION_TARGET::s_thunk, this);
   if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_options", 125);
-  s.xfr_obj_ref(&m_options, &VYR_OPTION_VEC::s_thunk);
+  s.xfr_owned_ptr(&m_options, &VYR_OPTION_VEC::s_thunk);
   field(s, "m_source_options", 126);
-  s.xfr_obj_ref(&m_source_options, &VYR_OPTION_VEC::s_thunk);
+  s.xfr_owned_ptr(&m_source_options, &VYR_OPTION_VEC::s_thunk);
 }
 
 void VYR_OPTION_VEC::operator<<(VYR_VLT_SEGMENT& s) {

@@ -3,6 +3,7 @@
 #include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
+#include "vyr_vlt_flag_word.h"
 #include "vyr_vlt_scope.h"
 
 using vyr_vlt_scope::field;
@@ -29,7 +30,7 @@ void VYR_SECTION::operator<<(VYR_VLT_SEGMENT& s) {
   m_type = static_cast<MRV_SECTION_TYPE_ENUM>(s.xfr_enum(m_type));
   field(s, "m_flag", 169);
   m_flag << s;
-  field(s, "m_asgns", 170);
+  vyr_vlt_scope::owning_field(s, "m_asgns", 170);
   m_asgns << s;
   field(s, "m_prev", 171);
   s.xfr_obj_ref(&m_prev, &VYR_SECTION::s_thunk);
@@ -41,14 +42,14 @@ void VYR_SECTIONS_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_sections_col", 152);
-  vyr_xfr_list(m_sections_col, s, VYR_XFR_REF{&VYR_SECTION_COL::s_thunk});
+  vyr_xfr_list(m_sections_col, s, VYR_XFR_OWNED{&VYR_SECTION_COL::s_thunk});
 }
 
 void VYR_SECTION_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_sections", 184);
-  vyr_xfr_list(m_sections, s, VYR_XFR_REF{&VYR_SECTION::s_thunk});
+  vyr_xfr_list(m_sections, s, VYR_XFR_OWNED{&VYR_SECTION::s_thunk});
   field(s, "m_type", 185);
   m_type = static_cast<MRV_SECTION_TYPE_ENUM>(s.xfr_enum(m_type));
   if (s.m_reading) {
@@ -61,5 +62,5 @@ void VYR_CLOCK_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_clocks", 1020);
-  vyr_xfr_list(m_clocks, s, VYR_XFR_REF{&VYR_SECTION::s_thunk});
+  vyr_xfr_list(m_clocks, s, VYR_XFR_OWNED{&VYR_SECTION::s_thunk});
 }

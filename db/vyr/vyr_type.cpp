@@ -84,7 +84,7 @@ void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_bounds", 77);
   vyr_xfr_vector(m_bounds, s, VYR_XFR_EMBEDDED{});
   field(s, "m_element_type", 78);
-  s.xfr_obj_ref(&m_element_type, &VYR_TYPE::s_thunk);
+  s.xfr_owned_ptr(&m_element_type, &VYR_TYPE::s_thunk);
   field(s, "m_is_unpacked_array", 79);
   m_is_unpacked_array = s.xfr_bool(m_is_unpacked_array);
   if (s.m_reading) {
@@ -369,7 +369,7 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_types_db", 91);
   if (!s.m_reading) {
     vyr_xfr_keyed(m_types_db, s, &vyr_std_string_thunk, "size == (UINT)_map.size()",
-                  VYR_XFR_STRING{}, VYR_XFR_REF{&VYR_TYPE::s_thunk});
+                  VYR_XFR_STRING{}, VYR_XFR_OWNED{&VYR_TYPE::s_thunk});
   } else {
     // The map holds several types under one name: every stored entry is kept, in order.
     for (auto& entry : m_types_db) delete entry.second;
@@ -380,14 +380,14 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
     VYR_KEYED_FRAME frame(m_types_db, s, true);
     for (uint32_t i = 0; i < frame.count(); ++i) {
       std::string key;
-      s.m_field_name = "Key";
+      vyr_vlt_scope::field(s, "Key");
       s.m_rel_offset = displacement(key_ref, &key);
       vyr_xfr_string(key, s);
       auto it = m_types_db.emplace_hint(m_types_db.end(), std::move(key), nullptr);
       key_ref = &it->first;
-      s.m_field_name = "Val";
+      vyr_vlt_scope::field(s, "Val");
       s.m_rel_offset = displacement(value_ref, &it->second);
-      s.xfr_obj_ref(&it->second, &VYR_TYPE::s_thunk);
+      s.xfr_owned_ptr(&it->second, &VYR_TYPE::s_thunk);
       value_ref = &it->second;
       ++s.m_element_index;
     }

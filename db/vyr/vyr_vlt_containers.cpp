@@ -39,11 +39,7 @@ bool vyr_asgn_position_less(const void* a, const void* b) {
 
 void vyr_xfr_flag_word(void* object, int32_t& flags, VLT_BASE_SEGMENT& segment,
                        const VLT_THUNK_INFO* record) {
-  int64_t saved = segment.m_rel_offset;
-  segment.begin_object(record, object);
-  segment.m_field_name = "m_flags";
-  segment.m_field_number = 10;
+  vyr_vlt_scope::OBJECT_SCOPE scope(segment, record, object);
+  vyr_vlt_scope::field(segment, "m_flags", 10);
   segment.xfr_int(&flags);
-  segment.m_rel_offset = saved;
-  segment.end_object();
 }

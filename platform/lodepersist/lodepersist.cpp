@@ -1,6 +1,8 @@
 #include "lodepersist.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -426,16 +428,40 @@ std::string VLT_BASE_SEGMENT::filename(const VLT_ARCHIVE& archive, const char* s
 // ---------------------------------------------------------------------------------------
 // Segment state
 
+namespace {
+
+thread_local bool t_discarding = false;
+
+// Marks the thread as discarding for the destructors that a failed read runs.
+class DISCARD_SCOPE {
+ public:
+  DISCARD_SCOPE() : m_saved(t_discarding) { t_discarding = true; }
+  ~DISCARD_SCOPE() { t_discarding = m_saved; }
+  DISCARD_SCOPE(const DISCARD_SCOPE&) = delete;
+  DISCARD_SCOPE& operator=(const DISCARD_SCOPE&) = delete;
+
+ private:
+  bool m_saved;
+};
+
+}  // namespace
+
+bool vlt_discarding() { return t_discarding; }
+
 struct VLT_SEGMENT_STATE {
+  // Owner of an object made by a read: another object of the read (its id), the caller (the
+  // root, and what the root transfer reads as owned), or nobody yet.
+  static constexpr uint32_t NO_OWNER = UINT32_MAX;
+  static constexpr uint32_t CALLER = UINT32_MAX - 1;
   struct OBJECT {
     void* object;
     const VLT_THUNK_INFO* record;
-    bool owned;
+    uint32_t owner;
+    uint32_t top;  // an object above this one on its chain of owners (itself at the top)
     bool in_chunk;
   };
   struct STORE {
     void** slot;
-    uint32_t id;
     bool owned;
   };
   struct RANGE {
@@ -449,7 +475,7 @@ struct VLT_SEGMENT_STATE {
   VLT_ARCHIVE* archive = nullptr;
   int array_depth = 0;
   bool root_pending = false;
-  bool root_created = false;  // objects[0] is the root, made by this read
+  uint32_t current_owner = CALLER;  // the object whose body is being read
 
   // Objects in creation order; an object's id is its index and bodies follow this order.
   std::vector<OBJECT> objects;
@@ -487,13 +513,16 @@ struct VLT_SEGMENT_STATE {
     segment->m_base_addr = scratch.data();
     segment->m_rel_offset = 0;
     root_pending = true;
+    current_owner = CALLER;
     bool ok = xfr(*segment);
     root_pending = false;
     for (size_t i = 0; ok && i < objects.size(); ++i) {
       OBJECT o = objects[i];
+      current_owner = static_cast<uint32_t>(i);
       set_body_context(o.object);
       o.record->m_serialize(*segment, o.object);
     }
+    current_owner = CALLER;
     return ok;
   }
 
@@ -537,7 +566,7 @@ struct VLT_SEGMENT_STATE {
         out.tag_varint(T_REF_BACK, id);
         return;
       }
-      objects.push_back({canon, actual, owned, false});
+      objects.push_back({canon, actual, NO_OWNER, 0, false});
       out.tag_varint(T_REF_NEW, class_of(actual));
       return;
     }
@@ -568,7 +597,7 @@ struct VLT_SEGMENT_STATE {
     }
     id = static_cast<uint32_t>(objects.size());
     identity.find_or_insert(canon, id);
-    objects.push_back({canon, actual, owned, false});
+    objects.push_back({canon, actual, NO_OWNER, 0, false});
     out.tag_varint(T_REF_NEW, class_of(actual));
   }
 
@@ -586,9 +615,32 @@ struct VLT_SEGMENT_STATE {
       fail("reference to an object of the wrong class");
   }
 
-  void store(void* pointer, void* object, uint32_t id, bool owned) {
+  void store(void* pointer, void* object, bool owned) {
     *static_cast<void**>(pointer) = object;
-    stores.push_back({static_cast<void**>(pointer), id, owned});
+    stores.push_back({static_cast<void**>(pointer), owned});
+  }
+
+  // The topmost owner above object `id` (path halving keeps the chains short).
+  uint32_t top_of(uint32_t id) {
+    while (objects[id].top != id) {
+      uint32_t up = objects[id].top;
+      objects[id].top = objects[up].top;
+      id = up;
+    }
+    return id;
+  }
+
+  // The reference being read owns object `id`: its owner is the object whose body is being
+  // read, or the caller during the root transfer. A second owner, or an owner that the object
+  // itself owns through a chain of owners, is damage.
+  void take_ownership(uint32_t id) {
+    OBJECT& o = objects[id];
+    if (o.owner != NO_OWNER) fail("object owned twice");
+    if (current_owner != CALLER) {
+      if (top_of(current_owner) == id) fail("object owned by itself through its owners");
+      objects[id].top = current_owner;
+    }
+    objects[id].owner = current_owner;
   }
 
   void read_ref(void* pointer, const VLT_THUNK_INFO* wanted, bool owned) {
@@ -604,11 +656,8 @@ struct VLT_SEGMENT_STATE {
         if (id >= objects.size()) fail("reference to an object not yet met");
         OBJECT& o = objects[id];
         check_type(o.object, o.record, wanted);
-        if (owned) {
-          if (o.owned) fail("object owned twice");
-          o.owned = true;
-        }
-        store(pointer, o.object, static_cast<uint32_t>(id), owned);
+        if (owned) take_ownership(static_cast<uint32_t>(id));
+        store(pointer, objects[id].object, owned);
         return;
       }
       case T_REF_NEW: {
@@ -628,10 +677,10 @@ struct VLT_SEGMENT_STATE {
           throw;
         }
         uint32_t id = static_cast<uint32_t>(objects.size());
-        if (was_root) root_created = true;
-        objects.push_back({mem, actual, owned || was_root, in_chunk});
+        objects.push_back({mem, actual, NO_OWNER, id, in_chunk});
+        if (owned || was_root) take_ownership(id);
         check_type(mem, actual, wanted);
-        store(pointer, mem, id, owned);
+        store(pointer, mem, owned);
         return;
       }
       case T_REF_SIDE: {
@@ -649,13 +698,14 @@ struct VLT_SEGMENT_STATE {
     }
   }
 
-  // Releases what a failed read created. Reference members that the read set inside
-  // created objects and arrays are cleared, so no destructor follows them; owning members are
-  // kept, so each owner still frees what it owns. The library then destroys the root and
-  // every object that nothing else holds: an object stored in an owning member, or whose
-  // address the read also stored elsewhere (a container of another object), is left to that
-  // holder.
+  // Releases what a failed read created, each object exactly once. Reference members that the
+  // read set inside created objects and arrays are cleared first, so no destructor follows
+  // them. Then every object that no other created object owns (the root, what the caller
+  // owns, what nothing owns) is destroyed, last made first; an owned object goes with its
+  // owner, whose owning member or container holds it exactly once. Destructors run with
+  // vlt_discarding() true.
   void discard_created() {
+    DISCARD_SCOPE discarding;
     std::vector<RANGE> ranges = arrays;
     for (const OBJECT& o : objects) {
       const char* b = static_cast<const char*>(o.object);
@@ -669,17 +719,11 @@ struct VLT_SEGMENT_STATE {
                                  [](const char* x, const RANGE& r) { return x < r.begin; });
       return it != ranges.begin() && a < (it - 1)->end;
     };
-    std::vector<char> held(objects.size(), 0);
-    for (const STORE& s : stores) {
-      if (!s.owned && inside(s.slot))
-        *s.slot = nullptr;
-      else
-        held[s.id] = 1;
-    }
-    if (root_created) held[0] = 0;  // the root is only held by the aborted read
+    for (const STORE& s : stores)
+      if (!s.owned && inside(s.slot)) *s.slot = nullptr;
     for (size_t i = objects.size(); i-- > 0;) {
-      if (held[i]) continue;
       OBJECT& o = objects[i];
+      if (o.owner != NO_OWNER && o.owner != CALLER) continue;
       if (o.record->m_destruct) o.record->m_destruct(o.object);
       if (!o.in_chunk) mem_free(o.object);
     }
@@ -697,7 +741,7 @@ struct VLT_SEGMENT_STATE {
     class_index = ADDR_MAP();
     last_class = nullptr;
     array_depth = 0;
-    root_created = false;
+    current_owner = CALLER;
   }
 };
 
@@ -1022,9 +1066,46 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
 // ---------------------------------------------------------------------------------------
 // Files
 
+namespace {
+
+// Removes the temporaries "<name>.tmp<pid>_<n>" of `path` that a writer killed before its
+// rename left behind: only regular files, only of processes that no longer exist.
+void remove_stale_temporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const pid_t self = getpid();
+  while (struct dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* p = name + prefix.size();
+    uint64_t pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && pid <= 0x7FFFFFFF)
+      pid = pid * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (p == digits || *p != '_' || pid == 0 || pid > 0x7FFFFFFF) continue;
+    const char* serial = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == serial || *p != 0) continue;
+    if (static_cast<pid_t>(pid) == self) continue;
+    // A live process (or one we may not signal) keeps its temporary.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string file = dir + "/" + name;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                         bool durable) {
   static std::atomic<unsigned> counter{0};
+  // Side segments are named after their own process, so no other writer leaves temporaries.
+  if (durable) remove_stale_temporaries(path);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

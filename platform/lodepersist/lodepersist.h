@@ -21,14 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
-class VLT_BASE_SEGMENT;
-class VLT_ARCHIVE;
-class VLT_THUNK_INFO;
-struct VLT_SEGMENT_STATE;
-
-typedef VLT_BASE_SEGMENT VLT_SEGMENT;
-typedef VLT_THUNK_INFO VLT_STATIC_THUNK_INFO;
-typedef VLT_THUNK_INFO VLT_VIRTUAL_THUNK_INFO;
+#include "lodepersist_fwd.h"
 
 // A stored count must be below this value.
 constexpr uint32_t VLT_MAX_COLLECTION_SIZE = 0x3FFFFFFF;
@@ -215,6 +208,12 @@ class VLT_ARCHIVE {
   EXTERNALS* m_externals;
 };
 
+// True on a thread that is discarding the objects of a failed read, while their destructors
+// run. Such a destructor frees what the object owns and nothing else: the references the read
+// set inside the object are null, but a container may still hold references to objects that
+// are gone or half read, and the object's own invariants need not hold.
+bool vlt_discarding();
+
 // Read-side options, for tools and tests that read damaged data on purpose.
 struct VLT_READ_OPTIONS {
   bool verify_checksum = true;
@@ -235,8 +234,14 @@ class VLT_BASE_SEGMENT {
   VLT_BASE_SEGMENT& operator=(const VLT_BASE_SEGMENT&) = delete;
   virtual ~VLT_BASE_SEGMENT();
 
+  // Set by a serializer right before an embedded container whose elements its object owns;
+  // that container's serializer takes it and clears it. Naming a field clears it too.
+  bool m_owning_elements = false;
+
   // Address arguments point at the member to read into or write from. `pointer` arguments
-  // point at a pointer member.
+  // point at a pointer member. xfr_owned_ptr transfers an owning reference: the object holding
+  // the member (the caller, in a root transfer) owns the object referred to and frees it. An
+  // object owned twice, or owned by itself through its owners, is a read error.
   virtual void xfr_owned_ptr(void* pointer, const VLT_THUNK_INFO* record);
   virtual void xfr_array(void* pointer, const VLT_THUNK_INFO* element, uint32_t count);
   virtual void xfr_obj_ref(void* pointer, const VLT_THUNK_INFO* record);
@@ -297,9 +302,10 @@ struct VLT_IO {
                           VLT_CHUNK_ALLOCATOR* chunks,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state);
-  // Atomic replacement of a file: temporary file, fsync, rename.
-  // Atomic replace (temporary file, rename). A durable write also syncs the file and its
-  // directory; side segments live only as long as their process and skip that.
+  // Atomic replace (temporary file "<path>.tmp<pid>_<n>", rename). A durable write also syncs
+  // the file and its directory, and first removes the temporaries of `path` left by writers
+  // that were killed (their process is gone); side segments live only as long as their
+  // process and skip both.
   static void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                          bool durable = true);
   static void read_file(const std::string& path, std::vector<unsigned char>& bytes);

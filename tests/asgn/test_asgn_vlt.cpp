@@ -4,14 +4,8 @@
 
 namespace {
 
-bool root_xfr(VYR_VLT_SEGMENT& s, VYR_ASSIGNMENT_TARGET*& root) {
-  VYR_ASSIGNMENT_TARGET* copy = root;
-  s.m_field_name = "ptr";
-  s.m_field_number = 149;
-  s.xfr_obj_ref(&copy, &VYR_ASSIGNMENT_TARGET::s_thunk);
-  root = copy;
-  return true;
-}
+bool (*const root_xfr)(VYR_VLT_SEGMENT&, VYR_ASSIGNMENT_TARGET*&) =
+    vyr_xfr_root_ptr<VYR_ASSIGNMENT_TARGET, 149>;
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 #include "vyr_init_order.h"
 #include "vyr_test_support.h"
-#include "zrk_object_cache.h"
+#include "zrk_object_cache_vlt.h"
 
 namespace {
 
@@ -23,19 +23,13 @@ struct REC {
   explicit REC(int v) : value(v), text("rec" + std::to_string(v)) { ++live; }
   ~REC() { --live; }
   void operator<<(VYR_VLT_SEGMENT& s) {
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "value";
-    s.m_field_number = 1;
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "value", 1);
     s.xfr_int(&value);
-    s.m_field_name = "text";
-    s.m_field_number = 2;
+    vyr_vlt_scope::field(s, "text", 2);
     vyr_xfr_string(text, s);
-    s.m_field_name = "peer";
-    s.m_field_number = 3;
+    vyr_vlt_scope::field(s, "peer", 3);
     s.xfr_obj_ref(&peer, &s_thunk);
-    s.m_rel_offset = saved;
-    s.end_object();
   }
   int32_t value = 0;
   std::string text;

@@ -16,19 +16,13 @@ class STORED_TARGET : public VYR_OPTION_TARGET {
 
   void serialize(VLT_SEGMENT& segment) override {
     VLT_BASE_SEGMENT& s = segment;
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "VYR_OPTION_TARGET";
-    s.m_field_number = 1;
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "VYR_OPTION_TARGET", 1);
     VYR_OPTION_TARGET::operator<<(static_cast<VYR_VLT_SEGMENT&>(segment));
-    s.m_field_name = "carrier";
-    s.m_field_number = 2;
+    vyr_vlt_scope::field(s, "carrier", 2);
     s.xfr_obj_ref(&carrier, &VYR_ASSIGNMENT_TARGET::s_thunk);
-    s.m_field_name = "peer";
-    s.m_field_number = 3;
+    vyr_vlt_scope::field(s, "peer", 3);
     s.xfr_obj_ref(&peer, &s_thunk);
-    s.m_rel_offset = saved;
-    s.end_object();
   }
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override { return &s_thunk; }
   void* vlt_this_ptr() override { return this; }

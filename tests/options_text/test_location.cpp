@@ -384,15 +384,8 @@ TEST(LocationParserDeathTest, TraceLinesWhenTheSettingIsOn) {
 }
 
 TEST(LocationStoredForm, ParsedLocationsRoundTripThroughAnArchiveFile) {
-  auto xfr = [](VYR_VLT_SEGMENT& segment, VYR_PARSED_LOCATION*& root) {
-    VYR_PARSED_LOCATION* copy = root;
-    segment.m_field_name = "ptr";
-    segment.m_field_number = 1;
-    segment.xfr_obj_ref(&copy, &VYR_PARSED_LOCATION::s_thunk);
-    root = copy;
-    return true;
-  };
-  bool (*root_xfr)(VYR_VLT_SEGMENT&, VYR_PARSED_LOCATION*&) = xfr;
+  bool (*root_xfr)(VYR_VLT_SEGMENT&, VYR_PARSED_LOCATION*&) =
+      vyr_xfr_root_ptr<VYR_PARSED_LOCATION>;
   for (const char* text : {"CUSTOM_REGION VastoLAB_B3 LAB_2_C4", "Pin_AB7", "_ELA_3_probe",
                            "LCCOMB_X12_Y5_N3", "Nowhere"}) {
     SCOPED_TRACE(text);

@@ -77,7 +77,7 @@ void expect_same_box(const TOY_BOX& a, const TOY_BOX& b) {
 
 BYTES write_box(TOY_BOX* box) {
   BYTES bytes;
-  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_BOX>, box));
+  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_BOX, 149>, box));
   return bytes;
 }
 
@@ -88,7 +88,7 @@ std::unique_ptr<TOY_BOX> read_box(const BYTES& bytes) {
   TOY_BOX* read = nullptr;
   {
     VYR_THROWING_HANDLER_SCOPE handler;
-    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read);
+    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read);
   }
   names.swap(toy_child_names);
   return std::unique_ptr<TOY_BOX>(read);
@@ -191,7 +191,7 @@ TEST(PersistContainers, NestedOrderedReadIsAnInternalError) {
   vyr_iname_key_to_position = &busy;
   TOY_BOX* read = nullptr;
   EXPECT_INTERNAL_ERROR(
-      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read),
+      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read),
       "vyr_iname_key_to_position == 0");
   EXPECT_EQ(vyr_iname_key_to_position, &busy);  // the table in use is not touched
   vyr_iname_key_to_position = nullptr;
@@ -226,7 +226,7 @@ TEST(PersistContainers, PositionTablesArePerThread) {
   auto reader = [&](int* good) {
     for (int i = 0; i < 30; ++i) {
       TOY_BOX* read = nullptr;
-      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read);
+      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read);
       if (read && asgn_order(*read) == expected && child_order(*read) == child_order(*box)) ++*good;
       delete read;
     }
@@ -244,16 +244,16 @@ TEST(PersistContainers, CountLimitsOnWrite) {
   std::vector<unsigned char> bytes;
   TOY_HUGE huge;
   huge.m_fake_size = VLT_MAX_COLLECTION_SIZE - 1;
-  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_HUGE>, &huge));
+  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_HUGE, 149>, &huge));
   TOY_HUGE* read = nullptr;  // the count is over the bytes that follow it
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_HUGE>, read),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_HUGE, 149>, read),
                VLT_DATABASE_EXCEPTION);
   huge.m_fake_size = VLT_MAX_COLLECTION_SIZE;
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_HUGE>, &huge),
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_HUGE, 149>, &huge),
                         "size < VLT_MAX_COLLECTION_SIZE");
   if (sizeof(size_t) > 4) {
     huge.m_fake_size = uint64_t(UINT32_MAX) + 1;
-    EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_HUGE>, &huge),
+    EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_HUGE, 149>, &huge),
                           "stsize <= UINT_MAX");
   }
 }

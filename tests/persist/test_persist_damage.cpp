@@ -13,7 +13,7 @@ typedef std::vector<unsigned char> BYTES;
 BYTES graph_image() {
   std::unique_ptr<TOY_GRAPH> g(toy_make_graph(3));
   BYTES bytes;
-  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_GRAPH>, g.get()));
+  EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_GRAPH, 149>, g.get()));
   return bytes;
 }
 
@@ -23,7 +23,7 @@ bool read_fails(const BYTES& bytes, bool verify_checksum = true) {
   options.verify_checksum = verify_checksum;
   TOY_GRAPH* read = nullptr;
   try {
-    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_GRAPH>, read, options);
+    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_GRAPH, 149>, read, options);
   } catch (const VLT_DATABASE_EXCEPTION&) {
     return read == nullptr;
   }

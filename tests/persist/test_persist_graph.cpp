@@ -1,6 +1,13 @@
 // Round trips of object graphs through real segment files.
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <memory>
 #include <thread>
@@ -10,7 +17,7 @@
 
 namespace {
 
-bool (*const graph_xfr)(VYR_VLT_SEGMENT&, TOY_GRAPH*&) = toy_xfr_root<TOY_GRAPH>;
+bool (*const graph_xfr)(VYR_VLT_SEGMENT&, TOY_GRAPH*&) = vyr_xfr_root_ptr<TOY_GRAPH, 149>;
 
 std::vector<std::string> dir_entries(const std::string& dir) {
   std::vector<std::string> names;
@@ -68,17 +75,17 @@ TEST(PersistGraph, ReferenceOfAnotherClassIsAReadError) {
   TOY_LEAF leaf;
   leaf.m_name = "only";
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   TOY_BRANCH* branch = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BRANCH>, branch),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BRANCH, 149>, branch),
                VLT_DATABASE_EXCEPTION);
   EXPECT_EQ(branch, nullptr);
   TOY_OTHER* other = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_OTHER>, other),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_OTHER, 149>, other),
                VLT_DATABASE_EXCEPTION);
   // The family root accepts any of its concrete classes.
   TOY_NODE* node = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_NODE>, node));
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_NODE, 149>, node));
   std::unique_ptr<TOY_NODE> owned(node);
   EXPECT_EQ(node->kind(), 1);
   EXPECT_EQ(node->m_name, "only");
@@ -108,6 +115,65 @@ TEST(PersistGraph, FailedWriteLeavesThePreviousFileIntact) {
   EXPECT_EQ(names, (std::vector<std::string>{"blocked.vyr", "db.vyr"}));
 }
 
+TEST(PersistGraph, ASaveRemovesTheTemporariesOfKilledWritersOnly) {
+  VYR_TEMP_DIR dir;
+  const std::string target = dir.file("db.vyr");
+  // A writer killed between writing its temporary and the rename.
+  pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    char temp[4096];
+    std::snprintf(temp, sizeof temp, "%s.tmp%d_0", target.c_str(), static_cast<int>(getpid()));
+    int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || write(fd, "partial", 7) != 7) _exit(1);
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // A writer that is still running.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t alive = fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    char c;
+    close(gate[1]);
+    (void)!read(gate[0], &c, 1);
+    _exit(0);
+  }
+  close(gate[0]);
+  const std::string dead = std::to_string(killed);
+  const std::string live = std::to_string(alive);
+  auto touch = [&](const std::string& name) {
+    FILE* f = std::fopen(dir.file(name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  };
+  touch("db.vyr.tmp" + live + "_3");
+  touch("db.vyr.tmp" + dead + "_7");
+  // Names that are no temporary of this file, and a directory, stay whatever their pid.
+  touch("db.vyr.tmp" + dead);
+  touch("db.vyr.tmp" + dead + "_1x");
+  touch("other.vyr.tmp" + dead + "_0");
+  mkdir(dir.file("db.vyr.tmp" + dead + "_9").c_str(), 0700);
+
+  VLT_ARCHIVE archive(dir.file("db").c_str());
+  std::unique_ptr<TOY_GRAPH> g(toy_make_graph(3));
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", graph_xfr, g.get()));
+  std::vector<std::string> names = dir_entries(dir.path());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> kept = {"db.vyr", "db.vyr.tmp" + live + "_3", "db.vyr.tmp" + dead,
+                                   "db.vyr.tmp" + dead + "_1x", "db.vyr.tmp" + dead + "_9",
+                                   "other.vyr.tmp" + dead + "_0"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
+  close(gate[1]);
+  waitpid(alive, &status, 0);
+  rmdir(dir.file("db.vyr.tmp" + dead + "_9").c_str());
+}
+
 TEST(PersistGraph, MissingFileIsAReadError) {
   VYR_TEMP_DIR dir;
   VLT_ARCHIVE archive(dir.file("none").c_str());
@@ -134,11 +200,11 @@ TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
   VLT_ARCHIVE archive("");
   archive.open(dir.file("db/ischema").c_str());
   mkdir(dir.file("db").c_str(), 0700);
-  ASSERT_TRUE(vlt_write_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, &slice));
+  ASSERT_TRUE(vlt_write_ptr(archive, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, &slice));
   EXPECT_EQ(dir_entries(dir.file("db")), std::vector<std::string>{"ischema.1slicedb.vyr"});
 
   TOY_SLICE* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr(archive, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, read));
+  ASSERT_TRUE(vlt_read_ptr(archive, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, read));
   std::unique_ptr<TOY_SLICE> owned(read);
   ASSERT_EQ(read->m_count, 3u);
   EXPECT_EQ(read->m_items[0]->m_text, "item0");
@@ -149,10 +215,10 @@ TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
   // The handles mean nothing to another archive, and a side segment is no whole database.
   VLT_ARCHIVE other(dir.file("db/ischema").c_str());
   TOY_SLICE* foreign = nullptr;
-  EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", toy_xfr_root<TOY_SLICE>, foreign),
+  EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
   std::vector<unsigned char> bytes = toy_read_bytes(dir.file("db/ischema.1slicedb.vyr"));
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_SLICE>, foreign),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
 }
 
@@ -185,7 +251,7 @@ TEST(PersistGraph, DumpListsClassTableAndTokens) {
   TOY_LEAF leaf;
   leaf.m_name = "x";
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_LEAF>, &leaf));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
   EXPECT_NE(dump.find("whole segment"), std::string::npos) << dump;
   EXPECT_NE(dump.find("layout 0x70E00002 " + std::string(typeid(TOY_LEAF).name())), std::string::npos)
@@ -212,12 +278,12 @@ TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
   }
   for (int i = 0; i < n; ++i) box.m_owned[i]->m_side = box.m_owned[(i * 7) % n];
   std::vector<unsigned char> bytes;
-  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, toy_xfr_root<TOY_BOX>, &box));
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_BOX, 149>, &box));
   for (TOY_ASGN* a : box.m_owned) a->~TOY_ASGN();
   box.m_owned.clear();
 
   TOY_BOX* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), toy_xfr_root<TOY_BOX>, read));
+  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read));
   std::unique_ptr<TOY_BOX> owned(read);
   ASSERT_EQ(read->m_owned.size(), static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -19,8 +19,9 @@ namespace {
 struct TOY_FLAG_WORD {
   int32_t m_flags;
 };
+// The items of a slice are owned by it.
 void toy_serialize_asgn_ptr(VLT_BASE_SEGMENT& segment, void* object) {
-  segment.xfr_obj_ref(object, &TOY_ASGN::s_thunk);
+  segment.xfr_owned_ptr(object, &TOY_ASGN::s_thunk);
 }
 const VLT_THUNK_INFO* toy_asgn_ptr_info(const void*) { return &toy_asgn_ptr_thunk; }
 const VLT_THUNK_INFO* toy_flag_info(const void*) { return &TOY_BOX::s_flag_thunk; }
@@ -42,6 +43,11 @@ VLT_THUNK_INFO TOY_BOX::s_flag_thunk(&TOY_BOX::s_flag_thunk, 0x70AE5B6F, vyr_thu
 std::map<uint32_t, std::string> toy_child_names;
 
 TOY_GRAPH::~TOY_GRAPH() {
+  if (m_title) mem_free(m_title);
+  if (vlt_discarding()) {
+    for (TOY_NODE* n : m_nodes) delete n;  // the nodes it owns; the read frees the others
+    return;
+  }
   std::set<TOY_NODE*> all;
   std::vector<TOY_NODE*> todo(m_nodes.begin(), m_nodes.end());
   todo.push_back(m_entry);
@@ -56,102 +62,71 @@ TOY_GRAPH::~TOY_GRAPH() {
   for (TOY_NODE* n : all)
     if (auto b = dynamic_cast<TOY_BRANCH*>(n)) b->m_owned_child = nullptr;
   for (TOY_NODE* n : all) delete n;
-  if (m_title) mem_free(m_title);
 }
 
 // ---- serializers
 
 void TOY_NODE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_NODE::s_thunk, this);
-  s.m_field_name = "m_id";
-  s.m_field_number = 1;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_NODE::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_id", 1);
   s.xfr_int(&m_id);
-  s.m_field_name = "m_name";
-  s.m_field_number = 2;
+  vyr_vlt_scope::field(s, "m_name", 2);
   vyr_xfr_string(m_name, s);
-  s.m_field_name = "m_next";
-  s.m_field_number = 3;
+  vyr_vlt_scope::field(s, "m_next", 3);
   s.xfr_obj_ref(&m_next, &TOY_NODE::s_thunk);
-  s.m_field_name = "m_links";
-  s.m_field_number = 4;
+  vyr_vlt_scope::field(s, "m_links", 4);
   vyr_xfr_vector(m_links, s, VYR_XFR_REF{&TOY_NODE::s_thunk});
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void TOY_LEAF::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_LEAF::s_thunk, this);
-  s.m_field_name = "TOY_NODE";
-  s.m_field_number = 10;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_LEAF::s_thunk, this);
+  vyr_vlt_scope::field(s, "TOY_NODE", 10);
   TOY_NODE::operator<<(s);
-  s.m_field_name = "m_weight";
-  s.m_field_number = 11;
+  vyr_vlt_scope::field(s, "m_weight", 11);
   s.xfr_int64(&m_weight);
-  s.m_field_name = "m_flag";
-  s.m_field_number = 12;
+  vyr_vlt_scope::field(s, "m_flag", 12);
   m_flag = s.xfr_bool(m_flag);
-  s.m_field_name = "m_color";
-  s.m_field_number = 13;
+  vyr_vlt_scope::field(s, "m_color", 13);
   m_color = static_cast<COLOR>(s.xfr_enum(m_color, RED, GREY));
-  s.m_field_name = "m_small";
-  s.m_field_number = 14;
+  vyr_vlt_scope::field(s, "m_small", 14);
   s.xfr_u16(&m_small);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void TOY_BRANCH::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_BRANCH::s_thunk, this);
-  s.m_field_name = "TOY_NODE";
-  s.m_field_number = 20;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_BRANCH::s_thunk, this);
+  vyr_vlt_scope::field(s, "TOY_NODE", 20);
   TOY_NODE::operator<<(s);
-  s.m_field_name = "m_owned_child";
-  s.m_field_number = 21;
+  vyr_vlt_scope::field(s, "m_owned_child", 21);
   s.xfr_owned_ptr(&m_owned_child, &TOY_NODE::s_thunk);
-  s.m_field_name = "m_tags";
-  s.m_field_number = 22;
+  vyr_vlt_scope::field(s, "m_tags", 22);
   vyr_xfr_keyed(m_tags, s, &vyr_std_string_thunk, "size == (UINT)_map.size()", VYR_XFR_STRING{},
                 VYR_XFR_INT{});
-  s.m_field_name = "m_optional";
-  s.m_field_number = 23;
+  vyr_vlt_scope::field(s, "m_optional", 23);
   vyr_xfr_optional_owned(m_optional, s, [](std::vector<int32_t>& v, VLT_BASE_SEGMENT& seg) {
     vyr_xfr_vector(v, seg, VYR_XFR_INT{});
   });
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void TOY_GRAPH::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_GRAPH::s_thunk, this);
-  s.m_field_name = "m_title";
-  s.m_field_number = 30;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_GRAPH::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_title", 30);
   s.xfr_c_string(&m_title);
-  s.m_field_name = "m_nodes";
-  s.m_field_number = 31;
-  vyr_xfr_vector(m_nodes, s, VYR_XFR_REF{&TOY_NODE::s_thunk});
+  vyr_vlt_scope::field(s, "m_nodes", 31);
+  vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&TOY_NODE::s_thunk});
   if (m_fail_write && !s.m_reading) throw std::runtime_error("write failed on purpose");
-  s.m_field_name = "m_entry";
-  s.m_field_number = 32;
+  vyr_vlt_scope::field(s, "m_entry", 32);
   s.xfr_obj_ref(&m_entry, &TOY_NODE::s_thunk);
-  s.m_field_name = "m_version";
-  s.m_field_number = 33;
+  vyr_vlt_scope::field(s, "m_version", 33);
   s.xfr_u16(&m_version);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void TOY_OTHER::operator<<(VYR_VLT_SEGMENT& s) {
-  s.begin_object(&TOY_OTHER::s_thunk, this);
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_OTHER::s_thunk, this);
   s.xfr_int(&m_value);
-  s.end_object();
 }
 
-int toy_asgn_bodies = 0;
-int toy_asgn_bad_body_context = 0;
+thread_local int toy_asgn_bodies = 0;
+thread_local int toy_asgn_bad_body_context = 0;
 
 void TOY_ASGN::operator<<(VYR_VLT_SEGMENT& s) {
   int64_t saved = s.m_rel_offset;
@@ -160,25 +135,17 @@ void TOY_ASGN::operator<<(VYR_VLT_SEGMENT& s) {
   bool zero = true;
   for (size_t i = 0; i < sizeof(TOY_ASGN); ++i) zero = zero && base[i] == 0;
   if (!zero || reinterpret_cast<const char*>(this) + saved != base) ++toy_asgn_bad_body_context;
-  s.begin_object(&TOY_ASGN::s_thunk, this);
-  s.m_field_name = "m_text";
-  s.m_field_number = 40;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_ASGN::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_text", 40);
   vyr_xfr_string(m_text, s);
-  s.m_field_name = "m_side";
-  s.m_field_number = 41;
+  vyr_vlt_scope::field(s, "m_side", 41);
   s.xfr_obj_ref(&m_side, &TOY_ASGN::s_thunk);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 void TOY_KEY::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_KEY::s_thunk, this);
-  s.m_field_name = "m_vyr_assignment";
-  s.m_field_number = 103;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_KEY::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_vyr_assignment", 103);
   s.xfr_obj_ref(&m_vyr_assignment, &TOY_ASGN::s_thunk);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 bool TOY_KEY::operator<(const TOY_KEY& other) const {
@@ -194,6 +161,10 @@ TOY_BOX::~TOY_BOX() {
       entry.second->~vector();
       vyr_mem_free(entry.second);
     }
+  }
+  if (vlt_discarding()) {
+    for (TOY_ASGN* a : m_owned) delete a;  // the assignments it owns; the read frees the others
+    return;
   }
   std::set<TOY_ASGN*> all;
   std::vector<TOY_ASGN*> todo(m_owned.begin(), m_owned.end());
@@ -218,65 +189,50 @@ TOY_ASGN* TOY_BOX::add_asgn(const std::string& text) {
 }
 
 void TOY_BOX::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_BOX::s_thunk, this);
-  s.m_field_name = "m_owned";
-  s.m_field_number = 50;
-  vyr_xfr_vector(m_owned, s, VYR_XFR_REF{&TOY_ASGN::s_thunk});
-  s.m_field_name = "m_children";
-  s.m_field_number = 51;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_BOX::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_owned", 50);
+  vyr_xfr_vector(m_owned, s, VYR_XFR_OWNED{&TOY_ASGN::s_thunk});
+  vyr_vlt_scope::field(s, "m_children", 51);
   if (s.m_reading)
     vyr_read_iname_set(s, m_children);
   else
     vyr_xfr_set(m_children, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val",
                 VYR_XFR_INT{});
-  s.m_field_name = "m_asgns";
-  s.m_field_number = 52;
+  vyr_vlt_scope::field(s, "m_asgns", 52);
   if (s.m_reading) {
     vyr_read_asgn_multimap<decltype(m_asgns), TOY_KEY, TOY_ASGN>(s, m_asgns, &TOY_KEY::s_thunk,
                                                                  &TOY_ASGN::s_thunk);
-    s.m_rel_offset = saved;  // the reader leaves it to its caller
   } else
     vyr_xfr_keyed(m_asgns, s, &TOY_KEY::s_thunk, "size == (UINT)_multimap.size()",
                   VYR_XFR_EMBEDDED{}, VYR_XFR_REF{&TOY_ASGN::s_thunk});
-  s.m_field_name = "m_map";
-  s.m_field_number = 53;
+  vyr_vlt_scope::field(s, "m_map", 53);
   vyr_xfr_keyed(m_map, s, &vyr_std_string_thunk, "size == (UINT)_map.size()", VYR_XFR_STRING{},
                 VYR_XFR_INT{});
-  s.m_field_name = "m_strings";
-  s.m_field_number = 54;
+  vyr_vlt_scope::field(s, "m_strings", 54);
   vyr_xfr_keyed(m_strings, s, &vyr_std_string_thunk, "size == (UINT)_hash_map.size()",
                 VYR_XFR_STRING{}, VYR_XFR_STRING{});
-  s.m_field_name = "m_lists";
-  s.m_field_number = 55;
+  vyr_vlt_scope::field(s, "m_lists", 55);
   auto list_xfr = [](std::vector<int32_t>& v, VLT_BASE_SEGMENT& seg) {
     vyr_xfr_vector(v, seg, VYR_XFR_INT{});
   };
   vyr_xfr_keyed(m_lists, s, &vyr_uint32_thunk, "size == (UINT)_hash_map.size()", VYR_XFR_INT{},
                 VYR_XFR_OPTIONAL_OWNED<decltype(list_xfr)>{list_xfr});
-  s.m_field_name = "m_list";
-  s.m_field_number = 56;
+  vyr_vlt_scope::field(s, "m_list", 56);
   vyr_xfr_list(m_list, s, VYR_XFR_REF{&TOY_ASGN::s_thunk});
-  s.m_field_name = "m_ints";
-  s.m_field_number = 57;
+  vyr_vlt_scope::field(s, "m_ints", 57);
   vyr_xfr_vector(m_ints, s, VYR_XFR_INT{});
-  s.m_field_name = "m_int_set";
-  s.m_field_number = 58;
+  vyr_vlt_scope::field(s, "m_int_set", 58);
   vyr_xfr_set(m_int_set, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val",
               VYR_XFR_INT{});
-  s.m_field_name = "m_pair";
-  s.m_field_number = 59;
+  vyr_vlt_scope::field(s, "m_pair", 59);
   vyr_xfr_pair(m_pair, s, VYR_XFR_STRING{}, VYR_XFR_INT{});
-  s.m_field_name = "m_flags";
-  s.m_field_number = 60;
+  vyr_vlt_scope::field(s, "m_flags", 60);
   vyr_xfr_flag_word(&m_flags, m_flags, s, &TOY_BOX::s_flag_thunk);
   if (s.m_reading)
     s.add_post_read_hook([this] {
       m_bodies_complete = true;
       for (TOY_ASGN* a : m_owned) m_bodies_complete = m_bodies_complete && a && !a->m_text.empty();
     });
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 TOY_SLICE::~TOY_SLICE() {
@@ -287,14 +243,10 @@ TOY_SLICE::~TOY_SLICE() {
 }
 
 void TOY_SLICE::operator<<(VYR_VLT_SEGMENT& s) {
-  int64_t saved = s.m_rel_offset;
-  s.begin_object(&TOY_SLICE::s_thunk, this);
-  s.m_field_name = "m_items";
-  s.m_field_number = 70;
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_SLICE::s_thunk, this);
+  vyr_vlt_scope::field(s, "m_items", 70);
   s.xfr_count(&m_count);
   s.xfr_array(&m_items, &toy_asgn_ptr_thunk, m_count);
-  s.m_rel_offset = saved;
-  s.end_object();
 }
 
 namespace {
@@ -311,10 +263,9 @@ struct TOY_FAKE_SEQ {
 }  // namespace
 
 void TOY_HUGE::operator<<(VYR_VLT_SEGMENT& s) {
-  s.begin_object(&TOY_HUGE::s_thunk, this);
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_HUGE::s_thunk, this);
   TOY_FAKE_SEQ fake{m_fake_size};
   vyr_xfr_list(fake, s, VYR_XFR_INT{});
-  s.end_object();
 }
 
 // ---- helpers

@@ -87,8 +87,9 @@ class TOY_GRAPH {
   uint16_t m_version = 0;
   bool m_fail_write = false;  // not stored: makes the serializer throw while writing
 
-  // The graph owns every node reachable from it and deletes each once, even when a
-  // hostile file made ownership overlap.
+  // The graph owns the nodes of m_nodes (and each branch its child); the graph deletes every
+  // node reachable from it, each once. While a failed read is discarded it deletes only the
+  // nodes it owns: the read frees the others.
   ~TOY_GRAPH();
   void operator<<(VYR_VLT_SEGMENT& segment);
 };
@@ -115,10 +116,11 @@ class TOY_ASGN {
 
 extern VLT_THUNK_INFO toy_asgn_ptr_thunk;  // record of TOY_ASGN*
 
-// Bodies of TOY_ASGN seen since the last reset, and how many of them did not start with
-// m_base_addr at a zero-filled block that m_rel_offset reaches.
-extern int toy_asgn_bodies;
-extern int toy_asgn_bad_body_context;
+// Bodies of TOY_ASGN read on this thread since the last reset, and how many of them did not
+// start with m_base_addr at a zero-filled block that m_rel_offset reaches. Per thread: the
+// tests that read on several threads at once leave each other's counts alone.
+extern thread_local int toy_asgn_bodies;
+extern thread_local int toy_asgn_bad_body_context;
 
 // Key of the assignment multimap: ordered by stored position while a read rebuilds it,
 // by the assignments' text otherwise (which must not be consulted before they are read).
@@ -159,7 +161,8 @@ class TOY_BOX {
   std::vector<TOY_ASGN*> m_owned;
   bool m_bodies_complete = false;  // not stored: set by the post-read hook
 
-  // The box owns every assignment reachable from it and deletes each once.
+  // The box owns the assignments of m_owned and deletes every assignment reachable from it,
+  // each once; while a failed read is discarded, only those it owns.
   ~TOY_BOX();
   void operator<<(VYR_VLT_SEGMENT& segment);
   TOY_ASGN* add_asgn(const std::string& text);
@@ -185,17 +188,6 @@ class TOY_HUGE {
   uint64_t m_fake_size = 0;
   void operator<<(VYR_VLT_SEGMENT& segment);
 };
-
-// Root transfer callbacks.
-template <class T>
-bool toy_xfr_root(VYR_VLT_SEGMENT& segment, T*& root) {
-  T* copy = root;
-  segment.m_field_name = "ptr";
-  segment.m_field_number = 149;
-  segment.xfr_obj_ref(&copy, &T::s_thunk);
-  root = copy;
-  return true;
-}
 
 // Helpers.
 std::vector<unsigned char> toy_read_bytes(const std::string& path);

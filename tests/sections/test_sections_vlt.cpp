@@ -9,14 +9,8 @@ namespace {
 VYR_CLOCK_COL* g_clocks = nullptr;
 
 bool root_xfr(VYR_VLT_SEGMENT& s, VYR_SECTION*& root) {
-  VYR_SECTION* copy = root;
-  s.m_field_name = "top";
-  s.m_field_number = 1;
-  s.xfr_obj_ref(&copy, &VYR_SECTION::s_thunk);
-  root = copy;
-  s.m_field_name = "clocks";
-  s.m_field_number = 2;
-  s.xfr_obj_ref(&g_clocks, &VYR_CLOCK_COL::s_thunk);
+  vyr_xfr_root_field(s, root, "top", 1);
+  vyr_xfr_root_field(s, g_clocks, "clocks", 2);
   return true;
 }
 
@@ -93,4 +87,37 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   delete tree.clocks;
   delete top;
   delete mgr;
+}
+
+// A stored tree cut short anywhere in its payload (and sealed again) is a read error, and
+// the discard of what was read so far frees everything once, whatever was half read: the
+// manager without its search key, a cache without its slices, assignments outside their
+// containers.
+TEST_F(SectionStore, TreeCutShortAnywhereIsAReadErrorThatLeavesNothing) {
+  std::vector<unsigned char> bytes;
+  {
+    VYR_SECTION* chip = m_top->create_subsection(sec(24), "Chip");
+    chip->create_subsection(sec(12), "opts")
+        ->create_assignment(nullptr, nullptr, "", "", var(80), nullptr, "full", nullptr);
+    m_top->create_assignment(nullptr, nullptr, "", "top|u", var(10), nullptr, "high", nullptr);
+    VYR_CLOCK_COL clocks;
+    clocks.create_clock("clk", m_top.get())
+        ->create_assignment(nullptr, nullptr, "", "", var(197), nullptr, "10 ns", nullptr);
+    g_clocks = &clocks;
+    VYR_SECTION* root = m_top.get();
+    ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, root_xfr, root));
+    g_clocks = nullptr;
+  }
+  const size_t header = 40;
+  for (size_t keep = header; keep < bytes.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+    vlt_seal_buffer(cut);
+    VYR_SECTION* read = nullptr;
+    g_clocks = nullptr;
+    EXPECT_THROW(vlt_read_ptr_from_buffer(cut.data(), cut.size(), root_xfr, read),
+                 VLT_DATABASE_EXCEPTION);
+    EXPECT_EQ(nullptr, read);
+    EXPECT_EQ(nullptr, vyr_asgn_to_position);
+  }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "stored_support.h"
-#include "vyr_gen_enum_flag.h"
+#include "vyr_vlt_flag_word.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_basic.h"
@@ -45,33 +45,23 @@ struct HOLDER {
     }
   }
   void operator<<(VYR_VLT_SEGMENT& s) {
-    int64_t saved = s.m_rel_offset;
-    s.begin_object(&s_thunk, this);
-    s.m_field_name = "m_id";
-    s.m_field_number = 1;
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "m_id", 1);
     m_id << s;
-    s.m_field_name = "m_colors";
-    s.m_field_number = 2;
+    vyr_vlt_scope::field(s, "m_colors", 2);
     m_colors << s;
-    s.m_field_name = "m_arguments";
-    s.m_field_number = 3;
+    vyr_vlt_scope::field(s, "m_arguments", 3);
     m_arguments << s;
-    s.m_field_name = "m_pair";
-    s.m_field_number = 4;
+    vyr_vlt_scope::field(s, "m_pair", 4);
     vyr_xfr_pair(m_pair, s, VYR_XFR_EMBEDDED{}, VYR_XFR_STRING{});
-    s.m_field_name = "m_by_pair";
-    s.m_field_number = 5;
+    vyr_vlt_scope::field(s, "m_by_pair", 5);
     vyr_xfr_keyed(m_by_pair, s, &vyr_identifier_string_pair_thunk, "size == (UINT)_map.size()",
                   VYR_XFR_PAIR<VYR_XFR_EMBEDDED, VYR_XFR_STRING>{}, VYR_XFR_INT{});
-    s.m_field_name = "m_by_type";
-    s.m_field_number = 6;
+    vyr_vlt_scope::field(s, "m_by_type", 6);
     vyr_xfr_keyed(m_by_type, s, &vyr_mrv_variable_type_thunk, "size == (UINT)_map.size()",
                   VYR_XFR_ENUM{}, VYR_XFR_STRING{});
-    s.m_field_name = "m_synonyms";
-    s.m_field_number = 7;
+    vyr_vlt_scope::field(s, "m_synonyms", 7);
     vyr_xfr_optional_int_vector(m_synonyms, s);
-    s.m_rel_offset = saved;
-    s.end_object();
   }
 };
 VLT_CLASS_THUNK<HOLDER> HOLDER::s_thunk(VYR_VLT_PLAIN_RECORD(HOLDER, 0x5A0E0001, 1));
