@@ -48,8 +48,8 @@ TEST(ResealedDamage, CraftedSectionTreesAreReadErrors) {
   VYR_THROWING_HANDLER_SCOPE handler;
   for (const FAULT_CASE& c : {
            FAULT_CASE{STORED_FAULT::SELF_LINKED_RING, "section ring not closed"},
-           FAULT_CASE{STORED_FAULT::CLOCK_TWICE, "clock listed twice"},
-           FAULT_CASE{STORED_FAULT::SHARED_OPTION, "option of another assignment"},
+           FAULT_CASE{STORED_FAULT::CLOCK_TWICE, "object owned twice"},
+           FAULT_CASE{STORED_FAULT::SHARED_OPTION, "object owned twice"},
            FAULT_CASE{STORED_FAULT::FOREIGN_OPTION, "option of another target"},
            FAULT_CASE{STORED_FAULT::NULL_OPTION, "null generated option"},
            FAULT_CASE{STORED_FAULT::NULL_SECTION, "null section"},
