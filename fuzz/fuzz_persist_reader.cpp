@@ -2,7 +2,7 @@
 //   bit 0 clear: the rest is a whole segment image, read with the checksum bypassed;
 //   bit 0 set:   the rest is a payload, wrapped in a valid header before reading;
 //   bit 1:       read as a box of containers instead of an object graph.
-// Any outcome but a crash, a hang or unbounded memory is fine.
+// Any outcome but a crash, a hang, a leak or unbounded memory is fine.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

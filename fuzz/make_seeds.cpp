@@ -1,4 +1,5 @@
-// Writes the seed corpus: a graph and a box of containers, in both input forms.
+// Writes the seed corpus: a graph, a graph whose ownership overlaps, and a box of containers,
+// in both input forms.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,6 +30,20 @@ int main(int argc, char** argv) {
   vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<TOY_GRAPH, 149>, graph.get());
   save(dir + "/graph_image", 0, image);
   save(dir + "/graph_payload", 1, image);
+  {
+    // Overlapping ownership: a ring of owners, and a listed node that a branch also owns.
+    TOY_GRAPH ring;
+    TOY_BRANCH* a = new TOY_BRANCH;
+    TOY_BRANCH* b = new TOY_BRANCH;
+    a->m_owned_child = b;
+    b->m_owned_child = a;
+    ring.m_entry = a;
+    TOY_BRANCH* c = new TOY_BRANCH;
+    c->m_owned_child = new TOY_LEAF;
+    ring.m_nodes = {c, c->m_owned_child};
+    vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<TOY_GRAPH, 149>, &ring);
+    save(dir + "/graph_owners_overlap", 0, image);
+  }
   TOY_BOX box;
   for (int i = 0; i < 4; ++i) {
     uint32_t id = static_cast<uint32_t>(10 + i);

@@ -76,8 +76,9 @@ const VLT_THUNK_INFO* vyr_thunk_info_of(const void*) {
 
 // Create-array: n constructed objects. With an enabled chunk allocator the count is stored in
 // the 8 bytes before the objects; otherwise types with a destructor get a count word before
-// the objects from tracked allocation, classes without one are zeroed, and basic types are
-// left uninitialized. Null when tracked allocation fails.
+// the objects from tracked allocation, classes without one and pointers are zeroed (a failed
+// read may stop before every element is set), and other basic types are left uninitialized.
+// Null when tracked allocation fails.
 template <class X, size_t ALIGN = 8, bool BASIC = false>
 void* vyr_thunk_create_array(const VLT_THUNK_INFO* record, size_t count,
                              VLT_CHUNK_ALLOCATOR* chunks) {
@@ -101,7 +102,8 @@ void* vyr_thunk_create_array(const VLT_THUNK_INFO* record, size_t count,
     }
   }
   if (!with_count) {
-    if (std::is_class<X>::value) std::memset(mem, 0, static_cast<size_t>(total));
+    if (std::is_class<X>::value || std::is_pointer<X>::value)
+      std::memset(mem, 0, static_cast<size_t>(total));
     return mem;
   }
   uint64_t n = count;

@@ -16,16 +16,22 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   uint32_t count = m_reserve_size;
   s.xfr_count(&count);
   if (count >= ZRK_OC_ID_NONE_VALUE) throw VLT_DATABASE_EXCEPTION("i < USHRT_MAX");
-  if (s.m_reading && m_items) {
-    free_items(m_items);
+  if (s.m_reading) {
+    if (m_items) free_items(m_items);
     m_items = nullptr;
+    // Until its counts are read and checked the slice holds every item the read gives it,
+    // so that a failed read frees them all.
+    m_reserve_size = m_size = uint16_t(count);
+    m_used = 0;
   }
+  // The slice owns its items (the item record transfers owning references).
   s.xfr_array(&m_items, &s_item_thunk, count);
-  m_reserve_size = uint16_t(count);
+  uint16_t size = m_size;
+  uint16_t used = m_used;
   vyr_vlt_scope::field(s, "m_size", 2);
-  s.xfr_u16(&m_size);
+  s.xfr_u16(&size);
   vyr_vlt_scope::field(s, "m_used", 3);
-  s.xfr_u16(&m_used);
+  s.xfr_u16(&used);
   if (s.m_reading) {
     m_locks = 0;
     m_on_disk = 0;
@@ -33,17 +39,32 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
     m_loaded = 1;
     if (m_items) {
       if (m_reserve_size == 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size != 0");
-      if (m_size > m_reserve_size || m_used > m_size)
+      if (size > m_reserve_size || used > size)
         throw VLT_DATABASE_EXCEPTION("m_used <= m_size && m_size <= m_reserve_size");
+      for (uint16_t i = size; i < m_reserve_size; ++i)
+        if (m_items[i]) throw VLT_DATABASE_EXCEPTION("item past m_size");
       m_exists = 1;
-      m_full = m_size == m_reserve_size;
+      m_full = size == m_reserve_size;
     } else {
-      if (m_used != 0) throw VLT_DATABASE_EXCEPTION("m_used == 0");
+      if (used != 0) throw VLT_DATABASE_EXCEPTION("m_used == 0");
       if (m_reserve_size != 0) throw VLT_DATABASE_EXCEPTION("m_reserve_size == 0");
       m_exists = 0;
       m_full = 1;
     }
+    m_size = size;
+    m_used = used;
   }
+}
+
+// Destruction of a slice made by a failed read on its own (the root of a slice file): it
+// frees the items it holds. A slice inside a cache goes with its cache.
+template <class T>
+void zrk_oc_slice_destruct(void* object) {
+  ZRK_OC_SLICE<T>* slice = static_cast<ZRK_OC_SLICE<T>*>(object);
+  if (!slice->m_items) return;
+  for (uint16_t i = 0; i < slice->m_reserve_size; ++i) delete slice->m_items[i];
+  ZRK_OC_SLICE<T>::free_items(slice->m_items);
+  slice->m_items = nullptr;
 }
 
 template <class T>
@@ -73,19 +94,19 @@ void ZRK_OBJECT_CACHE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   for (SLICE& slice : m_slices)
     if (slice.m_exists) slice.m_dirty = 1;
 }
-#define ZRK_OC_RECORD_ARGS_(X, LAYOUT)                                                         \
+#define ZRK_OC_RECORD_ARGS_(X, LAYOUT, DESTRUCT)                                               \
   &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
-      vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,              \
+      vyr_thunk_construct<X>, (DESTRUCT), vyr_thunk_serialize<X>,                              \
       vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),   \
       VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, ZRK_OC_RECORD_LINE, #X, #X "[]"
 
 #define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                    \
   template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(                      \
-      ZRK_OC_RECORD_ARGS_(ZRK_OBJECT_CACHE<T>, ZRK_OC_CACHE_LAYOUT));                                         \
+  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(ZRK_OC_RECORD_ARGS_(  \
+      ZRK_OBJECT_CACHE<T>, ZRK_OC_CACHE_LAYOUT, vyr_thunk_destruct_fn<ZRK_OBJECT_CACHE<T>>()));  \
   template <>                                                                                  \
   VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                              \
-      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT));                                             \
+      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT, zrk_oc_slice_destruct<T>));   \
   template <>                                                                                  \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
       VYR_VLT_OWNING_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))

@@ -112,11 +112,11 @@ TEST(PersistContainers, EmptyOneAndManyElementsRoundTripInStoredOrder) {
 TEST(PersistContainers, BodiesStartAtTheScratchBlockAndHooksRunAfterTheLast) {
   std::unique_ptr<TOY_BOX> box = make_box(12);
   BYTES bytes = write_box(box.get());
-  toy_asgn_bodies = toy_asgn_bad_body_context = 0;
+  toy_asgn_counts() = TOY_BODY_COUNTS();
   std::unique_ptr<TOY_BOX> read = read_box(bytes);
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(toy_asgn_bodies, 12);
-  EXPECT_EQ(toy_asgn_bad_body_context, 0);
+  EXPECT_EQ(toy_asgn_counts().bodies, 12);
+  EXPECT_EQ(toy_asgn_counts().bad_context, 0);
   // The box's body runs before those of its assignments; its hook sees them all read.
   EXPECT_TRUE(read->m_bodies_complete);
   EXPECT_FALSE(box->m_bodies_complete);

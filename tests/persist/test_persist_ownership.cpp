@@ -44,6 +44,23 @@ BYTES graph_image(const std::function<void(TOY_GRAPH&)>& fill) {
   return bytes;
 }
 
+// `length` branches each owning the next, the last owning the first one again; the first is
+// reached by a reference, or is the child of a listed branch.
+std::function<void(TOY_GRAPH&)> owner_cycle(int length, bool below_listed) {
+  return [=](TOY_GRAPH& g) {
+    std::vector<TOY_BRANCH*> ring;
+    for (int i = 0; i < length; ++i) ring.push_back(branch(i));
+    for (int i = 0; i < length; ++i) ring[i]->m_owned_child = ring[(i + 1) % length];
+    if (below_listed) {
+      TOY_BRANCH* top = branch(-1);
+      top->m_owned_child = ring[0];
+      g.m_nodes = {top};
+    } else {
+      g.m_entry = ring[0];
+    }
+  };
+}
+
 }  // namespace
 
 TEST(PersistOwnership, OverlappingOwnershipIsAReadError) {
@@ -76,44 +93,12 @@ TEST(PersistOwnership, OverlappingOwnershipIsAReadError) {
          g.m_nodes = {b, leaf};
        },
        "object owned twice"},
-      {"two branches owning each other",
-       [](TOY_GRAPH& g) {
-         TOY_BRANCH* a = branch(1);
-         TOY_BRANCH* b = branch(2);
-         a->m_owned_child = b;
-         b->m_owned_child = a;
-         g.m_entry = a;
-       },
+      {"a branch owning itself", owner_cycle(1, false), "object owned by itself through its owners"},
+      {"two branches owning each other", owner_cycle(2, false),
        "object owned by itself through its owners"},
-      {"a branch owning itself",
-       [](TOY_GRAPH& g) {
-         TOY_BRANCH* a = branch(1);
-         a->m_owned_child = a;
-         g.m_entry = a;
-       },
+      {"three branches in a ring of owners", owner_cycle(3, false),
        "object owned by itself through its owners"},
-      {"a cycle of owners below a listed node",
-       [](TOY_GRAPH& g) {
-         TOY_BRANCH* a = branch(1);
-         TOY_BRANCH* b = branch(2);
-         TOY_BRANCH* c = branch(3);
-         a->m_owned_child = b;
-         b->m_owned_child = c;
-         c->m_owned_child = b;
-         g.m_nodes = {a};
-       },
-       "object owned twice"},
-      {"a longer cycle of owners reached by a reference",
-       [](TOY_GRAPH& g) {
-         TOY_BRANCH* a = branch(1);
-         TOY_BRANCH* b = branch(2);
-         TOY_BRANCH* c = branch(3);
-         a->m_owned_child = b;
-         b->m_owned_child = c;
-         c->m_owned_child = a;
-         g.m_entry = b;
-       },
-       "object owned by itself through its owners"},
+      {"a ring of owners below a listed node", owner_cycle(2, true), "object owned twice"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,16 +125,18 @@ void TOY_OTHER::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_int(&m_value);
 }
 
-thread_local int toy_asgn_bodies = 0;
-thread_local int toy_asgn_bad_body_context = 0;
+TOY_BODY_COUNTS& toy_asgn_counts() {
+  static thread_local TOY_BODY_COUNTS counts;
+  return counts;
+}
 
 void TOY_ASGN::operator<<(VYR_VLT_SEGMENT& s) {
   int64_t saved = s.m_rel_offset;
-  ++toy_asgn_bodies;
+  ++toy_asgn_counts().bodies;
   const char* base = static_cast<const char*>(s.m_base_addr);
   bool zero = true;
   for (size_t i = 0; i < sizeof(TOY_ASGN); ++i) zero = zero && base[i] == 0;
-  if (!zero || reinterpret_cast<const char*>(this) + saved != base) ++toy_asgn_bad_body_context;
+  if (!zero || reinterpret_cast<const char*>(this) + saved != base) ++toy_asgn_counts().bad_context;
   vyr_vlt_scope::OBJECT_SCOPE object(s, &TOY_ASGN::s_thunk, this);
   vyr_vlt_scope::field(s, "m_text", 40);
   vyr_xfr_string(m_text, s);

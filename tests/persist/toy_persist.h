@@ -119,8 +119,11 @@ extern VLT_THUNK_INFO toy_asgn_ptr_thunk;  // record of TOY_ASGN*
 // Bodies of TOY_ASGN read on this thread since the last reset, and how many of them did not
 // start with m_base_addr at a zero-filled block that m_rel_offset reaches. Per thread: the
 // tests that read on several threads at once leave each other's counts alone.
-extern thread_local int toy_asgn_bodies;
-extern thread_local int toy_asgn_bad_body_context;
+struct TOY_BODY_COUNTS {
+  int bodies = 0;
+  int bad_context = 0;
+};
+TOY_BODY_COUNTS& toy_asgn_counts();
 
 // Key of the assignment multimap: ordered by stored position while a read rebuilds it,
 // by the assignments' text otherwise (which must not be consulted before they are read).
