@@ -68,19 +68,13 @@ TEST(ResealedDamage, CraftedSectionTreesAreReadErrors) {
   }
 }
 
-// Every payload byte of every root kind, flipped with several masks and sealed again. The
-// sanitizer build takes every third byte.
+// Every payload byte of every root kind, flipped with several masks and sealed again.
 TEST(ResealedDamage, EveryPayloadByteFlippedAndResealed) {
-#if defined(__SANITIZE_ADDRESS__)
-  const size_t stride = 3;
-#else
-  const size_t stride = 1;
-#endif
   VYR_THROWING_HANDLER_SCOPE handler;
   for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
                            STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
     std::vector<unsigned char> seed = stored_seed(kind);
-    for (size_t at = kHeaderSize; at < seed.size(); at += stride) {
+    for (size_t at = kHeaderSize; at < seed.size(); ++at) {
       for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
         std::vector<unsigned char> image = seed;
         image[at] = static_cast<unsigned char>(image[at] ^ mask);
