@@ -44,61 +44,43 @@ class HOLDER_FRAME {
   int64_t m_saved;
 };
 
-// A section tree as one root: the record manager its ring shares, the top section and the
-// clock collection. Each is owned here.
-class STORED_TREE {
+// A record manager and two objects on it as one root, each owned here. The two go before the
+// manager, whose records they take out.
+template <class FIRST, class SECOND>
+class STORED_PAIR {
  public:
   VYR_MEM_OPERATORS
-  static VLT_CLASS_THUNK<STORED_TREE> s_thunk;
+  static VLT_CLASS_THUNK<STORED_PAIR> s_thunk;
   VYR_ASGN_INFO_MGR* mgr = nullptr;
-  VYR_SECTION* top = nullptr;
-  VYR_CLOCK_COL* clocks = nullptr;
+  FIRST* first = nullptr;
+  SECOND* second = nullptr;
 
-  STORED_TREE() = default;
-  STORED_TREE(const STORED_TREE&) = delete;
-  STORED_TREE& operator=(const STORED_TREE&) = delete;
-  // The clocks and sections take their records out of the manager, which goes last.
-  ~STORED_TREE() {
-    delete clocks;
-    delete top;
+  STORED_PAIR() = default;
+  STORED_PAIR(const STORED_PAIR&) = delete;
+  STORED_PAIR& operator=(const STORED_PAIR&) = delete;
+  ~STORED_PAIR() {
+    delete second;
+    delete first;
     delete mgr;
   }
   void operator<<(VYR_VLT_SEGMENT& s) {
     HOLDER_FRAME f(s, &s_thunk, this);
     f.owned("mgr", 1, mgr);
-    f.owned("top", 2, top);
-    f.owned("clocks", 3, clocks);
+    f.owned("first", 2, first);
+    f.owned("second", 3, second);
     f.end();
   }
 };
+
+// A section tree: the top section and the clock collection.
+typedef STORED_PAIR<VYR_SECTION, VYR_CLOCK_COL> STORED_TREE;
+template <>
 VLT_CLASS_THUNK<STORED_TREE> STORED_TREE::s_thunk(VYR_VLT_PLAIN_RECORD(STORED_TREE, 0x5E5E0101, 1));
 
-// Two assignment targets and their manager: the first owns the assignments, the second is an
-// application point of some of them.
-class STORED_TARGETS {
- public:
-  VYR_MEM_OPERATORS
-  static VLT_CLASS_THUNK<STORED_TARGETS> s_thunk;
-  VYR_ASGN_INFO_MGR* mgr = nullptr;
-  VYR_ASSIGNMENT_TARGET* carrier = nullptr;
-  VYR_ASSIGNMENT_TARGET* other = nullptr;
-
-  STORED_TARGETS() = default;
-  STORED_TARGETS(const STORED_TARGETS&) = delete;
-  STORED_TARGETS& operator=(const STORED_TARGETS&) = delete;
-  ~STORED_TARGETS() {
-    delete other;
-    delete carrier;
-    delete mgr;
-  }
-  void operator<<(VYR_VLT_SEGMENT& s) {
-    HOLDER_FRAME f(s, &s_thunk, this);
-    f.owned("mgr", 1, mgr);
-    f.owned("carrier", 2, carrier);
-    f.owned("other", 3, other);
-    f.end();
-  }
-};
+// Two assignment targets: the first owns the assignments, the second is an application
+// point of some of them.
+typedef STORED_PAIR<VYR_ASSIGNMENT_TARGET, VYR_ASSIGNMENT_TARGET> STORED_TARGETS;
+template <>
 VLT_CLASS_THUNK<STORED_TARGETS> STORED_TARGETS::s_thunk(
     VYR_VLT_PLAIN_RECORD(STORED_TARGETS, 0x5E5E0102, 1));
 
@@ -153,12 +135,12 @@ std::vector<unsigned char> location_seed() {
 std::vector<unsigned char> targets_seed() {
   STORED_TARGETS t;
   t.mgr = new VYR_ASGN_INFO_MGR();
-  t.carrier = new VYR_ASSIGNMENT_TARGET(t.mgr);
-  t.other = new VYR_ASSIGNMENT_TARGET(t.mgr);
-  t.carrier->create_assignment(nullptr, t.other, "s", "top|u1", var(10), nullptr, "high", nullptr);
-  VYR_ASSIGNMENT* b = t.carrier->create_assignment(nullptr, t.carrier, "", "top|u2", var(303),
+  t.first = new VYR_ASSIGNMENT_TARGET(t.mgr);
+  t.second = new VYR_ASSIGNMENT_TARGET(t.mgr);
+  t.first->create_assignment(nullptr, t.second, "s", "top|u1", var(10), nullptr, "high", nullptr);
+  VYR_ASSIGNMENT* b = t.first->create_assignment(nullptr, t.first, "", "top|u2", var(303),
                                                    "Width", "8", nullptr);
-  t.carrier->create_assignment(nullptr, t.carrier, "", "|x", var(10), nullptr, "low", nullptr);
+  t.first->create_assignment(nullptr, t.first, "", "|x", var(10), nullptr, "low", nullptr);
   b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), "r");
   b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(7), nullptr);
   return image_of(&t);
@@ -198,7 +180,7 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
   STORED_TREE tree;
   tree.mgr = new VYR_ASGN_INFO_MGR();
   VYR_SECTION* top = new TOP_SECTION(tree.mgr);
-  tree.top = top;
+  tree.first = top;
   VYR_SECTION* chip = top->create_subsection(sec(24), "Chip");
   VYR_SECTION* sub = chip->create_subsection(sec(12), "opts");
   VYR_ASSIGNMENT* high =
@@ -218,12 +200,12 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
       top->create_assignment(nullptr, nullptr, "", "", var(162), nullptr, "m", nullptr)
           ->create_option(nullptr, top));
   clique->add_member(member);
-  tree.clocks = new VYR_CLOCK_COL();
-  VYR_SECTION* clk = tree.clocks->create_clock("clk", top);
+  tree.second = new VYR_CLOCK_COL();
+  VYR_SECTION* clk = tree.second->create_clock("clk", top);
   clk->create_assignment(nullptr, nullptr, "", "", var(197), nullptr, "10 ns", nullptr)
       ->create_option(nullptr, clk);
   clk->create_assignment(nullptr, nullptr, "", "", var(201), nullptr, "40", nullptr);
-  VYR_SECTION* div = tree.clocks->create_clock("div", top);
+  VYR_SECTION* div = tree.second->create_clock("div", top);
   div->create_assignment(nullptr, nullptr, "", "", var(202), nullptr, "clk", nullptr);
   div->create_assignment(nullptr, nullptr, "", "", var(205), nullptr, "2", nullptr);
   div->create_assignment(nullptr, nullptr, "", "", var(206), nullptr, "1 ns", nullptr);
@@ -239,7 +221,7 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
       return out;
     }
     case STORED_FAULT::CLOCK_TWICE: {
-      CHANGE_SCOPE<VYR_SECTION*> c(*std::next(tree.clocks->begin()), clk);
+      CHANGE_SCOPE<VYR_SECTION*> c(*std::next(tree.second->begin()), clk);
       return image_of(&tree);
     }
     case STORED_FAULT::SHARED_OPTION: {
@@ -317,25 +299,25 @@ void walk_section(WALK& w, VYR_SECTION* s) {
 
 void walk_tree(STORED_TREE* tree) {
   WALK w;
-  VYR_SECTION* top = tree->top;
+  VYR_SECTION* top = tree->first;
   if (!top) return;
   walk_section(w, top);
   for (auto it = top->begin_all_assignments(); it != top->end_all_assignments(); ++it)
     if (*it) (*it)->get_mrv_type();
   for (VYR_SECTION* s = top->get_next_section(); s != top; s = s->get_next_section()) s->get_name();
-  if (tree->clocks) {
-    for (VYR_SECTION* clock : *tree->clocks) {
+  if (tree->second) {
+    for (VYR_SECTION* clock : *tree->second) {
       walk_section(w, clock);
       BIG_TIME t;
       int n = 0;
       VYR_SECTION* base = nullptr;
-      vyr_get_tmax_for(clock, tree->clocks, &t, false);
-      vyr_get_clock_duty_cycle_for(clock, tree->clocks, &n, false);
-      vyr_get_clock_offset_for(clock, tree->clocks, &t, false);
-      vyr_get_clock_multiply_for(clock, tree->clocks, &n, false, false);
-      vyr_get_clock_divide_for(clock, tree->clocks, &n, false, false);
-      vyr_get_base_clock_for(clock, tree->clocks, &base, false);
-      tree->clocks->find_clock(clock->get_name());
+      vyr_get_tmax_for(clock, tree->second, &t, false);
+      vyr_get_clock_duty_cycle_for(clock, tree->second, &n, false);
+      vyr_get_clock_offset_for(clock, tree->second, &t, false);
+      vyr_get_clock_multiply_for(clock, tree->second, &n, false, false);
+      vyr_get_clock_divide_for(clock, tree->second, &n, false, false);
+      vyr_get_base_clock_for(clock, tree->second, &base, false);
+      tree->second->find_clock(clock->get_name());
     }
   }
   top->debug_dump(w.out);
@@ -351,7 +333,7 @@ void walk_tree(STORED_TREE* tree) {
 
 void walk_targets(STORED_TARGETS* t) {
   WALK w;
-  for (VYR_ASSIGNMENT_TARGET* target : {t->carrier, t->other}) {
+  for (VYR_ASSIGNMENT_TARGET* target : {t->first, t->second}) {
     if (!target) continue;
     for (auto it = target->begin_attached_asgn(); it != target->end_attached_asgn(); ++it)
       walk_assignment(w, *it);
@@ -365,8 +347,8 @@ void walk_targets(STORED_TARGETS* t) {
     target->attached_container().find_assignment(var(10));
     target->find_assignment("width");
   }
-  if (t->carrier && t->carrier->get_asgn_info_mgr())
-    t->carrier->create_assignment(nullptr, t->carrier, "", "a", var(10), nullptr, "v", nullptr);
+  if (t->first && t->first->get_asgn_info_mgr())
+    t->first->create_assignment(nullptr, t->first, "", "a", var(10), nullptr, "v", nullptr);
   if (t->mgr) {
     t->mgr->strings().entry_count();
     int32_t id = 0;
