@@ -1,5 +1,5 @@
 // Writes the seed corpora of the stored-root targets: <dir>/<kind>/ gets the sound image of
-// the kind, and the section tree's corpus also the crafted faults.
+// the kind and the crafted faults of the kind.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -28,11 +28,10 @@ int main(int argc, char** argv) {
     mkdir(sub.c_str(), 0755);
     save(sub + "/sound", stored_seed(kind));
   }
-  std::string tree = dir + "/" + stored_root_name(STORED_ROOT::SECTION_TREE);
-  for (STORED_FAULT fault :
-       {STORED_FAULT::SELF_LINKED_RING, STORED_FAULT::CLOCK_TWICE, STORED_FAULT::SHARED_OPTION,
-        STORED_FAULT::FOREIGN_OPTION, STORED_FAULT::NULL_OPTION, STORED_FAULT::NULL_SECTION,
-        STORED_FAULT::NULL_MEMBER})
-    save(tree + "/" + stored_fault_name(fault), stored_seed(STORED_ROOT::SECTION_TREE, fault));
+  for (STORED_FAULT fault : stored_faults()) {
+    STORED_ROOT kind = stored_fault_root(fault);
+    save(dir + "/" + stored_root_name(kind) + "/" + stored_fault_name(fault),
+         stored_seed(kind, fault));
+  }
   return 0;
 }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
+#include <typeinfo>
 
 #include "lodeasgn/lodeasgn.h"
 #include "vyr_asgn_sys.h"
@@ -106,6 +108,33 @@ std::vector<unsigned char> image_of(T* root) {
   return out;
 }
 
+// Offsets of the tokens of one kind ("u16", "int") that objects of class X hold directly, in
+// stored order, read off the image's listing.
+template <class X>
+std::vector<size_t> tokens_of(const std::vector<unsigned char>& image, const char* kind) {
+  std::vector<size_t> out;
+  std::vector<std::string> open;
+  std::istringstream lines(vlt_dump_buffer(image.data(), image.size()));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    size_t at = 0;
+    std::string word, name;
+    if (!(words >> at >> word)) continue;
+    if (word == "begin" && words >> name) {
+      open.push_back(name);
+    } else if (word == "end") {
+      if (!open.empty()) open.pop_back();
+    } else if (word == kind && !open.empty() && open.back() == typeid(X).name()) {
+      out.push_back(at);
+    }
+  }
+  return out;
+}
+
+// The one-byte value of the token at an offset (small values: a tag byte, then one byte).
+unsigned char& token_byte(std::vector<unsigned char>& image, size_t at) { return image.at(at + 1); }
+unsigned char zigzag_byte(int value) { return static_cast<unsigned char>(value << 1); }
+
 // A stream that drops everything.
 class NULL_BUF : public std::streambuf {
  protected:
@@ -125,25 +154,62 @@ std::vector<unsigned char> type_db_seed() {
   return image_of(&db);
 }
 
-std::vector<unsigned char> location_seed() {
+std::vector<unsigned char> location_seed(STORED_FAULT fault) {
   VYR_PARSED_LOCATION location;
   VYR_LOCATION_OPTION::create_parsed_location("CUSTOM_REGION VastoLAB_B3 LAB_2_C4", &location);
   location.pin_name_1 = "second";
-  return image_of(&location);
+  std::vector<unsigned char> image = image_of(&location);
+  if (fault == STORED_FAULT::LOCATION_CORNER) {
+    // The tenth integer is the first corner's kind.
+    token_byte(image, tokens_of<VYR_PARSED_LOCATION>(image, "int").at(9)) = zigzag_byte(9);
+    vlt_seal_buffer(image);
+  }
+  return image;
 }
 
-std::vector<unsigned char> targets_seed() {
+std::vector<unsigned char> targets_seed(STORED_FAULT fault) {
   STORED_TARGETS t;
   t.mgr = new VYR_ASGN_INFO_MGR();
   t.first = new VYR_ASSIGNMENT_TARGET(t.mgr);
   t.second = new VYR_ASSIGNMENT_TARGET(t.mgr);
-  t.first->create_assignment(nullptr, t.second, "s", "top|u1", var(10), nullptr, "high", nullptr);
+  VYR_ASSIGNMENT* a =
+      t.first->create_assignment(nullptr, t.second, "s", "top|u1", var(10), nullptr, "high", nullptr);
   VYR_ASSIGNMENT* b = t.first->create_assignment(nullptr, t.first, "", "top|u2", var(303),
                                                    "Width", "8", nullptr);
   t.first->create_assignment(nullptr, t.first, "", "|x", var(10), nullptr, "low", nullptr);
   b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), "r");
   b->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(7), nullptr);
-  return image_of(&t);
+  if (fault == STORED_FAULT::FOREIGN_ATTACHMENT) {
+    a->set_attachment_pt(t.second);
+    std::vector<unsigned char> image = image_of(&t);
+    a->set_attachment_pt(t.first);
+    return image;
+  }
+  std::vector<unsigned char> image = image_of(&t);
+  // Each assignment stores its record id as two 16-bit values; each string its id and count.
+  std::vector<size_t> ids = tokens_of<VYR_ASSIGNMENT>(image, "u16");
+  std::vector<size_t> counts = tokens_of<VYR_ASGN_INFO_STR_DATA>(image, "int");
+  switch (fault) {
+    case STORED_FAULT::DANGLING_RECORD:
+      token_byte(image, ids.at(0)) = 7;
+      break;
+    case STORED_FAULT::SHARED_RECORD:
+      token_byte(image, ids.at(2)) = token_byte(image, ids.at(0));
+      token_byte(image, ids.at(3)) = token_byte(image, ids.at(1));
+      break;
+    case STORED_FAULT::ZERO_STRING_COUNT:
+      token_byte(image, counts.at(1)) = zigzag_byte(0);
+      break;
+    case STORED_FAULT::LOW_STRING_COUNT:
+      // "top" is the parent of two targets.
+      for (size_t i = 1; i < counts.size(); i += 2)
+        if (token_byte(image, counts[i]) == zigzag_byte(2)) token_byte(image, counts[i]) = zigzag_byte(1);
+      break;
+    default:
+      break;
+  }
+  vlt_seal_buffer(image);
+  return image;
 }
 
 std::vector<unsigned char> cache_seed() {
@@ -244,6 +310,8 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
       CHANGE_SCOPE<VYR_MEMBER_OF_OPTION*> c(writable(*clique->begin_member()), nullptr);
       return image_of(&tree);
     }
+    default:
+      break;
   }
   return image_of(&tree);
 }
@@ -436,16 +504,45 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::NULL_OPTION: return "null_option";
     case STORED_FAULT::NULL_SECTION: return "null_section";
     case STORED_FAULT::NULL_MEMBER: return "null_member";
+    case STORED_FAULT::DANGLING_RECORD: return "dangling_record";
+    case STORED_FAULT::SHARED_RECORD: return "shared_record";
+    case STORED_FAULT::ZERO_STRING_COUNT: return "zero_string_count";
+    case STORED_FAULT::LOW_STRING_COUNT: return "low_string_count";
+    case STORED_FAULT::FOREIGN_ATTACHMENT: return "foreign_attachment";
+    case STORED_FAULT::LOCATION_CORNER: return "location_corner";
   }
   return "?";
+}
+
+STORED_ROOT stored_fault_root(STORED_FAULT fault) {
+  switch (fault) {
+    case STORED_FAULT::DANGLING_RECORD:
+    case STORED_FAULT::SHARED_RECORD:
+    case STORED_FAULT::ZERO_STRING_COUNT:
+    case STORED_FAULT::LOW_STRING_COUNT:
+    case STORED_FAULT::FOREIGN_ATTACHMENT:
+      return STORED_ROOT::ASGN_TARGETS;
+    case STORED_FAULT::LOCATION_CORNER:
+      return STORED_ROOT::LOCATION;
+    default:
+      return STORED_ROOT::SECTION_TREE;
+  }
+}
+
+std::vector<STORED_FAULT> stored_faults() {
+  std::vector<STORED_FAULT> out;
+  for (int f = static_cast<int>(STORED_FAULT::NONE) + 1;
+       f <= static_cast<int>(STORED_FAULT::LOCATION_CORNER); ++f)
+    out.push_back(static_cast<STORED_FAULT>(f));
+  return out;
 }
 
 std::vector<unsigned char> stored_seed(STORED_ROOT kind, STORED_FAULT fault) {
   stored_roots_init();
   switch (kind) {
     case STORED_ROOT::TYPE_DB: return type_db_seed();
-    case STORED_ROOT::LOCATION: return location_seed();
-    case STORED_ROOT::ASGN_TARGETS: return targets_seed();
+    case STORED_ROOT::LOCATION: return location_seed(fault);
+    case STORED_ROOT::ASGN_TARGETS: return targets_seed(fault);
     case STORED_ROOT::SECTION_TREE: return tree_seed(fault);
     case STORED_ROOT::OBJECT_CACHE: return cache_seed();
   }

@@ -15,9 +15,10 @@ enum class STORED_ROOT {
   OBJECT_CACHE,  // an object cache of assignment records
 };
 
-// Faults written into a seed on purpose (only the section tree has them).
+// Faults written into a seed on purpose, each into the seed of one kind.
 enum class STORED_FAULT {
   NONE,
+  // section tree
   SELF_LINKED_RING,   // a section whose next section is itself
   CLOCK_TWICE,        // one clock listed twice in the clock collection
   SHARED_OPTION,      // one option in the option lists of two assignments
@@ -25,7 +26,20 @@ enum class STORED_FAULT {
   NULL_OPTION,        // a null entry in an assignment's generated options
   NULL_SECTION,       // a null entry in a section collection
   NULL_MEMBER,        // a null member in a clique
+  // assignment targets
+  DANGLING_RECORD,     // an assignment's record id outside the cache's slices
+  SHARED_RECORD,       // two assignments with one record id
+  ZERO_STRING_COUNT,   // a string of the table with reference count 0
+  LOW_STRING_COUNT,    // a string named by more records than its count says
+  FOREIGN_ATTACHMENT,  // an attached assignment naming another target as its point
+  // parsed location
+  LOCATION_CORNER,     // a region corner of no known kind
 };
+
+// The kind whose seed carries the fault.
+STORED_ROOT stored_fault_root(STORED_FAULT fault);
+// Every fault, in declaration order.
+std::vector<STORED_FAULT> stored_faults();
 
 // Once per process: the settings tables the classes need.
 void stored_roots_init();

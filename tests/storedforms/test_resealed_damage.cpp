@@ -44,9 +44,11 @@ TEST(ResealedDamage, SoundSeedsReadBack) {
   }
 }
 
-TEST(ResealedDamage, CraftedSectionTreesAreReadErrors) {
+TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
   VYR_THROWING_HANDLER_SCOPE handler;
   for (const FAULT_CASE& c : {
+           // The ring, null entries and back links of a section tree. An object in two owning
+           // lists is the archive's own refusal.
            FAULT_CASE{STORED_FAULT::SELF_LINKED_RING, "section ring not closed"},
            FAULT_CASE{STORED_FAULT::CLOCK_TWICE, "object owned twice"},
            FAULT_CASE{STORED_FAULT::SHARED_OPTION, "object owned twice"},
@@ -54,13 +56,21 @@ TEST(ResealedDamage, CraftedSectionTreesAreReadErrors) {
            FAULT_CASE{STORED_FAULT::NULL_OPTION, "null generated option"},
            FAULT_CASE{STORED_FAULT::NULL_SECTION, "null section"},
            FAULT_CASE{STORED_FAULT::NULL_MEMBER, "null clique member"},
+           // Record ids, string counts and points of assignment targets.
+           FAULT_CASE{STORED_FAULT::DANGLING_RECORD, "assignment record missing"},
+           FAULT_CASE{STORED_FAULT::SHARED_RECORD, "assignment record shared"},
+           FAULT_CASE{STORED_FAULT::ZERO_STRING_COUNT, "string reference count not positive"},
+           FAULT_CASE{STORED_FAULT::LOW_STRING_COUNT, "string with more references than its count"},
+           FAULT_CASE{STORED_FAULT::FOREIGN_ATTACHMENT, "assignment of another attachment point"},
+           // A location its writers would stop on.
+           FAULT_CASE{STORED_FAULT::LOCATION_CORNER, "location fields do not fit its kind"},
        }) {
     SCOPED_TRACE(stored_fault_name(c.fault));
-    std::vector<unsigned char> image = stored_seed(STORED_ROOT::SECTION_TREE, c.fault);
+    STORED_ROOT kind = stored_fault_root(c.fault);
+    std::vector<unsigned char> image = stored_seed(kind, c.fault);
     std::string error;
     try {
-      EXPECT_FALSE(stored_read_walk(STORED_ROOT::SECTION_TREE, image.data(), image.size(), true,
-                                    &error));
+      EXPECT_FALSE(stored_read_walk(kind, image.data(), image.size(), true, &error));
       EXPECT_EQ(c.error, error);
     } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
       ADD_FAILURE() << "internal error \"" << e.condition() << "\"";
