@@ -44,7 +44,6 @@ class VYR_READ_CHECKS {
     ASGN_OF_OPTION,
     CLIQUE_OF_MEMBER,
     CLIQUE_OF_SUBCLIQUE,
-    PARENT_OF_SECTION,
   };
 
   // The checks of the read that the segment is doing (made by the first call of the read).

@@ -1000,9 +1000,9 @@ void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTIONS_COL* cols) {
   });
 }
 
-// The ring links both ways, so walking it in either direction comes back; every subsection
-// names this section as its parent; the assignments of its container belong to it or to no
-// section, and every assignment naming it is in the container.
+// The ring links both ways, so walking it in either direction comes back; the assignments
+// of its container belong to it or to no section, and every assignment naming it is in the
+// container. (A parent need not hold its child: an updated copy gets a copy of the parent.)
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION* section) {
   typedef VYR_READ_CHECKS C;
   C& checks = C::of(s);
@@ -1013,18 +1013,7 @@ void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION* section) {
         prev->get_next_section() != section)
       C::fail("section ring not closed");
   });
-  checks.add(C::LINKS, [section, &checks] {
-    if (section->get_parent()) ++checks.count(section->get_parent(), C::PARENT_OF_SECTION);
-  });
   checks.add(C::COUNTS, [section, &checks] {
-    size_t subsections = 0;
-    for (auto col = section->begin_sections(); col != section->end_sections(); ++col)
-      for (VYR_SECTION* sub : **col) {
-        if (sub->get_parent() != section) C::fail("subsection of another section");
-        ++subsections;
-      }
-    checks.expect_count(section, C::PARENT_OF_SECTION, subsections,
-                        "section missing from its parent");
     size_t own = 0;
     for (auto it = section->begin_assignment(); it != section->end_assignment(); ++it) {
       VYR_SECTION* holder = (*it)->get_section();
