@@ -409,15 +409,24 @@ void VYR_ASGN_CONTAINER::debug_dump(std::ostream& out) const {
   for (auto& entry : m_asgns) entry.second->debug_dump(out);
 }
 
+namespace {
+
+struct ENTRIES {
+  const VYR_ASGN_CONTAINER* c;
+  VYR_CONST_ASGN_MMAP_ITERATOR begin() const { return c->begin_assignment(); }
+  VYR_CONST_ASGN_MMAP_ITERATOR end() const { return c->end_assignment(); }
+};
+
+void container_entries(VYR_ASGN_CONTAINER* container, VYR_READ_CHECKS&) {
+  VYR_READ_CHECKS::check_entries(ENTRIES{container}, "null assignment", "assignment listed twice");
+  if (!container->empty() && !container->get_asgn_info_mgr())
+    VYR_READ_CHECKS::fail("assignments without a record manager");
+}
+
+}  // namespace
+
 // Every entry once, and a manager for the lookups when there are entries.
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASGN_CONTAINER* container) {
-  typedef VYR_READ_CHECKS C;
-  C::of(s).add(C::OWN, [container] {
-    std::vector<VYR_ASSIGNMENT*> entries;
-    for (auto it = container->begin_assignment(); it != container->end_assignment(); ++it)
-      entries.push_back(*it);
-    C::check_entries(entries, "null assignment", "assignment listed twice");
-    if (!entries.empty() && !container->get_asgn_info_mgr())
-      C::fail("assignments without a record manager");
-  });
+  VYR_READ_CHECKS::of(s).add<VYR_ASGN_CONTAINER, container_entries>(VYR_READ_CHECKS::OWN,
+                                                                    container);
 }

@@ -165,23 +165,32 @@ bool VYR_ASSIGNMENT_TARGET::copy_to(VYR_CLONE_TOOLKIT*, VYR_ASSIGNMENT_TARGET*) 
   return false;
 }
 
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+void target_owned(VYR_ASSIGNMENT_TARGET* target, C&) {
+  C::check_entries(target->owned(), "null owned assignment", "owned assignment listed twice");
+}
+
+void target_points(VYR_ASSIGNMENT_TARGET* target, C& checks) {
+  size_t attached = 0, applied = 0;
+  for (auto it = target->begin_attached_asgn(); it != target->end_attached_asgn(); ++it, ++attached)
+    if ((*it)->get_attachment_pt() != target) C::fail("assignment of another attachment point");
+  for (auto it = target->begin_applied_asgn(); it != target->end_applied_asgn(); ++it, ++applied)
+    if ((*it)->get_application_pt() != target) C::fail("assignment of another application point");
+  checks.expect_count(target, C::ATTACHMENT_OF_ASGN, attached,
+                      "assignment missing from its attachment point");
+  checks.expect_count(target, C::APPLICATION_OF_ASGN, applied,
+                      "assignment missing from its application point");
+}
+
+}  // namespace
+
 // The owned assignments are listed once; the attached and applied ones name this target as
 // their point, and every assignment naming it is in the matching container.
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASSIGNMENT_TARGET* target) {
-  typedef VYR_READ_CHECKS C;
   C& checks = C::of(s);
-  checks.add(C::OWN, [target] {
-    C::check_entries(target->owned(), "null owned assignment", "owned assignment listed twice");
-  });
-  checks.add(C::COUNTS, [target, &checks] {
-    size_t attached = 0, applied = 0;
-    for (auto it = target->begin_attached_asgn(); it != target->end_attached_asgn(); ++it, ++attached)
-      if ((*it)->get_attachment_pt() != target) C::fail("assignment of another attachment point");
-    for (auto it = target->begin_applied_asgn(); it != target->end_applied_asgn(); ++it, ++applied)
-      if ((*it)->get_application_pt() != target) C::fail("assignment of another application point");
-    checks.expect_count(target, C::ATTACHMENT_OF_ASGN, attached,
-                        "assignment missing from its attachment point");
-    checks.expect_count(target, C::APPLICATION_OF_ASGN, applied,
-                        "assignment missing from its application point");
-  });
+  checks.add<VYR_ASSIGNMENT_TARGET, target_owned>(C::OWN, target);
+  checks.add<VYR_ASSIGNMENT_TARGET, target_points>(C::COUNTS, target);
 }

@@ -834,6 +834,13 @@ void LOC::asgn_to_ui_string(const char* text, VYR_STRING& out) {
 // ---------------------------------------------------------------------------------------
 // Stored form
 
+namespace {
+void location_fields(VYR_PARSED_LOCATION* location, VYR_READ_CHECKS&) {
+  if (!VYR_LOCATION_WRITER::writable(*location))
+    VYR_READ_CHECKS::fail("location fields do not fit its kind");
+}
+}  // namespace
+
 void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_PARSED_LOCATION::s_thunk, this);
   field(s, "type", 320);
@@ -863,9 +870,7 @@ void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_xfr_string(pin_name_1, s);
   xfr_ints(ints3);
   if (s.m_reading)
-    VYR_READ_CHECKS::of(s).add(VYR_READ_CHECKS::OWN, [this] {
-      if (!VYR_LOCATION_WRITER::writable(*this)) VYR_READ_CHECKS::fail("location fields do not fit its kind");
-    });
+    VYR_READ_CHECKS::of(s).add<VYR_PARSED_LOCATION, location_fields>(VYR_READ_CHECKS::OWN, this);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -607,26 +607,40 @@ void VYR_OPTION_TARGET::debug_dump(std::ostream& out) const {
 // ---------------------------------------------------------------------------------------
 // Checks after a read
 
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+struct OPTION_RANGE {
+  VYR_OPTION_TARGET::const_iterator b, e;
+  VYR_OPTION_TARGET::const_iterator begin() const { return b; }
+  VYR_OPTION_TARGET::const_iterator end() const { return e; }
+};
+
+void target_lists(VYR_OPTION_TARGET* target, C&) {
+  C::check_entries(OPTION_RANGE{target->begin_option(), target->end_option()}, "null option",
+                   "option listed twice");
+  C::check_entries(OPTION_RANGE{target->begin_source_option(), target->end_source_option()},
+                   "null source option", "source option listed twice");
+}
+
+void target_links(VYR_OPTION_TARGET* target, C& checks) {
+  for (auto it = target->begin_option(); it != target->end_option(); ++it)
+    if ((*it)->get_target() != target) C::fail("option of another target");
+  checks.expect_count(target, C::TARGET_OF_OPTION, target->option_count(),
+                      "option missing from its target");
+  for (auto it = target->begin_source_option(); it != target->end_source_option(); ++it)
+    if ((*it)->get_source() != target) C::fail("option of another source");
+  checks.expect_count(target, C::SOURCE_OF_OPTION, target->source_option_count(),
+                      "option missing from its source");
+}
+
+}  // namespace
+
 // Both lists hold each option once; an option of the target list names this target as its
 // target, one of the source list as its source, and every option naming it is listed.
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_OPTION_TARGET* target) {
-  typedef VYR_READ_CHECKS C;
   C& checks = C::of(s);
-  checks.add(C::OWN, [target] {
-    C::check_entries(std::vector<VYR_OPTION*>(target->begin_option(), target->end_option()),
-                     "null option", "option listed twice");
-    C::check_entries(
-        std::vector<VYR_OPTION*>(target->begin_source_option(), target->end_source_option()),
-        "null source option", "source option listed twice");
-  });
-  checks.add(C::COUNTS, [target, &checks] {
-    for (auto it = target->begin_option(); it != target->end_option(); ++it)
-      if ((*it)->get_target() != target) C::fail("option of another target");
-    checks.expect_count(target, C::TARGET_OF_OPTION, target->option_count(),
-                        "option missing from its target");
-    for (auto it = target->begin_source_option(); it != target->end_source_option(); ++it)
-      if ((*it)->get_source() != target) C::fail("option of another source");
-    checks.expect_count(target, C::SOURCE_OF_OPTION, target->source_option_count(),
-                        "option missing from its source");
-  });
+  checks.add<VYR_OPTION_TARGET, target_lists>(C::OWN, target);
+  checks.add<VYR_OPTION_TARGET, target_links>(C::COUNTS, target);
 }

@@ -21,6 +21,16 @@ VYR_READ_CHECKS& VYR_READ_CHECKS::of(VLT_BASE_SEGMENT& segment) {
 }
 
 void VYR_READ_CHECKS::run() {
-  for (auto& phase : m_checks)
-    for (auto& check : phase) check();
+  for (int phase = OWN; phase < PHASES; ++phase) {
+    for (const ENTRY& e : m_checks[phase]) e.check(e.object, *this);
+    if (phase == OWN) {
+      std::sort(m_claims.begin(), m_claims.end());
+      for (size_t i = 1; i < m_claims.size(); ++i)
+        if (std::get<0>(m_claims[i]) == std::get<0>(m_claims[i - 1]) &&
+            std::get<1>(m_claims[i]) == std::get<1>(m_claims[i - 1]))
+          fail(std::get<2>(m_claims[i]));
+    }
+  }
+  for (int link = 0; link < LINKS_COUNT; ++link)
+    if (m_linked[link] != m_held[link]) fail(m_total_error[link] ? m_total_error[link] : "link without a holder");
 }

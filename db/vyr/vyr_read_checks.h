@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,31 +43,54 @@ class VYR_READ_CHECKS {
     ASGN_OF_OPTION,
     CLIQUE_OF_MEMBER,
     CLIQUE_OF_SUBCLIQUE,
+    LINKS_COUNT,
   };
+  template <class T>
+  using CHECK = void (*)(T* object, VYR_READ_CHECKS& checks);
 
   // The checks of the read that the segment is doing (made by the first call of the read).
   static VYR_READ_CHECKS& of(VLT_BASE_SEGMENT& segment);
 
-  void add(PHASE phase, std::function<void()> check) { m_checks[phase].push_back(std::move(check)); }
-  // A holder's count of one kind of link (LINKS phase adds, COUNTS phase compares).
+  template <class T, CHECK<T> F>
+  void add(PHASE phase, T* object) {
+    m_checks[phase].push_back(
+        {object, [](void* o, VYR_READ_CHECKS& c) { F(static_cast<T*>(o), c); }});
+  }
+
+  // Per holder (LINKS phase counts, COUNTS phase compares): for links to holders that may lie
+  // outside the read, whose own checks then never compare.
   size_t& count(const void* holder, LINK link) { return m_counts[{holder, link}]; }
-  // A holder's count compared with the entries it holds: each must be matched by one link.
   void expect_count(const void* holder, LINK link, size_t entries, const char* error) {
     auto it = m_counts.find({holder, link});
     if ((it == m_counts.end() ? 0 : it->second) != entries) fail(error);
   }
-  // False when the pair was claimed before in this read.
-  bool claim(const void* owner, uint32_t key) { return m_claims.insert({owner, key}).second; }
+  // Over the whole read: for links whose holders are always read with the object. The
+  // holders have checked that each entry they list names them and is listed once, so equal
+  // totals mean every object naming a holder is listed by it.
+  void link_total(LINK link) { ++m_linked[link]; }
+  void held_total(LINK link, size_t entries, const char* error) {
+    m_held[link] += entries;
+    m_total_error[link] = error;
+  }
+  // A key that one object may hold in the read: a second holder is the error.
+  void claim(const void* owner, uint32_t key, const char* error) {
+    m_claims.emplace_back(owner, key, error);
+  }
 
   [[noreturn]] static void fail(const char* error) { throw VLT_DATABASE_EXCEPTION(error); }
 
   // No null entry and no entry twice.
   template <class RANGE>
   static void check_entries(const RANGE& range, const char* null_error, const char* twice_error) {
+    auto b = range.begin(), e = range.end();
+    if (b == e) return;
+    if (!*b) fail(null_error);
+    auto second = b;
+    if (++second == e) return;
     std::vector<const void*> seen;
-    for (const auto& entry : range) {
-      if (!entry) fail(null_error);
-      seen.push_back(entry);
+    for (auto it = b; it != e; ++it) {
+      if (!*it) fail(null_error);
+      seen.push_back(*it);
     }
     std::sort(seen.begin(), seen.end());
     if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) fail(twice_error);
@@ -82,9 +104,16 @@ class VYR_READ_CHECKS {
       return std::hash<const void*>()(k.first) * 31u + k.second;
     }
   };
-  std::vector<std::function<void()>> m_checks[PHASES];
+  struct ENTRY {
+    void* object;
+    void (*check)(void* object, VYR_READ_CHECKS& checks);
+  };
+  std::vector<ENTRY> m_checks[PHASES];
   std::unordered_map<std::pair<const void*, uint32_t>, size_t, KEY_HASH> m_counts;
-  std::unordered_set<std::pair<const void*, uint32_t>, KEY_HASH> m_claims;
+  size_t m_linked[LINKS_COUNT] = {};
+  size_t m_held[LINKS_COUNT] = {};
+  const char* m_total_error[LINKS_COUNT] = {};
+  std::vector<std::tuple<const void*, uint32_t, const char*>> m_claims;
 };
 
 // The checks of each stored class, added by its serializer when it reads (defined with the

@@ -133,7 +133,9 @@ std::vector<size_t> tokens_of(const std::vector<unsigned char>& image, const cha
 
 // The one-byte value of the token at an offset (small values: a tag byte, then one byte).
 unsigned char& token_byte(std::vector<unsigned char>& image, size_t at) { return image.at(at + 1); }
-unsigned char zigzag_byte(int value) { return static_cast<unsigned char>(value << 1); }
+unsigned char zigzag_byte(int value) {
+  return static_cast<unsigned char>(value >= 0 ? value * 2 : -value * 2 - 1);
+}
 
 // A stream that drops everything.
 class NULL_BUF : public std::streambuf {
@@ -199,6 +201,9 @@ std::vector<unsigned char> targets_seed(STORED_FAULT fault) {
       break;
     case STORED_FAULT::ZERO_STRING_COUNT:
       token_byte(image, counts.at(1)) = zigzag_byte(0);
+      break;
+    case STORED_FAULT::UNKNOWN_RECORD_TYPE:
+      token_byte(image, tokens_of<VYR_ASSIGNMENT_INFO>(image, "enum").at(0)) = zigzag_byte(-1);
       break;
     case STORED_FAULT::LOW_STRING_COUNT:
       // "top" is the parent of two targets.
@@ -509,6 +514,7 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::ZERO_STRING_COUNT: return "zero_string_count";
     case STORED_FAULT::LOW_STRING_COUNT: return "low_string_count";
     case STORED_FAULT::FOREIGN_ATTACHMENT: return "foreign_attachment";
+    case STORED_FAULT::UNKNOWN_RECORD_TYPE: return "unknown_record_type";
     case STORED_FAULT::LOCATION_CORNER: return "location_corner";
   }
   return "?";
@@ -521,6 +527,7 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
     case STORED_FAULT::ZERO_STRING_COUNT:
     case STORED_FAULT::LOW_STRING_COUNT:
     case STORED_FAULT::FOREIGN_ATTACHMENT:
+    case STORED_FAULT::UNKNOWN_RECORD_TYPE:
       return STORED_ROOT::ASGN_TARGETS;
     case STORED_FAULT::LOCATION_CORNER:
       return STORED_ROOT::LOCATION;

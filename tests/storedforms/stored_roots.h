@@ -32,6 +32,7 @@ enum class STORED_FAULT {
   ZERO_STRING_COUNT,   // a string of the table with reference count 0
   LOW_STRING_COUNT,    // a string named by more records than its count says
   FOREIGN_ATTACHMENT,  // an attached assignment naming another target as its point
+  UNKNOWN_RECORD_TYPE, // a record of a variable type below the first
   // parsed location
   LOCATION_CORNER,     // a region corner of no known kind
 };

@@ -62,6 +62,7 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
            FAULT_CASE{STORED_FAULT::ZERO_STRING_COUNT, "string reference count not positive"},
            FAULT_CASE{STORED_FAULT::LOW_STRING_COUNT, "string with more references than its count"},
            FAULT_CASE{STORED_FAULT::FOREIGN_ATTACHMENT, "assignment of another attachment point"},
+           FAULT_CASE{STORED_FAULT::UNKNOWN_RECORD_TYPE, "record of an unknown variable type"},
            // A location its writers would stop on.
            FAULT_CASE{STORED_FAULT::LOCATION_CORNER, "location fields do not fit its kind"},
        }) {
