@@ -174,15 +174,14 @@ void target_owned(VYR_ASSIGNMENT_TARGET* target, C&) {
 }
 
 void target_points(VYR_ASSIGNMENT_TARGET* target, C& checks) {
-  size_t attached = 0, applied = 0;
-  for (auto it = target->begin_attached_asgn(); it != target->end_attached_asgn(); ++it, ++attached)
-    if ((*it)->get_attachment_pt() != target) C::fail("assignment of another attachment point");
-  for (auto it = target->begin_applied_asgn(); it != target->end_applied_asgn(); ++it, ++applied)
-    if ((*it)->get_application_pt() != target) C::fail("assignment of another application point");
-  checks.expect_count(target, C::ATTACHMENT_OF_ASGN, attached,
-                      "assignment missing from its attachment point");
-  checks.expect_count(target, C::APPLICATION_OF_ASGN, applied,
-                      "assignment missing from its application point");
+  checks.expect_linked(target->begin_attached_asgn(), target->end_attached_asgn(), target,
+                       C::ATTACHMENT_OF_ASGN, [](VYR_ASSIGNMENT* a) { return a->get_attachment_pt(); },
+                       "assignment of another attachment point",
+                       "assignment missing from its attachment point");
+  checks.expect_linked(target->begin_applied_asgn(), target->end_applied_asgn(), target,
+                       C::APPLICATION_OF_ASGN, [](VYR_ASSIGNMENT* a) { return a->get_application_pt(); },
+                       "assignment of another application point",
+                       "assignment missing from its application point");
 }
 
 }  // namespace

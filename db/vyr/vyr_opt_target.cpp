@@ -625,14 +625,12 @@ void target_lists(VYR_OPTION_TARGET* target, C&) {
 }
 
 void target_links(VYR_OPTION_TARGET* target, C& checks) {
-  for (auto it = target->begin_option(); it != target->end_option(); ++it)
-    if ((*it)->get_target() != target) C::fail("option of another target");
-  checks.expect_count(target, C::TARGET_OF_OPTION, target->option_count(),
-                      "option missing from its target");
-  for (auto it = target->begin_source_option(); it != target->end_source_option(); ++it)
-    if ((*it)->get_source() != target) C::fail("option of another source");
-  checks.expect_count(target, C::SOURCE_OF_OPTION, target->source_option_count(),
-                      "option missing from its source");
+  checks.expect_linked(target->begin_option(), target->end_option(), target, C::TARGET_OF_OPTION,
+                       [](VYR_OPTION* o) { return o->get_target(); }, "option of another target",
+                       "option missing from its target");
+  checks.expect_linked(target->begin_source_option(), target->end_source_option(), target,
+                       C::SOURCE_OF_OPTION, [](VYR_OPTION* o) { return o->get_source(); },
+                       "option of another source", "option missing from its source");
 }
 
 }  // namespace

@@ -64,6 +64,15 @@ class VYR_READ_CHECKS {
     auto it = m_counts.find({holder, link});
     if ((it == m_counts.end() ? 0 : it->second) != entries) fail(error);
   }
+  // Every entry from b to e names the holder through `back`, and as many objects name it.
+  template <class IT, class BACK>
+  void expect_linked(IT b, IT e, const void* holder, LINK link, BACK back,
+                     const char* other_error, const char* missing_error) {
+    size_t entries = 0;
+    for (; b != e; ++b, ++entries)
+      if (back(*b) != holder) fail(other_error);
+    expect_count(holder, link, entries, missing_error);
+  }
   // Over the whole read: for links whose holders are always read with the object. The
   // holders have checked that each entry they list names them and is listed once, so equal
   // totals mean every object naming a holder is listed by it.
