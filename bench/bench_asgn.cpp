@@ -45,7 +45,7 @@ void BM_AssignmentWorkload(benchmark::State& state) {
     for (int i = 0; i < kAssignments; ++i) {
       bool param = i % 2 == 1;
       container.create_assignment(nullptr, nullptr, nullptr, "", paths[i].c_str(),
-                                  param ? MRV_VARIABLE_TYPE_ENUM(303) : MRV_VARIABLE_TYPE_ENUM(10),
+                                  param ? MRV_VARIABLE_TYPE_HDL_PARAM : MRV_VARIABLE_TYPE_ENUM(10),
                                   param ? params[i].c_str() : nullptr, "on", nullptr, nullptr);
     }
     double create_ns = elapsed_ns(t) / kAssignments;

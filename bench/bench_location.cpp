@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../tests/options_text/vyr_location_samples.h"
+#include "../tests/location/vyr_location_samples.h"
 #include "vyr_location_sys.h"
 
 namespace {

@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vyr_bench_support.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_sys.h"
 
@@ -33,46 +35,97 @@
 
 namespace {
 
-class BENCH_NODE {
+// The fields of a record, plain or polymorphic; REF is the class its references name.
+template <class NODE, class REF>
+void xfr_node_fields(NODE& n, VYR_VLT_SEGMENT& s) {
+  vyr_vlt_scope::field(s, "m_id");
+  s.xfr_int(&n.m_id);
+  vyr_vlt_scope::field(s, "m_value");
+  s.xfr_int(&n.m_value);
+  vyr_vlt_scope::field(s, "m_next");
+  s.xfr_obj_ref(&n.m_next, &REF::s_thunk);
+  vyr_vlt_scope::field(s, "m_other");
+  s.xfr_obj_ref(&n.m_other, &REF::s_thunk);
+}
+
+// The fields of both record kinds.
+template <class REF_CLASS>
+struct BENCH_FIELDS {
+  typedef REF_CLASS REF;
+  int32_t m_id = 0;
+  int32_t m_value = 0;
+  REF_CLASS* m_next = nullptr;
+  REF_CLASS* m_other = nullptr;
+};
+
+// The plain record.
+class BENCH_NODE : public BENCH_FIELDS<BENCH_NODE> {
  public:
   VYR_MEM_OPERATORS
   static VLT_CLASS_THUNK<BENCH_NODE> s_thunk;
-  int32_t m_id = 0;
-  int32_t m_value = 0;
-  BENCH_NODE* m_next = nullptr;
-  BENCH_NODE* m_other = nullptr;
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
-    vyr_vlt_scope::field(s, "m_id");
-    s.xfr_int(&m_id);
-    vyr_vlt_scope::field(s, "m_value");
-    s.xfr_int(&m_value);
-    vyr_vlt_scope::field(s, "m_next");
-    s.xfr_obj_ref(&m_next, &s_thunk);
-    vyr_vlt_scope::field(s, "m_other");
-    s.xfr_obj_ref(&m_other, &s_thunk);
+    xfr_node_fields<BENCH_NODE, BENCH_NODE>(*this, s);
   }
 };
 
-class BENCH_ROOT {
+// The polymorphic record: a concrete class of an abstract family, referred to through the
+// family's root, so every reference takes the polymorphic path.
+class BENCH_PBASE : public VLT_VIRTUAL_OBJECT, public BENCH_FIELDS<BENCH_PBASE> {
  public:
   VYR_MEM_OPERATORS
-  static VLT_CLASS_THUNK<BENCH_ROOT> s_thunk;
-  std::vector<BENCH_NODE*> m_nodes;  // owned
-  ~BENCH_ROOT() {
-    for (BENCH_NODE* n : m_nodes) delete n;
+  static VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> s_thunk;
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    xfr_node_fields<BENCH_PBASE, BENCH_PBASE>(*this, s);
+  }
+  virtual int kind() const = 0;
+};
+
+class BENCH_PNODE : public BENCH_PBASE {
+ public:
+  static VLT_CLASS_THUNK<BENCH_PNODE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override {
+    VYR_VLT_SEGMENT& s = static_cast<VYR_VLT_SEGMENT&>(segment);
+    vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+    vyr_vlt_scope::field(s, "BENCH_PBASE");
+    BENCH_PBASE::operator<<(s);
+  }
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override { return &s_thunk; }
+  void* vlt_this_ptr() override { return this; }
+  int kind() const override { return 1; }
+};
+
+// A root owning its records.
+template <class NODE>
+class BENCH_ROOT_OF {
+ public:
+  VYR_MEM_OPERATORS
+  typedef NODE NODE_TYPE;
+  static VLT_CLASS_THUNK<BENCH_ROOT_OF> s_thunk;
+  std::vector<typename NODE::REF*> m_nodes;  // owned
+  ~BENCH_ROOT_OF() {
+    for (auto* n : m_nodes) delete n;
   }
   void operator<<(VYR_VLT_SEGMENT& s) {
     vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
     vyr_vlt_scope::field(s, "m_nodes");
-    vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&BENCH_NODE::s_thunk});
+    vyr_xfr_vector(m_nodes, s, VYR_XFR_OWNED{&NODE::REF::s_thunk});
   }
 };
+typedef BENCH_ROOT_OF<BENCH_NODE> BENCH_ROOT;
+typedef BENCH_ROOT_OF<BENCH_PNODE> BENCH_PROOT;
 
 VLT_CLASS_THUNK<BENCH_NODE> BENCH_NODE::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_NODE, 0xBE7C0001, 1));
+template <>
 VLT_CLASS_THUNK<BENCH_ROOT> BENCH_ROOT::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_ROOT, 0xBE7C0002, 2));
-
-bool (*const xfr_root)(VYR_VLT_SEGMENT&, BENCH_ROOT*&) = vyr_xfr_root_ptr<BENCH_ROOT, 149>;
+VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> BENCH_PBASE::s_thunk(
+    VYR_VLT_ABSTRACT_RECORD(BENCH_PBASE, BENCH_PBASE, 0xBE7C0003, 3));
+VLT_CLASS_THUNK<BENCH_PNODE> BENCH_PNODE::s_thunk(
+    VYR_VLT_POLY_RECORD(BENCH_PNODE, BENCH_PBASE, 0xBE7C0004, 4));
+template <>
+VLT_CLASS_THUNK<BENCH_PROOT> BENCH_PROOT::s_thunk(
+    VYR_VLT_PLAIN_RECORD(BENCH_PROOT, 0xBE7C0005, 5));
 
 // The shape of the graph: for record i, m_next is record i+1 (a ring) and m_other a random
 // record or none.
@@ -81,23 +134,25 @@ std::vector<int32_t> other_links(int count) {
   uint32_t seed = 1;
   for (int i = 0; i < count; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    other[static_cast<size_t>(i)] = (seed & 3) ? static_cast<int32_t>(seed % static_cast<uint32_t>(count)) : -1;
+    other[static_cast<size_t>(i)] =
+        (seed & 3) ? static_cast<int32_t>(seed % static_cast<uint32_t>(count)) : -1;
   }
   return other;
 }
 
-BENCH_ROOT* make_graph(int count) {
-  BENCH_ROOT* root = new BENCH_ROOT;
+template <class ROOT>
+ROOT* make_graph(int count) {
+  ROOT* root = new ROOT;
   root->m_nodes.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    BENCH_NODE* n = new BENCH_NODE;
+    auto* n = new typename ROOT::NODE_TYPE;
     n->m_id = i;
     n->m_value = i * 7 - 3;
     root->m_nodes.push_back(n);
   }
   std::vector<int32_t> other = other_links(count);
   for (int i = 0; i < count; ++i) {
-    BENCH_NODE* n = root->m_nodes[static_cast<size_t>(i)];
+    auto* n = root->m_nodes[static_cast<size_t>(i)];
     n->m_next = root->m_nodes[static_cast<size_t>((i + 1) % count)];
     int32_t o = other[static_cast<size_t>(i)];
     n->m_other = o < 0 ? nullptr : root->m_nodes[static_cast<size_t>(o)];
@@ -143,10 +198,11 @@ struct RAW_RECORD {
   int32_t other;
 };
 
-void raw_save(const BENCH_ROOT& root, const std::string& path) {
+template <class ROOT>
+void raw_save(const ROOT& root, const std::string& path) {
   std::vector<RAW_RECORD> records(root.m_nodes.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    const BENCH_NODE* n = root.m_nodes[i];
+    const auto* n = root.m_nodes[i];
     records[i] = {n->m_id, n->m_value, n->m_next ? n->m_next->m_id : -1,
                   n->m_other ? n->m_other->m_id : -1};
   }
@@ -157,16 +213,17 @@ void raw_save(const BENCH_ROOT& root, const std::string& path) {
   std::fclose(f);
 }
 
-BENCH_ROOT* raw_load(const std::string& path) {
+template <class ROOT>
+ROOT* raw_load(const std::string& path) {
   std::vector<RAW_RECORD> records(file_size(path) / sizeof(RAW_RECORD));
   FILE* f = std::fopen(path.c_str(), "rb");
   size_t n = std::fread(records.data(), sizeof(RAW_RECORD), records.size(), f);
   std::fclose(f);
   records.resize(n);
-  BENCH_ROOT* root = new BENCH_ROOT;
+  ROOT* root = new ROOT;
   root->m_nodes.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    root->m_nodes[i] = new BENCH_NODE;
+    root->m_nodes[i] = new typename ROOT::NODE_TYPE;
     root->m_nodes[i]->m_id = records[i].id;
     root->m_nodes[i]->m_value = records[i].value;
   }
@@ -246,104 +303,169 @@ PEER_GRAPH peer_load(const std::string& path) {
 
 constexpr int PEER_LIMIT = 1000000;
 
-void report(benchmark::State& state, int count, double ours, double raw, double peer,
-            size_t bytes) {
-  double runs = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / runs * 1e3;
-  state.counters["raw_ms"] = raw / runs * 1e3;
-  state.counters["ns_per_record"] = ours / runs / count * 1e9;
+// The seconds of one run of each side (peer: empty when not run).
+struct TIMES {
+  std::vector<double> ours, raw, peer;
+};
+
+// Per operation and record count: medians over the runs of this library's time and of its
+// ratios to the floor and the peer (0: not run).
+struct RESULT {
+  double ours = 0, to_raw = 0, to_peer = 0;
+};
+std::map<std::pair<std::string, int>, RESULT> g_results;
+
+void report(benchmark::State& state, const char* op, int count, const TIMES& t, size_t bytes) {
+  std::vector<double> to_raw, to_peer;
+  for (size_t i = 0; i < t.ours.size(); ++i) {
+    to_raw.push_back(t.ours[i] / t.raw[i]);
+    if (i < t.peer.size()) to_peer.push_back(t.ours[i] / t.peer[i]);
+  }
+  RESULT r{vyr_bench_median(t.ours), vyr_bench_median(to_raw), vyr_bench_median(to_peer)};
+  g_results[std::make_pair(std::string(op), count)] = r;
+  state.counters["ours_ms"] = r.ours * 1e3;
+  state.counters["raw_ms"] = vyr_bench_median(t.raw) * 1e3;
+  state.counters["ns_per_record"] = r.ours / count * 1e9;
   state.counters["bytes_per_record"] = static_cast<double>(bytes) / count;
-  state.counters["ratio_to_raw"] = ours / raw;
-  if (peer > 0) {
-    state.counters["peer_ms"] = peer / runs * 1e3;
-    state.counters["ratio_to_peer"] = ours / peer;
+  state.counters["ratio_to_raw"] = r.to_raw;
+  if (!t.peer.empty()) {
+    state.counters["peer_ms"] = vyr_bench_median(t.peer) * 1e3;
+    state.counters["ratio_to_peer"] = r.to_peer;
   }
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
-void BM_Save(benchmark::State& state) {
+template <class ROOT>
+void save_bench(benchmark::State& state, const char* op, bool with_peer) {
   int count = static_cast<int>(state.range(0));
-  std::unique_ptr<BENCH_ROOT> root(make_graph(count));
+  std::unique_ptr<ROOT> root(make_graph<ROOT>(count));
   VLT_ARCHIVE archive(base_path().c_str());
   std::string path = base_path() + ".vyr";
   std::string raw_path = base_path() + ".raw";
   std::string peer_path = base_path() + ".cereal";
 #if VYR_BENCH_CEREAL
   PEER_GRAPH peer_graph;
-  if (count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
+  if (with_peer && count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
 #endif
-  double ours = 0, raw = 0, peer = 0;
+  TIMES t;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, root.get());
-    ours += seconds_since(start);
+    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
+                  root.get());
+    t.ours.push_back(seconds_since(start));
     state.PauseTiming();
     start = std::chrono::steady_clock::now();
     raw_save(*root, raw_path);
-    raw += seconds_since(start);
+    t.raw.push_back(seconds_since(start));
 #if VYR_BENCH_CEREAL
     if (!peer_graph.empty()) {
       start = std::chrono::steady_clock::now();
       peer_save(peer_graph, peer_path);
-      peer += seconds_since(start);
+      t.peer.push_back(seconds_since(start));
     }
 #endif
     state.ResumeTiming();
   }
-  report(state, count, ours, raw, peer, file_size(path));
+  report(state, op, count, t, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
 }
 
-void BM_Load(benchmark::State& state) {
+template <class ROOT>
+void load_bench(benchmark::State& state, const char* op, bool with_peer) {
   int count = static_cast<int>(state.range(0));
   std::string path = base_path() + ".vyr";
   std::string raw_path = base_path() + ".raw";
   std::string peer_path = base_path() + ".cereal";
   {
-    std::unique_ptr<BENCH_ROOT> root(make_graph(count));
+    std::unique_ptr<ROOT> root(make_graph<ROOT>(count));
     VLT_ARCHIVE archive(base_path().c_str());
-    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, root.get());
+    vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
+                  root.get());
     raw_save(*root, raw_path);
 #if VYR_BENCH_CEREAL
-    if (count <= PEER_LIMIT) peer_save(make_peer_graph(count), peer_path);
+    if (with_peer && count <= PEER_LIMIT) peer_save(make_peer_graph(count), peer_path);
 #endif
   }
   VLT_ARCHIVE archive(base_path().c_str());
-  double ours = 0, raw = 0, peer = 0;
+  TIMES t;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    BENCH_ROOT* read = nullptr;
-    vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr_root, read);
-    ours += seconds_since(start);
+    ROOT* read = nullptr;
+    vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>, read);
+    t.ours.push_back(seconds_since(start));
     state.PauseTiming();
     if (!read || read->m_nodes.size() != static_cast<size_t>(count))
       state.SkipWithError("read failed");
     delete read;
     start = std::chrono::steady_clock::now();
-    BENCH_ROOT* floor = raw_load(raw_path);
-    raw += seconds_since(start);
+    ROOT* floor = raw_load<ROOT>(raw_path);
+    t.raw.push_back(seconds_since(start));
     delete floor;
 #if VYR_BENCH_CEREAL
-    if (count <= PEER_LIMIT) {
+    if (with_peer && count <= PEER_LIMIT) {
       start = std::chrono::steady_clock::now();
       PEER_GRAPH g = peer_load(peer_path);
-      peer += seconds_since(start);
+      t.peer.push_back(seconds_since(start));
       if (g.size() != static_cast<size_t>(count)) state.SkipWithError("peer read failed");
     }
 #endif
     state.ResumeTiming();
   }
-  report(state, count, ours, raw, peer, file_size(path));
+  report(state, op, count, t, file_size(path));
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
+}
+
+void BM_Save(benchmark::State& state) { save_bench<BENCH_ROOT>(state, "BM_Save", true); }
+void BM_Load(benchmark::State& state) { load_bench<BENCH_ROOT>(state, "BM_Load", true); }
+void BM_SavePoly(benchmark::State& state) { save_bench<BENCH_PROOT>(state, "BM_SavePoly", false); }
+void BM_LoadPoly(benchmark::State& state) { load_bench<BENCH_PROOT>(state, "BM_LoadPoly", false); }
+
+// The closing lines: each archive target against what this run measured, then the verdict.
+void print_targets() {
+  std::vector<std::string> missed;
+  std::string met;
+  char line[160];
+  auto check = [&](const char* what, double value, double limit) {
+    std::snprintf(line, sizeof line, "%s %.2fx (<= %.1fx)", what, value, limit);
+    std::printf("%s: %s\n", line, vyr_bench_verdict(value <= limit));
+    if (value <= limit)
+      met += std::string(met.empty() ? "" : ", ") + line;
+    else
+      missed.push_back(line);
+  };
+  auto at = [&](const std::string& op, int n) -> const RESULT* {
+    auto it = g_results.find(std::make_pair(op, n));
+    return it == g_results.end() ? nullptr : &it->second;
+  };
+  for (std::string op : {"save", "load"}) {
+    std::string name = op == "save" ? "BM_Save" : "BM_Load";
+    const RESULT* mid = at(name, 1000000);
+    if (mid) check((op + " 1M / raw dump").c_str(), mid->to_raw, 2.5);
+    if (mid && mid->to_peer > 0) check((op + " 1M / cereal").c_str(), mid->to_peer, 0.5);
+    const RESULT* poly = at(name + "Poly", 1000000);
+    if (mid && poly) check((op + " 1M polymorphic / plain").c_str(), poly->ours / mid->ours, 1.3);
+    const RESULT* small = at(name, 250000);
+    const RESULT* large = at(name, 4000000);
+    if (small && large)
+      check((op + " per record 4M / 250k").c_str(),
+            (large->ours / 4000000) / (small->ours / 250000), 1.3);
+  }
+  bench_print_targets(missed, met);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!vyr_bench_run(argc, argv)) return 1;
+  print_targets();
+  return 0;
+}

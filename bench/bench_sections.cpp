@@ -14,7 +14,8 @@ namespace {
 
 class TOP : public VYR_SECTION {
  public:
-  explicit TOP(VYR_ASGN_INFO_MGR* mgr) : VYR_SECTION(MRV_SECTION_TYPE_ENUM(25), "top", nullptr) {
+  explicit TOP(VYR_ASGN_INFO_MGR* mgr)
+      : VYR_SECTION(MRV_SECTION_TYPE_COMPILE_INSTANCE, "top", nullptr) {
     set_asgn_info_mgr(mgr);
   }
 };
@@ -31,7 +32,7 @@ void BM_CreateSectionsThroughRequests(benchmark::State& state) {
     auto* mgr = new VYR_ASGN_INFO_MGR();
     auto* top = new TOP(mgr);
     VYR_CREATE_ASGN_INFO info;
-    info.m_section_type = MRV_SECTION_TYPE_ENUM(12);
+    info.m_section_type = MRV_SECTION_TYPE_OPTION_DEFAULTS;
     info.m_mrv_variable_type = MRV_VARIABLE_TYPE_ENUM(12);
     info.m_create_option = false;
     for (int i = 0; i < sections; ++i) {
@@ -66,14 +67,14 @@ struct CLOCKS {
   CLOCKS() {
     for (int i = 0; i < 50; ++i) col->create_clock("other" + std::to_string(i), top.get());
     base = col->create_clock("base", top.get());
-    base->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_ENUM(197), nullptr,
+    base->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_PERIOD, nullptr,
                             "10 ns", nullptr);
     derived = col->create_clock("derived", top.get());
-    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_ENUM(202), nullptr,
+    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_BASE, nullptr,
                                "base", nullptr);
-    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_ENUM(204), nullptr,
+    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_MULTIPLY, nullptr,
                                "2", nullptr);
-    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_ENUM(205), nullptr,
+    derived->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_DIVIDE, nullptr,
                                "3", nullptr);
   }
   ~CLOCKS() {

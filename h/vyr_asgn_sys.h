@@ -352,6 +352,8 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   OPTION_LIST m_generated_options;
   ZRK_OC_ID m_info_id;
   VYR_SECTION* m_section = nullptr;
+  // The container other than its points' that holds it; not stored, set by each insertion.
+  VYR_ASGN_CONTAINER* m_holder = nullptr;
 };
 
 inline VYR_ASSIGNMENT::FLAG_ENUM vyr_asgn_flag(unsigned n) {
@@ -603,8 +605,18 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   uint32_t collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns);
   VYR_ASGN_MMAP::iterator find_entry(VYR_ASSIGNMENT* asgn);
 
+  friend class VYR_ASSIGNMENT_TARGET;
+  void note_holder(VYR_ASSIGNMENT* asgn) {
+    if (!m_of_points) asgn->m_holder = this;
+  }
+  void drop_holder(VYR_ASSIGNMENT* asgn) {
+    if (asgn->m_holder == this) asgn->m_holder = nullptr;
+  }
+
   VYR_ASGN_INFO_MGR* m_asgn_info_mgr = nullptr;
   VYR_ASGN_MMAP m_asgns;
+  // An attachment or application point's container; not stored.
+  bool m_of_points = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -616,9 +628,11 @@ class VYR_EXPORT VYR_ASSIGNMENT_TARGET {
   static VLT_CLASS_THUNK<VYR_ASSIGNMENT_TARGET> s_thunk;
   typedef std::list<VYR_ASSIGNMENT*, VYR_STL_ALLOCATOR<VYR_ASSIGNMENT*>> OWNED_LIST;
 
-  VYR_ASSIGNMENT_TARGET() = default;
+  VYR_ASSIGNMENT_TARGET() { mark_point_containers(); }
   explicit VYR_ASSIGNMENT_TARGET(VYR_ASGN_INFO_MGR* mgr)
-      : m_attached_asgn(mgr), m_applied_asgn(mgr) {}
+      : m_attached_asgn(mgr), m_applied_asgn(mgr) {
+    mark_point_containers();
+  }
   ~VYR_ASSIGNMENT_TARGET();
   VYR_ASSIGNMENT_TARGET(const VYR_ASSIGNMENT_TARGET&) = delete;
   VYR_ASSIGNMENT_TARGET& operator=(const VYR_ASSIGNMENT_TARGET&) = delete;
@@ -702,6 +716,7 @@ class VYR_EXPORT VYR_ASSIGNMENT_TARGET {
 
  private:
   VYR_ASSIGNMENT* own(VYR_ASSIGNMENT* asgn);
+  void mark_point_containers() { m_attached_asgn.m_of_points = m_applied_asgn.m_of_points = true; }
   static void detach_all(VYR_ASGN_CONTAINER& container, bool attached);
 
   VYR_ASGN_CONTAINER m_attached_asgn;

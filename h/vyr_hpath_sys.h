@@ -61,30 +61,64 @@ class VYR_EXPORT VYR_HPATH_SPLITTER {
   std::vector<PIECE, VYR_STL_ALLOCATOR<PIECE>> m_pieces;
 };
 
-// Finds the entity separator ':' and the synthesized mark '~' of one level text.
+// Finds the entity separator ':' and the synthesized mark '~' of one level text. The same
+// pass also notes, for an instance text that starts at the beginning and for one that starts
+// after the separator, the first '.' outside [] (the port), the first bus bracket '[' or '('
+// and what the symbol check needs, so that parsing the level needs no further scan.
 class VYR_EXPORT VYR_COMP_PARSER {
  public:
   static constexpr size_t npos = std::string_view::npos;
 
-  explicit VYR_COMP_PARSER(std::string_view text);
+  explicit VYR_COMP_PARSER(std::string_view text) { scan(text, false); }
+  // With to_level_end, the level text ends at the first '|' of text (get_text).
+  VYR_COMP_PARSER(std::string_view text, bool to_level_end) { scan(text, to_level_end); }
 
+  std::string_view get_text() const { return m_text; }
+  // Whether the text is letters, digits and '_' only.
+  bool is_name() const { return m_name; }
   bool has_separator() const { return m_separator_pos != npos; }
   bool has_mark() const { return m_syn_pos != npos; }
   size_t get_separator_pos() const { return m_separator_pos; }
   size_t get_mark_pos() const { return m_syn_pos; }
 
+  // From the start of the text, or from the character after the separator (npos without a
+  // separator): position in the text of the first '.' outside [], and of the first '[' or
+  // '('.
+  size_t get_port_dot(bool after_separator) const { return m_dot[after_separator]; }
+  size_t get_bus_open(bool after_separator) const { return m_open[after_separator]; }
+  // Whether VYR_HLEVEL::check_symbol accepts the text from the start, or from after the
+  // separator, up to position end.
+  bool is_symbol(bool after_separator, size_t end) const {
+    return m_bad[after_separator] >= end || m_escape[after_separator] < m_bad[after_separator];
+  }
+
   // The text before the separator; empty without one.
-  std::string_view get_entity() const;
+  std::string_view get_entity() const {
+    return has_separator() ? m_text.substr(0, m_separator_pos) : std::string_view();
+  }
   // The text after the separator, or the whole text without one.
-  std::string_view get_instance() const;
+  std::string_view get_instance() const {
+    return has_separator() ? m_text.substr(m_separator_pos + 1) : m_text;
+  }
   // The text before the mark (the whole text without one) and the text after it.
-  std::string_view get_before_mark() const;
-  std::string_view get_after_mark() const;
+  std::string_view get_before_mark() const {
+    return has_mark() ? m_text.substr(0, m_syn_pos) : m_text;
+  }
+  std::string_view get_after_mark() const {
+    return has_mark() ? m_text.substr(m_syn_pos + 1) : std::string_view();
+  }
 
  private:
+  void scan(std::string_view text, bool to_level_end);
+
   size_t m_syn_pos;
   std::string_view m_text;
   size_t m_separator_pos;
+  size_t m_dot[2];
+  size_t m_open[2];
+  size_t m_bad[2];     // first character the symbol check refuses
+  size_t m_escape[2];  // first '\', which makes the symbol check accept the rest
+  bool m_name;
 };
 
 // One level of a hierarchy path.
@@ -137,6 +171,9 @@ class VYR_EXPORT VYR_HLEVEL {
   VYR_HLEVEL(const VYR_HLEVEL& other);
   // Copies every part but the status: the target keeps its own.
   VYR_HLEVEL& operator=(const VYR_HLEVEL& other);
+  // Moves every part with the status, so that a path's levels keep theirs when its storage
+  // grows.
+  VYR_HLEVEL(VYR_HLEVEL&& other) = default;
 
   static char port_separator() { return '.'; }
   static char component_separator() { return ':'; }
@@ -219,7 +256,16 @@ class VYR_EXPORT VYR_HLEVEL {
   friend class VYR_HPATH;
   void copy_parts(const VYR_HLEVEL& other);
   void set_error(STATUS cause);
-  void split_and_check(const VYR_COMP_PARSER& parser, VYR_HPATH_CHECK_TYPE check);
+  // set_hlevel on a scanned level text.
+  void parse(const VYR_COMP_PARSER& parser, LANGUAGE lang, bool tail, VYR_HPATH_CHECK_TYPE check);
+  void split_and_check(const VYR_COMP_PARSER& parser, bool after_separator, size_t instance_end,
+                       VYR_HPATH_CHECK_TYPE check);
+  void check_instance_symbols(bool accepted);
+  // split_instance with the instance's port dot and first bus bracket already known
+  // (positions in the instance text, npos for none).
+  bool split_instance_at(size_t dot, size_t open);
+  // Takes the port after the '.' at dot (npos: none); false, with 0x81, for a bad port.
+  bool take_port(size_t dot);
   std::string_view bus_text() const;
   void rename_to_bus(size_t bus_name_length);
   bool scan_bus_part(char open, char close, std::string_view separator, std::string_view* part,
@@ -262,7 +308,9 @@ class VYR_EXPORT VYR_HPATH {
     EMPTY = 4   // 0x10: the text gave no level; set together with ERROR
   };
 
-  typedef std::vector<VYR_HLEVEL*, VYR_STL_ALLOCATOR<VYR_HLEVEL*>> LEVEL_VECTOR;
+  // Levels by value. A re-parse reuses the levels in place with their string capacity, so
+  // a pointer to a level holds until the path is re-parsed, assigned or grows.
+  typedef std::vector<VYR_HLEVEL, VYR_STL_ALLOCATOR<VYR_HLEVEL>> LEVEL_VECTOR;
   typedef std::vector<VYR_STRING, VYR_STL_ALLOCATOR<VYR_STRING>> TEXT_VECTOR;
 
   VYR_HPATH(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
@@ -293,9 +341,11 @@ class VYR_EXPORT VYR_HPATH {
   uint32_t get_error() const { return m_status.get_flags(); }
   bool is_absolute() const { return m_absolute; }
 
-  size_t get_levels() const { return m_levels.size(); }
-  VYR_HLEVEL* get_hlevel(size_t i) const { return i < m_levels.size() ? m_levels[i] : nullptr; }
-  VYR_HLEVEL* get_tail_hlevel() const { return m_levels.empty() ? nullptr : m_levels.back(); }
+  size_t get_levels() const { return m_level_count; }
+  VYR_HLEVEL* get_hlevel(size_t i) const {
+    return i < m_level_count ? const_cast<VYR_HLEVEL*>(&m_levels[i]) : nullptr;
+  }
+  VYR_HLEVEL* get_tail_hlevel() const { return get_hlevel(m_level_count - 1); }
   bool is_level_valid(size_t i) const;
 
   bool has_root_entity() const { return !m_root_entity.empty(); }
@@ -334,12 +384,15 @@ class VYR_EXPORT VYR_HPATH {
   void append_short_hpath_to_level(size_t max_level, VYR_STRING& text) const;
 
  private:
-  void clear_levels();
   void copy_from(const VYR_HPATH& other);
+  // The slot of the next level: a kept level to be overwritten, or a new one.
+  VYR_HLEVEL& next_level();
+  void add_level();
   void append_prefix(VYR_STRING& text) const;
   size_t short_length(size_t max_level) const;
 
-  LEVEL_VECTOR m_levels;
+  LEVEL_VECTOR m_levels;  // the first m_level_count are the path's; the rest wait for reuse
+  size_t m_level_count;
   VYR_STRING m_root_entity;
   bool m_absolute;
   VYR_GEN_ENUM_FLAG<STATUS> m_status;

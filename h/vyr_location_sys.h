@@ -178,7 +178,8 @@ class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
   // Parses an assignment-form text; kind ILLEGAL when it is no location.
   static void create_parsed_location(const char* text, VYR_PARSED_LOCATION* location);
   // Writers of a location built by a caller: its fields must fit its kind (internal errors
-  // otherwise).
+  // otherwise). Where the assignment form of a location would not read back as it, the
+  // writer gives another form of its kind that does, when there is one.
   static void create_asgn_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location);
   static void create_ui_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location);
   // Display form of an assignment-form text. A text that is no location, or whose parsed
@@ -216,6 +217,10 @@ class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
   static bool append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location,
                                   char separator, bool checked);
   static bool write_ui_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location, bool checked);
+  // The parser without its debug trace.
+  static void read_location(const char* text, VYR_PARSED_LOCATION* location);
+  // The first form of the location's kind that reads back as the location; false for none.
+  static bool write_readable_form(VYR_STRING& out, const VYR_PARSED_LOCATION& location);
 
   VYR_CHIP* m_chip = nullptr;
 };

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lodeasgn/lodeasgn.h"
+#include "lodeasgn/mrv_tables.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 #include "vyr_vlt_sys.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lodeasgn/lodeasgn.h"
+#include "lodeasgn/mrv_tables.h"
 #include "vyr_export.h"
 
 // The prefix text of a parameter type ("" for 412, 420, 427 and for types that are not

@@ -83,7 +83,9 @@ class VYR_EXPORT VYR_TYPE : public VLT_VIRTUAL_OBJECT {
   const std::string& get_name() const { return m_name; }
   const std::string& get_library() const { return m_lib; }
   const std::string& get_package() const { return m_pkg; }
-  void set_name(const std::string& s) { m_name = s; }
+  // A rename reaches every database's keys (see VYR_TYPE_DB::find_in_db).
+  void set_name(const std::string& s);
+  static uint32_t rename_count();
   void set_library(const std::string& s) { m_lib = s; }
   void set_package(const std::string& s) { m_pkg = s; }
 
@@ -174,8 +176,6 @@ class VYR_EXPORT VYR_ARRAY_TYPE : public VYR_TYPE {
   bool m_is_unpacked_array = false;
 };
 
-class VYR_TYPE_DB_INDEX;
-
 // Owns every type in it; adding a type equal to a stored one deletes the new one and gives
 // the stored one.
 class VYR_EXPORT VYR_TYPE_DB {
@@ -202,7 +202,8 @@ class VYR_EXPORT VYR_TYPE_DB {
   VYR_TYPE* create_2d_array_type(const VYR_RANGE& r1, const VYR_RANGE& r2);
   VYR_TYPE* create_array_type(const VYR_RANGE_VEC& ranges);
 
-  // Written only with the setting dump_vyr_type_info on.
+  // Written only with the setting dump_vyr_type_info or the self-test value
+  // VYR_TYPE_INFO_TEST on.
   void dump_debug_file(std::ostream& out) const;
 
   // Stored form: "m_types_db", the name of each type and a reference to it, in map order.
@@ -216,6 +217,9 @@ class VYR_EXPORT VYR_TYPE_DB {
   const TYPE_MAP& get_types() const { return m_types_db; }
 
  private:
-  TYPE_MAP m_types_db;
-  VYR_TYPE_DB_INDEX* m_index;  // not stored; rebuilt from m_types_db when out of step
+  // Files every type under its current name again after renames.
+  void rekey() const;
+
+  mutable TYPE_MAP m_types_db;
+  mutable uint32_t m_keyed_at = 0;  // the rename count the keys agree with; not stored
 };

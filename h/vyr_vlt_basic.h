@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "lodeasgn/lodeasgn.h"
+#include "lodeasgn/mrv_tables.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_vlt_containers.h"
 

@@ -12,8 +12,8 @@
 #include <typeinfo>
 
 #include "lodepersist/lodepersist.h"
+#include "vyr_assert.h"
 #include "vyr_vlt_fwd.h"
-#include "pyr_notes/pyr_notes.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 

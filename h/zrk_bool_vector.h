@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 
 class ZRK_BOOL_VECTOR {
@@ -70,9 +70,10 @@ class ZRK_BOOL_VECTOR {
   }
   void reset(uint32_t i) { set(i, false); }
 
-  // Clears bits first to last inclusive.
+  // Clears bits first to last inclusive; the range may reach into reserved words past the
+  // size.
   void reset_range(uint32_t first, uint32_t last) {
-    VYR_ASSERT(first <= last && last < m_size);
+    VYR_ASSERT(first <= last && last / 32 < m_capacity);
     if (first == 0 && uint64_t(last) + 1 == m_size) {
       std::memset(m_words, 0, words_for(m_size) * sizeof(uint32_t));
       return;

@@ -1,19 +1,19 @@
 // Hash tables of the template library:
-//   ZRK_HASH         chained table with doubly linked chains (61 buckets at first);
+//   ZRK_HASH         chained table whose nodes keep their hash (61 buckets at first);
 //   ZRK_HASH_LITE    singly linked table whose nodes come from a memory pool;
 //   ZRK_HASH_SET, ZRK_HASH_SET_LITE  the sets over them.
 // Key operations (OPS) give a 32-bit hash and an equality; the bucket is hash mod bucket count.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <type_traits>
 
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_tmpl/zrk_hash_growth.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 #include "zrk_mem_pool.h"
 
@@ -40,11 +40,15 @@ struct ZRK_POINTER_OPS {
 // String keys: h = h XOR ((h << 5) + (h >> 2) + c) over the signed bytes; equal when the
 // lengths and the bytes are equal.
 struct ZRK_STL_STRING_OPS {
+  static uint32_t step(uint32_t h, char c) {
+    return h ^ ((h << 5) + ((h >> 2) + uint32_t(int32_t(static_cast<signed char>(c)))));
+  }
+  // Four bytes a round: fewer instructions in flight per key, the same value.
   static uint32_t hash_bytes(const char* s, size_t n) {
     uint32_t h = 0;
-    for (size_t i = 0; i < n; ++i) {
-      h ^= (h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(s[i])));
-    }
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) h = step(step(step(step(h, s[i]), s[i + 1]), s[i + 2]), s[i + 3]);
+    for (; i < n; ++i) h = step(h, s[i]);
     return h;
   }
   template <class S>
@@ -67,8 +71,7 @@ struct ZRK_EMPTY_VALUE {};
 
 constexpr uint32_t ZRK_HASH_INITIAL_BUCKETS = 61;
 
-// Bucket arrays and chains shared by the tables. NODE has m_key and m_next; DOUBLY says
-// whether it also has m_prev.
+// Bucket arrays and chains shared by the tables. NODE has m_key and m_next.
 struct ZRK_HASH_CHAINS {
   template <class NODE>
   static NODE** alloc(uint32_t count) {
@@ -91,7 +94,7 @@ struct ZRK_HASH_CHAINS {
   }
   // Moves every node, old bucket by old bucket and each chain from its head, to the head
   // of its new chain, and frees the old array.
-  template <class OPS, bool DOUBLY, class NODE>
+  template <class OPS, class NODE>
   static void move_all(NODE** old, uint32_t old_count, NODE** fresh, uint32_t count) {
     for (uint32_t b = 0; b < old_count; ++b) {
       NODE* n = old[b];
@@ -99,16 +102,41 @@ struct ZRK_HASH_CHAINS {
         NODE* next = n->m_next;
         NODE*& head = fresh[OPS::hash(n->m_key) % count];
         n->m_next = head;
-        if constexpr (DOUBLY) {
-          n->m_prev = nullptr;
-          if (head != nullptr) head->m_prev = n;
-        }
         head = n;
         n = next;
       }
     }
     vyr_mem_free(old);
   }
+};
+
+// Nodes of a table: erased ones from a free list, others from the table's pool. NODE has
+// m_next, which links the free list.
+template <class NODE>
+class ZRK_HASH_NODE_SOURCE {
+ public:
+  explicit ZRK_HASH_NODE_SOURCE(const ZRK_MEM_POOL_PARAMS& params) : m_pool(params) {}
+  void* take() {
+    if (m_free == nullptr) return m_pool.allocate(sizeof(NODE));
+    NODE* n = m_free;
+    m_free = n->m_next;
+    return n;
+  }
+  // Destroys a node and keeps its memory for the next take.
+  void give(NODE* n) {
+    n->~NODE();
+    n->m_next = m_free;
+    m_free = n;
+  }
+  // Frees every node's memory (the nodes are destroyed already).
+  void reset() {
+    m_pool.destroy();
+    m_free = nullptr;
+  }
+
+ private:
+  NODE* m_free = nullptr;
+  ZRK_MEM_POOL m_pool;
 };
 
 // Walks a table's nodes bucket by bucket. A CHECKED iterator stops with an internal error
@@ -148,25 +176,58 @@ class ZRK_HASH_NODE_ITERATOR {
   uint32_t m_generation;
 };
 
+// Bucket index hash mod count with two multiplications in place of a division, exact for
+// every 32-bit hash and count (Lemire's fastmod); plain division without 128-bit products.
+class ZRK_HASH_MODULUS {
+ public:
+  explicit ZRK_HASH_MODULUS(uint32_t count = 1) { set(count); }
+  void set(uint32_t count) {
+    m_count = count;
+#ifdef __SIZEOF_INT128__
+    m_inverse = ~uint64_t(0) / count + 1;
+#endif
+  }
+  uint32_t operator()(uint32_t hash) const {
+#ifdef __SIZEOF_INT128__
+    uint64_t low = m_inverse * hash;
+    return uint32_t((static_cast<unsigned __int128>(low) * m_count) >> 64);
+#else
+    return hash % m_count;
+#endif
+  }
+
+ private:
+  uint32_t m_count;
+#ifdef __SIZEOF_INT128__
+  uint64_t m_inverse;
+#endif
+};
+
+// Pool of the chained table's nodes: small blocks first, so small tables stay small.
+inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_POOL = {4, 4, 512, 65536, 7};
+
+// Chained table. Nodes come from the table's pool (freed nodes from its free list) and keep
+// their key's hash: re-bucketing and erase do not hash again, and a compare checks the hash
+// first. Chains are singly linked; erase unlinks while it walks the chain.
 template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>>
 class ZRK_HASH {
  public:
   VYR_MEM_OPERATORS
 
   struct NODE {
-    VYR_MEM_OPERATORS
-    NODE(const K& k, const V& v) : m_key(k), m_value(v) {}
+    NODE* m_next;
+    uint32_t m_hash;
     K m_key;
     V m_value;
-    NODE* m_next = nullptr;
-    NODE* m_prev = nullptr;
   };
 
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
 
-  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) { allocate_buckets(buckets); }
-  ZRK_HASH(const ZRK_HASH& other) {
+  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) : m_nodes(ZRK_HASH_POOL) {
+    allocate_buckets(buckets);
+  }
+  ZRK_HASH(const ZRK_HASH& other) : m_nodes(ZRK_HASH_POOL) {
     allocate_buckets(other.m_bucket_count);
     copy_from(other);
   }
@@ -186,7 +247,10 @@ class ZRK_HASH {
   bool empty() const { return m_count == 0; }
   uint32_t bucket_count() const { return m_bucket_count; }
   uint32_t collision_count() const { return m_collisions; }
-  uint32_t bucket_of(const K& key) const { return OPS::hash(key) % m_bucket_count; }
+  // After destroy, the bucket the next insertion would use.
+  uint32_t bucket_of(const K& key) const {
+    return OPS::hash(key) % (m_bucket_count != 0 ? m_bucket_count : ZRK_HASH_INITIAL_BUCKETS);
+  }
 
   // Find-or-insert: the value of a key, added with V() when absent.
   V& operator[](const K& key) {
@@ -233,30 +297,30 @@ class ZRK_HASH {
 
   // Removes one key; false when it was absent. Values are never freed by the table.
   bool erase(const K& key) {
-    NODE* n = find_node(key);
-    if (n == nullptr) return false;
-    if (n->m_prev != nullptr) {
-      n->m_prev->m_next = n->m_next;
-    } else {
-      m_buckets[bucket_of(key)] = n->m_next;
+    if (m_buckets == nullptr) return false;
+    uint32_t hash = OPS::hash(key);
+    for (NODE** link = &m_buckets[m_modulus(hash)]; *link != nullptr; link = &(*link)->m_next) {
+      NODE* n = *link;
+      if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
+        *link = n->m_next;
+        m_nodes.give(n);
+        --m_count;
+        return true;
+      }
     }
-    if (n->m_next != nullptr) n->m_next->m_prev = n->m_prev;
-    delete n;
-    --m_count;
-    return true;
+    return false;
   }
 
   // Frees every node and keeps the buckets.
   void clear() {
-    for (uint32_t b = 0; b < m_bucket_count; ++b) {
-      NODE* n = m_buckets[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        delete n;
-        n = next;
+    if (m_buckets == nullptr) return;
+    if (!std::is_trivially_destructible<NODE>::value) {
+      for (uint32_t b = 0; b < m_bucket_count; ++b) {
+        for (NODE* n = m_buckets[b]; n != nullptr; n = n->m_next) n->~NODE();
       }
-      m_buckets[b] = nullptr;
     }
+    std::memset(m_buckets, 0, size_t(m_bucket_count) * sizeof(NODE*));
+    m_nodes.reset();
     m_count = 0;
   }
   // Frees every node and the buckets; the next insertion starts again with 61 buckets.
@@ -276,11 +340,19 @@ class ZRK_HASH {
     if (count == 0) count = 1;
     m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
+    m_modulus.set(count);
   }
 
   void copy_from(const ZRK_HASH& other) {
     for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
-      for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) (*this)[n->m_key] = n->m_value;
+      for (NODE* o = other.m_buckets[b]; o != nullptr; o = o->m_next) {
+        NODE* n = find_in_bucket(o->m_hash, o->m_key);
+        if (n != nullptr) {
+          n->m_value = o->m_value;
+        } else {
+          add(o->m_hash, o->m_key, o->m_value);
+        }
+      }
     }
   }
 
@@ -291,18 +363,22 @@ class ZRK_HASH {
 
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
     if (m_buckets == nullptr) return nullptr;
-    return ZRK_HASH_CHAINS::find<OPS>(m_buckets[hash % m_bucket_count], key);
+    for (NODE* n = m_buckets[m_modulus(hash)]; n != nullptr; n = n->m_next) {
+      if (n->m_hash == hash && OPS::equal(n->m_key, key)) return n;
+    }
+    return nullptr;
+  }
+
+  NODE* new_node(uint32_t hash, const K& key, const V& value) {
+    return new (m_nodes.take()) NODE{nullptr, hash, key, value};
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
     if (m_buckets == nullptr) allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
-    NODE* n = new NODE(key, value);
-    NODE*& head = m_buckets[hash % m_bucket_count];
+    NODE* n = new_node(hash, key, value);
+    NODE*& head = m_buckets[m_modulus(hash)];
     n->m_next = head;
-    if (head != nullptr) {
-      head->m_prev = n;
-      ++m_collisions;
-    }
+    if (head != nullptr) ++m_collisions;
     head = n;
     ++m_count;
     uint32_t wanted = (m_count / 4) * 5;
@@ -310,11 +386,29 @@ class ZRK_HASH {
     return n;
   }
 
+  // Moves every node, old bucket by old bucket and each chain from its head, to the head of
+  // its new chain (chains come out reversed), by the hash the node keeps.
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all<OPS, true>(old, old_count, m_buckets, m_bucket_count);
+    // Chain heads are fetched two steps ahead, and their new buckets one step ahead.
+    constexpr uint32_t AHEAD = 16;
+    for (uint32_t b = 0; b < old_count; ++b) {
+      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
+        __builtin_prefetch(old[b + 2 * AHEAD]);
+      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr)
+        __builtin_prefetch(&m_buckets[m_modulus(old[b + AHEAD]->m_hash)], 1);
+      NODE* n = old[b];
+      while (n != nullptr) {
+        NODE* next = n->m_next;
+        NODE*& head = m_buckets[m_modulus(n->m_hash)];
+        n->m_next = head;
+        head = n;
+        n = next;
+      }
+    }
+    vyr_mem_free(old);
     m_collisions = 0;
     ++m_generation;
   }
@@ -324,6 +418,8 @@ class ZRK_HASH {
   NODE** m_buckets = nullptr;
   uint32_t m_collisions = 0;
   uint32_t m_generation = 0;  // re-bucketings so far
+  ZRK_HASH_MODULUS m_modulus;
+  ZRK_HASH_NODE_SOURCE<NODE> m_nodes;
 };
 
 // Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
@@ -344,10 +440,10 @@ class ZRK_HASH_LITE {
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH_LITE, NODE, true> iterator;
 
-  explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_pool(POOL) {
+  explicit ZRK_HASH_LITE(uint32_t buckets = zrk_hash_lite_get_next_prime(60)) : m_nodes(POOL) {
     allocate_buckets(buckets);
   }
-  ZRK_HASH_LITE(const ZRK_HASH_LITE& other) : m_pool(POOL) {
+  ZRK_HASH_LITE(const ZRK_HASH_LITE& other) : m_nodes(POOL) {
     allocate_buckets(other.m_bucket_count);
     for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
       for (NODE* n = other.m_buckets[b]; n != nullptr; n = n->m_next) set(n->m_key, n->m_value);
@@ -397,9 +493,7 @@ class ZRK_HASH_LITE {
       NODE* n = *link;
       if (OPS::equal(n->m_key, key)) {
         *link = n->m_next;
-        n->~NODE();
-        n->m_next = m_free;
-        m_free = n;
+        m_nodes.give(n);
         --m_count;
         return true;
       }
@@ -419,14 +513,7 @@ class ZRK_HASH_LITE {
   }
 
   NODE* new_node(const K& key, const V& value) {
-    void* where;
-    if (m_free != nullptr) {
-      where = m_free;
-      m_free = m_free->m_next;
-    } else {
-      where = m_pool.allocate(sizeof(NODE));
-    }
-    return new (where) NODE{nullptr, key, value};
+    return new (m_nodes.take()) NODE{nullptr, key, value};
   }
 
   iterator first_from(uint32_t bucket) const {
@@ -442,7 +529,7 @@ class ZRK_HASH_LITE {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all<OPS, false>(old, old_count, m_buckets, m_bucket_count);
+    ZRK_HASH_CHAINS::move_all<OPS>(old, old_count, m_buckets, m_bucket_count);
     ++m_generation;
   }
 
@@ -451,8 +538,7 @@ class ZRK_HASH_LITE {
   uint32_t m_threshold = 0;
   uint32_t m_generation = 0;
   NODE** m_buckets = nullptr;
-  NODE* m_free = nullptr;
-  ZRK_MEM_POOL m_pool;
+  ZRK_HASH_NODE_SOURCE<NODE> m_nodes;
 };
 
 // Walks the keys of a table.

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_mem_sys.h"
 
 struct ZRK_MEM_POOL_PARAMS {
-  uint8_t countdown;     // ordinary blocks until the block size doubles
-  uint8_t period;        // the countdown's reset value
-  uint32_t block_size;   // size of the next ordinary block
+  uint8_t countdown;    // ordinary blocks until the block size doubles
+  uint8_t period;       // the countdown's reset value
+  uint32_t block_size;  // size of the next ordinary block
   uint32_t largest_block_size;
   uint32_t keep_threshold;  // a block with no more bytes left than this goes to the tail
 };
@@ -143,7 +143,7 @@ class ZRK_MEM_POOL {
   uint8_t m_period;
   uint32_t m_block_size;
   uint32_t m_largest_block_size;
-  uint32_t m_reserved;  // allocation does not read it
+  [[maybe_unused]] uint32_t m_reserved;  // allocation does not read it
   uint32_t m_keep_threshold;
   ZRK_MEM_BLOCK* m_head = nullptr;
   ZRK_MEM_BLOCK* m_tail = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 #include "vyr_vlt_basic.h"
@@ -130,8 +130,21 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     copy.m_locks = 0;
     bool ok = false;
     try {
-      ok = vlt_write_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                         &vyr_xfr_root_ptr<SLICE>, &copy, -1, 0);
+      // The side segment's image, written over the slice's file in place: slice files are
+      // not durable, so there is no temporary file and rename.
+      VLT_SEGMENT_HOLDER<VLT_VYR_SEG_BASE> holder(false);
+      m_bytes.clear();
+      bool encoded = VLT_IO::write_buffer(
+          m_bytes, &m_archive, true,
+          [&](VLT_BASE_SEGMENT&) {
+            SLICE* root = &copy;
+            return vyr_xfr_root_ptr<SLICE>(holder.segment, root);
+          },
+          holder.state);
+      if (encoded) {
+        vlt_overwrite_file(file, m_bytes);
+        ok = true;
+      }
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
     } catch (const std::exception& e) {
@@ -161,6 +174,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
 
  private:
   VLT_ARCHIVE m_archive;
+  std::vector<unsigned char> m_bytes;  // the last slice image, kept for its capacity
 };
 
 template <class T>
@@ -459,7 +473,24 @@ class ZRK_OBJECT_CACHE {
     m_store.reset();
   }
 
+  // Fast path: the slice number against the table, then the offset against a slice whose
+  // items are present, which is exactly a slice that exists and is loaded (new_slice and
+  // load_slice set the items; unload_slice, delete_slice and release_all clear them). None
+  // ids, deleted and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
+    const size_t number = id.slice_number, offset = id.slice_offset;
+    if (number < m_slices.size()) {
+      SLICE& slice = m_slices[number];
+      T** items = slice.m_items;
+      if (items != nullptr && offset < slice.m_size) {
+        if (mark_dirty && !slice.m_dirty) slice.m_dirty = 1;
+        return items[offset];
+      }
+    }
+    return lookup_slow(id, mark_dirty);
+  }
+
+  __attribute__((noinline, cold)) T* lookup_slow(ZRK_OC_ID id, bool mark_dirty) {
     if (id.is_none()) return nullptr;
     VYR_ASSERT(id.slice_number < m_slices.size());
     SLICE* slice = &m_slices[id.slice_number];

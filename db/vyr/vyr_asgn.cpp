@@ -4,9 +4,9 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
-#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_read_checks.h"
+#include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 #include "vyr_vlt_containers.h"
 
@@ -17,7 +17,7 @@ const MRV_VARIABLE_TYPE_ENUM vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZ
     MRV_VARIABLE_TYPE_ENUM(416), MRV_VARIABLE_TYPE_ENUM(415), MRV_VARIABLE_TYPE_ENUM(414),
     MRV_VARIABLE_TYPE_ENUM(413), MRV_VARIABLE_TYPE_ENUM(412), MRV_VARIABLE_TYPE_ENUM(411),
     MRV_VARIABLE_TYPE_ENUM(410), MRV_VARIABLE_TYPE_ENUM(426), MRV_VARIABLE_TYPE_ENUM(422),
-    MRV_VARIABLE_TYPE_ENUM(303)};
+    MRV_VARIABLE_TYPE_HDL_PARAM};
 
 VYR_ASGN_SEAMS& vyr_asgn_seams() {
   static VYR_ASGN_SEAMS seams;
@@ -26,8 +26,8 @@ VYR_ASGN_SEAMS& vyr_asgn_seams() {
 
 namespace {
 
-constexpr MRV_VARIABLE_TYPE_ENUM kPlainParameter = MRV_VARIABLE_TYPE_ENUM(303);
-constexpr MRV_VARIABLE_TYPE_ENUM kKeepsParameterName = MRV_VARIABLE_TYPE_ENUM(329);
+constexpr MRV_VARIABLE_TYPE_ENUM kPlainParameter = MRV_VARIABLE_TYPE_HDL_PARAM;
+constexpr MRV_VARIABLE_TYPE_ENUM kKeepsParameterName = MRV_VARIABLE_TYPE_SYNTH_SEED;
 constexpr int kDeviceFamily = 58;
 
 const VYR_ASSIGNMENT::FLAG_ENUM F_TARGET_WILDCARD = vyr_asgn_flag(3);
@@ -424,8 +424,9 @@ void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
   MRV_VARIABLE_TYPE_ENUM type = ai->get_mrv_type();
   const char* def = mrv_get_variable_default_value(type, m_section->get_section_type(), kDeviceFamily);
   const char* text = value ? value : "";
-  bool equal = mrv_test_variable_trait_of(type, 1) ? gen_strcmp(text, def) == 0
-                                                   : gen_stricmp(text, def) == 0;
+  bool equal = mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE)
+                   ? gen_strcmp(text, def) == 0
+                   : gen_stricmp(text, def) == 0;
   if (equal) {
     ai->set_flag(F_DEFAULT_VALUE);
   } else {
@@ -453,19 +454,19 @@ void VYR_ASSIGNMENT::clone_flags(const VYR_ASSIGNMENT* other, VYR_ACTION_PT_INST
 }
 
 // Takes the assignment out of every container it stands in and puts it back, under its new
-// key, on every exit: arguments 4 and 5 are part of the key.
+// key, on every exit: arguments 4 and 5 are part of the key. An assignment made by a
+// container without a section is found in it through its holder.
 class VYR_ASSIGNMENT::REINSERT_SCOPE {
  public:
   explicit REINSERT_SCOPE(VYR_ASSIGNMENT* asgn) : m_asgn(asgn) {
     VYR_ASSERT_TEXT(asgn, "m_assignment");
-    VYR_ASGN_CONTAINER* containers[3] = {nullptr, nullptr, nullptr};
-    if (asgn->m_section) {
-      containers[0] = &asgn->m_section->container();
-    }
-    if (asgn->m_attachment_pt) containers[1] = &asgn->m_attachment_pt->attached_container();
-    if (asgn->m_application_pt) containers[2] = &asgn->m_application_pt->applied_container();
+    VYR_ASGN_CONTAINER* containers[kSlots] = {nullptr, nullptr, nullptr, nullptr};
+    if (asgn->m_section) containers[0] = &asgn->m_section->container();
+    if (asgn->m_holder != containers[0]) containers[1] = asgn->m_holder;
+    if (asgn->m_attachment_pt) containers[2] = &asgn->m_attachment_pt->attached_container();
+    if (asgn->m_application_pt) containers[3] = &asgn->m_application_pt->applied_container();
     try {
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < kSlots; ++i) {
         if (!containers[i]) continue;
         containers[i]->remove_assignment(asgn);
         m_removed[i] = containers[i];
@@ -486,8 +487,9 @@ class VYR_ASSIGNMENT::REINSERT_SCOPE {
       c = nullptr;
     }
   }
+  static const int kSlots = 4;
   VYR_ASSIGNMENT* m_asgn;
-  VYR_ASGN_CONTAINER* m_removed[3] = {nullptr, nullptr, nullptr};
+  VYR_ASGN_CONTAINER* m_removed[kSlots] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 bool VYR_ASSIGNMENT::add_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text,
@@ -603,11 +605,12 @@ bool VYR_ASSIGNMENT::is_duplicate_of(VYR_ACTION_PT_INSTANCE*, const VYR_ASSIGNME
 }
 
 bool VYR_ASSIGNMENT::type_is_parameter(MRV_VARIABLE_TYPE_ENUM type) {
-  return type == kPlainParameter || (type >= 410 && type <= 427);
+  return type == kPlainParameter || (type >= MRV_VARIABLE_TYPE_HDL_PARAM_FIRST_TYPED &&
+                                     type <= MRV_VARIABLE_TYPE_HDL_PARAM_LAST_TYPED);
 }
 
 bool VYR_ASSIGNMENT::uses_absolute_hpath(MRV_VARIABLE_TYPE_ENUM type) {
-  return type == 156 || type == 311;
+  return type == MRV_VARIABLE_TYPE_PIN_SITE || type == MRV_VARIABLE_TYPE_TOP_DESIGN_UNIT;
 }
 
 void VYR_ASSIGNMENT::debug_dump(std::ostream& out) const {

@@ -14,8 +14,8 @@ const VYR_ASSIGNMENT::FLAG_ENUM F_LOW_PRIORITY = vyr_asgn_flag(10);
 const VYR_ASSIGNMENT::FLAG_ENUM F_INSERTING = vyr_asgn_flag(11);
 const VYR_ASSIGNMENT::FLAG_ENUM F_TARGET_WILDCARD = vyr_asgn_flag(3);
 const VYR_ASSIGNMENT::FLAG_ENUM F_SOURCE_WILDCARD = vyr_asgn_flag(4);
-const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_ENUM(4);
-const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_ENUM(5);
+const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_RISE;
+const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_FALL;
 
 // The pieces of a rebuilt target path (parent, "|", unit), read as one text.
 class PATH_TEXT {
@@ -156,6 +156,7 @@ void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn) {
     throw;
   }
   ai->clear_flag(F_INSERTING);
+  note_holder(asgn);
 }
 
 VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::first_equal(VYR_ASSIGNMENT* key) {
@@ -177,6 +178,7 @@ VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_entry(VYR_ASSIGNMENT* asgn) {
 void VYR_ASGN_CONTAINER::remove_assignment(VYR_ASSIGNMENT* asgn) {
   auto cur = find_entry(asgn);
   if (cur != m_asgns.end()) m_asgns.erase(cur);
+  drop_holder(asgn);
 }
 
 bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASSIGNMENT* asgn) {
@@ -188,6 +190,7 @@ bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASSIGNMENT* asgn) {
 bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASGN_MMAP_ITERATOR pos) {
   VYR_ASSIGNMENT* asgn = *pos;
   m_asgns.erase(pos.get_internal_pos());
+  drop_holder(asgn);
   delete asgn;
   return true;
 }
@@ -195,6 +198,7 @@ bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASGN_MMAP_ITERATOR pos) {
 bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, const char* name) {
   auto it = find_assignment_iter(target, name);
   if (it == m_asgns.end()) return false;
+  drop_holder(it->second);
   m_asgns.erase(it);
   return true;
 }
@@ -202,6 +206,7 @@ bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, const char* name)
 bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
   auto it = find_assignment_iter(target, type);
   if (it == m_asgns.end()) return false;
+  drop_holder(it->second);
   m_asgns.erase(it);
   return true;
 }
@@ -289,7 +294,7 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* name) {
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_parameter(const char* parameter, const char* source,
                                                    const char* target) {
   VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
-  VYR_ASSIGNMENT temp(nullptr, nullptr, source, target, MRV_VARIABLE_TYPE_ENUM(303), parameter, "",
+  VYR_ASSIGNMENT temp(nullptr, nullptr, source, target, MRV_VARIABLE_TYPE_HDL_PARAM, parameter, "",
                       nullptr, nullptr, m_asgn_info_mgr);
   for (MRV_VARIABLE_TYPE_ENUM type : vyr_parameter_try_order) {
     temp.set_type(type);

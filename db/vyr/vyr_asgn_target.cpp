@@ -174,14 +174,14 @@ void target_owned(VYR_ASSIGNMENT_TARGET* target, C&) {
 }
 
 void target_points(VYR_ASSIGNMENT_TARGET* target, C& checks) {
-  checks.expect_linked(target->begin_attached_asgn(), target->end_attached_asgn(), target,
-                       C::ATTACHMENT_OF_ASGN, [](VYR_ASSIGNMENT* a) { return a->get_attachment_pt(); },
-                       "assignment of another attachment point",
-                       "assignment missing from its attachment point");
-  checks.expect_linked(target->begin_applied_asgn(), target->end_applied_asgn(), target,
-                       C::APPLICATION_OF_ASGN, [](VYR_ASSIGNMENT* a) { return a->get_application_pt(); },
-                       "assignment of another application point",
-                       "assignment missing from its application point");
+  checks.expect_linked(
+      target->begin_attached_asgn(), target->end_attached_asgn(), target, C::ATTACHMENT_OF_ASGN,
+      [](VYR_ASSIGNMENT* a) { return a->get_attachment_pt(); },
+      "assignment of another attachment point", "assignment missing from its attachment point");
+  checks.expect_linked(
+      target->begin_applied_asgn(), target->end_applied_asgn(), target, C::APPLICATION_OF_ASGN,
+      [](VYR_ASSIGNMENT* a) { return a->get_application_pt(); },
+      "assignment of another application point", "assignment missing from its application point");
 }
 
 }  // namespace

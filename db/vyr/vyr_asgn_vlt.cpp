@@ -1,9 +1,9 @@
 // Stored forms of assignments, their records, argument sets, the string table, the record
 // manager, containers (with their ordered read) and assignment targets.
 #include "vyr_asgn_sys.h"
-#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_read_checks.h"
+#include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
@@ -151,8 +151,8 @@ void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_asgn_info_mgr", 241);
   s.xfr_obj_ref(&m_asgn_info_mgr, &VYR_ASGN_INFO_MGR::s_thunk);
   if (s.m_reading) {
-    vyr_read_asgn_multimap<VYR_ASGN_MMAP, VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT>(
-        s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk, owning);
+    s.m_owning_elements = owning;  // passed on to the ordered read
+    customized_vlt_read(s);
     return;
   }
   field(s, "m_asgns", 249);
@@ -161,8 +161,10 @@ void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
 }
 
 void VYR_ASGN_CONTAINER::customized_vlt_read(VYR_VLT_SEGMENT& s) {
+  bool owning = vyr_vlt_scope::take_owning_elements(s);
   vyr_read_asgn_multimap<VYR_ASGN_MMAP, VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT>(
-      s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk);
+      s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk, owning);
+  for (auto& entry : m_asgns) note_holder(entry.second);
 }
 
 void VYR_ASSIGNMENT_TARGET::operator<<(VYR_VLT_SEGMENT& s) {

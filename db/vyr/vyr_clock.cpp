@@ -4,8 +4,8 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_options_sys.h"
@@ -14,13 +14,13 @@
 
 namespace {
 
-const MRV_VARIABLE_TYPE_ENUM kRequirement = static_cast<MRV_VARIABLE_TYPE_ENUM>(197);
-const MRV_VARIABLE_TYPE_ENUM kDutyCycle = static_cast<MRV_VARIABLE_TYPE_ENUM>(201);
-const MRV_VARIABLE_TYPE_ENUM kBaseClock = static_cast<MRV_VARIABLE_TYPE_ENUM>(202);
-const MRV_VARIABLE_TYPE_ENUM kInvert = static_cast<MRV_VARIABLE_TYPE_ENUM>(203);
-const MRV_VARIABLE_TYPE_ENUM kMultiply = static_cast<MRV_VARIABLE_TYPE_ENUM>(204);
-const MRV_VARIABLE_TYPE_ENUM kDivide = static_cast<MRV_VARIABLE_TYPE_ENUM>(205);
-const MRV_VARIABLE_TYPE_ENUM kOffset = static_cast<MRV_VARIABLE_TYPE_ENUM>(206);
+const MRV_VARIABLE_TYPE_ENUM kRequirement = MRV_VARIABLE_TYPE_CLOCK_PERIOD;
+const MRV_VARIABLE_TYPE_ENUM kDutyCycle = MRV_VARIABLE_TYPE_CLOCK_DUTY;
+const MRV_VARIABLE_TYPE_ENUM kBaseClock = MRV_VARIABLE_TYPE_CLOCK_BASE;
+const MRV_VARIABLE_TYPE_ENUM kInvert = MRV_VARIABLE_TYPE_CLOCK_INVERT;
+const MRV_VARIABLE_TYPE_ENUM kMultiply = MRV_VARIABLE_TYPE_CLOCK_MULTIPLY;
+const MRV_VARIABLE_TYPE_ENUM kDivide = MRV_VARIABLE_TYPE_CLOCK_DIVIDE;
+const MRV_VARIABLE_TYPE_ENUM kOffset = MRV_VARIABLE_TYPE_CLOCK_SHIFT;
 
 const VYR_SECTION::FLAG_ENUM kSeen = VYR_SECTION::FLAG_VISITED;
 
@@ -49,11 +49,11 @@ std::string setting_text(const VYR_ASSIGNMENT* asgn) {
   return text;
 }
 
-// A time or frequency setting; zero (not legal) when its text does not parse.
+// A time setting, or a frequency read as its period; zero (not legal) when the text does not
+// parse.
 BIG_TIME time_of(const VYR_ASSIGNMENT* asgn) {
   BIG_TIME t;
-  t.set_time(setting_text(asgn).c_str(), mrv_get_value_type(asgn->get_mrv_type()) ==
-                                     MRV_VALUE_TYPE_FREQUENCY);
+  t.set_time(setting_text(asgn).c_str(), true);
   return t;
 }
 
@@ -63,9 +63,7 @@ int int_of(const VYR_ASSIGNMENT* asgn) {
 }
 
 bool on_of(const VYR_ASSIGNMENT* asgn) {
-  std::string text = setting_text(asgn);
-  const char* t = text.c_str();
-  return gen_stricmp(t, "on") == 0 || gen_stricmp(t, "true") == 0 || gen_stricmp(t, "1") == 0;
+  return VYR_OPTION::parse_on_off_value(setting_text(asgn).c_str());
 }
 
 // One step along the chain: the clock itself for a base clock, null for a missing one.
@@ -158,8 +156,7 @@ VYR_CLOCK_COL::const_iterator VYR_CLOCK_COL::find_clock(const std::string& name)
 }
 
 VYR_SECTION* VYR_CLOCK_COL::create_clock(const std::string& name, VYR_SECTION* link_partner) {
-  VYR_SECTION* clock =
-      new VYR_SECTION(static_cast<MRV_SECTION_TYPE_ENUM>(10), name.c_str(), link_partner);
+  VYR_SECTION* clock = new VYR_SECTION(MRV_SECTION_TYPE_CLOCK, name.c_str(), link_partner);
   m_clocks.push_back(clock);
   return clock;
 }

@@ -1,15 +1,34 @@
 // Hierarchy paths and levels: splitting, level parsing, checks and printing.
 #include <cstring>
 #include <ostream>
+#include <type_traits>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
 
 namespace {
 
 constexpr bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+inline void append_text(VYR_STRING& to, std::string_view text) { to.append(text.data(), text.size()); }
+
+// The number of '|' in a text, eight characters at a time.
+size_t count_separators(std::string_view text) {
+  const uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t bars = ones * static_cast<unsigned char>('|');
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    uint64_t x = word ^ bars;                     // a zero byte for each '|'
+    uint64_t zero = ~(((x & low7) + low7) | x | low7);  // its high bit set, no other
+    count += ((zero >> 7) * ones) >> 56;          // the sum of the bytes' 0 or 1
+  }
+  for (; i < text.size(); ++i) count += text[i] == '|';
+  return count;
 }
 
 bool is_open_bracket(char c) { return c == '(' || c == '[' || c == '{'; }
@@ -129,40 +148,116 @@ std::string_view VYR_HPATH_SPLITTER::get_piece(size_t i) const {
 // ---------------------------------------------------------------------------------------------
 // VYR_COMP_PARSER
 
-VYR_COMP_PARSER::VYR_COMP_PARSER(std::string_view text)
-    : m_syn_pos(npos), m_text(text), m_separator_pos(npos) {
-  if (!text.empty() && text[0] == '\\') return;
-  bool in_brackets = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ':' && !in_brackets) {
-      m_separator_pos = i;
-      break;
+namespace {
+
+// What the level scan sees in a character: a kind in the low bits, and whether the symbol
+// check refuses it. 0 for an ordinary symbol character.
+enum : uint8_t {
+  SCAN_COLON = 1,
+  SCAN_MARK,
+  SCAN_DOT,
+  SCAN_OPEN_SQUARE,
+  SCAN_OPEN_ROUND,
+  SCAN_OPEN_CURLY,
+  SCAN_CLOSE_SQUARE,
+  SCAN_CLOSE_OTHER,
+  SCAN_BAR,
+  SCAN_ESCAPE,
+  SCAN_KIND = 0x0F,
+  SCAN_NOT_NAME = 0x40,  // not a letter, digit or '_'
+  SCAN_NOT_SYMBOL = 0x80
+};
+struct SCAN_CLASSES {
+  uint8_t of[256];
+  constexpr SCAN_CLASSES() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = (c < 128 && g_symbol_chars.accepts[c]) ? 0 : SCAN_NOT_SYMBOL;
+      if (!(is_ascii_alnum(static_cast<char>(c)) || c == '_')) of[c] |= SCAN_NOT_NAME;
     }
-    if (is_open_bracket(c))
-      in_brackets = true;
-    else if (is_close_bracket(c))
-      in_brackets = false;
+    of[':'] |= SCAN_COLON;
+    of['~'] |= SCAN_MARK;
+    of['.'] |= SCAN_DOT;
+    of['['] |= SCAN_OPEN_SQUARE;
+    of['('] |= SCAN_OPEN_ROUND;
+    of['{'] |= SCAN_OPEN_CURLY;
+    of[']'] |= SCAN_CLOSE_SQUARE;
+    of[')'] |= SCAN_CLOSE_OTHER;
+    of['}'] |= SCAN_CLOSE_OTHER;
+    of['|'] |= SCAN_BAR;
+    of['\\'] = SCAN_ESCAPE | SCAN_NOT_NAME;  // accepted, and so is every later character
   }
-  size_t mark = text.find('~');
+};
+constexpr SCAN_CLASSES g_scan_classes;
+
+}  // namespace
+
+// One pass. The separator is the first ':' while no bracket of any kind is open (one flag, as
+// it stood before the character); the mark is the first '~'. The port dot is the first '.'
+// while no '[' is open, with a flag of its own for each of the two instance starts.
+void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
+  m_syn_pos = m_separator_pos = npos;
+  m_dot[0] = m_dot[1] = m_open[0] = m_open[1] = npos;
+  m_bad[0] = m_bad[1] = m_escape[0] = m_escape[1] = npos;
+  m_name = true;
+  const bool escaped = !text.empty() && text[0] == '\\';
+  bool in_brackets = false;
+  bool in_square[2] = {false, false};
+  size_t mark = npos;
+  size_t i = 0;
+  const size_t n = text.size();
+  for (; i < n; ++i) {
+    const uint8_t c = g_scan_classes.of[static_cast<unsigned char>(text[i])];
+    if (c == 0) continue;
+    const uint8_t kind = c & SCAN_KIND;
+    if (kind == SCAN_BAR && to_level_end) break;
+    if (c & SCAN_NOT_NAME) m_name = false;
+    const bool after = m_separator_pos != npos;
+    if (c & SCAN_NOT_SYMBOL) {
+      if (m_bad[0] == npos) m_bad[0] = i;
+      if (after && m_bad[1] == npos) m_bad[1] = i;
+    }
+    switch (kind) {
+      case SCAN_COLON:
+        if (!escaped && !after && !in_brackets) m_separator_pos = i;
+        break;
+      case SCAN_MARK:
+        if (!escaped && mark == npos) mark = i;
+        break;
+      case SCAN_DOT:
+        if (m_dot[0] == npos && !in_square[0]) m_dot[0] = i;
+        if (after && m_dot[1] == npos && !in_square[1]) m_dot[1] = i;
+        break;
+      case SCAN_OPEN_SQUARE:
+      case SCAN_OPEN_ROUND:
+        if (m_open[0] == npos) m_open[0] = i;
+        if (after && m_open[1] == npos) m_open[1] = i;
+        if (kind == SCAN_OPEN_SQUARE) {
+          in_square[0] = true;
+          in_square[1] = after;
+        }
+        in_brackets = true;
+        break;
+      case SCAN_OPEN_CURLY:
+        in_brackets = true;
+        break;
+      case SCAN_CLOSE_SQUARE:
+        in_square[0] = in_square[1] = false;
+        in_brackets = false;
+        break;
+      case SCAN_CLOSE_OTHER:
+        in_brackets = false;
+        break;
+      case SCAN_ESCAPE:
+        if (m_escape[0] == npos) m_escape[0] = i;
+        if (after && m_escape[1] == npos) m_escape[1] = i;
+        break;
+      default:
+        break;
+    }
+  }
+  m_text = std::string_view(text.data(), i);
   if (mark != npos && mark != 0 && !(m_separator_pos != npos && mark == m_separator_pos + 1))
     m_syn_pos = mark;
-}
-
-std::string_view VYR_COMP_PARSER::get_entity() const {
-  return has_separator() ? m_text.substr(0, m_separator_pos) : std::string_view();
-}
-
-std::string_view VYR_COMP_PARSER::get_instance() const {
-  return has_separator() ? m_text.substr(m_separator_pos + 1) : m_text;
-}
-
-std::string_view VYR_COMP_PARSER::get_before_mark() const {
-  return has_mark() ? m_text.substr(0, m_syn_pos) : m_text;
-}
-
-std::string_view VYR_COMP_PARSER::get_after_mark() const {
-  return has_mark() ? m_text.substr(m_syn_pos + 1) : std::string_view();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,6 +294,9 @@ VYR_HLEVEL::VYR_HLEVEL(std::string_view text, LANGUAGE lang, bool tail, VYR_HPAT
 VYR_HLEVEL::VYR_HLEVEL(const VYR_HLEVEL& other) : m_tail(false), m_type(SCALAR), m_language(UNKNOWN_LANGUAGE) {
   copy_parts(other);
 }
+
+static_assert(std::is_nothrow_move_constructible<VYR_HLEVEL>::value,
+              "a path's storage must move its levels, not copy them");
 
 VYR_HLEVEL& VYR_HLEVEL::operator=(const VYR_HLEVEL& other) {
   if (this != &other) copy_parts(other);
@@ -241,6 +339,11 @@ size_t VYR_HLEVEL::find_entity_instance_separator(const char* chars, size_t leng
 
 void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
                             VYR_HPATH_CHECK_TYPE check) {
+  parse(VYR_COMP_PARSER(text), lang, tail, check);
+}
+
+void VYR_HLEVEL::parse(const VYR_COMP_PARSER& parser, LANGUAGE lang, bool tail,
+                       VYR_HPATH_CHECK_TYPE check) {
   m_type = SCALAR;
   m_language = lang;
   m_tail = tail;
@@ -254,16 +357,17 @@ void VYR_HLEVEL::set_hlevel(std::string_view text, LANGUAGE lang, bool tail,
   m_synthesized.clear();
   m_status.reset();
 
-  VYR_COMP_PARSER parser(text);
-  m_entity.assign(parser.get_entity());
+  // The parts were cleared: appending is the cheapest way to set them.
+  if (parser.has_separator()) append_text(m_entity, parser.get_entity());
   if (parser.has_mark()) {
     // The entity prefix stays in the instance text, which then fails the instance check.
-    m_synthesized.assign(parser.get_after_mark());
-    m_instance.assign(parser.get_before_mark());
+    append_text(m_synthesized, parser.get_after_mark());
+    append_text(m_instance, parser.get_before_mark());
+    split_and_check(parser, false, parser.get_mark_pos(), check);
   } else {
-    m_instance.assign(parser.get_instance());
+    append_text(m_instance, parser.get_instance());
+    split_and_check(parser, parser.has_separator(), parser.get_text().size(), check);
   }
-  split_and_check(parser, check);
   if (is_valid() && m_entity.empty() && m_instance.empty()) set_error(MISSING_ENTITY);
 }
 
@@ -281,15 +385,30 @@ void VYR_HLEVEL::set_original_hlevel(std::string_view text) {
   m_entity.assign(parser.get_entity());
   m_instance.assign(parser.get_instance());
   if (parser.has_mark()) set_error(SYNTHESIZED_NOT_ALLOWED);
-  split_and_check(parser, VYR_HPATH_CHECK_DEFAULT);
+  split_and_check(parser, parser.has_separator(), text.size(), VYR_HPATH_CHECK_DEFAULT);
 }
 
-void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, VYR_HPATH_CHECK_TYPE check) {
-  split_instance();
-  if (is_valid()) check_component(m_entity);
+// The instance text is the level text from the start or from after the separator, up to
+// instance_end; the parser's positions are turned into positions in it.
+void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, bool after_separator,
+                                 size_t instance_end, VYR_HPATH_CHECK_TYPE check) {
+  size_t start = after_separator ? parser.get_separator_pos() + 1 : 0;
+  auto in_instance = [&](size_t pos) { return pos < instance_end ? pos - start : npos; };
+  size_t dot = in_instance(parser.get_port_dot(after_separator));
+  size_t open = in_instance(parser.get_bus_open(after_separator));
+  // Port and port owner are clear here: without a '.' and a bracket the level is a scalar.
+  if (dot != npos || open != npos)
+    split_instance_at(dot, open);
+  else
+    m_type = SCALAR;
+  // The entity is the text before the separator. The instance checked is the port owner or
+  // the instance, each a prefix of the instance text (the bus part is cut off the end).
+  if (is_valid() && !m_entity.empty() && !parser.is_symbol(false, m_entity.size()))
+    set_error(BAD_ENTITY);
   if (is_valid()) {
-    check_instance();
-    if (is_valid()) check_bus(check);
+    size_t checked = m_port_owner.empty() ? m_instance.size() : m_port_owner.size();
+    check_instance_symbols(parser.is_symbol(after_separator, start + checked));
+    if (is_valid() && m_type != SCALAR) check_bus(check);
   }
   // A ':' outside brackets with nothing before it. The parser found the same first ':' that
   // find_entity_instance_separator finds, and none in an escaped text.
@@ -302,11 +421,18 @@ std::string_view VYR_HLEVEL::bus_text() const {
 }
 
 bool VYR_HLEVEL::split_instance() {
-  if (!find_port()) return false;
+  VYR_COMP_PARSER scan(m_instance);
+  return split_instance_at(scan.get_port_dot(false), scan.get_bus_open(false));
+}
+
+bool VYR_HLEVEL::split_instance_at(size_t dot, size_t open) {
+  if (!take_port(dot)) return false;
   bool found = false;
-  // Without an opening bracket of any language no search can match or set a status bit.
+  // The bus text is the port when there is one; its first bracket is looked up afresh.
   std::string_view bus = bus_text();
-  if (bus.find_first_of("[(") == npos) {
+  if (!m_port_owner.empty() && !m_port.empty()) open = VYR_COMP_PARSER(bus).get_bus_open(false);
+  // Without an opening bracket of any language no search can match or set a status bit.
+  if (open == npos) {
     m_type = SCALAR;
     return false;
   }
@@ -349,22 +475,11 @@ bool VYR_HLEVEL::split_instance() {
   return found;
 }
 
-bool VYR_HLEVEL::find_port() {
+bool VYR_HLEVEL::find_port() { return take_port(VYR_COMP_PARSER(m_instance).get_port_dot(false)); }
+
+bool VYR_HLEVEL::take_port(size_t dot) {
   m_port.clear();
   m_port_owner.clear();
-  bool in_brackets = false;
-  size_t dot = npos;
-  for (size_t i = 0; i < m_instance.size(); ++i) {
-    char c = m_instance[i];
-    if (c == '.' && !in_brackets) {
-      dot = i;
-      break;
-    }
-    if (c == '[')
-      in_brackets = true;
-    else if (c == ']')
-      in_brackets = false;
-  }
   if (dot == npos) return true;
   std::string_view candidate = std::string_view(m_instance).substr(dot + 1);
   if (!check_port(candidate)) return false;
@@ -458,7 +573,11 @@ bool VYR_HLEVEL::check_port(std::string_view port) {
 }
 
 void VYR_HLEVEL::check_instance() {
-  if (!check_symbol(m_port_owner.empty() ? m_instance : m_port_owner)) set_error(BAD_INSTANCE);
+  check_instance_symbols(check_symbol(m_port_owner.empty() ? m_instance : m_port_owner));
+}
+
+inline void VYR_HLEVEL::check_instance_symbols(bool accepted) {
+  if (!accepted) set_error(BAD_INSTANCE);
   if (m_instance.empty()) set_error(EMPTY_INSTANCE);
 }
 
@@ -641,7 +760,7 @@ void VYR_HLEVEL::debug_dump(std::ostream& os) const {
 // VYR_HPATH
 
 VYR_HPATH::VYR_HPATH(std::string_view text, VYR_HLEVEL::LANGUAGE lang, VYR_HPATH_CHECK_TYPE check)
-    : m_absolute(false), m_language(lang) {
+    : m_level_count(0), m_absolute(false), m_language(lang) {
   set_hpath(text, lang, check);
 }
 
@@ -650,30 +769,33 @@ VYR_HPATH::VYR_HPATH(std::string_view text) : VYR_HPATH(text, VYR_HLEVEL::UNKNOW
 VYR_HPATH::VYR_HPATH(const char* text)
     : VYR_HPATH(text ? std::string_view(text) : std::string_view(), VYR_HLEVEL::UNKNOWN_LANGUAGE) {}
 
-VYR_HPATH::VYR_HPATH(const VYR_HPATH& other) : m_absolute(false), m_language(other.m_language) {
+VYR_HPATH::VYR_HPATH(const VYR_HPATH& other)
+    : m_level_count(0), m_absolute(false), m_language(other.m_language) {
   copy_from(other);
 }
 
 VYR_HPATH& VYR_HPATH::operator=(const VYR_HPATH& other) {
-  if (this != &other) {
-    clear_levels();
-    copy_from(other);
-  }
+  if (this != &other) copy_from(other);
   return *this;
 }
 
-VYR_HPATH::~VYR_HPATH() { clear_levels(); }
+VYR_HPATH::~VYR_HPATH() = default;
 
-void VYR_HPATH::clear_levels() {
-  for (VYR_HLEVEL* level : m_levels) delete level;
-  m_levels.clear();
+inline VYR_HLEVEL& VYR_HPATH::next_level() {
+  if (m_level_count == m_levels.size()) add_level();
+  return m_levels[m_level_count++];
 }
 
+void VYR_HPATH::add_level() { m_levels.emplace_back(); }
+
 void VYR_HPATH::copy_from(const VYR_HPATH& other) {
-  m_levels.reserve(other.m_levels.size());
-  for (const VYR_HLEVEL* hlevel : other.m_levels) {
-    VYR_ASSERT(hlevel != 0);
-    m_levels.push_back(new VYR_HLEVEL(*hlevel));
+  m_level_count = 0;
+  if (m_levels.capacity() < other.m_level_count) m_levels.reserve(other.m_level_count);
+  for (size_t i = 0; i < other.m_level_count; ++i) {
+    // A copied level starts with status 0, as a level's copy constructor gives it.
+    VYR_HLEVEL& level = next_level();
+    level = other.m_levels[i];
+    level.m_status.reset();
   }
   m_root_entity = other.m_root_entity;
   m_absolute = other.m_absolute;
@@ -687,37 +809,43 @@ void VYR_HPATH::set_hpath(const char* text, VYR_HLEVEL::LANGUAGE lang, VYR_HPATH
 
 void VYR_HPATH::set_hpath(std::string_view text, VYR_HLEVEL::LANGUAGE lang,
                           VYR_HPATH_CHECK_TYPE check) {
-  clear_levels();
+  m_level_count = 0;
   m_root_entity.clear();
   m_absolute = false;
   m_status.reset();
   m_language = lang;
 
-  VYR_HPATH_SPLITTER splitter;
-  splitter.split(text);
-  if (splitter.has_error()) m_status.set_flag(ERROR);
-  if (!text.empty() && text[0] == hierarchy_separator()) m_absolute = true;
-  if (splitter.size() == 0 || splitter.get_piece(0).empty()) {
+  // The pieces between '|' as VYR_HPATH_SPLITTER cuts them, each scanned once: the scan that
+  // finds a piece's end also finds what its level parse needs.
+  const size_t n = text.size();
+  if (n > 0 && text[0] == hierarchy_separator()) m_absolute = true;
+  size_t pos = m_absolute ? 1 : 0;
+  for (size_t piece = 0; pos < n; ++piece) {
+    VYR_COMP_PARSER parser(text.substr(pos), true);
+    const size_t end = pos + parser.get_text().size();
+    if (end == pos) {  // an empty piece stops the split with an error
+      m_status.set_flag(ERROR);
+      break;
+    }
+    // The last piece: the text ends after it, with or without a '|', or an empty piece follows.
+    const bool last = end + 1 >= n || text[end + 1] == hierarchy_separator();
+    if (piece == 0 && m_absolute && parser.is_name()) {
+      m_root_entity.assign(parser.get_text());
+    } else {
+      if (m_levels.capacity() == 0) {
+        // A new path takes room for every piece in one allocation; a re-parsed one grows
+        // its kept storage only when a longer path comes.
+        m_levels.reserve(count_separators(text.substr(pos)) + 1);
+      }
+      VYR_HLEVEL& level = next_level();
+      level.parse(parser, lang, last, check);
+      if (!level.is_valid() || (level.is_synthesized() && !last)) m_status.set_flag(ERROR);
+    }
+    pos = end + 1;
+  }
+  if (m_level_count == 0 && m_root_entity.empty()) {
     m_status.set_flag(ERROR);
     m_status.set_flag(EMPTY);
-    return;
-  }
-  size_t first = 0;
-  if (m_absolute) {
-    std::string_view head = splitter.get_piece(0);
-    bool plain = true;
-    for (char c : head) plain = plain && (is_ascii_alnum(c) || c == '_');
-    if (plain) {
-      m_root_entity.assign(head);
-      first = 1;
-    }
-  }
-  size_t last = splitter.size() - 1;
-  m_levels.reserve(splitter.size() - first);
-  for (size_t i = first; i < splitter.size(); ++i) {
-    VYR_HLEVEL* level = new VYR_HLEVEL(splitter.get_piece(i), lang, i == last, check);
-    m_levels.push_back(level);
-    if (!level->is_valid() || (level->is_synthesized() && i != last)) m_status.set_flag(ERROR);
   }
 }
 
@@ -732,7 +860,7 @@ bool VYR_HPATH::is_valid(std::string_view text, VYR_HPATH_CHECK_TYPE check) {
 }
 
 bool VYR_HPATH::is_level_valid(size_t i) const {
-  return i < m_levels.size() && m_levels[i] != nullptr && m_levels[i]->is_valid();
+  return i < m_level_count && m_levels[i].is_valid();
 }
 
 void VYR_HPATH::append_prefix(VYR_STRING& text) const {
@@ -743,14 +871,14 @@ void VYR_HPATH::append_prefix(VYR_STRING& text) const {
 }
 
 void VYR_HPATH::append_short_hpath(VYR_STRING& text) const {
-  append_short_hpath_to_level(m_levels.size(), text);
+  append_short_hpath_to_level(m_level_count, text);
 }
 
 size_t VYR_HPATH::short_length(size_t max_level) const {
   size_t n = 0;
-  for (size_t i = 0; i < max_level && i < m_levels.size(); ++i)
+  for (size_t i = 0; i < max_level && i < m_level_count; ++i)
     n += (i > 0 ? 1 : 0) +
-         m_levels[i]->print_length(m_levels[i]->string_parts(VYR_HLEVEL_FORMAT_WITH_ENTITY));
+         m_levels[i].print_length(m_levels[i].string_parts(VYR_HLEVEL_FORMAT_WITH_ENTITY));
   return n;
 }
 
@@ -760,15 +888,15 @@ void VYR_HPATH::append_short_hpath_to_level(size_t max_level, VYR_STRING& text) 
   if (text.capacity() < n) text.reserve(n);
   for (size_t i = 0; i < max_level; ++i) {
     if (i > 0) text.push_back(hierarchy_separator());
-    m_levels[i]->append_string(&text, VYR_HLEVEL_FORMAT_WITH_ENTITY);
+    m_levels[i].append_string(&text, VYR_HLEVEL_FORMAT_WITH_ENTITY);
   }
 }
 
-VYR_STRING VYR_HPATH::get_string() const { return get_string_to_level(m_levels.size()); }
+VYR_STRING VYR_HPATH::get_string() const { return get_string_to_level(m_level_count); }
 
 VYR_STRING VYR_HPATH::get_string_to_level(size_t n) const {
   VYR_STRING text;
-  if (m_absolute && m_levels.empty() && m_root_entity.empty()) {
+  if (m_absolute && m_level_count == 0 && m_root_entity.empty()) {
     VYR_ASSERT(n <= get_levels());
     text.push_back(hierarchy_separator());
     return text;
@@ -776,7 +904,7 @@ VYR_STRING VYR_HPATH::get_string_to_level(size_t n) const {
   text.reserve((m_root_entity.empty() ? 0 : m_root_entity.size() + 1) + 1 + short_length(n));
   append_prefix(text);
   if (n > 0) {
-    if (!m_levels.empty()) text.push_back(hierarchy_separator());
+    if (m_level_count > 0) text.push_back(hierarchy_separator());
     append_short_hpath_to_level(n, text);
   }
   return text;
@@ -789,27 +917,27 @@ VYR_STRING VYR_HPATH::get_short_hpath() const {
 }
 
 VYR_STRING VYR_HPATH::get_string_hlevel(size_t i) const {
-  if (i >= m_levels.size()) return VYR_STRING();
-  return m_levels[i]->get_string(VYR_HLEVEL_FORMAT_WITH_ENTITY);
+  if (i >= m_level_count) return VYR_STRING();
+  return m_levels[i].get_string(VYR_HLEVEL_FORMAT_WITH_ENTITY);
 }
 
 void VYR_HPATH::set_hlevel(size_t i, std::string_view text) {
-  if (i < m_levels.size())
-    m_levels[i]->set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
+  if (i < m_level_count) m_levels[i].set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
 }
 
 VYR_HLEVEL* VYR_HPATH::append_hlevel(std::string_view text) {
-  m_levels.reserve(m_levels.size() + 1);
-  VYR_HLEVEL* level = new VYR_HLEVEL(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
-  m_levels.push_back(level);
-  return level;
+  VYR_HLEVEL& level = next_level();
+  level.set_hlevel(text, m_language, true, VYR_HPATH_CHECK_DEFAULT);
+  return &level;
 }
 
 VYR_HLEVEL* VYR_HPATH::append_hlevel(const VYR_HLEVEL& source) {
-  m_levels.reserve(m_levels.size() + 1);
-  VYR_HLEVEL* level = new VYR_HLEVEL(source);
-  m_levels.push_back(level);
-  return level;
+  // The source may be one of this path's own levels, which growing would move.
+  VYR_HLEVEL copy(source);
+  VYR_HLEVEL& level = next_level();
+  level = copy;
+  level.m_status.reset();
+  return &level;
 }
 
 bool VYR_HPATH::remove_base_hpath(std::string_view base, VYR_STRING* hpath) {
@@ -922,9 +1050,9 @@ void VYR_HPATH::debug_dump(std::ostream& os) const {
   os << "root entity: " << m_root_entity << "\n";
   os << "absolute: " << m_absolute << "\n";
   os << "error: " << std::hex << m_status.get_flags() << std::dec << "\n";
-  for (size_t i = 0; i < m_levels.size(); ++i) {
+  for (size_t i = 0; i < m_level_count; ++i) {
     os << "level: " << i << "\n";
-    m_levels[i]->debug_dump(os);
+    m_levels[i].debug_dump(os);
   }
   os << "==========\n";
 }

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_identifier_sys.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_location_sys.h"
 #include "vyr_msgs_sys.h"
@@ -33,6 +33,7 @@ LOC::LOCATION_TYPE LOC::LOCATION_TYPE_ITERATOR::operator*() const {
   return m_value;
 }
 
+// clang-format off
 const VYR_STRING LOC::location_type_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRIORITY(
     VYR_INIT_GLOBALS) = {
     "Illegal", "LC", "LAB", "Row", "Col", "QEZ_Col", "HAJ_Row", "HAJ_Col", "VastoLAB",
@@ -49,6 +50,7 @@ const VYR_STRING LOC::location_type_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRI
     "PEQRX", "XGMII", "LCCOMB", "LCFF", "FF", "LABCELL", "OSKUCELL", "AZV", "PROGRAM", "ERASE",
     "OSCENA", "SBDIN", "DRDIN", "DRCLK", "DRSHFT", "ARDIN", "ARCLK", "ARSHFT", "SBDOUT",
     "BGPBUSY", "DRDOUT", "BUSY", "OSC", "Anywhere_on_Device"};
+// clang-format on
 
 namespace {
 
@@ -84,6 +86,7 @@ const char* ui_name_of(int type) {
 
 }  // namespace
 
+// clang-format off
 const VYR_STRING LOC::location_type_ui_names[LOC::LOCATION_TYPE_COUNT] VYR_INIT_PRIORITY(
     VYR_INIT_GLOBALS) = {
 #define VYR_UI4(n) ui_name_of(n), ui_name_of(n + 1), ui_name_of(n + 2), ui_name_of(n + 3)
@@ -101,6 +104,7 @@ const char* const LOC::pin_letter_table[LOC::PIN_LETTER_COUNT] = {
     "AN", "AO", "AP", "AQ", "AR", "AS", "AT", "AU", "AV", "AW", "AX", "AY", "AZ",
     "BA", "BB", "BC", "BD", "BE", "BF", "BG", "BH", "BI", "BJ", "BK", "BL", "BM",
     "BN", "BO", "BP", "BQ", "BR", "BS", "BT", "BU", "BV", "BW", "BX", "BY", "BZ"};
+// clang-format on
 
 int LOC::letters_to_number(const char* letters, size_t length) {
   int v = 0;
@@ -178,8 +182,9 @@ LOC::LOCATION_TYPE LOC::break_asgn_string(const char* text, const char** rest) {
 // ---------------------------------------------------------------------------------------
 // Reading
 
-// The scanner of the rest of a location text. Numbers take leading blanks and a sign and
-// saturate at the 32-bit range; letters are one or two ASCII letters.
+// The scanner of the rest of a location text. Numbers take leading blanks and a sign; they
+// are held to the 32-bit range only as fields, after any count from 1 is taken off. Letters
+// are one or two ASCII letters.
 struct VYR_LOCATION_TEXT {
   const char* p;
 
@@ -203,8 +208,7 @@ struct VYR_LOCATION_TEXT {
     int64_t v = 0;
     for (; *q >= '0' && *q <= '9'; ++q)
       if (v <= INT32_MAX) v = v * 10 + (*q - '0');
-    if (neg) v = -v;
-    *value = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v;
+    *value = neg ? -v : v;  // at most about 2^34 either way
     p = q;
     return true;
   }
@@ -244,8 +248,10 @@ struct VYR_LOCATION_TEXT {
 namespace {
 
 // Fields count from 0 where texts count from 1.
-int32_t less_one(int64_t n) { return n - 1 < INT32_MIN ? INT32_MIN : static_cast<int32_t>(n - 1); }
-int32_t as_written(int64_t n) { return static_cast<int32_t>(n); }
+int32_t as_written(int64_t n) {
+  return n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+int32_t less_one(int64_t n) { return as_written(n - 1); }
 
 bool debug_trace_on() {
   static const bool on = cfg_is_on("test_location_asgn", false);
@@ -371,6 +377,18 @@ bool parse_region(const char* rest, VYR_PARSED_LOCATION* l) {
 }  // namespace
 
 void LOC::create_parsed_location(const char* text, VYR_PARSED_LOCATION* l) {
+  read_location(text, l);
+  if (debug_trace_on()) {
+    const char* rest = "";
+    break_asgn_string(text ? text : "", &rest);
+    vyr_debug_msg("----------------------------------------");
+    vyr_debug_msg("Type = %s, value = %s", location_type_names[l->type].c_str(), rest);
+    vyr_debug_msg("Location: index = %d,  row = %d, col = %d, gol_row = %d,  gol_col = %d,  pin = %s",
+                  l->index, l->row, l->col, l->gol_row, l->gol_col, l->pin_name.c_str());
+  }
+}
+
+void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
   if (!text) text = "";
   const char* rest = "";
   LOCATION_TYPE type = break_asgn_string(text, &rest);
@@ -497,13 +515,6 @@ void LOC::create_parsed_location(const char* text, VYR_PARSED_LOCATION* l) {
       break;
   }
   l->type = ok ? type : ILLEGAL;
-
-  if (debug_trace_on()) {
-    vyr_debug_msg("----------------------------------------");
-    vyr_debug_msg("Type = %s, value = %s", location_type_names[l->type].c_str(), rest);
-    vyr_debug_msg("Location: index = %d,  row = %d, col = %d, gol_row = %d,  gol_col = %d,  pin = %s",
-                  l->index, l->row, l->col, l->gol_row, l->gol_col, l->pin_name.c_str());
-  }
 }
 
 bool LOC::value_is_ok(const char* text) {
@@ -797,11 +808,103 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
   }
 }
 
+namespace {
+
+// Everything the parser sets (the second pin name is never read).
+bool same_location(const VYR_PARSED_LOCATION& a, const VYR_PARSED_LOCATION& b) {
+  return a.type == b.type && a.index == b.index && a.row == b.row && a.col == b.col &&
+         a.gol_row == b.gol_row && a.gol_col == b.gol_col && a.pin_name == b.pin_name &&
+         a.row_1 == b.row_1 && a.col_1 == b.col_1 && a.gol_row_1 == b.gol_row_1 &&
+         a.gol_col_1 == b.gol_col_1 && a.bl_type == b.bl_type && a.tr_type == b.tr_type &&
+         a.x == b.x && a.y == b.y;
+}
+
+// The rests of the parser's forms, written from the fields they set.
+typedef bool (*FORM_WRITER)(WRITER&, const VYR_PARSED_LOCATION&);
+const FORM_WRITER readable_forms[] = {
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // {n}_{m}_{L}{k}
+      w.put_plus_one(l.index), w.put('_'), w.put_plus_one(l.col), w.put('_');
+      return w.put_row_col(l.gol_row, l.gol_col);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // {n}_{L}{m}
+      w.put_plus_one(l.index), w.put('_');
+      return w.put_row_col(l.row, l.col);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put_xy(l, true), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put_xy(l, false), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put_plus_one(l.index), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // {n}_{L}
+      w.put_plus_one(l.index), w.put('_');
+      return w.put_letters(l.row);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // _{n}_{m}_{k}
+      w.put('_'), w.put_plus_one(l.gol_col), w.put('_'), w.put_plus_one(l.col), w.put('_');
+      return w.put_plus_one(l.index), true;
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // _{n}_{L}{m}
+      w.put('_'), w.put_plus_one(l.col), w.put('_');
+      return w.put_row_col(l.gol_row, l.gol_col);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_row_col(l.row, l.col); },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_letters(l.row); },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_letters(l.index); },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // _{n}_{m}
+      w.put('_'), w.put_plus_one(l.col), w.put('_'), w.put_plus_one(l.gol_col);
+      return true;
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.col), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.gol_col), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {
+      return w.put('_'), w.put_row_col(l.gol_row, l.gol_col);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_letters(l.gol_row); },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // {n}_{L}, a VastoLAB row
+      w.put_plus_one(l.index), w.put('_');
+      return w.put_letters(l.gol_row);
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // {n}_{m}, a VastoLAB column
+      w.put_plus_one(l.index), w.put('_'), w.put_plus_one(l.gol_col);
+      return true;
+    },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_number(l.index), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.index), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // the coordinates of both region corners
+      w.put("_X"), w.put_number(l.row), w.put("_Y"), w.put_number(l.col);
+      w.put("_X"), w.put_number(l.row_1), w.put("_Y"), w.put_number(l.col_1);
+      return true;
+    },
+};
+
+}  // namespace
+
+bool LOC::write_readable_form(VYR_STRING& out, const VYR_PARSED_LOCATION& location) {
+  for (FORM_WRITER form : readable_forms) {
+    VYR_STRING text = location_type_names[location.type];
+    WRITER w{text, true};
+    if (!form(w, location)) continue;
+    VYR_PARSED_LOCATION back;
+    read_location(text.c_str(), &back);
+    if (same_location(back, location)) {
+      out = text;
+      return true;
+    }
+  }
+  return false;
+}
+
 void LOC::create_asgn_string(VYR_STRING& out, const VYR_PARSED_LOCATION& location) {
   VYR_ASSERT_TEXT(location.type >= ILLEGAL && location.type <= ANY,
                   "type >= ILLEGAL && type <= ANY");
   out = location_type_names[location.type];
   append_value_string(out, location, '_', false);
+  if (location.type == ILLEGAL) return;
+  VYR_PARSED_LOCATION back;
+  read_location(out.c_str(), &back);
+  if (same_location(back, location)) return;
+  // Kinds 21 and 38 write only the index, as they are meant to.
+  if (back.type == location.type && (location.type == SECTION || location.type == FAST_REGION))
+    return;
+  write_readable_form(out, location);
 }
 
 bool LOC::write_ui_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, bool checked) {

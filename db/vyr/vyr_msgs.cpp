@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_init_order.h"
 
 namespace {

@@ -625,12 +625,14 @@ void target_lists(VYR_OPTION_TARGET* target, C&) {
 }
 
 void target_links(VYR_OPTION_TARGET* target, C& checks) {
-  checks.expect_linked(target->begin_option(), target->end_option(), target, C::TARGET_OF_OPTION,
-                       [](VYR_OPTION* o) { return o->get_target(); }, "option of another target",
-                       "option missing from its target");
-  checks.expect_linked(target->begin_source_option(), target->end_source_option(), target,
-                       C::SOURCE_OF_OPTION, [](VYR_OPTION* o) { return o->get_source(); },
-                       "option of another source", "option missing from its source");
+  checks.expect_linked(
+      target->begin_option(), target->end_option(), target, C::TARGET_OF_OPTION,
+      [](VYR_OPTION* o) { return o->get_target(); }, "option of another target",
+      "option missing from its target");
+  checks.expect_linked(
+      target->begin_source_option(), target->end_source_option(), target, C::SOURCE_OF_OPTION,
+      [](VYR_OPTION* o) { return o->get_source(); }, "option of another source",
+      "option missing from its source");
 }
 
 }  // namespace

@@ -469,11 +469,11 @@ void VYR_CLIQUE_TYPE_OPTION::remove_subclique(VYR_SUBCLIQUE_OF_OPTION* subclique
 }
 
 VYR_MEMBER_OF_OPTION::~VYR_MEMBER_OF_OPTION() {
-  if (m_clique) m_clique->remove_member(this);
+  if (m_clique && !vlt_discarding()) m_clique->remove_member(this);
 }
 
 VYR_SUBCLIQUE_OF_OPTION::~VYR_SUBCLIQUE_OF_OPTION() {
-  if (m_clique) m_clique->remove_subclique(this);
+  if (m_clique && !vlt_discarding()) m_clique->remove_subclique(this);
 }
 
 VYR_INSTANCE_NAME* VYR_MEMBER_OF_OPTION::get_clique_name() const {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_options_sys.h"
 #include "vyr_param_prefix_sys.h"
 #include "zrk_hash.h"
@@ -39,6 +39,21 @@ const PREFIX_MAP& prefix_map() {
 MRV_VARIABLE_TYPE_ENUM param_type(int type) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(type); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of a text as atoi reads it (blanks, a sign, digits up to the first
+// other character; 0 without digits), held to the int32 range.
+int32_t leading_int(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) && text[i] != 0) ++i;
+  bool minus = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i)
+    if (value <= INT32_MAX) value = value * 10 + (text[i] - '0');
+  if (value > INT32_MAX) value = minus ? -int64_t(INT32_MAX) - 1 : INT32_MAX;
+  else if (minus) value = -value;
+  return static_cast<int32_t>(value);
+}
 
 // Value of a digit 0-9, A-F (either case); -1 for anything else.
 int digit_value(char c) {
@@ -125,9 +140,11 @@ bool vyr_parameter_convert_radix_literal(const std::string& original, std::strin
 
   size_t n = original.size();
   bool valid;
+  // Digits run to the end of the text, or to a closing quote that ends it; anything after
+  // would not read back as the same literal.
   if (radix == 10) {
     valid = true;
-    for (size_t i = 1; i < n && original[i] != '"'; ++i) {
+    for (size_t i = 1; i < n; ++i) {
       if (!is_digit(original[i])) {
         valid = false;
         break;
@@ -142,7 +159,7 @@ bool vyr_parameter_convert_radix_literal(const std::string& original, std::strin
       bool dont_care = radix == 2 && (c == 'x' || c == 'X');
       if (!dont_care && (v < 0 || v >= radix)) valid = false;
     }
-    if (i >= n) valid = false;  // no closing quote
+    if (i + 1 != n) valid = false;  // no closing quote, or text after it
   }
   if (!valid) return false;
 
@@ -184,14 +201,10 @@ bool vyr_parameter_convert_sized_literal(const std::string& original, std::strin
   std::string digits;
   if (based) {
     if (apostrophe > 0) {
-      // The size: decimal digits only, 1 to VYR_PARAMETER_MAX_LITERAL_SIZE.
+      // The size, read as atoi reads it, from 1 to VYR_PARAMETER_MAX_LITERAL_SIZE.
       size_t from = neg ? 1 : 0;
-      std::string size_text = original.substr(from, apostrophe - from);
-      bool digits_only = !size_text.empty();
-      for (char c : size_text) digits_only = digits_only && is_digit(c);
-      if (!digits_only || !gen_parse_int32(size_text.c_str(), &size) || size <= 0 ||
-          size > VYR_PARAMETER_MAX_LITERAL_SIZE)
-        return false;
+      size = leading_int(original.substr(from, apostrophe - from));
+      if (size <= 0 || size > VYR_PARAMETER_MAX_LITERAL_SIZE) return false;
       sized = true;
     }
     if (original.size() - apostrophe < 3) return false;
@@ -306,6 +319,11 @@ bool vyr_parameter_convert_stored_literal(const std::string& original, std::stri
 
 bool vyr_parameter_convert_number(const std::string& original, std::string* result) {
   VYR_ASSERT(result != NULL);
+  // No form applies to the empty text.
+  if (original.empty()) {
+    result->clear();
+    return false;
+  }
   if (vyr_parameter_convert_radix_literal(original, result)) return true;
   if (vyr_parameter_convert_sized_literal(original, result)) return true;
   return vyr_parameter_convert_stored_literal(original, result);

@@ -32,5 +32,6 @@ void VYR_READ_CHECKS::run() {
     }
   }
   for (int link = 0; link < LINKS_COUNT; ++link)
-    if (m_linked[link] != m_held[link]) fail(m_total_error[link] ? m_total_error[link] : "link without a holder");
+    if (m_linked[link] != m_held[link])
+      fail(m_total_error[link] ? m_total_error[link] : "link without a holder");
 }

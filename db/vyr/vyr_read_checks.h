@@ -66,8 +66,8 @@ class VYR_READ_CHECKS {
   }
   // Every entry from b to e names the holder through `back`, and as many objects name it.
   template <class IT, class BACK>
-  void expect_linked(IT b, IT e, const void* holder, LINK link, BACK back,
-                     const char* other_error, const char* missing_error) {
+  void expect_linked(IT b, IT e, const void* holder, LINK link, BACK back, const char* other_error,
+                     const char* missing_error) {
     size_t entries = 0;
     for (; b != e; ++b, ++entries)
       if (back(*b) != holder) fail(other_error);

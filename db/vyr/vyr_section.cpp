@@ -1,24 +1,26 @@
 // Sections, section collections, the ring iterator, the request records and the section
 // type of an imported assignment.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
+#include "vyr_assert.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 
 namespace {
-uint32_t g_renames = 0;
+// Renames anywhere in the process; sections of instances on other threads rename too.
+std::atomic<uint32_t> g_renames{0};
 }  // namespace
 
-uint32_t VYR_SECTION::rename_count() { return g_renames; }
+uint32_t VYR_SECTION::rename_count() { return g_renames.load(std::memory_order_relaxed); }
 
 void VYR_SECTION::set_name(const char* name) {
   m_section_id = name ? name : "";
-  ++g_renames;
+  g_renames.fetch_add(1, std::memory_order_relaxed);
 }
 
 VYR_SECTION_SEAMS& vyr_section_seams() {
@@ -160,7 +162,7 @@ void VYR_SECTION_COL::index_remove(VYR_SECTION* section) {
 void VYR_SECTION_COL::rebuild_index() {
   m_index.clear();
   m_index_valid = true;
-  m_index_renames = g_renames;
+  m_index_renames = VYR_SECTION::rename_count();
   for (VYR_SECTION* s : m_sections)
     if (s) index_add(s);
 }
@@ -176,12 +178,12 @@ void VYR_SECTION_COL::clear_list() {
   m_sections.clear();
   m_index.clear();
   m_index_valid = true;
-  m_index_renames = g_renames;
+  m_index_renames = VYR_SECTION::rename_count();
 }
 
 VYR_SECTION* VYR_SECTION_COL::find_section(const char* name) const {
   // A read collection builds its index on first use, and any renaming makes it stale.
-  if (!m_index_valid || m_index_renames != g_renames)
+  if (!m_index_valid || m_index_renames != VYR_SECTION::rename_count())
     const_cast<VYR_SECTION_COL*>(this)->rebuild_index();
   auto it = m_index.find(fold(name));
   return it == m_index.end() ? nullptr : it->second;
@@ -352,7 +354,7 @@ void VYR_SECTION::unlink() {
 
 VYR_SECTION::~VYR_SECTION() {
   m_parent = nullptr;
-  unlink();
+  if (!vlt_discarding()) unlink();  // a failed read: the ring's neighbours may be gone
   destroy_all_assignments();
   m_section_cols.destroy_all_sections();
   std::string().swap(m_section_id);
@@ -421,7 +423,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
                                                const MSG_LOCATION_SCHEMA* location,
                                                bool always_create, bool low_priority) {
   bool multi = type != MRV_VARIABLE_TYPE_NONE && is_multi_valued(type);
-  if (type == MRV_VARIABLE_TYPE_NONE) type = static_cast<MRV_VARIABLE_TYPE_ENUM>(303);
+  if (type == MRV_VARIABLE_TYPE_NONE) type = MRV_VARIABLE_TYPE_HDL_PARAM;
   bool is_param = VYR_ASSIGNMENT::type_is_parameter(type);
   if (!always_create && !(multi && !is_param)) {
     VYR_ASSIGNMENT* found =
@@ -637,8 +639,9 @@ VYR_ASSIGNMENT* VYR_SECTION::find_request_duplicate(MRV_VARIABLE_TYPE_ENUM type,
   // The probe's record leaves the cache with the probe.
   VYR_ASSIGNMENT probe(nullptr, nullptr, source, target, type, given(parameter) ? parameter : "",
                        value, nullptr, nullptr, mgr);
-  return is_multi_valued(type) ? m_asgns.find_duplicate_check_value(&probe)
-                               : m_asgns.find_duplicate(&probe);
+  // The probe's type is the one a parameter name maps to.
+  return is_multi_valued(probe.get_mrv_type()) ? m_asgns.find_duplicate_check_value(&probe)
+                                               : m_asgns.find_duplicate(&probe);
 }
 
 // 1
@@ -651,15 +654,16 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_ASGN_INFO* info)
   if (!info->m_always_create) {
     VYR_ASSIGNMENT* dup = find_request_duplicate(type, parameter, source, target, value);
     if (dup) {
-      if (!is_multi_valued(type)) dup->set_value(text_of(value));
+      if (!is_multi_valued(dup->get_mrv_type())) dup->set_value(text_of(value));
       return dup;
     }
   }
   VYR_ASGN_INFO_MGR* mgr = get_asgn_info_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, "m_asgn_info_mgr");
+  // The parameter name maps as it does for the probe, so the request finds what it creates.
   VYR_ASSIGNMENT* asgn =
       new VYR_ASSIGNMENT(info->m_asgn_point, info->m_asgn_point, source, target, type, parameter,
-                         value, info->m_location, nullptr, mgr, info->m_low_priority, false);
+                         value, info->m_location, nullptr, mgr, info->m_low_priority, true);
   m_asgns.insert_assignment(asgn);
   asgn->set_section(this);
   if (!vyr_test_file_category_any(asgn->get_mrv_type(), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) &&
@@ -715,7 +719,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   VYR_ASSERT_TEXT(info->m_value != nullptr, "asgn_info->m_value != 0");
   MRV_VARIABLE_TYPE_ENUM type = info->m_mrv_variable_type;
   bool relative = m_parent != nullptr || m_type == MRV_SECTION_TYPE_NONE ||
-                  static_cast<int>(m_type) == 25 || static_cast<int>(m_type) == 34;
+                  m_type == MRV_SECTION_TYPE_COMPILE_INSTANCE ||
+                  m_type == MRV_SECTION_TYPE_SIMULATION_INSTANCE;
   std::string target;
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
@@ -736,7 +741,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   if (info->m_target_iname) {
     VYR_SECTION_SEAMS& seams = need(vyr_section_seams().name_target != nullptr, "instance names");
     VYR_OPTION* option = asgn->create_option(nullptr, seams.name_target(info->m_target_iname));
-    if (option && static_cast<int>(asgn->get_mrv_type()) == 156 && seams.set_location_chip)
+    if (option && asgn->get_mrv_type() == MRV_VARIABLE_TYPE_PIN_SITE && seams.set_location_chip)
       seams.set_location_chip(option, this);
   }
   return asgn;
@@ -905,12 +910,14 @@ MRV_FILE_TYPE_ENUM file_category(MRV_VARIABLE_TYPE_ENUM type, bool has_entity, b
     if (file_type == MRV_FILE_TYPE_NONE) vyr_debug_msg("unable to determine mrv file type.");
     return file_type;
   }
-  if (mrv_test_category_trait_of(type, 5, has_source, has_target, true, has_section))
+  if (mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, has_target, true,
+                                 has_section))
     return MRV_FILE_TYPE_ENTITY;
   if (!has_target) {
-    if (mrv_test_category_trait_of(type, 5, has_source, true, true, has_section))
+    if (mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, true, true, has_section))
       return MRV_FILE_TYPE_ENTITY;
-    if (has_section && mrv_test_category_trait_of(type, 5, has_source, true, true, false))
+    if (has_section &&
+        mrv_test_category_trait_of(type, MRV_FILE_TYPE_ENTITY, has_source, true, true, false))
       return MRV_FILE_TYPE_ENTITY;
   }
   vyr_debug_msg("unable to determine mrv file type.");
@@ -918,8 +925,14 @@ MRV_FILE_TYPE_ENUM file_category(MRV_VARIABLE_TYPE_ENUM type, bool has_entity, b
 }
 
 bool is_special_section(MRV_SECTION_TYPE_ENUM s) {
-  switch (static_cast<int>(s)) {
-    case 11: case 12: case 13: case 15: case 16: case 21: case 37:
+  switch (s) {
+    case MRV_SECTION_TYPE_PARAM_DEFAULTS:
+    case MRV_SECTION_TYPE_OPTION_DEFAULTS:
+    case MRV_SECTION_TYPE_EXTRA_DEFAULTS:
+    case MRV_SECTION_TYPE_TIMING_DEFAULTS:
+    case MRV_SECTION_TYPE_SIM_DEFAULTS:
+    case MRV_SECTION_TYPE_BUILD_DEFAULTS:
+    case MRV_SECTION_TYPE_INSTANCE_OPTIONS:
       return true;
     default:
       return false;
@@ -934,7 +947,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
                                                bool prefer_special) {
   bool has_entity = given(entity);
   if (type == MRV_VARIABLE_TYPE_NONE)
-    return static_cast<MRV_SECTION_TYPE_ENUM>(has_entity ? 35 : 11);
+    return has_entity ? MRV_SECTION_TYPE_ENTITY_PARAMS : MRV_SECTION_TYPE_PARAM_DEFAULTS;
   bool has_section = given(section_id), has_source = given(source), has_target = given(target);
   MRV_FILE_TYPE_ENUM category = file_category(type, has_entity, has_section, has_source, has_target);
   const std::vector<MRV_SECTION_TYPE_ENUM>& allowed = mrv_get_variable_section_types(type);
@@ -958,7 +971,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
     return first_allowed;
   }
   if (list.size() == 1) return list.front();
-  bool case_sensitive = mrv_test_variable_trait_of(type, 1);
+  bool case_sensitive = mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
   bool prefer = prefer_special ||
                 (!has_section && mrv_test_file_category_target_type(
                                      type, MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE, has_entity,

@@ -8,8 +8,8 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_files/pyr_files.h"
-#include "pyr_notes/pyr_notes.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_tools_sys.h"
@@ -386,7 +386,11 @@ MRV_SECTION_TYPE_ENUM vyr_get_assignment_section_type(const MRV_ASSIGNMENT* asgn
                         (!is_given(asgn->get_section_identifier()) &&
                          asgn->test_target_type_of(MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE));
     for (MRV_SECTION_TYPE_ENUM s : possible_sects) {
-      bool generic = s == 11 || s == 12 || s == 13 || s == 15 || s == 16 || s == 21 || s == 37;
+      bool generic = s == MRV_SECTION_TYPE_PARAM_DEFAULTS ||
+                     s == MRV_SECTION_TYPE_OPTION_DEFAULTS ||
+                     s == MRV_SECTION_TYPE_EXTRA_DEFAULTS ||
+                     s == MRV_SECTION_TYPE_TIMING_DEFAULTS || s == MRV_SECTION_TYPE_SIM_DEFAULTS ||
+                     s == MRV_SECTION_TYPE_BUILD_DEFAULTS || s == MRV_SECTION_TYPE_INSTANCE_OPTIONS;
       if (!generic) {
         VYR_ASSERT(result == MRV_SECTION_TYPE_NONE);
         result = s;

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
-#include "pyr_notes/pyr_notes.h"
+#include "pyr_basics/pyr_basics.h"
+#include "pyr_selftest/pyr_selftest.h"
 #include "pyr_settings/pyr_settings.h"
+#include "vyr_assert.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
@@ -229,12 +232,31 @@ VYR_RANGE VYR_ARRAY_TYPE::get_dimension(uint32_t dim) const {
   return m_element_type->get_dimension(dim - uint32_t(m_bounds.size()));
 }
 
-void VYR_ARRAY_TYPE::set_element(VYR_TYPE* element) { m_element_type = element; }
+// The replaced element is deleted. An element that contains this array would make the type
+// endless and is refused; one taken from the replaced chain is unhooked from it first.
+void VYR_ARRAY_TYPE::set_element(VYR_TYPE* element) {
+  for (const VYR_TYPE* t = element; t != nullptr;
+       t = t->type() == VYR_TYPE_ENUM::ARRAY ? t->get_element() : nullptr)
+    VYR_ASSERT_TEXT(t != this, "element != this && !element->contains(this)");
+  if (element == m_element_type) return;
+  VYR_TYPE* old = m_element_type;
+  for (VYR_TYPE* t = old; element && t && t->type() == VYR_TYPE_ENUM::ARRAY; t = t->get_element()) {
+    VYR_ARRAY_TYPE* a = static_cast<VYR_ARRAY_TYPE*>(t);
+    if (a->m_element_type == element) {
+      a->m_element_type = nullptr;
+      break;
+    }
+  }
+  m_element_type = element;
+  delete old;
+}
 
 bool VYR_ARRAY_TYPE::operator==(const VYR_TYPE& other) const {
   if (!same_kind_and_strings(other)) return false;
   const VYR_ARRAY_TYPE& o = static_cast<const VYR_ARRAY_TYPE&>(other);
   if (m_is_unpacked_array != o.m_is_unpacked_array) return false;
+  // Dimension 0 is the first own bound on both sides: the cheapest difference to find.
+  if (!m_bounds.empty() && !o.m_bounds.empty() && m_bounds[0] != o.m_bounds[0]) return false;
   uint32_t dims = size_dimension();
   if (dims != o.size_dimension()) return false;
   for (uint32_t d = dims; d-- > 0;) {
@@ -263,104 +285,30 @@ void VYR_ARRAY_TYPE::dump_debug_file(std::ostream& out) const {
 // ---- VYR_TYPE_DB ----
 
 namespace {
-
-// Hash that agrees with operator==: equal types hash equal.
-uint64_t mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
-}
-
-uint64_t mix_string(uint64_t h, const std::string& s) {
-  uint64_t v = 1469598103934665603ull;
-  for (unsigned char c : s) v = (v ^ c) * 1099511628211ull;
-  return mix(h, v ^ s.size());
-}
-
-uint64_t mix_range(uint64_t h, const VYR_RANGE& r) {
-  h = mix(h, uint32_t(r.m_left));
-  h = mix(h, uint32_t(r.m_right));
-  return mix(h, r.m_is_constrained);
-}
-
-uint64_t shape_hash(const VYR_TYPE* t) {
-  uint64_t h = mix(0, uint64_t(t->type()));
-  h = mix_string(h, t->get_name());
-  h = mix_string(h, t->get_library());
-  h = mix_string(h, t->get_package());
-  switch (t->type()) {
-    case VYR_TYPE_ENUM::LOGIC:
-      return mix(h, static_cast<const VYR_LOGIC_TYPE*>(t)->m_is_signed);
-    case VYR_TYPE_ENUM::SCALAR: {
-      const VYR_SCALAR_TYPE* s = static_cast<const VYR_SCALAR_TYPE*>(t);
-      return mix(mix_range(h, s->m_dynamic_range), s->m_is_signed);
-    }
-    case VYR_TYPE_ENUM::ARRAY: {
-      const VYR_ARRAY_TYPE* a = static_cast<const VYR_ARRAY_TYPE*>(t);
-      h = mix(h, a->m_is_unpacked_array);
-      uint32_t dims = a->size_dimension();
-      h = mix(h, dims);
-      for (uint32_t d = 0; d < dims; ++d) h = mix_range(h, a->get_dimension(d));
-      return mix(h, a->m_element_type ? shape_hash(a->m_element_type) : 0);
-    }
-  }
-  return h;
-}
-
+std::atomic<uint32_t> g_type_renames{0};
 }  // namespace
 
-// Stored types by shape; each list keeps the database's order, so the first equal type of a
-// list is the first equal type of the type's name range.
-class VYR_TYPE_DB_INDEX {
- public:
-  VYR_MEM_OPERATORS
-  typedef std::vector<VYR_TYPE*, VYR_STL_ALLOCATOR<VYR_TYPE*>> LIST;
-  typedef std::unordered_map<uint64_t, LIST, std::hash<uint64_t>, std::equal_to<uint64_t>,
-                             VYR_STL_ALLOCATOR<std::pair<const uint64_t, LIST>>>
-      MAP;
+void VYR_TYPE::set_name(const std::string& s) {
+  m_name = s;
+  g_type_renames.fetch_add(1, std::memory_order_relaxed);
+}
 
-  void sync(const VYR_TYPE_DB::TYPE_MAP& types) {
-    if (m_count == types.size()) return;
-    reset();
-    for (const auto& entry : types) add(entry.second);
-  }
-  void reset() {
-    m_map.clear();
-    m_count = 0;
-  }
-  // Null entries (only from a damaged store) count but are never found.
-  void add(VYR_TYPE* t) {
-    if (t) m_map[shape_hash(t)].push_back(t);
-    ++m_count;
-  }
-  void remove(VYR_TYPE* t) {
-    auto it = m_map.find(shape_hash(t));
-    if (it == m_map.end()) return;
-    LIST& list = it->second;
-    auto pos = std::find(list.begin(), list.end(), t);
-    if (pos == list.end()) return;
-    list.erase(pos);
-    if (list.empty()) m_map.erase(it);
-    --m_count;
-  }
-  VYR_TYPE* find(const VYR_TYPE* t) const {
-    auto it = m_map.find(shape_hash(t));
-    if (it == m_map.end()) return nullptr;
-    for (VYR_TYPE* stored : it->second) {
-      if (stored->get_name() == t->get_name() && *stored == *t) return stored;
-    }
-    return nullptr;
-  }
+uint32_t VYR_TYPE::rename_count() { return g_type_renames.load(std::memory_order_relaxed); }
 
- private:
-  MAP m_map;
-  size_t m_count = 0;
-};
-
-VYR_TYPE_DB::VYR_TYPE_DB() : m_index(new VYR_TYPE_DB_INDEX) {}
+VYR_TYPE_DB::VYR_TYPE_DB() : m_keyed_at(VYR_TYPE::rename_count()) {}
 
 VYR_TYPE_DB::~VYR_TYPE_DB() {
   for (auto& entry : m_types_db) delete entry.second;
-  delete m_index;
+}
+
+void VYR_TYPE_DB::rekey() const {
+  uint32_t now = VYR_TYPE::rename_count();
+  if (m_keyed_at == now) return;
+  TYPE_MAP keyed;
+  for (auto& entry : m_types_db)
+    keyed.emplace(entry.second ? entry.second->get_name() : entry.first, entry.second);
+  m_types_db.swap(keyed);
+  m_keyed_at = now;
 }
 
 void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
@@ -374,7 +322,8 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
     // The map holds several types under one name: every stored entry is kept, in order.
     for (auto& entry : m_types_db) delete entry.second;
     m_types_db.clear();
-    m_index->reset();
+    // The stored keys are checked against the names before the first lookup.
+    m_keyed_at = VYR_TYPE::rename_count() - 1;
     const void* key_ref = s.m_base_addr;
     const void* value_ref = s.m_base_addr;
     VYR_KEYED_FRAME frame(m_types_db, s, true);
@@ -412,10 +361,15 @@ bool VYR_TYPE_DB::is_auto_match_vlt_xfr(const VYR_TYPE_DB*, VLT_MATCH_DATA*) con
   vyr_vlt_auto_match_stub("VYR_TYPE_DB");
 }
 
+// The first stored type of t's name that equals t. Equality reads the types as they are
+// now, so a stored type changed since it was added is found as it is.
 VYR_TYPE* VYR_TYPE_DB::find_in_db(const VYR_TYPE* t) const {
   if (t == nullptr) return nullptr;
-  m_index->sync(m_types_db);
-  return m_index->find(t);
+  rekey();
+  auto range = m_types_db.equal_range(t->get_name());
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second && *it->second == *t) return it->second;
+  return nullptr;
 }
 
 VYR_TYPE* VYR_TYPE_DB::add_type(VYR_TYPE* t) {
@@ -426,7 +380,6 @@ VYR_TYPE* VYR_TYPE_DB::add_type(VYR_TYPE* t) {
     return stored;
   }
   m_types_db.emplace(t->get_name(), t);
-  m_index->add(t);
   return t;
 }
 
@@ -440,7 +393,6 @@ VYR_TYPE* VYR_TYPE_DB::remove_type(const VYR_TYPE* t) {
       break;
     }
   }
-  m_index->remove(stored);
   return stored;
 }
 
@@ -475,7 +427,10 @@ VYR_TYPE* VYR_TYPE_DB::create_array_type(const VYR_RANGE_VEC& ranges) {
 }
 
 void VYR_TYPE_DB::dump_debug_file(std::ostream& out) const {
-  if (!cfg_is_on("dump_vyr_type_info", false)) return;
+  if (!cfg_is_on("dump_vyr_type_info", false) &&
+      gen_stricmp(tst_get_value("General Section", "VYR_TYPE_INFO_TEST").c_str(), "on") != 0)
+    return;
+  rekey();
   out << "VYR_TYPE object database info (VYR_TYPE_DB dump):" << "\n";
   out << "Database size: " << m_types_db.size() << "\n";
   for (const auto& entry : m_types_db) entry.second->dump_debug_file(out);

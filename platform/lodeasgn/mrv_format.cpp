@@ -26,31 +26,26 @@ std::string shown(std::string_view text) {
   return s;
 }
 
-// One field of a line: NAME, "=", a value (bare or quoted) or key=value.
-struct FIELD {
-  bool is_equals = false;
-  bool has_key = false;
-  bool quoted = false;
-  std::string key;
-  std::string value;
-};
+typedef MRV_LINE_PARSER::FIELD FIELD;
 
+// Splits a line into fields. Quoted texts are decoded in place: the decoded text is never
+// longer than the quoted one, so it ends at or before the closing quote.
 class LEXER {
  public:
-  explicit LEXER(std::string_view line) : m_line(line) {}
+  LEXER(char* line, size_t size) : m_line(line), m_size(size) {}
 
   // False at the end of the line (no field) or on an error (reason set).
   bool next(FIELD* f, std::string* reason) {
-    *f = FIELD();
-    while (m_pos < m_line.size() && is_blank(m_line[m_pos])) ++m_pos;
-    if (m_pos >= m_line.size()) return false;
+    *f = FIELD{false, false, false, std::string_view(), std::string_view()};
+    while (m_pos < m_size && is_blank(m_line[m_pos])) ++m_pos;
+    if (m_pos >= m_size) return false;
     if (m_line[m_pos] == '"') {
       if (!quoted(&f->value, reason)) return false;
       f->quoted = true;
       return end_of_field(reason);
     }
-    std::string bare = run();
-    if (m_pos < m_line.size() && m_line[m_pos] == '=') {
+    std::string_view bare = run();
+    if (m_pos < m_size && m_line[m_pos] == '=') {
       ++m_pos;
       if (bare.empty()) {
         f->is_equals = true;
@@ -58,12 +53,12 @@ class LEXER {
       }
       f->has_key = true;
       f->key = bare;
-      if (m_pos < m_line.size() && m_line[m_pos] == '"') {
+      if (m_pos < m_size && m_line[m_pos] == '"') {
         if (!quoted(&f->value, reason)) return false;
         f->quoted = true;
       } else {
         f->value = run();
-        if (f->value.empty() && (m_pos >= m_line.size() || is_blank(m_line[m_pos]))) {
+        if (f->value.empty() && (m_pos >= m_size || is_blank(m_line[m_pos]))) {
           *reason = "field " + shown(bare) + " has no value";
           return false;
         }
@@ -75,14 +70,14 @@ class LEXER {
   }
 
  private:
-  std::string run() {
+  std::string_view run() {
     size_t start = m_pos;
-    while (m_pos < m_line.size() && is_bare_char(m_line[m_pos])) ++m_pos;
-    return std::string(m_line.substr(start, m_pos - start));
+    while (m_pos < m_size && is_bare_char(m_line[m_pos])) ++m_pos;
+    return std::string_view(m_line + start, m_pos - start);
   }
 
   bool end_of_field(std::string* reason) {
-    if (m_pos >= m_line.size() || is_blank(m_line[m_pos])) return true;
+    if (m_pos >= m_size || is_blank(m_line[m_pos])) return true;
     char c = m_line[m_pos];
     if (c == '"')
       *reason = "stray quote inside a field";
@@ -92,27 +87,41 @@ class LEXER {
       *reason = "stray '=' inside a field";
     else
       *reason = "control character in the line; write it quoted as \\xHH";
-    m_error = true;
     return false;
   }
 
-  bool quoted(std::string* out, std::string* reason) {
+  bool quoted(std::string_view* out, std::string* reason) {
     ++m_pos;  // opening quote
-    while (m_pos < m_line.size()) {
+    char* start = m_line + m_pos;
+    char* w = start;
+    while (m_pos < m_size) {
       char c = m_line[m_pos++];
-      if (c == '"') return true;
+      if (c == '"') {
+        *out = std::string_view(start, size_t(w - start));
+        return true;
+      }
       if (c == '\\') {
-        if (m_pos >= m_line.size()) break;
+        if (m_pos >= m_size) break;
         char e = m_line[m_pos++];
         switch (e) {
-          case '\\': out->push_back('\\'); break;
-          case '"': out->push_back('"'); break;
-          case 'n': out->push_back('\n'); break;
-          case 'r': out->push_back('\r'); break;
-          case 't': out->push_back('\t'); break;
+          case '\\':
+            *w++ = '\\';
+            break;
+          case '"':
+            *w++ = '"';
+            break;
+          case 'n':
+            *w++ = '\n';
+            break;
+          case 'r':
+            *w++ = '\r';
+            break;
+          case 't':
+            *w++ = '\t';
+            break;
           case 'x': {
-            int hi = m_pos < m_line.size() ? hex_digit(m_line[m_pos]) : -1;
-            int lo = m_pos + 1 < m_line.size() ? hex_digit(m_line[m_pos + 1]) : -1;
+            int hi = m_pos < m_size ? hex_digit(m_line[m_pos]) : -1;
+            int lo = m_pos + 1 < m_size ? hex_digit(m_line[m_pos + 1]) : -1;
             if (hi < 0 || lo < 0) {
               *reason = "\\x must be followed by two hexadecimal digits";
               return false;
@@ -121,7 +130,7 @@ class LEXER {
               *reason = "\\x00 is not allowed in a text";
               return false;
             }
-            out->push_back(static_cast<char>(hi * 16 + lo));
+            *w++ = static_cast<char>(hi * 16 + lo);
             m_pos += 2;
             break;
           }
@@ -136,18 +145,18 @@ class LEXER {
         *reason = "control character in quoted text; write it as \\xHH";
         return false;
       }
-      out->push_back(c);
+      *w++ = c;
     }
     *reason = "unterminated quoted text";
     return false;
   }
 
-  std::string_view m_line;
+  char* m_line;
+  size_t m_size;
   size_t m_pos = 0;
-  bool m_error = false;
 };
 
-bool set_once(std::string* slot, bool* seen, const FIELD& f, std::string* reason) {
+bool set_once(std::string_view* slot, bool* seen, const FIELD& f, std::string* reason) {
   if (*seen) {
     *reason = "field " + shown(f.key) + " given twice";
     return false;
@@ -157,9 +166,9 @@ bool set_once(std::string* slot, bool* seen, const FIELD& f, std::string* reason
   return true;
 }
 
-bool add_argument(MRV_PARSED_LINE* out, const std::string& name, bool has_text,
-                  const std::string& text, std::string* reason) {
-  MRV_ARGUMENT_TYPE_ENUM arg = mrv_string_to_argument(name.c_str());
+bool add_argument(MRV_PARSED_LINE* out, std::string_view name, bool has_text, std::string_view text,
+                  std::string* reason) {
+  MRV_ARGUMENT_TYPE_ENUM arg = mrv_string_to_argument(name.data());
   if (arg == MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) {
     *reason = "unknown argument " + shown(name);
     return false;
@@ -173,31 +182,47 @@ bool add_argument(MRV_PARSED_LINE* out, const std::string& name, bool has_text,
   return true;
 }
 
+// Ends a text of the line with a NUL byte. The byte after a field is a delimiter the lexer
+// has passed (or the closing quote, or line[size]), so no text loses a byte.
+void terminate(std::string_view text) {
+  if (text.data() != nullptr) const_cast<char*>(text.data())[text.size()] = 0;
+}
+
 }  // namespace
 
-bool mrv_parse_header(std::string_view line, std::string* reason) {
-  if (line == MRV_FORMAT_HEADER) return true;
+MRV_HEADER_KIND mrv_parse_header(std::string_view line, std::string* reason) {
+  if (line == MRV_FORMAT_HEADER) return MRV_HEADER_OK;
   if (line.substr(0, 7) == "vyrset ") {
     *reason = "unsupported settings format version " + shown(line.substr(7)) +
               " (this library reads version 1)";
-  } else {
-    *reason = std::string("missing header line \"") + MRV_FORMAT_HEADER + "\"";
+    return MRV_HEADER_OTHER_VERSION;
   }
-  return false;
+  *reason = std::string("missing header line \"") + MRV_FORMAT_HEADER + "\"";
+  return MRV_HEADER_MISSING;
 }
 
-bool mrv_parse_line(std::string_view line, MRV_PARSED_LINE* out, std::string* reason) {
-  *out = MRV_PARSED_LINE();
+bool MRV_LINE_PARSER::parse(char* line, size_t size, MRV_PARSED_LINE* out, std::string* reason) {
+  out->is_assignment = false;
+  out->freeform = false;
+  out->name = out->value = out->source = out->target = out->entity = out->section_id =
+      out->parameter_kind = std::string_view();
+  out->arguments.clear();
   reason->clear();
   size_t first = 0;
-  while (first < line.size() && is_blank(line[first])) ++first;
-  if (first == line.size() || line[first] == '#') return true;
+  while (first < size && is_blank(line[first])) ++first;
+  if (first == size || line[first] == '#') return true;
 
-  LEXER lex(line);
+  LEXER lex(line, size);
   FIELD f;
-  std::vector<FIELD> fields;
+  std::vector<FIELD>& fields = m_fields;
+  fields.clear();
   while (lex.next(&f, reason)) fields.push_back(f);
   if (!reason->empty()) return false;
+  // Every delimiter is passed: the texts can be ended in place.
+  for (const FIELD& field : fields) {
+    terminate(field.key);
+    terminate(field.value);
+  }
 
   size_t i = 0;
   out->is_assignment = true;
@@ -208,8 +233,7 @@ bool mrv_parse_line(std::string_view line, MRV_PARSED_LINE* out, std::string* re
   if (fields[0].value == "param") {
     out->freeform = true;
     ++i;
-    if (i >= fields.size() || fields[i].has_key || fields[i].is_equals ||
-        fields[i].value.empty()) {
+    if (i >= fields.size() || fields[i].has_key || fields[i].is_equals || fields[i].value.empty()) {
       *reason = "'param' must be followed by the parameter's name";
       return false;
     }
@@ -239,7 +263,7 @@ bool mrv_parse_line(std::string_view line, MRV_PARSED_LINE* out, std::string* re
     }
     if (!a.has_key) {
       if (!a.quoted && a.value.compare(0, 4, "arg.") == 0) {
-        if (!add_argument(out, a.value.substr(4), false, std::string(), reason)) return false;
+        if (!add_argument(out, a.value.substr(4), false, std::string_view(), reason)) return false;
         continue;
       }
       *reason = "stray field " + shown(a.value);
@@ -285,11 +309,21 @@ void mrv_append_token(std::string* out, std::string_view text) {
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': out->append("\\\\"); break;
-      case '"': out->append("\\\""); break;
-      case '\n': out->append("\\n"); break;
-      case '\r': out->append("\\r"); break;
-      case '\t': out->append("\\t"); break;
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
       default:
         if (u < 0x20 || u == 0x7f) {
           out->append("\\x");

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "lodeasgn.h"
@@ -23,20 +26,51 @@
 MRV_ASSIGNMENT::MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_ENUM type, const char* variable_string,
                                const char* value, const char* source, const char* target,
                                const char* entity_name, const char* section_id)
-    : m_type(type),
-      m_variable_string(variable_string ? variable_string : mrv_get_variable_user_name(type)),
-      m_value(value ? value : ""),
-      m_source(source ? source : ""),
-      m_target(target ? target : ""),
-      m_entity(entity_name ? entity_name : ""),
-      m_section_id(section_id ? section_id : "") {
+    : m_type(type) {
+  const char* texts[FIELDS] = {variable_string ? variable_string : mrv_get_variable_user_name(type),
+                               value,
+                               source,
+                               target,
+                               entity_name,
+                               section_id};
+  for (int f = 0; f < FIELDS; ++f)
+    if (texts[f] != nullptr && *texts[f] != 0) set_text(FIELD(f), texts[f], std::strlen(texts[f]));
   m_freeform = type == MRV_VARIABLE_TYPE_NONE ||
                mrv_test_file_category_target_type(type, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM,
                                                   false, false);
 }
 
+// A copy owns its texts.
+MRV_ASSIGNMENT::MRV_ASSIGNMENT(const MRV_ASSIGNMENT& other) { *this = other; }
+
+MRV_ASSIGNMENT& MRV_ASSIGNMENT::operator=(const MRV_ASSIGNMENT& other) {
+  if (this == &other) return *this;
+  m_type = other.m_type;
+  m_freeform = other.m_freeform;
+  m_dirty = other.m_dirty;
+  m_line = other.m_line;
+  for (int f = 0; f < FIELDS; ++f) {
+    const TEXT& t = other.m_text[f];
+    if (t.size != 0) {
+      set_text(FIELD(f), std::string(t.data, t.size));
+    } else {
+      m_text[f] = TEXT();
+    }
+  }
+  m_arguments = other.m_arguments;
+  return *this;
+}
+
+void MRV_ASSIGNMENT::set_text(FIELD f, const char* data, size_t size) {
+  if (m_own == nullptr) m_own.reset(new std::string[FIELDS]);
+  std::string& own = m_own[f];
+  own.assign(data, size);
+  m_text[f].data = own.c_str();
+  m_text[f].size = static_cast<uint32_t>(own.size());
+}
+
 const char* MRV_ASSIGNMENT::get_value(bool canonical) const {
-  return canonical ? mrv_canonical_value(m_type, m_value) : m_value.c_str();
+  return canonical ? mrv_canonical_value(m_type, m_text[VALUE].data) : m_text[VALUE].data;
 }
 
 const char* MRV_ASSIGNMENT::get_unmodified_value(bool canonical) const {
@@ -47,8 +81,8 @@ bool MRV_ASSIGNMENT::is_default_value() const {
   const char* def = mrv_get_variable_default_value(m_type, MRV_SECTION_TYPE_NONE, 0);
   if (*def == 0) return false;
   if (mrv_test_variable_trait_of(m_type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE))
-    return gen_strcmp(def, m_value.c_str()) == 0;
-  return gen_stricmp(def, m_value.c_str()) == 0;
+    return gen_strcmp(def, m_text[VALUE].data) == 0;
+  return gen_stricmp(def, m_text[VALUE].data) == 0;
 }
 
 bool MRV_ASSIGNMENT::does_argument_exist(MRV_ARGUMENT_TYPE_ENUM argument) const {
@@ -69,8 +103,9 @@ const char* MRV_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument) 
 
 bool MRV_ASSIGNMENT::set_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* text) {
   if (argument < 0 || argument >= MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT) return false;
-  auto it = std::lower_bound(m_arguments.begin(), m_arguments.end(), argument,
-                             [](const ARGUMENT& a, MRV_ARGUMENT_TYPE_ENUM t) { return a.type < t; });
+  auto it =
+      std::lower_bound(m_arguments.begin(), m_arguments.end(), argument,
+                       [](const ARGUMENT& a, MRV_ARGUMENT_TYPE_ENUM t) { return a.type < t; });
   if (it == m_arguments.end() || it->type != argument)
     it = m_arguments.insert(it, ARGUMENT{argument, false, std::string()});
   it->has_text = text != nullptr;
@@ -81,23 +116,22 @@ bool MRV_ASSIGNMENT::set_argument(MRV_ARGUMENT_TYPE_ENUM argument, const char* t
 bool MRV_ASSIGNMENT::test_target_type_of(int category) const {
   if (m_type == MRV_VARIABLE_TYPE_NONE) {
     if (category == MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM) return true;
-    if (category == MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) return !m_entity.empty();
+    if (category == MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) return has(ENTITY);
     return false;
   }
-  return mrv_test_file_category_target_type(m_type, category, !m_entity.empty(),
-                                            !m_section_id.empty());
+  return mrv_test_file_category_target_type(m_type, category, has(ENTITY), has(SECTION_ID));
 }
 
 bool MRV_ASSIGNMENT::test_category_trait_of(int trait) const {
   // A free-form assignment is a compiler setting that entity settings may also hold.
   MRV_VARIABLE_TYPE_ENUM type = m_type == MRV_VARIABLE_TYPE_NONE ? MRV_VARIABLE_TYPE_HDL_PARAM
                                                                  : m_type;
-  return mrv_test_category_trait_of(type, trait, !m_source.empty(), !m_target.empty(),
-                                    !m_entity.empty(), !m_section_id.empty());
+  return mrv_test_category_trait_of(type, trait, has(SOURCE), has(TARGET), has(ENTITY),
+                                    has(SECTION_ID));
 }
 
 bool MRV_ASSIGNMENT::test_section_type_of(int category) const {
-  if (m_section_id.empty()) return false;
+  if (!has(SECTION_ID)) return false;
   for (MRV_SECTION_TYPE_ENUM s : mrv_get_variable_section_types(m_type))
     if (mrv_get_section_identifier_use(s) != 0 && mrv_get_section_category(s) == category)
       return true;
@@ -128,24 +162,28 @@ MRV_MGR_INPUT_PARAMETERS::get_arguments() const {
 
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
   std::string s;
   mrv_append_token(&s, text);
   return s;
 }
 
-const char* const k_value_type_words[] = {"none",  "on/off", "text",      "file name",
-                                          "integer", "real number", "enumeration", "time",
-                                          "frequency", "location", "node path"};
+const char* const k_value_type_words[] = {"none",      "on/off",      "text",        "file name",
+                                          "integer",   "real number", "enumeration", "time",
+                                          "frequency", "location",    "node path"};
 
-}  // namespace
+typedef MRV_REVISION_MANAGER::ERROR_STATUS ERROR_STATUS;
 
-MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
-    MRV_VARIABLE_TYPE_ENUM type, bool freeform, const std::string& name,
-    const std::string& value, const std::string& source, const std::string& target,
-    const std::string& entity, const std::string& section_id, std::string* reason) {
-  std::string dummy;
-  if (reason == nullptr) reason = &dummy;
+// The checks of check_assignment over views; the value is NUL-terminated.
+ERROR_STATUS check_fields(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
+                          std::string_view value, std::string_view source, std::string_view target,
+                          std::string_view entity, std::string_view section_id,
+                          std::string* reason) {
+  typedef MRV_REVISION_MANAGER S;
+  const ERROR_STATUS OK = S::OK, ILLEGAL_FREEFORM = S::ILLEGAL_FREEFORM,
+                     UNKNOWN_VARIABLE = S::UNKNOWN_VARIABLE, BAD_ENTITY = S::BAD_ENTITY,
+                     BAD_SECTION_ID = S::BAD_SECTION_ID, BAD_TARGET = S::BAD_TARGET,
+                     BAD_SOURCE = S::BAD_SOURCE, BAD_VALUE = S::BAD_VALUE;
   MRV_VARIABLE_TYPE_ENUM rules = type;
   if (freeform) {
     if (name.empty()) {
@@ -237,17 +275,29 @@ MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
     *reason = "value is required for " + shown();
     return BAD_VALUE;
   }
-  if (!mrv_value_fits_variable(rules, value.c_str())) {
+  if (!mrv_value_fits_variable(rules, value.data())) {
     *reason = "value " + quoted(value) + " is not a valid " + k_value_type_words[v.value_type] +
               " for " + shown();
     if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
       *reason += " (one of:";
-      for (MRV_ENUM_VALUE_ENUM e : v.enum_values) *reason += std::string(" ") + mrv_enum_value_to_string(e);
+      for (MRV_ENUM_VALUE_ENUM e : v.enum_values)
+        *reason += std::string(" ") + mrv_enum_value_to_string(e);
       *reason += ")";
     }
     return BAD_VALUE;
   }
   return OK;
+}
+
+}  // namespace
+
+MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::check_assignment(
+    MRV_VARIABLE_TYPE_ENUM type, bool freeform, const std::string& name, const std::string& value,
+    const std::string& source, const std::string& target, const std::string& entity,
+    const std::string& section_id, std::string* reason) {
+  std::string dummy;
+  return check_fields(type, freeform, name, value, source, target, entity, section_id,
+                      reason != nullptr ? reason : &dummy);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +347,8 @@ size_t key_hash(const KEY& k) {
 
 struct KEY_EQUAL {
   bool operator()(const KEY& a, const KEY& b) const {
-    if (a.hash != b.hash || a.type != b.type || a.freeform != b.freeform || a.value_in_key != b.value_in_key)
+    if (a.hash != b.hash || a.type != b.type || a.freeform != b.freeform ||
+        a.value_in_key != b.value_in_key)
       return false;
     if (a.freeform && !fold_equal(a.name, b.name)) return false;
     if (!fold_equal(a.entity, b.entity) || !fold_equal(a.section_id, b.section_id)) return false;
@@ -311,43 +362,81 @@ KEY make_key(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
              std::string_view entity, std::string_view section_id, std::string_view source,
              std::string_view target, std::string_view value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
-  KEY k{type, freeform, name, entity, section_id, source, target, value, v.multiple,
-        (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false, 0};
+  KEY k{type,       freeform,
+        name,       entity,
+        section_id, source,
+        target,     value,
+        v.multiple, (v.traits >> MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE) & 1u ? true : false,
+        0};
   if (!k.value_in_key) k.value = std::string_view();
   k.hash = key_hash(k);
   return k;
 }
 
-// Open-addressing index from key hash to record: one probe sequence per lookup. Keys are
-// rebuilt from the records, so updating a record's value in place keeps its slot valid.
+// The revision's records in blocks: a record never moves, and its number finds it.
+class RECORD_STORE {
+ public:
+  static constexpr uint32_t BLOCK_BITS = 10;
+  static constexpr uint32_t BLOCK = 1u << BLOCK_BITS;
+
+  uint32_t size() const { return m_count; }
+  MRV_ASSIGNMENT* at(uint32_t i) const { return &m_blocks[i >> BLOCK_BITS][i & (BLOCK - 1)]; }
+  // A fresh record at the end.
+  MRV_ASSIGNMENT* add() {
+    if ((m_count & (BLOCK - 1)) == 0 && (m_count >> BLOCK_BITS) == m_blocks.size())
+      m_blocks.emplace_back(new MRV_ASSIGNMENT[BLOCK]);
+    return at(m_count++);
+  }
+  // Takes back the last record, which add gave.
+  void drop_last() { *at(--m_count) = MRV_ASSIGNMENT(); }
+  void clear() {
+    std::vector<std::unique_ptr<MRV_ASSIGNMENT[]>>().swap(m_blocks);
+    m_count = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<MRV_ASSIGNMENT[]>> m_blocks;
+  uint32_t m_count = 0;
+};
+
+// Open-addressing index from key hash to record number: 8-byte slots, one probe sequence per
+// lookup. Keys are rebuilt from the records, so updating a record's value in place keeps its
+// slot valid.
 class RECORD_INDEX {
  public:
   template <class KEY_OF>
-  MRV_ASSIGNMENT* find(const KEY& k, KEY_OF key_of) const {
+  MRV_ASSIGNMENT* find(const KEY& k, const RECORD_STORE& records, KEY_OF key_of) const {
     if (m_slots.empty()) return nullptr;
+    uint32_t h = uint32_t(k.hash);
     for (size_t i = k.hash & m_mask;; i = (i + 1) & m_mask) {
       const SLOT& s = m_slots[i];
-      if (s.record == nullptr) return nullptr;
-      if (s.hash == k.hash && KEY_EQUAL()(key_of(*s.record), k)) return s.record;
+      if (s.record == 0) return nullptr;
+      if (s.hash == h) {
+        MRV_ASSIGNMENT* r = records.at(s.record - 1);
+        if (KEY_EQUAL()(key_of(*r), k)) return r;
+      }
     }
   }
-  // Inserts, or replaces the record of an equal key.
+  // Inserts record number `n`, or puts it in place of the record of an equal key.
   template <class KEY_OF>
-  void put(const KEY& k, MRV_ASSIGNMENT* record, KEY_OF key_of) {
+  void put(const KEY& k, uint32_t n, const RECORD_STORE& records, KEY_OF key_of) {
     if ((m_count + 1) * 2 > m_slots.size()) grow(m_slots.size() * 2);
+    uint32_t h = uint32_t(k.hash);
     for (size_t i = k.hash & m_mask;; i = (i + 1) & m_mask) {
       SLOT& s = m_slots[i];
-      if (s.record == nullptr) {
-        s = SLOT{k.hash, record};
+      if (s.record == 0) {
+        s = SLOT{h, n + 1};
         ++m_count;
         return;
       }
-      if (s.hash == k.hash && KEY_EQUAL()(key_of(*s.record), k)) {
-        s.record = record;
+      if (s.hash == h && KEY_EQUAL()(key_of(*records.at(s.record - 1)), k)) {
+        s.record = n + 1;
         return;
       }
     }
   }
+  // The slot where a probe for `hash` starts, to fetch ahead of a put.
+  const void* start_of(size_t hash) const { return &m_slots[hash & m_mask]; }
   void reserve(size_t n) {
     if (n * 2 > m_slots.size()) grow(n * 2);
   }
@@ -360,20 +449,22 @@ class RECORD_INDEX {
 
  private:
   struct SLOT {
-    size_t hash;
-    MRV_ASSIGNMENT* record;
+    uint32_t hash;    // the low half of the key hash
+    uint32_t record;  // record number + 1; 0 for an empty slot
   };
   void grow(size_t wanted) {
     size_t capacity = 16;
     while (capacity < wanted) capacity *= 2;
     std::vector<SLOT> old;
     old.swap(m_slots);
-    m_slots.assign(capacity, SLOT{0, nullptr});
+    m_slots.assign(capacity, SLOT{0, 0});
     m_mask = capacity - 1;
+    // Slots keep only the low half of the hash: the probe start comes from it, which fits
+    // every table below 2^32 slots.
     for (const SLOT& s : old) {
-      if (s.record == nullptr) continue;
+      if (s.record == 0) continue;
       size_t i = s.hash & m_mask;
-      while (m_slots[i].record != nullptr) i = (i + 1) & m_mask;
+      while (m_slots[i].record != 0) i = (i + 1) & m_mask;
       m_slots[i] = s;
     }
   }
@@ -383,8 +474,8 @@ class RECORD_INDEX {
 };
 
 struct LINE {
-  size_t offset;   // into the buffer; npos for a record added in memory
-  size_t length;   // with the line ending
+  size_t offset;  // into the buffer; npos for a record added in memory
+  size_t length;  // with the line ending
   MRV_ASSIGNMENT* record;
 };
 
@@ -442,12 +533,17 @@ struct MRV_REVISION_MANAGER::IMPL {
   bool read_only = false, strict = true, keep_backup = false;
   bool loaded = false;
   bool file_exists = false;
+  bool has_header = false;  // the file starts with the current header line
   std::string path;
 
   std::string buffer;  // the file as last read or written
+  // A copy of the file as read, where the lines are decoded in place and the records view
+  // their texts; it lives as long as they do.
+  std::unique_ptr<char[]> texts;
   std::vector<LINE> lines;
-  std::deque<MRV_ASSIGNMENT> records;
+  RECORD_STORE records;
   RECORD_INDEX index;
+  MRV_LINE_PARSER parser;
   bool dirty = false;
   std::vector<std::string> load_errors;
 
@@ -470,8 +566,13 @@ struct MRV_REVISION_MANAGER::IMPL {
   bool caller_may_write() const { return write_locked && writer == std::this_thread::get_id(); }
 
   static KEY key_of(const MRV_ASSIGNMENT& r) {
-    return make_key(r.m_type, r.m_freeform, r.m_variable_string, r.m_entity, r.m_section_id,
-                    r.m_source, r.m_target, r.m_value);
+    auto view = [&r](MRV_ASSIGNMENT::FIELD f) {
+      return std::string_view(r.m_text[f].data, r.m_text[f].size);
+    };
+    return make_key(r.m_type, r.m_freeform, view(MRV_ASSIGNMENT::NAME),
+                    view(MRV_ASSIGNMENT::ENTITY), view(MRV_ASSIGNMENT::SECTION_ID),
+                    view(MRV_ASSIGNMENT::SOURCE), view(MRV_ASSIGNMENT::TARGET),
+                    view(MRV_ASSIGNMENT::VALUE));
   }
 
   void clear() {
@@ -481,84 +582,120 @@ struct MRV_REVISION_MANAGER::IMPL {
     lines.shrink_to_fit();
     index.clear();
     records.clear();
+    texts.reset();
     load_errors.clear();
     dirty = false;
     loaded = false;
+    has_header = false;
   }
 
-  // Fills a record from a parsed line; false with the reason when the line is refused.
+  // Fills a record from a parsed line (its texts stay in `texts`); false with the reason
+  // when the line is refused.
   bool record_from_line(const MRV_PARSED_LINE& p, MRV_ASSIGNMENT* r, std::string* reason) {
     MRV_VARIABLE_TYPE_ENUM type = MRV_VARIABLE_TYPE_NONE;
     if (p.freeform) {
       if (!p.parameter_kind.empty()) {
-        type = mrv_user_name_to_variable_type_enum(p.parameter_kind.c_str());
+        type = mrv_user_name_to_variable_type_enum(p.parameter_kind.data());
         if (type == MRV_VARIABLE_TYPE_NONE) {
           *reason = "unknown parameter kind " + quoted(p.parameter_kind);
           return false;
         }
       }
     } else {
-      type = mrv_user_name_to_variable_type_enum(p.name.c_str());
+      type = mrv_user_name_to_variable_type_enum(p.name.data());
       if (type == MRV_VARIABLE_TYPE_NONE) {
         *reason = "unknown variable " + quoted(p.name);
         return false;
       }
     }
-    if (check_assignment(type, p.freeform, p.name, p.value, p.source, p.target, p.entity,
-                         p.section_id, reason) != OK)
+    if (check_fields(type, p.freeform, p.name, p.value, p.source, p.target, p.entity, p.section_id,
+                     reason) != OK)
       return false;
     r->m_type = type;
     r->m_freeform = p.freeform;
-    r->m_variable_string = p.freeform ? p.name : mrv_get_variable_user_name(type);
-    r->m_value = p.value;
-    r->m_source = p.source;
-    r->m_target = p.target;
-    r->m_entity = p.entity;
-    r->m_section_id = p.section_id;
-    r->m_arguments.clear();
-    for (const auto& a : p.arguments) r->set_argument(a.type, a.has_text ? a.text.c_str() : nullptr);
+    if (p.freeform) {
+      r->view_text(MRV_ASSIGNMENT::NAME, p.name.data(), p.name.size());
+    } else {
+      const char* name = mrv_get_variable_user_name(type);
+      r->view_text(MRV_ASSIGNMENT::NAME, name, std::strlen(name));
+    }
+    auto view = [r](MRV_ASSIGNMENT::FIELD f, std::string_view text) {
+      if (!text.empty()) r->view_text(f, text.data(), text.size());
+    };
+    view(MRV_ASSIGNMENT::VALUE, p.value);
+    view(MRV_ASSIGNMENT::SOURCE, p.source);
+    view(MRV_ASSIGNMENT::TARGET, p.target);
+    view(MRV_ASSIGNMENT::ENTITY, p.entity);
+    view(MRV_ASSIGNMENT::SECTION_ID, p.section_id);
+    for (const auto& a : p.arguments) r->set_argument(a.type, a.has_text ? a.text.data() : nullptr);
     return true;
   }
 
-  void index_record(MRV_ASSIGNMENT* r) { index.put(key_of(*r), r, &IMPL::key_of); }
+  // The key index over every record, in record order (a later record of an equal key takes
+  // the slot). The keys are made a few records ahead and their slots fetched meanwhile.
+  void build_index() {
+    const uint32_t n = records.size();
+    index.reserve(n);
+    constexpr uint32_t AHEAD = 16;
+    KEY ring[AHEAD];
+    for (uint32_t i = 0; i < n + AHEAD; ++i) {
+      if (i >= AHEAD) index.put(ring[i % AHEAD], i - AHEAD, records, &IMPL::key_of);
+      if (i < n) {
+        ring[i % AHEAD] = key_of(*records.at(i));
+        __builtin_prefetch(index.start_of(ring[i % AHEAD].hash), 1);
+      }
+    }
+  }
 
-  // One pass over the file: every line is kept; assignment lines become records.
+  // One pass over the file keeps every line and makes the records of assignment lines; a
+  // second builds the key index.
   bool load() {
     clear();
     int error = 0;
     if (!read_whole_file(path, &buffer, &error))
       return fail(IO_FAILED, path + ": cannot read: " + std::strerror(error));
     file_exists = true;
+    texts.reset(new char[buffer.size() + 1]);
+    std::memcpy(texts.get(), buffer.data(), buffer.size());
+    texts[buffer.size()] = 0;
+    const char* data = buffer.data();
+    const size_t size = buffer.size();
     size_t pos = 0;
     int line_no = 0;
     MRV_PARSED_LINE parsed;
     std::string reason;
-    size_t line_count = static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '\n')) + 1;
-    lines.reserve(line_count);
-    index.reserve(line_count);
-    while (pos < buffer.size() || line_no == 0) {
+    lines.reserve(size / 32 + 1);
+    while (pos < size || line_no == 0) {
       ++line_no;
-      size_t end = buffer.find('\n', pos);
-      size_t next = end == std::string::npos ? buffer.size() : end + 1;
-      size_t text_end = end == std::string::npos ? buffer.size() : end;
-      if (text_end > pos && buffer[text_end - 1] == '\r') --text_end;
-      std::string_view text(buffer.data() + pos, text_end - pos);
+      const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+      size_t end = nl != nullptr ? size_t(nl - data) : std::string::npos;
+      size_t next = end == std::string::npos ? size : end + 1;
+      size_t text_end = end == std::string::npos ? size : end;
+      if (text_end > pos && data[text_end - 1] == '\r') --text_end;
       LINE line{pos, next - pos, nullptr};
       reason.clear();
       bool ok;
       if (line_no == 1) {
-        ok = mrv_parse_header(text, &reason);
+        MRV_HEADER_KIND header =
+            mrv_parse_header(std::string_view(data + pos, text_end - pos), &reason);
+        // Another version's lines mean something else: refused in every mode.
+        if (header == MRV_HEADER_OTHER_VERSION) {
+          std::string error = path + ":1: " + reason;
+          msg_local_debug(MRV_MODULE_NAME, 2, "%s", error.c_str());
+          clear();
+          return fail(LOAD_FAILED, error);
+        }
+        has_header = header == MRV_HEADER_OK;
+        ok = has_header;
       } else {
-        ok = mrv_parse_line(text, &parsed, &reason);
+        ok = parser.parse(texts.get() + pos, text_end - pos, &parsed, &reason);
         if (ok && parsed.is_assignment) {
-          records.emplace_back();
-          MRV_ASSIGNMENT* r = &records.back();
+          MRV_ASSIGNMENT* r = records.add();
           if (record_from_line(parsed, r, &reason)) {
             r->m_line = line_no;
             line.record = r;
-            index_record(r);
           } else {
-            records.pop_back();
+            records.drop_last();
             ok = false;
           }
         }
@@ -568,12 +705,13 @@ struct MRV_REVISION_MANAGER::IMPL {
       pos = next;
       if (end == std::string::npos) break;
     }
-    for (const std::string& e : load_errors) msg_local_debug("MRV", 2, "%s", e.c_str());
+    for (const std::string& e : load_errors) msg_local_debug(MRV_MODULE_NAME, 2, "%s", e.c_str());
     if (!load_errors.empty() && strict) {
       std::string first = load_errors.front();
       clear();
       return fail(LOAD_FAILED, first);
     }
+    build_index();
     loaded = true;
     return true;
   }
@@ -588,15 +726,18 @@ struct MRV_REVISION_MANAGER::IMPL {
   }
 
   void append_record_text(std::string* out, const MRV_ASSIGNMENT& r) const {
+    auto text = [&r](MRV_ASSIGNMENT::FIELD f) {
+      return std::string_view(r.m_text[f].data, r.m_text[f].size);
+    };
     if (r.m_freeform) {
       out->append("param ");
-      mrv_append_token(out, r.m_variable_string);
+      mrv_append_token(out, text(MRV_ASSIGNMENT::NAME));
     } else {
-      out->append(r.m_variable_string);
+      out->append(text(MRV_ASSIGNMENT::NAME));
     }
     out->append(" = ");
-    mrv_append_token(out, r.m_value);
-    auto field = [out](const char* key, const std::string& value) {
+    mrv_append_token(out, text(MRV_ASSIGNMENT::VALUE));
+    auto field = [out](const char* key, std::string_view value) {
       if (value.empty()) return;
       out->push_back(' ');
       out->append(key);
@@ -605,10 +746,10 @@ struct MRV_REVISION_MANAGER::IMPL {
     };
     if (r.m_freeform && r.m_type != MRV_VARIABLE_TYPE_NONE)
       field("as", mrv_get_variable_user_name(r.m_type));
-    field("from", r.m_source);
-    field("to", r.m_target);
-    field("entity", r.m_entity);
-    field("section", r.m_section_id);
+    field("from", text(MRV_ASSIGNMENT::SOURCE));
+    field("to", text(MRV_ASSIGNMENT::TARGET));
+    field("entity", text(MRV_ASSIGNMENT::ENTITY));
+    field("section", text(MRV_ASSIGNMENT::SECTION_ID));
     for (const MRV_ASSIGNMENT::ARGUMENT& a : r.m_arguments) {
       out->append(" arg.");
       out->append(mrv_convert_argument_to_string(a.type));
@@ -619,36 +760,58 @@ struct MRV_REVISION_MANAGER::IMPL {
     }
   }
 
-  // The file's new text; new_offsets receives each line's offset in it.
+  // The file's new text; new_offsets receives each line's offset in it. Runs of unchanged
+  // lines that follow each other in the old text are copied at once.
   std::string render(std::vector<size_t>* new_offsets, std::vector<size_t>* new_lengths) const {
     std::string out;
     out.reserve(buffer.size() + 64);
-    if (!file_exists) {
+    if (!has_header) {
       out.append(MRV_FORMAT_HEADER);
       out.push_back('\n');
     }
+    size_t run_start = 0, run_end = 0;  // the pending run of old text
+    auto flush = [&]() {
+      out.append(buffer, run_start, run_end - run_start);
+      run_start = run_end = 0;
+    };
+    new_offsets->reserve(lines.size());
+    new_lengths->reserve(lines.size());
     for (const LINE& line : lines) {
-      if (!out.empty() && out.back() != '\n') out.push_back('\n');
-      size_t start = out.size();
-      if (line.record == nullptr || !line.record->m_dirty) {
-        out.append(buffer, line.offset, line.length);
+      bool clean = line.record == nullptr || !line.record->m_dirty;
+      size_t start = out.size() + (run_end - run_start);
+      if (clean && run_end != 0 && line.offset == run_end && buffer[run_end - 1] == '\n') {
+        run_end += line.length;
       } else {
-        bool crlf = line.offset != std::string::npos && line.length >= 2 &&
-                    buffer[line.offset + line.length - 2] == '\r';
-        append_record_text(&out, *line.record);
-        out.append(crlf ? "\r\n" : "\n");
+        flush();
+        if (!out.empty() && out.back() != '\n') out.push_back('\n');
+        start = out.size();
+        if (clean) {
+          run_start = line.offset;
+          run_end = line.offset + line.length;
+        } else {
+          bool crlf = line.offset != std::string::npos && line.length >= 2 &&
+                      buffer[line.offset + line.length - 2] == '\r';
+          append_record_text(&out, *line.record);
+          out.append(crlf ? "\r\n" : "\n");
+        }
       }
       new_offsets->push_back(start);
-      new_lengths->push_back(out.size() - start);
+      new_lengths->push_back(clean ? line.length : out.size() - start);
     }
+    flush();
     return out;
   }
 
   bool commit(bool sync) {
+    // Without changes and with its header, the text is the buffer as it stands.
+    const bool unchanged = !dirty && has_header;
     std::vector<size_t> offsets, lengths;
-    std::string content = render(&offsets, &lengths);
+    std::string content;
+    if (!unchanged) content = render(&offsets, &lengths);
+    const std::string& text = unchanged ? buffer : content;
     TH_INTERPROCESS_SCOPED_MUTEX guard(path);
-    if (!guard.held()) return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
+    if (!guard.held())
+      return fail(IO_FAILED, path + ": cannot take the file lock " + guard.lock_path());
     // A stale temporary file (or anything else under its name) is replaced, never followed.
     std::string temp = path + ".tmp";
     ::unlink(temp.c_str());
@@ -656,7 +819,7 @@ struct MRV_REVISION_MANAGER::IMPL {
     if (fd < 0) return fail(IO_FAILED, temp + ": cannot create: " + std::strerror(errno));
     struct stat st;
     if (file_exists && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = write_all(fd, content) && (!sync || ::fsync(fd) == 0);
+    bool ok = write_all(fd, text) && (!sync || ::fsync(fd) == 0);
     int saved = errno;
     if (::close(fd) != 0) ok = false;
     if (!ok) {
@@ -685,13 +848,16 @@ struct MRV_REVISION_MANAGER::IMPL {
         ::close(dfd);
       }
     }
-    buffer.swap(content);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      lines[i].offset = offsets[i];
-      lines[i].length = lengths[i];
-      if (lines[i].record) lines[i].record->m_dirty = false;
+    if (!unchanged) {
+      buffer.swap(content);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].offset = offsets[i];
+        lines[i].length = lengths[i];
+        if (lines[i].record) lines[i].record->m_dirty = false;
+      }
     }
     file_exists = true;
+    has_header = true;
     dirty = false;
     return true;
   }
@@ -710,7 +876,7 @@ struct MRV_REVISION_MANAGER::IMPL {
                      q.get_section_identifier(), global ? none : q.get_from(),
                      global ? none : q.get_to(), q.get_value_string());
     status = OK;
-    return index.find(k, &IMPL::key_of);
+    return index.find(k, records, &IMPL::key_of);
   }
 
   enum STORE_MODE { GLOBAL, INSTANCE, FREEFORM };
@@ -728,32 +894,32 @@ struct MRV_REVISION_MANAGER::IMPL {
     const std::string& name = freeform ? q.get_variable_string() : std::string();
     std::string reason;
     ERROR_STATUS s = check_assignment(type, freeform, name, q.get_value_string(), q.get_from(),
-                                      q.get_to(), q.get_entity_name(),
-                                      q.get_section_identifier(), &reason);
+                                      q.get_to(), q.get_entity_name(), q.get_section_identifier(),
+                                      &reason);
     if (s != OK) return fail(s, reason), nullptr;
 
     KEY k = make_key(type, freeform, name, q.get_entity_name(), q.get_section_identifier(),
                      q.get_from(), q.get_to(), q.get_value_string());
-    MRV_ASSIGNMENT* r = index.find(k, &IMPL::key_of);
+    MRV_ASSIGNMENT* r = index.find(k, records, &IMPL::key_of);
     bool is_new = r == nullptr;
     if (is_new) {
-      records.emplace_back();
-      r = &records.back();
+      r = records.add();
       r->m_type = type;
       r->m_freeform = freeform;
-      r->m_variable_string = freeform ? name : mrv_get_variable_user_name(type);
-      r->m_source = q.get_from();
-      r->m_target = q.get_to();
-      r->m_entity = q.get_entity_name();
-      r->m_section_id = q.get_section_identifier();
+      r->set_text(MRV_ASSIGNMENT::NAME,
+                  freeform ? name : std::string(mrv_get_variable_user_name(type)));
+      r->set_text(MRV_ASSIGNMENT::SOURCE, q.get_from());
+      r->set_text(MRV_ASSIGNMENT::TARGET, q.get_to());
+      r->set_text(MRV_ASSIGNMENT::ENTITY, q.get_entity_name());
+      r->set_text(MRV_ASSIGNMENT::SECTION_ID, q.get_section_identifier());
       lines.push_back(LINE{std::string::npos, 0, r});
     }
-    r->m_value = q.get_value_string();
+    r->set_text(MRV_ASSIGNMENT::VALUE, q.get_value_string());
     r->m_arguments.clear();
     for (const auto& a : q.get_arguments()) r->set_argument(a.first, a.second);
     r->m_dirty = true;
     dirty = true;
-    if (is_new) index_record(r);
+    if (is_new) index.put(key_of(*r), records.size() - 1, records, &IMPL::key_of);
     status = OK;
     status_text.clear();
     return r;
@@ -920,8 +1086,8 @@ void MRV_MANAGER::uninit_mrv_manager() {
 }
 
 int MRV_MANAGER::open_project(const char* directory, const char* project, const char* revision,
-                              bool read_only, bool load_now, bool strict,
-                              bool create_if_missing, bool keep_backup) {
+                              bool read_only, bool load_now, bool strict, bool create_if_missing,
+                              bool keep_backup) {
   IMPL& d = *m_impl;
   std::lock_guard<std::mutex> g(d.mutex);
   if (d.open) return d.fail(ALREADY_OPEN, "a project is open already"), ALREADY_OPEN;
@@ -962,7 +1128,8 @@ bool MRV_MANAGER::close_project(bool commit) {
   bool ok = true;
   if (d.dirty && commit) ok = d.commit(false);
   if (d.dirty && (m_state & STATE_WARN_UNCOMMITTED_CLOSE))
-    msg_local_debug("MRV", 2, "uncommitted changes of %s dropped at close", d.path.c_str());
+    msg_local_debug(MRV_MODULE_NAME, 2, "uncommitted changes of %s dropped at close",
+                    d.path.c_str());
   d.clear();
   d.open = false;
   d.read_locked = d.write_locked = false;

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
-#include "lodeasgn.h"
+#include "mrv_tables.h"
+
 #include "mrv_internal.h"
 #include "pyr_basics/pyr_basics.h"
-#include "pyr_notes/pyr_notes.h"
 
 namespace {
 
@@ -76,15 +76,15 @@ const VARIABLE_ROW k_variables[] = {
     {51, "hdl_source_verilog", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 6},
     {52, "hdl_source_sv", 3, 0, "", "3:n*", 2, 0, "new global", "3", "", 7},
     // compiler settings
-    {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted",
-     "19 20 41", "low normal high", 0},
+    {10, "opt_effort", 6, 1, "normal", "12:n 37:t", 3, 1, "single global targeted", "19 20 41",
+     "low normal high", 0},
     {11, "fanout_cap", 4, 2, "", "12:n 37:t", 3, 1, "single global targeted", "20 23", "", 0},
     {12, "slack_margin", 5, 1, "0.0", "15:n 37:t", 3, 0, "single global targeted", "", "", 0},
     {13, "hold_budget", 7, 1, "0 ns", "15:n 37:t", 3, 0, "single global targeted", "", "", 0},
     {14, "goal_rate", 8, 1, "", "15:n", 3, 0, "global", "", "", 0},
     {20, "link_delay", 7, 1, "", "25:p", 3, 0, "pt2pt", "20 23", "", 0},
-    {21, "keep_register", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted",
-     "19 20 41", "", 0},
+    {21, "keep_register", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "19 20 41", "",
+     0},
     {22, "net_alias", 2, 1, "", "37:t", 3, 1, "single", "1 20", "", 0},
     {60, "macro_define", 2, 1, "", "13:n*", 3, 0, "new", "1", "", 0},
     {70, "pad_standard", 6, 3, "", "24:t", 3, 0, "single", "13 23", "lvcmos lvds sstl", 0},
@@ -105,10 +105,9 @@ const VARIABLE_ROW k_variables[] = {
     {303, "hdl_param", 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0},
     {311, "top_design_unit", 2, 0, "", "25:n", 3, 0, "global", "1", "", 0},
     {329, "synth_seed", 4, 1, "1", "12:n 37:t", 3, 1, "single global targeted", "", "", 0},
-    {335, "carry_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41",
-     "", 0},
-    {336, "cascade_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41",
-     "", 0},
+    {335, "carry_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41", "", 0},
+    {336, "cascade_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41", "",
+     0},
     {553, "chip_part", 2, 1, "", "24:n", 3, 0, "global", "13", "", 0},
     {1316, "tgroup_member", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
     {1317, "tgroup_exclude", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
@@ -126,7 +125,7 @@ const VARIABLE_ROW k_variables[] = {
 };
 
 #define TYPED_PARAM(n) \
-  {4##n, "hdl_param_t" #n, 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0}
+  { 4##n, "hdl_param_t" #n, 2, 2, "", "11:n 35:n 37:t", 3, 1, "free single targeted", "1", "", 0 }
 const VARIABLE_ROW k_typed_parameters[] = {
     TYPED_PARAM(10), TYPED_PARAM(11), TYPED_PARAM(12), TYPED_PARAM(13), TYPED_PARAM(14),
     TYPED_PARAM(15), TYPED_PARAM(16), TYPED_PARAM(17), TYPED_PARAM(18), TYPED_PARAM(19),
@@ -136,8 +135,8 @@ const VARIABLE_ROW k_typed_parameters[] = {
 #undef TYPED_PARAM
 
 const char* const k_arguments[MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT] = {
-    "origin", "tag", "group", "note", "rise", "fall", "order", "weight", "language", "library",
-    "mode"};
+    "origin", "tag",    "group",    "note",    "rise", "fall",
+    "order",  "weight", "language", "library", "mode"};
 
 const char* const k_category_words[MRV_FILE_CATEGORY_TARGET_TYPE_MAX] = {
     "", "single", "pt2pt", "new", "entity", "free", "deflike", "global", "targeted"};
@@ -194,10 +193,10 @@ struct TABLES {
   }
 
   void add_variable(const VARIABLE_ROW& r) {
-    VYR_ASSERT_TEXT(r.type > 0 && r.type < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE,
+    MRV_ASSERT_TEXT(r.type > 0 && r.type < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE,
                     "variable number inside the table bounds");
     MRV_VARIABLE_INFO& v = variables[r.type];
-    VYR_ASSERT_TEXT(!v.defined, "variable number defined once");
+    MRV_ASSERT_TEXT(!v.defined, "variable number defined once");
     v.defined = true;
     v.type = static_cast<MRV_VARIABLE_TYPE_ENUM>(r.type);
     v.user_name = r.user_name;
@@ -210,9 +209,9 @@ struct TABLES {
     for (const std::string& w : split_words(r.sections)) {
       MRV_VARIABLE_SECTION vs;
       size_t colon = w.find(':');
-      VYR_ASSERT_TEXT(colon != std::string::npos, "section entry has a shape");
+      MRV_ASSERT_TEXT(colon != std::string::npos, "section entry has a shape");
       vs.section = static_cast<MRV_SECTION_TYPE_ENUM>(std::atoi(w.substr(0, colon).c_str()));
-      VYR_ASSERT_TEXT(sections[vs.section].defined, "variable section is defined");
+      MRV_ASSERT_TEXT(sections[vs.section].defined, "variable section is defined");
       vs.shape = w[colon + 1];
       vs.multiple = w.find('*') != std::string::npos;
       v.sections.push_back(vs);
@@ -224,12 +223,12 @@ struct TABLES {
     for (const std::string& w : split_words(r.categories)) {
       int c = 1;
       while (c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX && w != k_category_words[c]) ++c;
-      VYR_ASSERT_TEXT(c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX, "known target kind word");
+      MRV_ASSERT_TEXT(c < MRV_FILE_CATEGORY_TARGET_TYPE_MAX, "known target kind word");
       v.categories |= 1u << c;
     }
     for (const std::string& w : split_words(r.traits)) {
       int t = std::atoi(w.c_str());
-      VYR_ASSERT_TEXT(t > 0 && t < MRV_VARIABLE_TRAIT_TYPE_MAX, "trait inside bounds");
+      MRV_ASSERT_TEXT(t > 0 && t < MRV_VARIABLE_TRAIT_TYPE_MAX, "trait inside bounds");
       v.traits |= uint64_t(1) << t;
     }
     for (const std::string& w : split_words(r.enums)) {
@@ -374,11 +373,10 @@ bool mrv_test_variable_trait_of(MRV_VARIABLE_TYPE_ENUM type, int trait) {
   return (mrv_variable_info(type).traits >> trait) & 1u;
 }
 
-bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category,
-                                        bool with_entity, bool) {
+bool mrv_test_file_category_target_type(MRV_VARIABLE_TYPE_ENUM type, int category, bool with_entity,
+                                        bool) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
-  if (!v.defined || category <= 0 || category >= MRV_FILE_CATEGORY_TARGET_TYPE_MAX)
-    return false;
+  if (!v.defined || category <= 0 || category >= MRV_FILE_CATEGORY_TARGET_TYPE_MAX) return false;
   if (category == MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) return with_entity && v.entity != 0;
   if (category == MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE && with_entity) return false;
   return (v.categories >> category) & 1u;
@@ -527,14 +525,14 @@ bool mrv_value_fits_variable(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
   }
 }
 
-const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const std::string& value) {
+const char* mrv_canonical_value(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
   if (v.value_type == MRV_VALUE_TYPE_BOOL) {
-    if (gen_stricmp(value.c_str(), "on") == 0) return "on";
-    if (gen_stricmp(value.c_str(), "off") == 0) return "off";
+    if (gen_stricmp(value, "on") == 0) return "on";
+    if (gen_stricmp(value, "off") == 0) return "off";
   } else if (v.value_type == MRV_VALUE_TYPE_ENUM_VALUE) {
-    MRV_ENUM_VALUE_ENUM e = mrv_user_string_to_enum_type_enum(value.c_str());
+    MRV_ENUM_VALUE_ENUM e = mrv_user_string_to_enum_type_enum(value);
     if (e != 0) return mrv_enum_value_to_string(e);
   }
-  return value.c_str();
+  return value;
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -172,23 +173,27 @@ namespace {
 
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
-// map to mixed hashing for good.
+// map to mixed hashing for good. A slot is 8 bytes: a 32-bit code of the address (its offset
+// from a base in 4-byte units, plus one) and the value. The first address that has no code
+// (outside the 16 GiB window around the first key, or not 4-byte aligned) switches the map to
+// whole addresses in 16-byte slots for good.
 class ADDR_MAP {
  public:
   ADDR_MAP() { rehash(64); }
   // Returns the index stored for key, or inserts value and returns UINT32_MAX.
   uint32_t find_or_insert(const void* key, uint32_t value) {
     if ((m_count + 1) * 2 > m_cap) rehash(m_cap * 2);
+    uint64_t k = key_of(key, true);
     for (;;) {
-      size_t i = slot(key);
+      size_t i = slot(k);
       size_t probes = 0;
-      while (m_slots[i].key) {
-        if (m_slots[i].key == key) return m_slots[i].value;
+      while (uint64_t at = key_at(i)) {
+        if (at == k) return value_at(i);
         i = (i + 1) & (m_cap - 1);
         if (++probes == MAX_PROBES && !m_mixed) break;
       }
-      if (!m_slots[i].key) {
-        m_slots[i] = {key, value};
+      if (!key_at(i)) {
+        put(i, k, value);
         ++m_count;
         return UINT32_MAX;
       }
@@ -197,28 +202,60 @@ class ADDR_MAP {
     }
   }
   uint32_t find(const void* key) const {
-    size_t i = slot(key);
-    while (m_slots[i].key) {
-      if (m_slots[i].key == key) return m_slots[i].value;
+    uint64_t k = key_of(key);
+    if (!k) return UINT32_MAX;
+    size_t i = slot(k);
+    while (uint64_t at = key_at(i)) {
+      if (at == k) return value_at(i);
       i = (i + 1) & (m_cap - 1);
     }
     return UINT32_MAX;
   }
   void set(const void* key, uint32_t value) {
     if (find_or_insert(key, value) == UINT32_MAX) return;
-    size_t i = slot(key);
-    while (m_slots[i].key != key) i = (i + 1) & (m_cap - 1);
-    m_slots[i].value = value;
+    uint64_t k = key_of(key);
+    size_t i = slot(k);
+    while (key_at(i) != k) i = (i + 1) & (m_cap - 1);
+    put(i, k, value);
   }
 
  private:
   static constexpr size_t MAX_PROBES = 48;
-  struct SLOT {
-    const void* key;
+  static constexpr uint64_t WINDOW = uint64_t(4) << 32;  // bytes the codes reach
+  struct WIDE {
+    uint64_t key;  // the address
     uint32_t value;
   };
-  size_t slot(const void* key) const {
-    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+  // The key of an address: its code, or the address itself in the wide form; 0 when the
+  // address has no code and `widen` is false. `widen` fixes the base on the first key and
+  // switches to the wide form for an address without a code.
+  uint64_t key_of(const void* address, bool widen = false) const {
+    uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+    if (m_wide) return a;
+    if (!m_based) {
+      if (!widen) return 0;
+      m_base = (a >= WINDOW / 2 ? a - WINDOW / 2 : 0) & ~uint64_t(3);
+      m_based = true;
+    }
+    if (a >= m_base && ((a - m_base) & 3) == 0 && a - m_base < WINDOW - 4)
+      return ((a - m_base) >> 2) + 1;
+    if (!widen) return 0;
+    const_cast<ADDR_MAP*>(this)->to_wide();
+    return a;
+  }
+  uint64_t address_of(uint64_t code) const { return m_base + ((code - 1) << 2); }
+  uint64_t key_at(size_t i) const { return m_wide ? m_wide_slots[i].key : m_slots[i] >> 32; }
+  uint32_t value_at(size_t i) const {
+    return m_wide ? m_wide_slots[i].value : static_cast<uint32_t>(m_slots[i]);
+  }
+  void put(size_t i, uint64_t k, uint32_t value) {
+    if (m_wide)
+      m_wide_slots[i] = {k, value};
+    else
+      m_slots[i] = (k << 32) | value;
+  }
+  size_t slot(uint64_t k) const {
+    uint64_t h = m_wide ? k >> 4 : k >> 2;  // 16-byte units either way
     if (m_mixed) {
       h ^= h >> 33;
       h *= 0xff51afd7ed558ccdULL;
@@ -226,38 +263,58 @@ class ADDR_MAP {
     }
     return static_cast<size_t>(h) & (m_cap - 1);
   }
+  // The entries as (key, value) pairs of the current form.
+  std::vector<WIDE> entries() const {
+    std::vector<WIDE> all;
+    all.reserve(m_count);
+    for (size_t i = 0; i < m_cap; ++i)
+      if (uint64_t k = key_at(i)) all.push_back({k, value_at(i)});
+    return all;
+  }
+  void to_wide() {
+    std::vector<WIDE> all = entries();
+    for (WIDE& e : all) e.key = address_of(e.key);
+    m_wide = true;
+    m_slots = std::vector<uint64_t>();
+    place_all(all, m_cap);
+  }
   // Places an entry; false when address slots run into a long collision chain.
-  bool place(const SLOT& entry) {
+  bool place(const WIDE& entry) {
     size_t i = slot(entry.key);
     size_t probes = 0;
-    while (m_slots[i].key) {
+    while (key_at(i)) {
       i = (i + 1) & (m_cap - 1);
       if (++probes == MAX_PROBES && !m_mixed) return false;
     }
-    m_slots[i] = entry;
+    put(i, entry.key, entry.value);
     ++m_count;
     return true;
   }
-  void rehash(size_t cap) {
-    std::vector<SLOT> entries;
-    entries.reserve(m_count);
-    for (const SLOT& e : m_slots)
-      if (e.key) entries.push_back(e);
+  void place_all(const std::vector<WIDE>& all, size_t cap) {
     for (;;) {
-      m_slots.assign(cap, SLOT{nullptr, 0});
+      if (m_wide)
+        m_wide_slots.assign(cap, WIDE{0, 0});
+      else
+        m_slots.assign(cap, 0);
       m_cap = cap;
       m_count = 0;
       bool placed = true;
-      for (const SLOT& e : entries)
+      for (const WIDE& e : all)
         if (!(placed = place(e))) break;
       if (placed) return;
       m_mixed = true;
     }
   }
-  std::vector<SLOT> m_slots;
+  void rehash(size_t cap) { place_all(entries(), cap); }
+
+  std::vector<uint64_t> m_slots;
+  std::vector<WIDE> m_wide_slots;
   size_t m_cap = 0;
   size_t m_count = 0;
   bool m_mixed = false;
+  bool m_wide = false;
+  mutable bool m_based = false;
+  mutable uint64_t m_base = 0;
 };
 
 // Token tags.
@@ -351,6 +408,7 @@ class OUTBUF {
     m_len += n;
   }
   const unsigned char* data() const { return m_data; }
+  unsigned char* mutable_data() { return m_data; }
   size_t size() const { return m_len; }
   void clear() { m_len = 0; }
 
@@ -453,20 +511,16 @@ struct VLT_SEGMENT_STATE {
   // root, and what the root transfer reads as owned), or nobody yet.
   static constexpr uint32_t NO_OWNER = UINT32_MAX;
   static constexpr uint32_t CALLER = UINT32_MAX - 1;
+  // An object's address and class, dense for the references; what the read keeps of its
+  // ownership and storage apart.
   struct OBJECT {
     void* object;
     const VLT_THUNK_INFO* record;
+  };
+  struct MADE {
     uint32_t owner;
     uint32_t top;  // an object above this one on its chain of owners (itself at the top)
     bool in_chunk;
-  };
-  struct STORE {
-    void** slot;
-    bool owned;
-  };
-  struct RANGE {
-    const char* begin;
-    const char* end;
   };
 
   VLT_BASE_SEGMENT* segment = nullptr;
@@ -479,6 +533,7 @@ struct VLT_SEGMENT_STATE {
 
   // Objects in creation order; an object's id is its index and bodies follow this order.
   std::vector<OBJECT> objects;
+  std::vector<MADE> made;  // reading: one per object
   std::vector<const VLT_THUNK_INFO*> classes;
   std::vector<unsigned char> scratch;
 
@@ -492,8 +547,6 @@ struct VLT_SEGMENT_STATE {
   // Reading.
   INBUF in;
   VLT_CHUNK_ALLOCATOR* chunks = nullptr;
-  std::vector<STORE> stores;
-  std::vector<RANGE> arrays;
   std::vector<std::function<void()>> hooks;
 
   explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
@@ -554,22 +607,35 @@ struct VLT_SEGMENT_STATE {
       out.byte(T_REF_NULL);
       return;
     }
-    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
-    if (!actual) actual = record;
-    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
-    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
     if (!side) {
+      // Identity by the address first: an object met before needs no call of its record.
       uint32_t next = static_cast<uint32_t>(objects.size());
-      uint32_t id = identity.find_or_insert(canon, next);
+      uint32_t id = identity.find_or_insert(p, next);
       root_pending = false;
       if (id != UINT32_MAX) {
         out.tag_varint(T_REF_BACK, id);
         return;
       }
-      objects.push_back({canon, actual, NO_OWNER, 0, false});
+      const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+      if (!actual) actual = record;
+      void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+      if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+      if (canon != p) {  // met before through another address of the same object
+        id = identity.find_or_insert(canon, next);
+        if (id != UINT32_MAX) {
+          identity.set(p, id);
+          out.tag_varint(T_REF_BACK, id);
+          return;
+        }
+      }
+      objects.push_back({canon, actual});
       out.tag_varint(T_REF_NEW, class_of(actual));
       return;
     }
+    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+    if (!actual) actual = record;
+    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
     uint32_t id = identity.find(canon);
     if (id != UINT32_MAX) {
       out.tag_varint(T_REF_BACK, id);
@@ -597,7 +663,7 @@ struct VLT_SEGMENT_STATE {
     }
     id = static_cast<uint32_t>(objects.size());
     identity.find_or_insert(canon, id);
-    objects.push_back({canon, actual, NO_OWNER, 0, false});
+    objects.push_back({canon, actual});
     out.tag_varint(T_REF_NEW, class_of(actual));
   }
 
@@ -609,22 +675,32 @@ struct VLT_SEGMENT_STATE {
     return actual == wanted || (actual->is_polymorphic() && wanted->is_polymorphic() &&
                                 wanted->m_is_instance && actual->root() == wanted->root());
   }
+  // Whether an object made through `actual` is-a `wanted` depends on the two classes only:
+  // the answer is kept per pair, so the dynamic check runs once per pair and read.
+  struct IS_A {
+    const VLT_THUNK_INFO* actual;
+    const VLT_THUNK_INFO* wanted;
+    bool answer;
+  };
+  static constexpr size_t IS_A_SLOTS = 64;
+  IS_A is_a[IS_A_SLOTS] = {};
   void check_type(void* object, const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
     if (actual == wanted) return;
-    if (!same_family(actual, wanted) || !wanted->m_is_instance(object))
-      fail("reference to an object of the wrong class");
+    size_t slot = ((reinterpret_cast<uintptr_t>(actual) >> 4) ^
+                   (reinterpret_cast<uintptr_t>(wanted) >> 6)) & (IS_A_SLOTS - 1);
+    IS_A& e = is_a[slot];
+    if (e.actual != actual || e.wanted != wanted)
+      e = {actual, wanted, same_family(actual, wanted) && wanted->m_is_instance(object)};
+    if (!e.answer) fail("reference to an object of the wrong class");
   }
 
-  void store(void* pointer, void* object, bool owned) {
-    *static_cast<void**>(pointer) = object;
-    stores.push_back({static_cast<void**>(pointer), owned});
-  }
+  static void store(void* pointer, void* object) { *static_cast<void**>(pointer) = object; }
 
   // The topmost owner above object `id` (path halving keeps the chains short).
   uint32_t top_of(uint32_t id) {
-    while (objects[id].top != id) {
-      uint32_t up = objects[id].top;
-      objects[id].top = objects[up].top;
+    while (made[id].top != id) {
+      uint32_t up = made[id].top;
+      made[id].top = made[up].top;
       id = up;
     }
     return id;
@@ -634,13 +710,12 @@ struct VLT_SEGMENT_STATE {
   // read, or the caller during the root transfer. A second owner, or an owner that the object
   // itself owns through a chain of owners, is damage.
   void take_ownership(uint32_t id) {
-    OBJECT& o = objects[id];
-    if (o.owner != NO_OWNER) fail("object owned twice");
+    if (made[id].owner != NO_OWNER) fail("object owned twice");
     if (current_owner != CALLER) {
       if (top_of(current_owner) == id) fail("object owned by itself through its owners");
-      objects[id].top = current_owner;
+      made[id].top = current_owner;
     }
-    objects[id].owner = current_owner;
+    made[id].owner = current_owner;
   }
 
   void read_ref(void* pointer, const VLT_THUNK_INFO* wanted, bool owned) {
@@ -654,10 +729,10 @@ struct VLT_SEGMENT_STATE {
       case T_REF_BACK: {
         uint64_t id = in.varint(32);
         if (id >= objects.size()) fail("reference to an object not yet met");
-        OBJECT& o = objects[id];
+        const OBJECT& o = objects[id];
         check_type(o.object, o.record, wanted);
         if (owned) take_ownership(static_cast<uint32_t>(id));
-        store(pointer, objects[id].object, owned);
+        store(pointer, o.object);
         return;
       }
       case T_REF_NEW: {
@@ -677,10 +752,11 @@ struct VLT_SEGMENT_STATE {
           throw;
         }
         uint32_t id = static_cast<uint32_t>(objects.size());
-        objects.push_back({mem, actual, NO_OWNER, id, in_chunk});
+        made.push_back({NO_OWNER, id, in_chunk});  // first: discard walks `objects`
+        objects.push_back({mem, actual});
         if (owned || was_root) take_ownership(id);
         check_type(mem, actual, wanted);
-        store(pointer, mem, owned);
+        store(pointer, mem);
         return;
       }
       case T_REF_SIDE: {
@@ -698,43 +774,26 @@ struct VLT_SEGMENT_STATE {
     }
   }
 
-  // Releases what a failed read created, each object exactly once. Reference members that the
-  // read set inside created objects and arrays are cleared first, so no destructor follows
-  // them. Then every object that no other created object owns (the root, what the caller
-  // owns, what nothing owns) is destroyed, last made first; an owned object goes with its
-  // owner, whose owning member or container holds it exactly once. Destructors run with
-  // vlt_discarding() true.
+  // Releases what a failed read created, each object exactly once: every object that no
+  // other created object owns (the root, what the caller owns, what nothing owns) is
+  // destroyed, last made first; an owned object goes with its owner, whose owning member or
+  // container holds it exactly once. Destructors run with vlt_discarding() true and follow no
+  // reference that does not own.
   void discard_created() {
     DISCARD_SCOPE discarding;
-    std::vector<RANGE> ranges = arrays;
-    for (const OBJECT& o : objects) {
-      const char* b = static_cast<const char*>(o.object);
-      ranges.push_back({b, b + o.record->size()});
-    }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const RANGE& a, const RANGE& b) { return a.begin < b.begin; });
-    auto inside = [&](const void* slot) {
-      const char* a = static_cast<const char*>(slot);
-      auto it = std::upper_bound(ranges.begin(), ranges.end(), a,
-                                 [](const char* x, const RANGE& r) { return x < r.begin; });
-      return it != ranges.begin() && a < (it - 1)->end;
-    };
-    for (const STORE& s : stores)
-      if (!s.owned && inside(s.slot)) *s.slot = nullptr;
     for (size_t i = objects.size(); i-- > 0;) {
-      OBJECT& o = objects[i];
-      if (o.owner != NO_OWNER && o.owner != CALLER) continue;
+      const OBJECT& o = objects[i];
+      if (made[i].owner != NO_OWNER && made[i].owner != CALLER) continue;
       if (o.record->m_destruct) o.record->m_destruct(o.object);
-      if (!o.in_chunk) mem_free(o.object);
+      if (!made[i].in_chunk) mem_free(o.object);
     }
     reset();
   }
 
   void reset() {
     objects.clear();
+    made.clear();
     classes.clear();
-    stores.clear();
-    arrays.clear();
     hooks.clear();
     out.clear();
     identity = ADDR_MAP();
@@ -742,6 +801,7 @@ struct VLT_SEGMENT_STATE {
     last_class = nullptr;
     array_depth = 0;
     current_owner = CALLER;
+    for (IS_A& e : is_a) e = IS_A{nullptr, nullptr, false};
   }
 };
 
@@ -789,7 +849,6 @@ void VLT_BASE_SEGMENT::xfr_array(void* pointer, const VLT_THUNK_INFO* element, u
     array = static_cast<char*>(element->m_create_array(element, count, s.chunks));
     if (!array && count) throw std::bad_alloc();
     *static_cast<void**>(pointer) = array;
-    if (array) s.arrays.push_back({array, array + count * element->size()});
   } else {
     array = *static_cast<char**>(pointer);
     if (!array) {
@@ -949,39 +1008,82 @@ void VLT_BASE_SEGMENT::add_post_read_hook(std::function<void()> hook) {
 // ---------------------------------------------------------------------------------------
 // Whole transfers
 
+namespace {
+
+// The header and class table of a transferred segment whose payload tokens are in s.out: the
+// header's payload length and checksum cover the table and the tokens.
+void build_head(VLT_SEGMENT_STATE& s, uint64_t session, bool side, OUTBUF& head) {
+  head.clear();
+  head.reserve_more(HEADER_SIZE);
+  unsigned char zero[HEADER_SIZE] = {};
+  head.raw(zero, HEADER_SIZE);
+  head.varint(s.classes.size());
+  for (const VLT_THUNK_INFO* c : s.classes) {
+    size_t n = std::strlen(c->key());
+    head.varint(n);
+    head.raw(c->key(), n);
+    unsigned char layout[4];
+    put_u32(layout, c->layout_number());
+    head.raw(layout, 4);
+  }
+  size_t table = head.size() - HEADER_SIZE;
+  unsigned char* h = head.mutable_data();
+  std::memcpy(h, MAGIC, 8);
+  put_u32(h + 8, VLT_FORMAT_VERSION);
+  put_u32(h + 12, side ? FLAG_SIDE : 0);
+  put_u64(h + 16, session);
+  put_u64(h + 24, table + s.out.size());
+  XXH3_state_t* hash = XXH3_createState();
+  if (!hash) throw std::bad_alloc();
+  XXH3_64bits_reset_withSeed(hash, XXH3_64bits(h, 32));
+  XXH3_64bits_update(hash, h + HEADER_SIZE, table);
+  if (s.out.size()) XXH3_64bits_update(hash, s.out.data(), s.out.size());
+  put_u64(h + 32, XXH3_64bits_digest(hash));
+  XXH3_freeState(hash);
+}
+
+}  // namespace
+
+// Transfers the root into s.out and builds the header and class table into `head`; false
+// (state reset) when the transfer gives up.
+bool VLT_IO::transfer_segment(VLT_SEGMENT_STATE& s, VLT_ARCHIVE* archive, bool side,
+                              const std::function<bool(VLT_BASE_SEGMENT&)>& xfr, void* head) {
+  s.reset();
+  s.archive = archive;
+  s.side = side;
+  if (!s.transfer(xfr)) {
+    s.reset();
+    return false;
+  }
+  build_head(s, side && archive ? archive->m_session : 0, side, *static_cast<OUTBUF*>(head));
+  return true;
+}
+
 bool VLT_IO::write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive, bool side,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state) {
   VLT_SEGMENT_STATE& s = *state;
+  OUTBUF head;
+  if (!transfer_segment(s, archive, side, xfr, &head)) return false;
+  out.resize(head.size() + s.out.size());
+  std::memcpy(out.data(), head.data(), head.size());
+  if (s.out.size()) std::memcpy(out.data() + head.size(), s.out.data(), s.out.size());
   s.reset();
-  s.archive = archive;
-  s.side = side;
-  bool ok = s.transfer(xfr);
-  if (!ok) {
+  return true;
+}
+
+bool VLT_IO::write_segment_file(const std::string& path, VLT_ARCHIVE* archive, bool side,
+                                const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
+                                VLT_SEGMENT_STATE* state, bool durable) {
+  VLT_SEGMENT_STATE& s = *state;
+  OUTBUF head;
+  if (!transfer_segment(s, archive, side, xfr, &head)) return false;
+  try {
+    write_file_parts(path, {{head.data(), head.size()}, {s.out.data(), s.out.size()}}, durable);
+  } catch (...) {
     s.reset();
-    return false;
+    throw;
   }
-  OUTBUF table;
-  table.varint(s.classes.size());
-  for (const VLT_THUNK_INFO* c : s.classes) {
-    size_t n = std::strlen(c->key());
-    table.varint(n);
-    table.raw(c->key(), n);
-    unsigned char layout[4];
-    put_u32(layout, c->layout_number());
-    table.raw(layout, 4);
-  }
-  size_t payload = table.size() + s.out.size();
-  out.resize(HEADER_SIZE + payload);
-  unsigned char* h = out.data();
-  std::memcpy(h, MAGIC, 8);
-  put_u32(h + 8, VLT_FORMAT_VERSION);
-  put_u32(h + 12, side ? FLAG_SIDE : 0);
-  put_u64(h + 16, side && archive ? archive->m_session : 0);
-  put_u64(h + 24, payload);
-  std::memcpy(h + HEADER_SIZE, table.data(), table.size());
-  if (s.out.size()) std::memcpy(h + HEADER_SIZE + table.size(), s.out.data(), s.out.size());
-  put_u64(h + 32, checksum(h, h + HEADER_SIZE, payload));
   s.reset();
   return true;
 }
@@ -1103,6 +1205,11 @@ void remove_stale_temporaries(const std::string& path) {
 
 void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                         bool durable) {
+  write_file_parts(path, {{bytes.data(), bytes.size()}}, durable);
+}
+
+void VLT_IO::write_file_parts(const std::string& path, const std::vector<FILE_PART>& parts,
+                              bool durable) {
   static std::atomic<unsigned> counter{0};
   // Side segments are named after their own process, so no other writer leaves temporaries.
   if (durable) remove_stale_temporaries(path);
@@ -1114,9 +1221,14 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
     if (fd < 0 && errno != EEXIST) fail_io("cannot create", temp, errno);
   }
   if (fd < 0) fail_io("cannot create", temp, EEXIST);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+  // The parts go out with one writev each time; a short write resumes where it stopped.
+  std::vector<struct iovec> io;
+  for (const FILE_PART& part : parts)
+    if (part.size) io.push_back({const_cast<unsigned char*>(part.data), part.size});
+  size_t first = 0;
+  while (first < io.size()) {
+    int n = static_cast<int>(std::min<size_t>(io.size() - first, 1024));
+    ssize_t w = ::writev(fd, io.data() + first, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       int e = w < 0 ? errno : EIO;
@@ -1124,7 +1236,12 @@ void VLT_IO::write_file(const std::string& path, const std::vector<unsigned char
       ::unlink(temp.c_str());
       fail_io("cannot write", temp, e);
     }
-    done += static_cast<size_t>(w);
+    size_t done = static_cast<size_t>(w);
+    while (first < io.size() && done >= io[first].iov_len) done -= io[first++].iov_len;
+    if (first < io.size()) {
+      io[first].iov_base = static_cast<char*>(io[first].iov_base) + done;
+      io[first].iov_len -= done;
+    }
   }
   if (durable && ::fsync(fd) != 0) {
     int e = errno;
@@ -1181,6 +1298,38 @@ void VLT_IO::read_file(const std::string& path, std::vector<unsigned char>& byte
   }
   bytes.resize(done);
   ::close(fd);
+}
+
+void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+  bool created = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  if (fd < 0) fail_io("cannot open", path, errno);
+  auto give_up = [&](const char* what, int error) {
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
+    fail_io(what, path, error);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) give_up("cannot write", w < 0 ? errno : EIO);
+    done += static_cast<size_t>(w);
+  }
+  struct stat st;
+  if (!created && (::fstat(fd, &st) != 0 ||
+                   (static_cast<uint64_t>(st.st_size) > done &&
+                    ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
+    give_up("cannot write", errno);
+  if (::close(fd) != 0) {
+    int e = errno;
+    if (created) ::unlink(path.c_str());
+    fail_io("cannot close", path, e);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -209,9 +209,9 @@ class VLT_ARCHIVE {
 };
 
 // True on a thread that is discarding the objects of a failed read, while their destructors
-// run. Such a destructor frees what the object owns and nothing else: the references the read
-// set inside the object are null, but a container may still hold references to objects that
-// are gone or half read, and the object's own invariants need not hold.
+// run. Such a destructor frees what the object owns and nothing else: a reference that does
+// not own may point at an object that is gone or half read (in a member or a container), and
+// the object's own invariants need not hold.
 bool vlt_discarding();
 
 // Read-side options, for tools and tests that read damaged data on purpose.
@@ -308,8 +308,23 @@ struct VLT_IO {
   // process and skip both.
   static void write_file(const std::string& path, const std::vector<unsigned char>& bytes,
                          bool durable = true);
+  // The same with the file's bytes in consecutive parts, written without joining them.
+  struct FILE_PART {
+    const unsigned char* data;
+    size_t size;
+  };
+  static void write_file_parts(const std::string& path, const std::vector<FILE_PART>& parts,
+                               bool durable = true);
+  // Writes the root through `xfr` straight into the segment file `path` (header, class table
+  // and payload as parts; the payload is not copied again).
+  static bool write_segment_file(const std::string& path, VLT_ARCHIVE* archive, bool side,
+                                 const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
+                                 VLT_SEGMENT_STATE* state, bool durable);
   static void read_file(const std::string& path, std::vector<unsigned char>& bytes);
   static VLT_SEGMENT_STATE* new_state(bool reading);
+  // The transfer shared by the two writes; `head` is the engine's output buffer.
+  static bool transfer_segment(VLT_SEGMENT_STATE& state, VLT_ARCHIVE* archive, bool side,
+                               const std::function<bool(VLT_BASE_SEGMENT&)>& xfr, void* head);
   static void delete_state(VLT_SEGMENT_STATE* state);
 };
 
@@ -332,18 +347,14 @@ bool vlt_write_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* e
   (void)version;
   if (compression != 0) throw VLT_DATABASE_EXCEPTION("unsupported compression type");
   VLT_SEGMENT_HOLDER<B> holder(false);
-  std::vector<unsigned char> bytes;
   bool side = segment_name && *segment_name;
-  bool ok = VLT_IO::write_buffer(
-      bytes, &archive, side,
+  return VLT_IO::write_segment_file(
+      VLT_BASE_SEGMENT::filename(archive, segment_name, extension), &archive, side,
       [&](VLT_BASE_SEGMENT&) {
         T* copy = root;
         return xfr(holder.segment, copy);
       },
-      holder.state);
-  if (!ok) return false;
-  VLT_IO::write_file(VLT_BASE_SEGMENT::filename(archive, segment_name, extension), bytes, !side);
-  return true;
+      holder.state, !side);
 }
 
 // Reads the root object of a segment of the archive into `root` (null on failure). The
@@ -370,6 +381,12 @@ bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* ex
   root = ok ? result : nullptr;
   return ok;
 }
+
+// Writes a segment image over the file at `path` in place: no temporary file, no rename, no
+// sync. For side segments, which live only as long as their process. A file that this call
+// created is removed again when the write fails; a file that existed is then damaged, so
+// its owner must not read it before the next successful write. Throws on failure.
+void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // The same transfers on a memory buffer holding a whole segment file (no archive: side
 // references are refused).

@@ -119,7 +119,9 @@ class MSG_LOCATION_SCHEMA {
 
   MSG_LOCATION_SCHEMA() = default;
   MSG_LOCATION_SCHEMA(int type, std::string file, int line, std::string unmodified_source)
-      : m_type(type), m_file(std::move(file)), m_line(line),
+      : m_type(type),
+        m_file(std::move(file)),
+        m_line(line),
         m_unmodified_source(std::move(unmodified_source)) {}
   virtual ~MSG_LOCATION_SCHEMA() = default;
 

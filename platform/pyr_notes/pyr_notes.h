@@ -1,4 +1,5 @@
-// Message library layer: internal-error report, the local debug channel.
+// Message library layer: internal-error report, the local debug channel. Each module
+// defines its own checks over MSG_INTERNAL_ERROR::report with its own module name.
 #pragma once
 
 #include <cstdarg>
@@ -13,8 +14,8 @@ typedef void (*MSG_INTERNAL_ERROR_HANDLER)(const char* condition, const char* mo
 
 class MSG_INTERNAL_ERROR {
  public:
-  [[noreturn]] static void report(const char* condition, const char* module,
-                                  const char* file, int line);
+  [[noreturn]] static void report(const char* condition, const char* module, const char* file,
+                                  int line);
   // Installs a handler (null restores the default); returns the previous one.
   static MSG_INTERNAL_ERROR_HANDLER set_handler(MSG_INTERNAL_ERROR_HANDLER handler);
   static void default_handler(const char* condition, const char* module, const char* file,
@@ -24,8 +25,7 @@ class MSG_INTERNAL_ERROR {
 // Thrown by msg_throwing_internal_error_handler, for tests.
 class MSG_INTERNAL_ERROR_THROWN : public std::exception {
  public:
-  MSG_INTERNAL_ERROR_THROWN(const char* condition, const char* module, const char* file,
-                            int line);
+  MSG_INTERNAL_ERROR_THROWN(const char* condition, const char* module, const char* file, int line);
   const char* what() const noexcept override { return m_condition.c_str(); }
   const std::string& condition() const { return m_condition; }
   const std::string& module() const { return m_module; }
@@ -41,16 +41,6 @@ class MSG_INTERNAL_ERROR_THROWN : public std::exception {
 
 void msg_throwing_internal_error_handler(const char* condition, const char* module,
                                          const char* file, int line);
-
-// Module-level checks. VYR_ASSERT reports the condition's own text; VYR_ASSERT_TEXT a
-// given text; VYR_INTERNAL_ERROR reports unconditionally.
-#define VYR_MODULE_NAME "VYR"
-#define VYR_ASSERT(cond) \
-  ((cond) ? (void)0 : MSG_INTERNAL_ERROR::report(#cond, VYR_MODULE_NAME, __FILE__, __LINE__))
-#define VYR_ASSERT_TEXT(cond, text) \
-  ((cond) ? (void)0 : MSG_INTERNAL_ERROR::report(text, VYR_MODULE_NAME, __FILE__, __LINE__))
-#define VYR_INTERNAL_ERROR(text) \
-  MSG_INTERNAL_ERROR::report(text, VYR_MODULE_NAME, __FILE__, __LINE__)
 
 // The local debug channel. With no sink installed a call costs one branch.
 typedef void (*MSG_DEBUG_SINK)(void* context, const char* module, int level, const char* text);

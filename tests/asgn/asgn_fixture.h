@@ -13,9 +13,7 @@
 #include "vyr_section_sys.h"
 #include "vyr_test_support.h"
 
-inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
 inline VYR_ASSIGNMENT::FLAG_ENUM flag(unsigned n) { return vyr_asgn_flag(n); }
-inline MRV_ARGUMENT_TYPE_ENUM arg(int n) { return static_cast<MRV_ARGUMENT_TYPE_ENUM>(n); }
 
 // A top section on the test's record manager.
 struct FAKE_SECTION : VYR_SECTION {

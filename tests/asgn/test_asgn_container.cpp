@@ -45,9 +45,9 @@ TEST_F(AsgnTest, KeyOrderSteps) {
       {"3 argument texts never compare",
        [](const MAKE& m) {
          VYR_ASSIGNMENT* a = m(10, "", "", nullptr);
-         a->add_argument(arg(4), "b");
+         a->add_argument(MRV_ARGUMENT_TYPE_RISE, "b");
          VYR_ASSIGNMENT* b = m(10, "", "", nullptr);
-         b->add_argument(arg(4), "a");
+         b->add_argument(MRV_ARGUMENT_TYPE_RISE, "a");
          return PAIR(a, b);
        }, false, false},
       {"4 flag 7 ignores sources",
@@ -163,7 +163,7 @@ class AsgnFind : public AsgnTest {
 
 TEST_F(AsgnFind, ByTypeSourceAndTarget) {
   VYR_ASSIGNMENT* with4 = add(10, "", "a");
-  with4->add_argument(arg(4), nullptr);
+  with4->add_argument(MRV_ARGUMENT_TYPE_RISE, nullptr);
   VYR_ASSIGNMENT* a = add(10, "s", "t1");
   VYR_ASSIGNMENT* b = add(10, "", "t2");
   add(11, "", "t1");
@@ -218,7 +218,8 @@ TEST_F(AsgnFind, ParameterNamesMapAndKeyLookupsByName) {
   EXPECT_EQ(nullptr, c.find_assignment("x|y", "DEPTH"));
   VYR_ASGN_LIST list;
   ASSERT_EQ(last, entries(c).back());
-  EXPECT_EQ(1u, c.find_assignment(var(427), "", "x|y", "DEPTH", "ignored", &list));
+  EXPECT_EQ(1u, c.find_assignment(MRV_VARIABLE_TYPE_HDL_PARAM_LAST_TYPED, "", "x|y", "DEPTH",
+                                  "ignored", &list));
   EXPECT_EQ(last, list[0]);
   // 329 is allowed in section type 12 and still keeps its parameter name.
   VYR_ASSIGNMENT* seed = add(303, "", "", "synth_seed");

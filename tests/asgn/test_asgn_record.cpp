@@ -19,7 +19,7 @@ const uint32_t B3 = 1u << 3, B4 = 1u << 4, B9 = 1u << 9, B10 = 1u << 10;
 }  // namespace
 
 TEST_F(AsgnTest, ConstructorTable) {
-  static MRV_ASSIGNMENT rec_param(var(0), "opt_effort", "high", "s*", "a|b*");
+  static MRV_ASSIGNMENT rec_param(MRV_VARIABLE_TYPE_NONE, "opt_effort", "high", "s*", "a|b*");
   static MRV_ASSIGNMENT rec_default(var(10), "opt_effort", "normal", "", "top");
   const std::vector<CtorRow> rows = {
       // settings-file record: type 0 is 303, no mapping, bit 3 but never bit 4
@@ -31,19 +31,21 @@ TEST_F(AsgnTest, ConstructorTable) {
        }, 10, "", B9},
       // target, type, parameter, value: 0 is 303, mapped
       {"target type", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "x|*", var(0), "opt_effort", "high", nullptr,
-                                   nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "x|*", MRV_VARIABLE_TYPE_NONE, "opt_effort",
+                                   "high", nullptr, nullptr, m);
        }, 10, "", B3},
       {"target type keeps 329", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "x", var(303), "synth_seed", "3", nullptr,
-                                   nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "x", MRV_VARIABLE_TYPE_HDL_PARAM, "synth_seed",
+                                   "3", nullptr, nullptr, m);
        }, 303, "synth_seed", 0},
       // type, parameter, value: 0 stays 0, word 1, empty target
       {"type only", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, var(0), "p", "v", nullptr, nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, MRV_VARIABLE_TYPE_NONE, "p", "v", nullptr,
+                                   nullptr, m);
        }, 0, "", 1},
       {"type only parameter", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, var(410), "width", "8", nullptr, nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, MRV_VARIABLE_TYPE_HDL_PARAM_FIRST_TYPED,
+                                   "width", "8", nullptr, nullptr, m);
        }, 410, "width", 1},
       // target, user name, value
       {"user name", [](VYR_ASGN_INFO_MGR* m) {
@@ -54,21 +56,21 @@ TEST_F(AsgnTest, ConstructorTable) {
        }, 303, "WIDTH", 0},
       // source, target, type, parameter, value
       {"source target", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "s?", "t*", var(0), "p", "v", nullptr,
-                                   nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s?", "t*", MRV_VARIABLE_TYPE_NONE, "p", "v",
+                                   nullptr, nullptr, m);
        }, 0, "", B3 | B4},
       {"source target mapped", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(303), "keep_register", "on",
-                                   nullptr, nullptr, m);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", MRV_VARIABLE_TYPE_HDL_PARAM,
+                                   "keep_register", "on", nullptr, nullptr, m);
        }, 21, "", 0},
       // with switches
       {"switches low, no map", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "s*", "t", var(303), "keep_register", "on",
-                                   nullptr, nullptr, m, true, false);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "s*", "t", MRV_VARIABLE_TYPE_HDL_PARAM,
+                                   "keep_register", "on", nullptr, nullptr, m, true, false);
        }, 303, "keep_register", B4 | B10},
       {"switches map", [](VYR_ASGN_INFO_MGR* m) {
-         return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t*", var(303), "keep_register", "on",
-                                   nullptr, nullptr, m, false, true);
+         return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t*", MRV_VARIABLE_TYPE_HDL_PARAM,
+                                   "keep_register", "on", nullptr, nullptr, m, false, true);
        }, 21, "", B3},
       {"non-parameter drops name", [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(11), "junk", "on", nullptr,
@@ -175,10 +177,10 @@ TEST_F(AsgnTest, NamesAndComparisons) {
   EXPECT_EQ("fanout_cap", v->get_name());
   EXPECT_TRUE(p->is_parameter());
   EXPECT_FALSE(v->is_parameter());
-  EXPECT_EQ(0, p->compare_parameter_name(var(303), "WIDTH"));
-  EXPECT_EQ(-1, p->compare_parameter_name(var(410), "Width"));
+  EXPECT_EQ(0, p->compare_parameter_name(MRV_VARIABLE_TYPE_HDL_PARAM, "WIDTH"));
+  EXPECT_EQ(-1, p->compare_parameter_name(MRV_VARIABLE_TYPE_HDL_PARAM_FIRST_TYPED, "Width"));
   EXPECT_EQ(1, p->compare_parameter_name(var(11), "Width"));
-  EXPECT_LT(p->compare_parameter_name(var(303), "x"), 0);
+  EXPECT_LT(p->compare_parameter_name(MRV_VARIABLE_TYPE_HDL_PARAM, "x"), 0);
   // Duplicates: values do not count, names and paths compare with case.
   EXPECT_TRUE(VYR_ASSIGNMENT::is_duplicate_of(nullptr, p.get(), nullptr, q.get()));
   EXPECT_FALSE(VYR_ASSIGNMENT::is_duplicate_of(nullptr, p.get(), nullptr, r.get()));
@@ -190,40 +192,41 @@ TEST_F(AsgnTest, NamesAndComparisons) {
 TEST(AsgnArguments, AddRemoveAndRead) {
   VYR_ASGN_ARGUMENTS args;
   const char* text = "x";
-  EXPECT_FALSE(args.get_argument_value(arg(2), &text));
+  EXPECT_FALSE(args.get_argument_value(MRV_ARGUMENT_TYPE_GROUP, &text));
   EXPECT_EQ(nullptr, text);
-  EXPECT_TRUE(args.add_argument(arg(2), "x"));
-  EXPECT_TRUE(args.add_argument(arg(3), nullptr));
-  EXPECT_TRUE(args.get_argument_value(arg(3), &text));
+  EXPECT_TRUE(args.add_argument(MRV_ARGUMENT_TYPE_GROUP, "x"));
+  EXPECT_TRUE(args.add_argument(MRV_ARGUMENT_TYPE_NOTE, nullptr));
+  EXPECT_TRUE(args.get_argument_value(MRV_ARGUMENT_TYPE_NOTE, &text));
   EXPECT_EQ(nullptr, text);  // present without text
-  EXPECT_FALSE(args.remove_argument(arg(3), "x"));
-  EXPECT_FALSE(args.remove_argument(arg(4), nullptr));
-  EXPECT_TRUE(args.remove_argument(arg(2), "X"));
-  EXPECT_FALSE(args.has_argument(arg(2)));
-  EXPECT_TRUE(args.remove_argument(arg(3), nullptr));
+  EXPECT_FALSE(args.remove_argument(MRV_ARGUMENT_TYPE_NOTE, "x"));
+  EXPECT_FALSE(args.remove_argument(MRV_ARGUMENT_TYPE_RISE, nullptr));
+  EXPECT_TRUE(args.remove_argument(MRV_ARGUMENT_TYPE_GROUP, "X"));
+  EXPECT_FALSE(args.has_argument(MRV_ARGUMENT_TYPE_GROUP));
+  EXPECT_TRUE(args.remove_argument(MRV_ARGUMENT_TYPE_NOTE, nullptr));
   {
     VYR_THROWING_HANDLER_SCOPE scope;
-    EXPECT_THROW(args.add_argument(arg(11), "x"), MSG_INTERNAL_ERROR_THROWN);
+    EXPECT_THROW(args.add_argument(MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT, "x"),
+                 MSG_INTERNAL_ERROR_THROWN);
   }
   MRV_ASSIGNMENT rec(var(10), "opt_effort", "low");
-  rec.set_argument(arg(1), "t1");
-  rec.set_argument(arg(6), nullptr);
-  args.add_argument(arg(0), "gone");
+  rec.set_argument(MRV_ARGUMENT_TYPE_TAG, "t1");
+  rec.set_argument(MRV_ARGUMENT_TYPE_ORDER, nullptr);
+  args.add_argument(MRV_ARGUMENT_TYPE_ORIGIN, "gone");
   args.read_arguments_from_mrv(&rec);
-  EXPECT_FALSE(args.has_argument(arg(0)));
-  EXPECT_TRUE(args.get_argument_value(arg(1), &text));
+  EXPECT_FALSE(args.has_argument(MRV_ARGUMENT_TYPE_ORIGIN));
+  EXPECT_TRUE(args.get_argument_value(MRV_ARGUMENT_TYPE_TAG, &text));
   EXPECT_STREQ("t1", text);
-  EXPECT_TRUE(args.has_argument(arg(6)));
+  EXPECT_TRUE(args.has_argument(MRV_ARGUMENT_TYPE_ORDER));
 }
 
 TEST_F(AsgnTest, RecordArgumentSetIsMadeOnFirstUseAndDroppedWhenTheRecordHasNone) {
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
-  EXPECT_FALSE(a->remove_argument(arg(1), nullptr));
+  EXPECT_FALSE(a->remove_argument(MRV_ARGUMENT_TYPE_TAG, nullptr));
   EXPECT_EQ(nullptr, a->info()->get_arguments());
   std::string text;
-  EXPECT_FALSE(a->get_argument_value(arg(1), text));
-  EXPECT_TRUE(a->add_argument(arg(1), "v"));
-  EXPECT_TRUE(a->get_argument_value(arg(1), text));
+  EXPECT_FALSE(a->get_argument_value(MRV_ARGUMENT_TYPE_TAG, text));
+  EXPECT_TRUE(a->add_argument(MRV_ARGUMENT_TYPE_TAG, "v"));
+  EXPECT_TRUE(a->get_argument_value(MRV_ARGUMENT_TYPE_TAG, text));
   EXPECT_EQ("v", text);
   MRV_ASSIGNMENT none(var(10), "opt_effort", "low");
   a->read_arguments_from_mrv(&none);
@@ -240,22 +243,23 @@ TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
   VYR_ASSIGNMENT* b = sec.add(new VYR_ASSIGNMENT(&pt, &pt, "", "z", var(10), nullptr, "v2",
                                                  nullptr, nullptr, mgr()));
   EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(sec.asgns));
-  a->add_argument(arg(4), "r");
+  a->add_argument(MRV_ARGUMENT_TYPE_RISE, "r");
   for (VYR_ASGN_CONTAINER* c : {&sec.asgns, &pt.attached_container(), &pt.applied_container()})
     EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(*c));
   EXPECT_EQ(b, sec.asgns.find_assignment(var(10)));
-  a->remove_argument(arg(4), nullptr);
+  a->remove_argument(MRV_ARGUMENT_TYPE_RISE, nullptr);
   EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(pt.attached_container()));
   // A failing change still puts the assignment back.
   {
     VYR_THROWING_HANDLER_SCOPE scope;
-    EXPECT_THROW(a->add_argument(arg(11), "x"), MSG_INTERNAL_ERROR_THROWN);
+    EXPECT_THROW(a->add_argument(MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT, "x"),
+                 MSG_INTERNAL_ERROR_THROWN);
   }
   EXPECT_EQ(2u, sec.asgns.size());
   EXPECT_EQ(2u, pt.applied_container().size());
   // A removal that fails half way puts back what it took out.
   pt.attached_container().remove_assignment(b);
-  EXPECT_INTERNAL_ERROR(b->add_argument(arg(5), nullptr), "cur != m_asgns.end()");
+  EXPECT_INTERNAL_ERROR(b->add_argument(MRV_ARGUMENT_TYPE_FALL, nullptr), "cur != m_asgns.end()");
   EXPECT_EQ(2u, sec.asgns.size());
   pt.attached_container().insert_assignment(b);
   sec.asgns.remove_assignment(a);
@@ -264,6 +268,57 @@ TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
   delete b;
   EXPECT_TRUE(pt.attached_container().empty());
   EXPECT_TRUE(pt.applied_container().empty());
+}
+
+// A section's rows 12 to 14 create through its container and set no section: an argument
+// change still re-sorts the assignment in the container that holds it.
+TEST_F(AsgnTest, ArgumentChangeResortsTheContainerOfAnAssignmentWithoutSection) {
+  static MRV_ASSIGNMENT rec_t(var(10), "opt_effort", "high", "", "t");
+  static MRV_ASSIGNMENT rec_z(var(10), "opt_effort", "low", "", "z");
+  typedef VYR_ASSIGNMENT* (*MAKE)(FAKE_SECTION&, VYR_ASSIGNMENT_TARGET*, bool first);
+  const struct {
+    const char* name;
+    MAKE make;
+  } rows[] = {
+      {"row 12", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, "", first ? "t" : "z", var(10), nullptr,
+                                    "v", nullptr, nullptr);
+       }},
+      {"row 13", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, first ? "t" : "z", "opt_effort", "v",
+                                    nullptr, nullptr);
+       }},
+      {"row 14", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, first ? &rec_t : &rec_z, nullptr);
+       }},
+  };
+  for (const auto& row : rows) {
+    for (bool with_points : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (with_points ? " with points" : " without points"));
+      VYR_ASSIGNMENT_TARGET pt(mgr());
+      FAKE_SECTION sec(MRV_SECTION_TYPE_OPTION_DEFAULTS, "s", mgr());
+      VYR_ASSIGNMENT_TARGET* points = with_points ? &pt : nullptr;
+      VYR_ASSIGNMENT* a = row.make(sec, points, true);
+      VYR_ASSIGNMENT* b = row.make(sec, points, false);
+      ASSERT_EQ(nullptr, a->get_section());
+      ASSERT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(sec.asgns));
+      a->add_argument(arg(4), "r");
+      EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(sec.asgns));
+      if (with_points) {
+        EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{b, a}), entries(pt.applied_container()));
+      }
+      EXPECT_EQ(b, sec.asgns.find_assignment(var(10)));
+      a->clear_arguments();
+      EXPECT_EQ(a, sec.asgns.find_assignment(var(10)));
+      a->add_argument(arg(5), nullptr);
+      sec.asgns.remove_assignment(a);
+      sec.asgns.remove_assignment(b);
+      EXPECT_TRUE(sec.asgns.empty());
+      delete a;
+      delete b;
+      EXPECT_TRUE(pt.attached_container().empty());
+    }
+  }
 }
 
 TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {

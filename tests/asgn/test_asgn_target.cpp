@@ -14,7 +14,8 @@ TEST_F(AsgnTest, OwnedAssignmentsStandOnceInEachContainer) {
   EXPECT_EQ(2u, carrier.owned().size());
   EXPECT_EQ(same, carrier.find_assignment("fanout_cap"));
   // Single-point form: empty source, never low priority.
-  VYR_ASSIGNMENT* single = carrier.create_single_pt_assignment(nullptr, &carrier, "u", var(303),
+  VYR_ASSIGNMENT* single = carrier.create_single_pt_assignment(nullptr, &carrier, "u",
+                                                               MRV_VARIABLE_TYPE_HDL_PARAM,
                                                                "keep_register", "on", false);
   std::string s;
   EXPECT_EQ("", single->get_source_str(s));

@@ -19,12 +19,13 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
     VYR_ASSIGNMENT_TARGET other(mgr());
     VYR_ASSIGNMENT* a = carrier->create_assignment(nullptr, &other, "s", "top|u1", var(10),
                                                    nullptr, "high", nullptr);
-    VYR_ASSIGNMENT* b = carrier->create_assignment(nullptr, carrier, "", "top|u2", var(303),
-                                                   "Width", "8", nullptr);
+    VYR_ASSIGNMENT* b = carrier->create_assignment(nullptr, carrier, "", "top|u2",
+                                                   MRV_VARIABLE_TYPE_HDL_PARAM, "Width", "8",
+                                                   nullptr);
     VYR_ASSIGNMENT* c = carrier->create_assignment(nullptr, carrier, "", "|x", var(10), nullptr,
                                                    "low", nullptr);
-    b->add_argument(arg(4), "r");
-    b->add_argument(arg(7), nullptr);
+    b->add_argument(MRV_ARGUMENT_TYPE_RISE, "r");
+    b->add_argument(MRV_ARGUMENT_TYPE_WEIGHT, nullptr);
     c->set_flag(flag(12));
     // A released id leaves a null slot in the table.
     VYR_ASSIGNMENT_INFO_HPATH gone(mgr(), "dropped");
@@ -60,9 +61,9 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   EXPECT_EQ("s", got[1]->get_source_str(s));
   EXPECT_EQ("high", got[1]->get_value_str(s));
   EXPECT_EQ("Width", got[2]->get_parameter_str(s));
-  EXPECT_TRUE(got[2]->get_argument_value(arg(4), s));
+  EXPECT_TRUE(got[2]->get_argument_value(MRV_ARGUMENT_TYPE_RISE, s));
   EXPECT_EQ("r", s);
-  EXPECT_TRUE(got[2]->get_argument_value(arg(7), s));
+  EXPECT_TRUE(got[2]->get_argument_value(MRV_ARGUMENT_TYPE_WEIGHT, s));
   EXPECT_EQ("", s);
   EXPECT_TRUE(got[0]->test_flag(flag(12)));
   EXPECT_NE(0, got[0]->info()->target_path().get_parent_id());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -223,6 +224,51 @@ TEST_F(ObjectCache, EvictionWritesTheSliceFileAndReloadRestoresEqualObjects) {
   cache->unlock_slice(0);
   EXPECT_EQ((std::vector<uint16_t>{1}), loaded_slices(*cache));
   EXPECT_EQ(writes, log.writes);  // slice 0 was clean: freed without a write
+}
+
+TEST_F(ObjectCache, OnlyWritingAccessMarksAResidentSliceChanged) {
+  struct CASE {
+    const char* access;
+    REC* (*fetch)(CACHE&, ZRK_OC_ID);
+    bool dirty;
+  };
+  for (const CASE& c :
+       {CASE{"get_const", [](CACHE& k, ZRK_OC_ID id) { return k.get_const(id); }, false},
+        CASE{"get", [](CACHE& k, ZRK_OC_ID id) { return k.get(id); }, true},
+        CASE{"get_locked", [](CACHE& k, ZRK_OC_ID id) { return k.get_locked(id); }, true}}) {
+    auto cache = make(2);
+    insert_values(*cache, 0, 3);
+    ASSERT_TRUE(cache->flush_slice(0));
+    ASSERT_TRUE(cache->flush_slice(1));
+    ASSERT_FALSE(cache->slice(1).m_dirty);
+    EXPECT_EQ(2, c.fetch(*cache, ZRK_OC_ID(1, 0))->value) << c.access;
+    EXPECT_EQ(c.dirty, bool(cache->slice(1).m_dirty)) << c.access;
+    EXPECT_FALSE(cache->slice(0).m_dirty) << c.access;
+    if (cache->slice(1).m_locks) cache->unlock_slice(1);
+  }
+}
+
+TEST_F(ObjectCache, SliceFilesAreRewrittenInPlaceAndShrinkWithTheirSlice) {
+  auto cache = make(2);
+  insert_values(*cache, 0, 2);
+  cache->get(ZRK_OC_ID(0, 0))->text.assign(5000, 'x');
+  ASSERT_TRUE(cache->unload_slice(0));
+  const std::string file = cache->slice_file_name(0);
+  struct stat first;
+  ASSERT_EQ(0, ::stat(file.c_str(), &first));
+
+  cache->get(ZRK_OC_ID(0, 0))->text = "short";
+  ASSERT_TRUE(cache->unload_slice(0));
+  struct stat second;
+  ASSERT_EQ(0, ::stat(file.c_str(), &second));
+  EXPECT_EQ(first.st_ino, second.st_ino);  // the same file, not a renamed replacement
+  EXPECT_LT(second.st_size + 4000, first.st_size);
+  EXPECT_EQ((std::set<std::string>{leaf(file)}), files());
+  // A tail of the longer image left behind would make the file unreadable.
+  EXPECT_EQ("short", cache->get_const(ZRK_OC_ID(0, 0))->text);
+  EXPECT_EQ("rec1", cache->get_const(ZRK_OC_ID(0, 1))->text);
+  EXPECT_EQ(2, log.writes);
+  EXPECT_EQ(2, log.reads);
 }
 
 TEST_F(ObjectCache, SweepAdvancesTheHandRoundRobin) {

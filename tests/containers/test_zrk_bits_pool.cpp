@@ -17,7 +17,8 @@ ZRK_BOOL_VECTOR all_set(uint32_t bits) {
 
 std::vector<uint32_t> block_remaining(const ZRK_MEM_POOL& pool) {
   std::vector<uint32_t> r;
-  for (const ZRK_MEM_BLOCK* b = pool.first_block(); b != nullptr; b = b->m_next) r.push_back(b->m_remaining);
+  for (const ZRK_MEM_BLOCK* b = pool.first_block(); b != nullptr; b = b->m_next)
+    r.push_back(b->m_remaining);
   return r;
 }
 
@@ -53,10 +54,33 @@ TEST(ZrkBoolVector, ResetRangeClearsExactlyTheRange) {
   }
 }
 
+// The reserved words are the vector's: a range may reach past the size into them.
+TEST(ZrkBoolVector, ResetRangeOverReservedBitsClearsThem) {
+  struct CASE {
+    uint32_t reserved, first, last;
+  };
+  for (CASE c : {CASE{1, 0, 0}, CASE{32, 0, 31}, CASE{33, 0, 32}, CASE{100, 0, 99},
+                 CASE{100, 3, 40}, CASE{64, 0, 63}}) {
+    ZRK_BOOL_VECTOR v = all_set(128);
+    v.resize(0);  // the words keep their bits
+    v.reserve(c.reserved);
+    v.reset_range(c.first, c.last);
+    for (uint32_t i = 0; i < 128; ++i) {
+      bool kept = (v.words()[i / 32] >> (i % 32)) & 1u;
+      EXPECT_EQ(i < c.first || i > c.last, kept)
+          << c.reserved << ": " << c.first << ".." << c.last << " bit " << i;
+    }
+  }
+  ZRK_BOOL_VECTOR fresh;
+  fresh.reserve(33);  // two words
+  fresh.reset_range(0, 63);
+  EXPECT_INTERNAL_ERROR(fresh.reset_range(0, 64), "first <= last && last / 32 < m_capacity");
+}
+
 TEST(ZrkBoolVector, OutOfRangeAccessIsAnInternalError) {
   ZRK_BOOL_VECTOR v(10);
-  EXPECT_INTERNAL_ERROR(v.reset_range(3, 10), "first <= last && last < m_size");
-  EXPECT_INTERNAL_ERROR(v.reset_range(5, 4), "first <= last && last < m_size");
+  EXPECT_INTERNAL_ERROR(v.reset_range(3, 32), "first <= last && last / 32 < m_capacity");
+  EXPECT_INTERNAL_ERROR(v.reset_range(5, 4), "first <= last && last / 32 < m_capacity");
   EXPECT_INTERNAL_ERROR(v.test(10), "i < m_size");
   ZRK_BOOL_VECTOR copy = v;
   copy.set(9);

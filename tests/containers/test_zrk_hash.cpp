@@ -108,13 +108,31 @@ TEST(ZrkHash, EraseKeepsTheRestOfTheChainLinked) {
   EXPECT_EQ((std::vector<unsigned>{249, 66}), chain(table, 5));
 }
 
+// A destroyed table has no buckets; bucket_of gives the bucket the next insertion uses.
+TEST(ZrkHash, BucketOfAfterDestroyIsTheBucketOfTheNextInsertion) {
+  for (unsigned key : {0u, 60u, 64u, 1000u, 4294967295u}) {
+    ZRK_HASH<unsigned, unsigned> table;
+    for (unsigned k = 0; k < 100; ++k) table[k] = k;
+    table.destroy();
+    EXPECT_EQ(key % 61, table.bucket_of(key)) << key;
+    table[key] = 1;
+    EXPECT_EQ(key % 61, table.bucket_of(key)) << key;
+    EXPECT_EQ((std::vector<unsigned>{key}), chain(table, key % 61)) << key;
+  }
+  ZRK_HASH<std::string, std::string, ZRK_STL_STRING_OPS> strings;
+  strings["top"] = "d";
+  strings.destroy();
+  EXPECT_EQ(ZRK_STL_STRING_OPS::hash(std::string("top")) % 61, strings.bucket_of("top"));
+}
+
 TEST(ZrkHash, StringHashIsShiftXorOverSignedBytes) {
   auto reference = [](const std::string& s) {
     uint32_t h = 0;
     for (char c : s) h = h ^ ((h << 5) + (h >> 2) + uint32_t(int32_t(static_cast<signed char>(c))));
     return h;
   };
-  for (const std::string& s : std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
+  for (const std::string& s :
+       std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
     EXPECT_EQ(reference(s), ZRK_STL_STRING_OPS::hash(s));
   }
   EXPECT_EQ(97u ^ 0u, ZRK_STL_STRING_OPS::hash(std::string("a")));

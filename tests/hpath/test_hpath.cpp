@@ -400,3 +400,54 @@ TEST(GenEnumFlag, FlagNIsBitN) {
   word.reset();
   EXPECT_EQ(VYR_GEN_ENUM_FLAG<E>(), word);
 }
+
+namespace {
+
+// Everything a parse sets, for comparing two paths.
+std::string parse_result(const VYR_HPATH& path) {
+  std::ostringstream out;
+  path.debug_dump(out);
+  for (size_t i = 0; i < path.get_levels(); ++i) {
+    const VYR_HLEVEL* level = path.get_hlevel(i);
+    out << i << ": " << str(level->get_port()) << "|" << level->get_dimension() << "|"
+        << level->get_range_dimension() << "|" << path.is_level_valid(i) << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace
+
+TEST(HPath, ReparsingKeepsNothingOfTheEarlierPath) {
+  // Each text goes into one path after the others: parts, statuses and levels of the
+  // earlier, longer or richer paths must not survive into the later ones.
+  const char* sequence[] = {"|top|e{a}:u1.p[3]|r[7:0]|m[1][2]|x~s.1",
+                            "a|b",
+                            "|root|e:i~s|c(3 downto 0)",
+                            "q[2]",
+                            "",
+                            "|a:b|in.out|\\esc:x[",
+                            "a||b",
+                            "|top",
+                            "p.q[1]|r"};
+  for (L::LANGUAGE lang : {L::UNKNOWN_LANGUAGE, L::VERILOG_LANGUAGE, L::MIXED_LANGUAGE}) {
+    VYR_HPATH reused("|w|x|y|z|e:v[9]|t~u", lang);
+    for (const char* text : sequence) {
+      reused.set_hpath(text, lang);
+      EXPECT_EQ(parse_result(VYR_HPATH(text, lang)), parse_result(reused)) << text << " " << lang;
+    }
+  }
+}
+
+TEST(HPath, LevelsKeepTheirStatusWhenThePathGrows) {
+  VYR_HPATH path("a[x]|b", L::VERILOG_LANGUAGE);
+  ASSERT_FALSE(path.is_level_valid(0));
+  for (int i = 0; i < 40; ++i) path.append_hlevel("c" + std::to_string(i));
+  EXPECT_FALSE(path.is_level_valid(0));
+  EXPECT_EQ(0x1001u, path.get_hlevel(0)->get_error());
+  EXPECT_TRUE(path.is_level_valid(41));
+  // Appending a copy of one of its own levels; a copied level starts with status 0.
+  VYR_HLEVEL* copy = path.append_hlevel(*path.get_hlevel(0));
+  EXPECT_EQ("a[x]", str(copy->get_string()));
+  EXPECT_EQ(0u, copy->get_error());
+  EXPECT_EQ(43u, path.get_levels());
+}

@@ -11,8 +11,6 @@
 #include "vyr_options_sys.h"
 #include "vyr_test_support.h"
 
-inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
-
 // Variables of the tables by value type.
 constexpr int kBoolVar = 21;      // keep_register
 constexpr int kIntVar = 11;       // fanout_cap
@@ -22,9 +20,9 @@ constexpr int kEnumVar = 10;      // opt_effort
 constexpr int kTimeVar = 13;      // hold_budget
 constexpr int kFreqVar = 14;      // goal_rate
 constexpr int kFileVar = 2;       // scratch_directory
-constexpr int kLocationVar = 156; // pin_site
-constexpr int kNodeVar = 163;     // clique_child
-constexpr int kParam = 303;       // hdl_param
+constexpr int kLocationVar = MRV_VARIABLE_TYPE_PIN_SITE;
+constexpr int kNodeVar = MRV_VARIABLE_TYPE_CLIQUE_CHILD;
+constexpr int kParam = MRV_VARIABLE_TYPE_HDL_PARAM;
 
 // A plain option target that counts its cache erasures.
 class TEST_TARGET : public VYR_OPTION_TARGET {

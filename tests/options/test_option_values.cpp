@@ -148,7 +148,8 @@ TEST(OptionValueCheck, ChecksPerValueType) {
   };
   for (const CASE& c : cases)
     EXPECT_EQ(VYR_OPTION::value_is_ok(var(c.type), c.text), c.ok) << c.type << " '" << c.text << "'";
-  EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(var(163), "x"), "Encountered illegal variable type.");
+  EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(MRV_VARIABLE_TYPE_CLIQUE_CHILD, "x"),
+                        "Encountered illegal variable type.");
   EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(var(7), "x"), "Encountered illegal variable type.");
 }
 

@@ -114,7 +114,8 @@ TEST_F(OptionTest, TargetsAndOptionsRoundTripThroughAnArchive) {
   VYR_OPTION* w = read->find_single_option(var(kParam), "WIDTH");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(typeid(*w), typeid(VYR_PARAMETER));
-  auto* clique = dynamic_cast<VYR_CLIQUE_TYPE_OPTION*>(read->find_single_option(var(157)));
+  auto* clique = dynamic_cast<VYR_CLIQUE_TYPE_OPTION*>(
+      read->find_single_option(MRV_VARIABLE_TYPE_CLIQUE_CLUSTER));
   ASSERT_NE(clique, nullptr);
   ASSERT_EQ(std::distance(clique->begin_member(), clique->end_member()), 1);
   EXPECT_EQ((*clique->begin_member())->get_clique(), clique);

@@ -83,14 +83,14 @@ BYTES write_box(TOY_BOX* box) {
 
 // Reads with the normal orders unusable: no child names, and unread assignments trap.
 std::unique_ptr<TOY_BOX> read_box(const BYTES& bytes) {
-  std::map<uint32_t, std::string> names;
-  names.swap(toy_child_names);
+  std::map<uint32_t, std::string> names = std::move(toy_child_names);
+  toy_child_names.clear();
   TOY_BOX* read = nullptr;
   {
     VYR_THROWING_HANDLER_SCOPE handler;
     vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read);
   }
-  names.swap(toy_child_names);
+  toy_child_names = std::move(names);
   return std::unique_ptr<TOY_BOX>(read);
 }
 

@@ -7,6 +7,7 @@
 
 #include "toy_persist.h"
 #include "vyr_test_support.h"
+#include "vyr_type_sys.h"
 
 namespace {
 
@@ -152,4 +153,39 @@ TEST(PersistOwnership, AFailedReadFreesWhatOnlyAReaderSlotHeld) {
   }
   EXPECT_EQ(nullptr, read);
   EXPECT_EQ(nullptr, vyr_asgn_to_position);
+}
+
+// A type database whose map names one type twice (the second entry turned into a back
+// reference to the first and the file sealed again): refused at the reference, so the
+// database's destructor deletes the type once.
+TEST(PersistOwnership, ATypeDatabaseNamingOneTypeTwiceIsARefusedFile) {
+  BYTES bytes;
+  {
+    VYR_TYPE_DB db;
+    VYR_TYPE_BASIC_INFO a;
+    a.m_name = "a";
+    VYR_TYPE_BASIC_INFO b;
+    b.m_name = "b";
+    db.create_logic_type(a);
+    db.create_logic_type(b);
+    ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<VYR_TYPE_DB>, &db));
+  }
+  // The dump lists "ref new #1 ..." and "ref new #2 ..." for the two types, each two bytes.
+  std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
+  size_t line = dump.find("ref new #2 ");
+  ASSERT_NE(line, std::string::npos) << dump;
+  size_t start = dump.rfind('\n', line) + 1;
+  size_t at = std::stoul(dump.substr(start));
+  ASSERT_EQ(bytes[at], 0x12);  // a new object
+  bytes[at] = 0x11;            // a back reference
+  bytes[at + 1] = 1;           // to the first type
+  vlt_seal_buffer(bytes);
+  VYR_TYPE_DB* read = nullptr;
+  try {
+    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<VYR_TYPE_DB>, read);
+    ADD_FAILURE() << "read succeeded";
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    EXPECT_STREQ("object owned twice", e.what());
+  }
+  EXPECT_EQ(nullptr, read);
 }

@@ -28,8 +28,8 @@ TEST(Basics, LexicalCompareOrdersDigitRunsByValue) {
     const char* b;
     int sign;
   } rows[] = {
-      {"9", "10", -1}, {"d9", "d10", -1}, {"d10", "d9", 1}, {"a", "b", -1},
-      {"x2y", "x2y", 0}, {"07", "7", -1}, {"", "0", -1}, {"abc", "ab", 1},
+      {"9", "10", -1},   {"d9", "d10", -1}, {"d10", "d9", 1}, {"a", "b", -1},
+      {"x2y", "x2y", 0}, {"07", "7", -1},   {"", "0", -1},    {"abc", "ab", 1},
   };
   for (const ROW& r : rows) {
     int c = gen_lexcmp(r.a, r.b);

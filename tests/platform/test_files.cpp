@@ -68,8 +68,8 @@ TEST(FioFileType, FromExtensionIgnoringCase) {
   struct ROW {
     const char* path;
     FIO_FILE_TYPE type;
-  } rows[] = {{"a/top.VHD", 5}, {"x.hox", 18}, {"lib.a", 47}, {"n.v", 6},  {"q.yub", 153},
-              {"x.uzt", 0},     {"noext", 0},  {"x.zzz", 0},  {"x.", 0}, {".v", 0}};
+  } rows[] = {{"a/top.VHD", 5}, {"x.hox", 18}, {"lib.a", 47}, {"n.v", 6}, {"q.yub", 153},
+              {"x.uzt", 0},     {"noext", 0},  {"x.zzz", 0},  {"x.", 0},  {".v", 0}};
   for (const ROW& row : rows)
     EXPECT_EQ(row.type, FIO_FILE_TYPE_INFO::get_file_type(FIO_PATH(row.path))) << row.path;
 }

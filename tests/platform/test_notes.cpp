@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "pyr_notes/pyr_notes.h"
+
+// The message layer reports for every module; the library's checks are the library's own.
+#if defined(VYR_ASSERT) || defined(VYR_MODULE_NAME)
+#error "the message layer defines the library's checks"
+#endif
+
+#include "vyr_assert.h"
 #include "vyr_test_support.h"
 
 namespace {

@@ -63,7 +63,8 @@ TEST(IdRegistrar, RegistersInOrderAndUnregistersOnlyItsOwnEntries) {
     MSG_ID_REGISTRAR a(ids_a, types_a, 2);
     {
       MSG_ID_REGISTRAR b(ids_b, types_b, 2);
-      std::vector<std::pair<int, int>> expected = {{900001, 0}, {900002, 2}, {900002, 2}, {900003, 0}};
+      std::vector<std::pair<int, int>> expected = {
+          {900001, 0}, {900002, 2}, {900002, 2}, {900003, 0}};
       EXPECT_EQ(expected, count_test_ids());
     }
     std::vector<std::pair<int, int>> expected = {{900001, 0}, {900002, 2}};

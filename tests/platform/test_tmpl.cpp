@@ -13,7 +13,7 @@ TEST(Regexp, AnchoredMatchReturnsMatchedLength) {
   const char* text = "xabbbc";
   EXPECT_EQ(-1, re.match(text, 0, 6));  // anchored at the start
   EXPECT_EQ(4, re.match(text, 1, 6));
-  EXPECT_EQ(2, re.match(text, 1, 3));   // the length bounds the text
+  EXPECT_EQ(2, re.match(text, 1, 3));  // the length bounds the text
   EXPECT_EQ(-1, re.match(text, 7, 6));
   EXPECT_FALSE(ZRK_REGEXP::match_error());
   EXPECT_FALSE(ZRK_REGEXP("AB", true).matches_whole("ab"));
@@ -25,7 +25,8 @@ TEST(Regexp, BadPatternIsReportedAndNeverMatches) {
   EXPECT_FALSE(re.is_ok());
   EXPECT_NE(std::string::npos, re.error_text().find("offset"));
   EXPECT_EQ(-1, re.match("ab", 0, 2));
-  EXPECT_FALSE(ZRK_REGEXP(std::string(ZRK_REGEXP::kMaxPatternLength + 1, 'a').c_str(), true).is_ok());
+  EXPECT_FALSE(
+      ZRK_REGEXP(std::string(ZRK_REGEXP::kMaxPatternLength + 1, 'a').c_str(), true).is_ok());
 }
 
 TEST(Regexp, CatastrophicBacktrackingStopsAtTheLimit) {
@@ -50,14 +51,21 @@ TEST(Wildcards, ConvertedPatternsMatchWholeNames) {
     const char* text;
     bool match;
   } rows[] = {
-      {"top|u*", false, "top|u1|x", true},  {"top|u*", false, "top|v1", false},
-      {"d[*]", false, "d[12]", true},       {"d[*]", false, "d1", false},
-      {"a.b", false, "a.b", true},          {"a.b", false, "axb", false},
-      {"r?g", false, "reg", true},          {"r?g", false, "rg", false},
+      {"top|u*", false, "top|u1|x", true},
+      {"top|u*", false, "top|v1", false},
+      {"d[*]", false, "d[12]", true},
+      {"d[*]", false, "d1", false},
+      {"a.b", false, "a.b", true},
+      {"a.b", false, "axb", false},
+      {"r?g", false, "reg", true},
+      {"r?g", false, "rg", false},
       {"(x)+{1}^$\\", false, "(x)+{1}^$\\", true},
-      {"bus[0-3]", true, "bus2", true},     {"bus[0-3]", true, "bus[0-3]", false},
-      {"bus[!0-3]", true, "bus7", true},    {"bus[!0-3]", true, "bus2", false},
-      {"x[]]", true, "x]", true},           {"x[a", true, "x[a", true},
+      {"bus[0-3]", true, "bus2", true},
+      {"bus[0-3]", true, "bus[0-3]", false},
+      {"bus[!0-3]", true, "bus7", true},
+      {"bus[!0-3]", true, "bus2", false},
+      {"x[]]", true, "x]", true},
+      {"x[a", true, "x[a", true},
       {"*", false, "", true},
   };
   for (const ROW& row : rows) {

@@ -15,13 +15,12 @@
 #include "vyr_section_sys.h"
 #include "vyr_test_support.h"
 
-inline MRV_VARIABLE_TYPE_ENUM var(int v) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(v); }
-inline MRV_SECTION_TYPE_ENUM sec(int v) { return static_cast<MRV_SECTION_TYPE_ENUM>(v); }
-
 // A top section that owns the record manager its ring shares.
 class TOP_SECTION : public VYR_SECTION {
  public:
-  TOP_SECTION(VYR_ASGN_INFO_MGR* mgr, MRV_SECTION_TYPE_ENUM type = sec(25), const char* name = "top")
+  TOP_SECTION(VYR_ASGN_INFO_MGR* mgr,
+              MRV_SECTION_TYPE_ENUM type = MRV_SECTION_TYPE_COMPILE_INSTANCE,
+              const char* name = "top")
       : VYR_SECTION(type, name, nullptr) {
     set_asgn_info_mgr(mgr);
   }

@@ -33,7 +33,7 @@ class Clocks : public SectionTest {
 TEST_F(Clocks, CollectionFindsExactNamesAndDestroysByIdentity) {
   VYR_SECTION* clk = m_col.create_clock("clk", m_top.get());
   VYR_SECTION* twin = m_col.create_clock("clk", m_top.get());
-  EXPECT_EQ(sec(10), clk->get_section_type());
+  EXPECT_EQ(MRV_SECTION_TYPE_CLOCK, clk->get_section_type());
   EXPECT_EQ(nullptr, clk->get_parent());
   EXPECT_EQ(m_mgr.get(), clk->get_asgn_info_mgr());
   EXPECT_EQ(m_col.end(), m_col.find_clock("CLK"));
@@ -92,6 +92,37 @@ TEST_F(Clocks, PeriodFollowsTheBaseChainWithMultiplyAndDivide) {
   EXPECT_EQ(3, factor);
   EXPECT_TRUE(vyr_get_clock_multiply_for(base, &m_col, &factor, true, false));
   EXPECT_EQ(1, factor);
+  EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(Clocks, RequirementIsAPeriodOrAFrequencyAndOnlyOnInverts) {
+  // A frequency requirement is read as its period.
+  const struct {
+    const char* requirement;
+    int delay;
+  } periods[] = {{"10 ns", 10000}, {"100 MHz", 10000}, {"1 GHz", 1000}, {"250 kHz", 4000000}};
+  for (const auto& c : periods) {
+    SCOPED_TRACE(c.requirement);
+    VYR_SECTION* clk = clock("clk", {{197, c.requirement}});
+    int delay = 0;
+    EXPECT_TRUE(vyr_get_tmax_for(clk, &m_col, &delay, true));
+    EXPECT_EQ(c.delay, delay);
+    ASSERT_TRUE(m_col.destroy_clock(clk));
+  }
+  // Only an on/off value of "on" inverts the base's duty cycle.
+  const struct {
+    const char* invert;
+    int duty;
+  } inverts[] = {{"on", 70}, {"ON", 70}, {"true", 30}, {"1", 30}, {"off", 30}, {"", 30}};
+  clock("base", {{197, "10 ns"}, {201, "30"}});
+  for (const auto& c : inverts) {
+    SCOPED_TRACE(c.invert);
+    VYR_SECTION* derived = clock("derived", {{202, "base"}, {203, c.invert}});
+    int duty = 0;
+    EXPECT_TRUE(vyr_get_clock_duty_cycle_for(derived, &m_col, &duty, true));
+    EXPECT_EQ(c.duty, duty);
+    ASSERT_TRUE(m_col.destroy_clock(derived));
+  }
   EXPECT_TRUE(posted().empty());
 }
 
@@ -192,7 +223,7 @@ TEST_F(Clocks, UpdateAndSweepFollowTheSeenMarks) {
   clock("gone", {});
   VYR_CLOCK_COL& dest = *m_dest;
   VYR_SECTION* old = dest.create_clock("keep", m_top.get());
-  VYR_ASSIGNMENT* old_req = old->create_assignment(var(197), "5 ns", nullptr);
+  VYR_ASSIGNMENT* old_req = old->create_assignment(MRV_VARIABLE_TYPE_CLOCK_PERIOD, "5 ns", nullptr);
   VYR_CLONE_TOOLKIT kit;
   keep->clear_flag(VYR_SECTION::FLAG_VISITED);
   m_col.update_to(&kit, &dest);

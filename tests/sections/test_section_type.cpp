@@ -5,9 +5,14 @@
 using SectionType = SectionTest;
 
 TEST_F(SectionType, VariableTypeZeroNeedsNoTables) {
-  EXPECT_EQ(sec(11), vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, nullptr, "", "a", "b", "v", true));
-  EXPECT_EQ(sec(11), vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, "", nullptr, nullptr, nullptr, nullptr, false));
-  EXPECT_EQ(sec(35), vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, "ent", nullptr, nullptr, nullptr, nullptr, false));
+  EXPECT_EQ(MRV_SECTION_TYPE_PARAM_DEFAULTS,
+            vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, nullptr, "", "a", "b", "v", true));
+  EXPECT_EQ(MRV_SECTION_TYPE_PARAM_DEFAULTS,
+            vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, "", nullptr, nullptr, nullptr, nullptr,
+                                     false));
+  EXPECT_EQ(MRV_SECTION_TYPE_ENTITY_PARAMS,
+            vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_NONE, "ent", nullptr, nullptr, nullptr,
+                                     nullptr, false));
 }
 
 TEST_F(SectionType, SpecialSectionsWinByPreferenceOrDefaultValue) {

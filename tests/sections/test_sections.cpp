@@ -1,29 +1,30 @@
 // Sections: the ring, subsections and their collections, the creation rows, the request
-// records, the ring iterator, cloning and update.
+// records, the ring iterator, cloning, update and renames on two threads.
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "sections_fixture.h"
 
 using Sections = SectionTest;
 
 TEST_F(Sections, RingKeepsNewSubsectionsRightAfterTheirParentAndUnlinksOnDelete) {
-  VYR_SECTION* p = m_top->create_subsection(sec(24), "chip");
-  VYR_SECTION* first = p->create_subsection(sec(12), "a");
-  VYR_SECTION* second = p->create_subsection(sec(13), "b");
+  VYR_SECTION* p = m_top->create_subsection(MRV_SECTION_TYPE_CHIP, "chip");
+  VYR_SECTION* first = p->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "a");
+  VYR_SECTION* second = p->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "b");
   EXPECT_EQ((std::vector<VYR_SECTION*>{m_top.get(), p, second, first}), ring(m_top.get()));
   EXPECT_EQ(m_top.get(), p->get_parent());
   EXPECT_EQ(p, first->get_parent());
   EXPECT_EQ(m_mgr.get(), second->get_asgn_info_mgr());
   // Every link points back.
   for (VYR_SECTION* s : ring(m_top.get())) EXPECT_EQ(s, s->get_next_section()->get_prev_section());
-  EXPECT_TRUE(p->destroy_subsection(sec(13), "B"));
+  EXPECT_TRUE(p->destroy_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "B"));
   EXPECT_EQ((std::vector<VYR_SECTION*>{m_top.get(), p, first}), ring(m_top.get()));
   // Deleting a section deletes its subsections and takes them out of the ring.
-  EXPECT_TRUE(m_top->destroy_subsection(sec(24), "CHIP"));
+  EXPECT_TRUE(m_top->destroy_subsection(MRV_SECTION_TYPE_CHIP, "CHIP"));
   EXPECT_EQ((std::vector<VYR_SECTION*>{m_top.get()}), ring(m_top.get()));
-  EXPECT_FALSE(m_top->destroy_subsection(sec(24), "chip"));
+  EXPECT_FALSE(m_top->destroy_subsection(MRV_SECTION_TYPE_CHIP, "chip"));
   EXPECT_INTERNAL_ERROR(m_top->create_subsection(MRV_SECTION_TYPE_NONE, "x"),
                         "type != MRV_SECTION_TYPE_NONE");
   EXPECT_INTERNAL_ERROR(m_top->destroy_subsection(MRV_SECTION_TYPE_NONE, "x"),
@@ -31,26 +32,26 @@ TEST_F(Sections, RingKeepsNewSubsectionsRightAfterTheirParentAndUnlinksOnDelete)
 }
 
 TEST_F(Sections, SubsectionLookupFoldsCaseAndMarksWhatItReturns) {
-  VYR_SECTION* a = m_top->create_subsection(sec(12), "Alpha");
-  VYR_SECTION* b = m_top->create_subsection(sec(12), "beta");
-  EXPECT_EQ(a, m_top->create_subsection(sec(12), "ALPHA"));
-  EXPECT_EQ(b, m_top->find_section(sec(12), "BETA"));
-  EXPECT_EQ(nullptr, m_top->find_section(sec(13), "beta"));
+  VYR_SECTION* a = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "Alpha");
+  VYR_SECTION* b = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "beta");
+  EXPECT_EQ(a, m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "ALPHA"));
+  EXPECT_EQ(b, m_top->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS, "BETA"));
+  EXPECT_EQ(nullptr, m_top->find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "beta"));
   // Without a name: the first section of the type, whatever its name.
   a->clear_flag(VYR_SECTION::FLAG_VISITED);
-  EXPECT_EQ(a, m_top->create_subsection(sec(12), ""));
+  EXPECT_EQ(a, m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, ""));
   EXPECT_TRUE(a->test_flag(VYR_SECTION::FLAG_VISITED));
-  EXPECT_EQ(a, m_top->find_section(sec(12)));
+  EXPECT_EQ(a, m_top->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS));
   EXPECT_EQ(1u, m_top->section_cols().size());
   // A second collection of one type may stand in the list; lookups take the first.
-  m_top->create_sections(sec(12))->create_section("gamma", m_top.get());
-  EXPECT_EQ(nullptr, m_top->find_section(sec(12), "gamma"));
-  EXPECT_TRUE(m_top->destroy_sections(sec(12)));
-  EXPECT_NE(nullptr, m_top->find_section(sec(12), "gamma"));
+  m_top->create_sections(MRV_SECTION_TYPE_OPTION_DEFAULTS)->create_section("gamma", m_top.get());
+  EXPECT_EQ(nullptr, m_top->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS, "gamma"));
+  EXPECT_TRUE(m_top->destroy_sections(MRV_SECTION_TYPE_OPTION_DEFAULTS));
+  EXPECT_NE(nullptr, m_top->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS, "gamma"));
 }
 
 TEST_F(Sections, CollectionWithNamesDifferingInCaseDestroysBySectionIdentity) {
-  VYR_SECTION_COL col(sec(10));
+  VYR_SECTION_COL col(MRV_SECTION_TYPE_CLOCK);
   VYR_SECTION* upper = col.create_section("Clk", m_top.get());
   VYR_SECTION* lower = col.create_section("clk", m_top.get());
   EXPECT_EQ(upper, col.find_section("clk"));
@@ -93,7 +94,8 @@ TEST_F(Sections, CreationRowsFindUpdateAndPlaceTheirOptions) {
          return s->create_assignment(p, p, "", "top|a", var(10), nullptr, v, nullptr, true);
        }, false, true, false},
       {"2 parameter", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
-         return s->create_assignment(p, p, "", "top|a", var(303), "Width", v, nullptr, false);
+         return s->create_assignment(p, p, "", "top|a", MRV_VARIABLE_TYPE_HDL_PARAM, "Width", v,
+                                     nullptr, false);
        }, true, true, false},
       {"3", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "top|a", var(10), nullptr, v, nullptr);
@@ -120,7 +122,7 @@ TEST_F(Sections, CreationRowsFindUpdateAndPlaceTheirOptions) {
   };
   for (const ROW_CASE& row : rows) {
     SCOPED_TRACE(row.name);
-    TOP_SECTION s(m_mgr.get(), sec(12), "s");
+    TOP_SECTION s(m_mgr.get(), MRV_SECTION_TYPE_OPTION_DEFAULTS, "s");
     VYR_ASSIGNMENT_TARGET point(m_mgr.get());
     VYR_ASSIGNMENT* a = row.create(&s, &point, "low");
     ASSERT_NE(nullptr, a);
@@ -196,6 +198,32 @@ TEST_F(Sections, RequestRecordCreatesFindsAndRemovesWithoutLeakingProbeRecords) 
   EXPECT_EQ(base + 1, live_records());
 }
 
+TEST_F(Sections, RequestRecordMapsParameterNamesAlikeWhenCreatingFindingAndRemoving) {
+  // A parameter named after a variable of the option defaults becomes that variable, on the
+  // creating side as on the probing side.
+  const struct {
+    const char* parameter;
+    int type;
+  } cases[] = {{"keep_register", 21}, {"opt_effort", 10}, {"synth_seed", 303}, {"WIDTH", 303}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    std::string name = c.parameter, dest = "top|u1", value = "on";
+    VYR_CREATE_ASGN_INFO info;
+    info.m_mrv_variable_type = var(303);
+    info.m_parameter_name = &name;
+    info.m_destination = &dest;
+    info.m_value = &value;
+    VYR_ASSIGNMENT* a = m_top->create_assignment(&info);
+    EXPECT_EQ(var(c.type), a->get_mrv_type());
+    EXPECT_EQ(a, m_top->create_assignment(&info));
+    EXPECT_EQ(a, m_top->find_assignment(&info));
+    EXPECT_EQ(1u, m_top->container().size());
+    EXPECT_TRUE(m_top->destroy_assignment(&info));
+    EXPECT_FALSE(m_top->destroy_assignment(&info));
+    EXPECT_EQ(0u, m_top->container().size());
+  }
+}
+
 TEST_F(Sections, RequestRecordOfMultiValuedVariableKeepsEachValueOnce) {
   std::string v1 = "A=1", v2 = "B=2";
   VYR_CREATE_ASGN_INFO info;
@@ -214,17 +242,17 @@ TEST_F(Sections, RequestRecordOfMultiValuedVariableKeepsEachValueOnce) {
 }
 
 TEST_F(Sections, RequestRecordCopiesAndReadsThroughAnImportedAssignment) {
-  MRV_ASSIGNMENT rec(var(303), "Width", "8", "", "top|u", nullptr, "entity_sec");
+  MRV_ASSIGNMENT rec(MRV_VARIABLE_TYPE_HDL_PARAM, "Width", "8", "", "top|u", nullptr, "entity_sec");
   std::string mine = "mine";
   VYR_CREATE_ASGN_INFO info;
   info.m_mrv_asgn = &rec;
   info.m_destination = &mine;
   info.m_create_option = false;
-  info.m_section_type = sec(35);
+  info.m_section_type = MRV_SECTION_TYPE_ENTITY_PARAMS;
   EXPECT_STREQ("top|u", info.get_destination());
   EXPECT_STREQ("Width", info.get_parameter_name());
   EXPECT_STREQ("8", info.get_value());
-  EXPECT_EQ(var(303), info.get_mrv_variable_type());
+  EXPECT_EQ(MRV_VARIABLE_TYPE_HDL_PARAM, info.get_mrv_variable_type());
   VYR_CREATE_ASGN_INFO copy(info);
   EXPECT_EQ(nullptr, copy.m_mrv_asgn);
   EXPECT_TRUE(copy.m_create_option);
@@ -235,15 +263,15 @@ TEST_F(Sections, RequestRecordCopiesAndReadsThroughAnImportedAssignment) {
   EXPECT_FALSE(assigned.m_create_option);
   // Through a subsection named by the imported assignment.
   VYR_ASSIGNMENT* a = m_top->create_assignment_in_subsection(&info);
-  VYR_SECTION* sub = m_top->find_section(sec(35), "ENTITY_SEC");
+  VYR_SECTION* sub = m_top->find_section(MRV_SECTION_TYPE_ENTITY_PARAMS, "ENTITY_SEC");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ(sub, a->get_section());
   EXPECT_EQ(0u, options_on(sub));
   // Removal reads the string fields only.
   std::string dest = "top|u", param = "Width", value = "8";
   VYR_CREATE_ASGN_INFO del;
-  del.m_section_type = sec(35);
-  del.m_mrv_variable_type = var(303);
+  del.m_section_type = MRV_SECTION_TYPE_ENTITY_PARAMS;
+  del.m_mrv_variable_type = MRV_VARIABLE_TYPE_HDL_PARAM;
   del.m_parameter_name = &param;
   del.m_destination = &dest;
   del.m_value = &value;
@@ -264,9 +292,9 @@ TEST_F(Sections, RequestRecordCopiesAndReadsThroughAnImportedAssignment) {
 // Ring iterator, passes, copies
 
 TEST_F(Sections, RingIteratorVisitsEveryAssignmentOnceFromAnyStart) {
-  VYR_SECTION* a = m_top->create_subsection(sec(12), "a");
-  VYR_SECTION* empty = m_top->create_subsection(sec(13), "empty");
-  VYR_SECTION* b = a->create_subsection(sec(15), "b");
+  VYR_SECTION* a = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "a");
+  VYR_SECTION* empty = m_top->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "empty");
+  VYR_SECTION* b = a->create_subsection(MRV_SECTION_TYPE_TIMING_DEFAULTS, "b");
   std::set<VYR_ASSIGNMENT*> all;
   all.insert(m_top->create_assignment(var(80), "full", nullptr));
   all.insert(a->create_assignment(var(80), "brief", nullptr));
@@ -294,9 +322,9 @@ TEST_F(Sections, RingIteratorVisitsEveryAssignmentOnceFromAnyStart) {
 }
 
 TEST_F(Sections, ResetDetachAndWildcardSearchReachDeepSubsections) {
-  VYR_SECTION* a = m_top->create_subsection(sec(12), "a");
-  VYR_SECTION* deep = a->create_subsection(sec(13), "deep");
-  a->create_subsection(sec(13), "later");
+  VYR_SECTION* a = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "a");
+  VYR_SECTION* deep = a->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "deep");
+  a->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "later");
   VYR_ASSIGNMENT_TARGET point(m_mgr.get());
   VYR_ASSIGNMENT* w = deep->create_assignment(&point, &point, "", "top|u*", var(10), nullptr,
                                               "low", nullptr);
@@ -306,7 +334,7 @@ TEST_F(Sections, ResetDetachAndWildcardSearchReachDeepSubsections) {
   };
   EXPECT_TRUE(w->test_flag(static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(3)));
   EXPECT_TRUE(PROBE::wild(m_top.get()));
-  EXPECT_FALSE(PROBE::wild(a->find_section(sec(13), "later")));
+  EXPECT_FALSE(PROBE::wild(a->find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "later")));
   w->set_flag(static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(1));
   m_top->reset_visited_flag(nullptr);
   EXPECT_FALSE(w->test_flag(static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(1)));
@@ -319,38 +347,38 @@ TEST_F(Sections, ResetDetachAndWildcardSearchReachDeepSubsections) {
 }
 
 TEST_F(Sections, CloneCopiesTheTreeIntoTheRingAndUpdateMergesByName) {
-  VYR_SECTION* a = m_top->create_subsection(sec(12), "a");
-  a->create_subsection(sec(13), "x");
+  VYR_SECTION* a = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "a");
+  a->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "x");
   VYR_CLONE_TOOLKIT kit;
   VYR_SECTION* clone = a->clone_section(&kit);
   EXPECT_EQ(clone, a->clone_section(&kit));
   EXPECT_EQ(clone, a->get_next_section());
   EXPECT_EQ(nullptr, clone->get_parent());
   EXPECT_EQ("a", clone->get_name());
-  VYR_SECTION* cx = clone->find_section(sec(13), "X");
+  VYR_SECTION* cx = clone->find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "X");
   ASSERT_NE(nullptr, cx);
-  EXPECT_NE(a->find_section(sec(13), "x"), cx);
+  EXPECT_NE(a->find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "x"), cx);
   EXPECT_TRUE(cx->test_flag(VYR_SECTION::FLAG_VISITED));
   EXPECT_EQ(clone, static_cast<VYR_SECTION*>(a->clone_opt_target(&kit)));
   delete clone;
   // Update: a same-named destination section is updated, a new one is cloned in.
   TOP_SECTION src(m_mgr.get());
-  src.create_subsection(sec(13), "x");
-  src.create_subsection(sec(13), "y");
-  src.create_subsection(sec(15), "z");
+  src.create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "x");
+  src.create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "y");
+  src.create_subsection(MRV_SECTION_TYPE_TIMING_DEFAULTS, "z");
   TOP_SECTION dest(m_mgr.get());
-  VYR_SECTION* dx = dest.create_subsection(sec(13), "X");
+  VYR_SECTION* dx = dest.create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "X");
   dx->clear_flag(VYR_SECTION::FLAG_VISITED);
   VYR_CLONE_TOOLKIT kit2;
   src.update_to(&kit2, &dest);
-  EXPECT_EQ(dx, dest.find_section(sec(13), "x"));
+  EXPECT_EQ(dx, dest.find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "x"));
   EXPECT_TRUE(dx->test_flag(VYR_SECTION::FLAG_VISITED));
-  EXPECT_NE(nullptr, dest.find_section(sec(13), "y"));
-  EXPECT_NE(nullptr, dest.find_section(sec(15), "z"));
+  EXPECT_NE(nullptr, dest.find_section(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "y"));
+  EXPECT_NE(nullptr, dest.find_section(MRV_SECTION_TYPE_TIMING_DEFAULTS, "z"));
   EXPECT_EQ(nullptr, dest.get_parent());
   // A destination without parent gets a clone of the source's parent.
   TOP_SECTION orphan(m_mgr.get());
-  VYR_SECTION* leaf = m_top->create_subsection(sec(37), "leaf");
+  VYR_SECTION* leaf = m_top->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "leaf");
   VYR_CLONE_TOOLKIT kit3;
   leaf->update_to(&kit3, &orphan);
   ASSERT_NE(nullptr, orphan.get_parent());
@@ -359,7 +387,7 @@ TEST_F(Sections, CloneCopiesTheTreeIntoTheRingAndUpdateMergesByName) {
 }
 
 TEST_F(Sections, DebugDumpShowsHeaderCollectionsAndContainer) {
-  VYR_SECTION* a = m_top->create_subsection(sec(12), "a");
+  VYR_SECTION* a = m_top->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "a");
   (void)a;
   std::ostringstream out;
   m_top->debug_dump(out);
@@ -378,7 +406,8 @@ TEST_F(Sections, DebugDumpShowsHeaderCollectionsAndContainer) {
 
 namespace {
 struct TEST_NAME {
-  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr) : target(mgr, sec(37), "name"), root_pt(mgr), pt(mgr) {}
+  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr)
+      : target(mgr, MRV_SECTION_TYPE_INSTANCE_OPTIONS, "name"), root_pt(mgr), pt(mgr) {}
   TOP_SECTION target;
   VYR_ASSIGNMENT_TARGET root_pt, pt;
   VYR_INSTANCE_NAME* as_name() { return reinterpret_cast<VYR_INSTANCE_NAME*>(this); }
@@ -415,7 +444,7 @@ TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) 
   // A location request on a top section of type 25: the path is relative to the root.
   std::string pin = "PIN_A1", pin2 = "PIN_B2";
   VYR_CREATE_LOC_ASGN_INFO loc;
-  loc.m_mrv_variable_type = var(156);
+  loc.m_mrv_variable_type = MRV_VARIABLE_TYPE_PIN_SITE;
   loc.m_value = &pin;
   loc.m_target_iname = name.as_name();
   VYR_ASSIGNMENT* l = m_top->create_assignment(&loc);
@@ -434,4 +463,28 @@ TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) 
   EXPECT_INTERNAL_ERROR(m_top->create_assignment(&empty), "asgn_info->m_value != 0");
   EXPECT_INTERNAL_ERROR(m_top->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
   m_top->destroy_all_assignments();
+}
+
+// Sections of instances on two threads rename and look up apart; the rename count they
+// share is the only common state (run under ThreadSanitizer to see a race).
+TEST(SectionRenames, CollectionsOnTwoThreadsRenameAndFindTheirOwnSections) {
+  auto work = [](const char* prefix, int* found) {
+    VYR_SECTION_COL col(sec(12));
+    std::vector<VYR_SECTION*> own;
+    for (int i = 0; i < 4; ++i) {
+      own.push_back(new VYR_SECTION(sec(12), (prefix + std::to_string(i)).c_str(), nullptr));
+      col.push_back(own.back());
+    }
+    for (int round = 0; round < 500; ++round) {
+      std::string name = prefix + std::to_string(round % 4) + "_" + std::to_string(round);
+      own[round % 4]->set_name(name.c_str());
+      *found += col.find_section(name) == own[round % 4];
+    }
+  };
+  int found_a = 0, found_b = 0;
+  std::thread a(work, "a", &found_a), b(work, "b", &found_b);
+  a.join();
+  b.join();
+  EXPECT_EQ(500, found_a);
+  EXPECT_EQ(500, found_b);
 }

@@ -27,16 +27,22 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   VYR_TEMP_DIR dir;
   {
     // Options are not stored by this test: the sections carry assignments only.
-    VYR_SECTION* chip = m_top->create_subsection(sec(24), "Chip");
-    VYR_SECTION* sub = chip->create_subsection(sec(12), "opts");
+    VYR_SECTION* chip = m_top->create_subsection(MRV_SECTION_TYPE_CHIP, "Chip");
+    VYR_SECTION* sub = chip->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "opts");
     m_top->create_assignment(nullptr, nullptr, "", "top|u", var(10), nullptr, "high", nullptr);
+    // Made by the container alone: no section.
+    m_top->create_assignment(nullptr, nullptr, nullptr, "", "top|a", var(10), nullptr, "low",
+                             nullptr, nullptr);
     sub->create_assignment(nullptr, nullptr, "", "", var(80), nullptr, "full", nullptr);
     VYR_CLOCK_COL* clocks = new VYR_CLOCK_COL();
     VYR_SECTION* clk = clocks->create_clock("clk", m_top.get());
-    clk->create_assignment(nullptr, nullptr, "", "", var(197), nullptr, "10 ns", nullptr);
+    clk->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_PERIOD, nullptr,
+                           "10 ns", nullptr);
     VYR_SECTION* div = clocks->create_clock("div", m_top.get());
-    div->create_assignment(nullptr, nullptr, "", "", var(202), nullptr, "clk", nullptr);
-    div->create_assignment(nullptr, nullptr, "", "", var(205), nullptr, "2", nullptr);
+    div->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_BASE, nullptr, "clk",
+                           nullptr);
+    div->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_CLOCK_DIVIDE, nullptr, "2",
+                           nullptr);
     g_clocks = clocks;
     VYR_SECTION* root = m_top.get();
     VLT_ARCHIVE archive(dir.file("db").c_str());
@@ -53,19 +59,27 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   ASSERT_NE(nullptr, tree.top);
   ASSERT_NE(nullptr, tree.clocks);
   VYR_SECTION* top = tree.top;
-  EXPECT_EQ(sec(25), top->get_section_type());
+  EXPECT_EQ(MRV_SECTION_TYPE_COMPILE_INSTANCE, top->get_section_type());
   EXPECT_EQ("top", top->get_name());
-  VYR_SECTION* chip = top->find_section(sec(24), "chip");
+  VYR_SECTION* chip = top->find_section(MRV_SECTION_TYPE_CHIP, "chip");
   ASSERT_NE(nullptr, chip);
   EXPECT_EQ(top, chip->get_parent());
-  VYR_SECTION* sub = chip->find_section(sec(12), "OPTS");
+  VYR_SECTION* sub = chip->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS, "OPTS");
   ASSERT_NE(nullptr, sub);
   EXPECT_EQ(chip, sub->get_parent());
-  ASSERT_EQ(1u, top->container().size());
-  VYR_ASSIGNMENT* a = *top->begin_assignment();
+  ASSERT_EQ(2u, top->container().size());
+  VYR_ASSIGNMENT* w = *top->begin_assignment();
+  VYR_ASSIGNMENT* a = *++top->begin_assignment();
   EXPECT_EQ(top, a->get_section());
   EXPECT_EQ("top|u", target_of(a));
   EXPECT_EQ("high", value_of(a));
+  // The read container still re-sorts the assignment without section on an argument change.
+  EXPECT_EQ(nullptr, w->get_section());
+  w->add_argument(static_cast<MRV_ARGUMENT_TYPE_ENUM>(4), "r");
+  EXPECT_EQ(a, top->container().find_assignment(var(10)));
+  EXPECT_EQ(w, *++top->begin_assignment());
+  top->container().remove_assignment(w);
+  delete w;
   EXPECT_EQ(sub, (*sub->begin_assignment())->get_section());
   // The ring came back: every section once, with the clocks in it.
   std::vector<VYR_SECTION*> r = ring(top);
@@ -73,7 +87,7 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   for (VYR_SECTION* s : r) EXPECT_EQ(s, s->get_next_section()->get_prev_section());
   ASSERT_EQ(2u, tree.clocks->size());
   VYR_SECTION* div = *tree.clocks->find_clock("div");
-  EXPECT_EQ(sec(10), div->get_section_type());
+  EXPECT_EQ(MRV_SECTION_TYPE_CLOCK, div->get_section_type());
   EXPECT_EQ(nullptr, div->get_parent());
   BIG_TIME p;
   ASSERT_TRUE(vyr_get_tmax_for(div, tree.clocks, &p, true));
@@ -83,7 +97,7 @@ TEST_F(SectionStore, TreeWithSubsectionsAssignmentsAndClocksRoundTrips) {
   ASSERT_NE(nullptr, mgr);
   for (VYR_SECTION* s : r) EXPECT_EQ(mgr, s->get_asgn_info_mgr());
   // New subsections and lookups work on the read tree.
-  EXPECT_EQ(sub, chip->create_subsection(sec(12), "opts"));
+  EXPECT_EQ(sub, chip->create_subsection(MRV_SECTION_TYPE_OPTION_DEFAULTS, "opts"));
   delete tree.clocks;
   delete top;
   delete mgr;

@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "lodeasgn/lodeasgn.h"
 #include "pyr_notes/pyr_notes.h"
+
+// Table numbers as the tables' types, for rows that have no name of their own.
+inline MRV_VARIABLE_TYPE_ENUM var(int n) { return static_cast<MRV_VARIABLE_TYPE_ENUM>(n); }
+inline MRV_SECTION_TYPE_ENUM sec(int n) { return static_cast<MRV_SECTION_TYPE_ENUM>(n); }
+inline MRV_ARGUMENT_TYPE_ENUM arg(int n) { return static_cast<MRV_ARGUMENT_TYPE_ENUM>(n); }
 
 // Installs the throwing internal-error handler for its lifetime.
 class VYR_THROWING_HANDLER_SCOPE {

@@ -1,0 +1,36 @@
+// Shared by the bench programs that print a closing line after their runs.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+inline double vyr_bench_median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+inline const char* vyr_bench_verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// Runs the registered benchmarks; false for unknown arguments.
+inline bool vyr_bench_run(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
+}
+
+// The closing line of a bench: the targets it meets, or the ones it misses.
+inline void bench_print_targets(const std::vector<std::string>& missed, const std::string& met) {
+  if (missed.empty()) {
+    std::printf("targets met: %s\n", met.c_str());
+    return;
+  }
+  std::printf("targets missed:");
+  for (const std::string& m : missed) std::printf(" [%s]", m.c_str());
+  std::printf("\n");
+}

@@ -1,0 +1,311 @@
+// Action-point instances: the root object of one hierarchy database (a section that owns
+// the name vector, the two tree ids, the source components, clocks and the type database,
+// and a hidden body with the name service and the record caches), the key of the body's
+// entity maps, and the compile, simulation and software-build instances.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "lodeasgn/lodeasgn.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_clock_sys.h"
+#include "vyr_export.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_mem_sys.h"
+#include "vyr_section_sys.h"
+#include "vyr_type_sys.h"
+#include "vyr_vlt_sys.h"
+#include "zrk_hash.h"
+
+class VYR_ACTION_PT_INSTANCE_IMPL;
+class VYR_NAME_SERVICE;
+class VYR_AP_INST_NAME_SERVICE;
+class VYR_NAME_MGR;
+class VYR_SOURCE_COMPONENT_COL;
+class VYR_COMPONENT_SCHEMA;
+class VYR_NAME_INFO_MGR;
+class VYR_ISCHEMA_MGR;
+class VYR_ASGN_INFO_MGR;
+class NUJ_DB_ENTRIES;
+class MSG_POST;
+class MSG_LOCATION_SCHEMA;
+class MEM_SEGMENT;
+
+// Selects the data word of set_data.
+enum VYR_AP_INST_DATA : uint32_t { VYR_AP_INST_TREE_ID = 1, VYR_AP_INST_ROOTED_AT_ID = 2 };
+
+// Selects a digest table: 1 post-map, 2 post-fit; any other value is an internal error.
+enum VYR_PARTITION_STAGE : uint32_t { VYR_PARTITION_POST_MAP = 1, VYR_PARTITION_POST_FIT = 2 };
+
+// Partition name to digest text.
+typedef ZRK_HASH<std::string, std::string, ZRK_STL_STRING_OPS> VYR_PARTITION_MD5_TABLE;
+// Old name id to new name id.
+typedef ZRK_HASH_LITE<uint32_t, uint32_t> VYR_NAME_ID_MAP;
+
+// ---------------------------------------------------------------------------------------
+// Key of the entity maps: (entity name, library name)
+
+class VYR_EXPORT VYR_ENTITY_LIBRARY_PAIR {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_ENTITY_LIBRARY_PAIR> s_thunk;
+
+  VYR_ENTITY_LIBRARY_PAIR() = default;
+  VYR_ENTITY_LIBRARY_PAIR(const std::string& entity, const char* library)
+      : m_entity(entity), m_lib(library ? library : "") {}
+  VYR_ENTITY_LIBRARY_PAIR(const std::string& entity, const std::string& library)
+      : m_entity(entity), m_lib(library) {}
+  VYR_ENTITY_LIBRARY_PAIR(const VYR_ENTITY_LIBRARY_PAIR& other) = default;
+  VYR_ENTITY_LIBRARY_PAIR& operator=(const VYR_ENTITY_LIBRARY_PAIR& other) = default;
+
+  // Stored form: "m_entity", "m_lib".
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
+  const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
+  bool is_auto_match_vlt_xfr(const VYR_ENTITY_LIBRARY_PAIR* other, VLT_MATCH_DATA* data) const;
+
+  std::string m_entity;
+  std::string m_lib;
+};
+
+// Hash h ^= (h << 5) + (h >> 2) + c over the entity's then the library's signed bytes; less
+// by unsigned bytes of the entity, then of the library; equal when both strings are.
+struct VYR_EXPORT VYR_ENTITY_LIBRARY_STRING_OPS {
+  static uint32_t hash(const VYR_ENTITY_LIBRARY_PAIR& key);
+  static bool equal(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b);
+  size_t operator()(const VYR_ENTITY_LIBRARY_PAIR& key) const { return hash(key); }
+  bool operator()(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b) const;
+};
+
+struct VYR_EXPORT VYR_LIBRARY_ENTITY_STRING_EQ {
+  bool operator()(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b) const {
+    return VYR_ENTITY_LIBRARY_STRING_OPS::equal(a, b);
+  }
+};
+
+// The same with ASCII letters folded to lower case.
+struct VYR_EXPORT VYR_LIBRARY_ENTITY_STRING_CI_OPS {
+  static uint32_t hash(const VYR_ENTITY_LIBRARY_PAIR& key);
+  static bool equal(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b);
+  size_t operator()(const VYR_ENTITY_LIBRARY_PAIR& key) const { return hash(key); }
+  bool operator()(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b) const;
+};
+
+// ---------------------------------------------------------------------------------------
+// Instance
+
+class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_ABSTRACT_CLASS_THUNK<VYR_ACTION_PT_INSTANCE> s_thunk;
+
+  VYR_ACTION_PT_INSTANCE(const VYR_ACTION_PT_INSTANCE&) = delete;
+  VYR_ACTION_PT_INSTANCE& operator=(const VYR_ACTION_PT_INSTANCE&) = delete;
+
+  // Slots of the section.
+  ~VYR_ACTION_PT_INSTANCE() override;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void debug_dump(std::ostream& out) const override;
+  VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT* toolkit) override = 0;
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+
+  // Slots of the instance.
+  virtual bool is_auto_match_vlt_xfr(const VYR_ACTION_PT_INSTANCE* other,
+                                     VLT_MATCH_DATA* data) const;
+  // The default segment; the name is not used.
+  virtual MEM_SEGMENT* create_segment(const std::string& name);
+  // Always false.
+  virtual bool remove_segment(MEM_SEGMENT* segment);
+  virtual bool dbb_complete_successfully() const { return m_cmp_or_sim_complete; }
+  virtual void set_completion(bool complete) { m_cmp_or_sim_complete = complete; }
+  virtual void set_trees_null();
+  virtual void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const = 0;
+
+  // Names and trees. The effective service is the adopted one when set, else the body's.
+  VYR_INAME_VEC* get_name_vector() { return &m_name_vector; }
+  VYR_NAME_SERVICE* get_name_service() const;
+  // Root name, the path to the rooted-at name and the two tree ids.
+  void initialize_name_vector(const std::string& hpath_to_root);
+  VYR_INSTANCE_NAME* get_action_pt_tree() { return get_m_action_pt_tree(); }
+  const VYR_INSTANCE_NAME* get_action_pt_tree() const { return get_m_action_pt_tree(); }
+  VYR_INSTANCE_NAME* get_rooted_at() { return get_m_rooted_at(); }
+  const VYR_INSTANCE_NAME* get_rooted_at() const { return get_m_rooted_at(); }
+  void set_data(VYR_AP_INST_DATA which, uint32_t value);
+  // Tree operations then resolve ids through the other instance's service.
+  void adopt_action_pt_tree(VYR_ACTION_PT_INSTANCE* other);
+  VYR_INSTANCE_NAME* get_instance_name(const std::string& hpath);
+  VYR_INSTANCE_NAME* get_instance_name(const std::string& hpath, bool option, bool verify,
+                                       std::string* hpath_out);
+  void delete_tree_from_mgr();
+
+  // Accessors and completion.
+  VYR_SOURCE_COMPONENT_COL* get_source_components() const { return m_source_comps; }
+  VYR_CLOCK_COL* get_clocks() { return &m_clocks; }
+  VYR_TYPE_DB* get_type_db() const { return m_type_db; }
+  // Replaces the type database by an empty one.
+  void create_type_db();
+  const std::string& get_user_name() const { return m_user_name; }
+  const std::string& get_variation_name() const { return m_variation_name; }
+  bool complete_successfully() const { return m_cmp_or_sim_complete; }
+  // Target pointers of the topmost name's options with an empty target text.
+  void begin_establish_target_pointers();
+  void end_establish_target_pointers();
+
+  // Forwarded to the body.
+  void remap_name_ids(const VYR_NAME_ID_MAP* old_to_new);
+  bool get_partition_md5(VYR_PARTITION_STAGE stage, const char* partition,
+                         std::string* digest) const;
+  // A partition that has a digest at that stage keeps it.
+  void set_partition_md5(VYR_PARTITION_STAGE stage, const char* partition,
+                         const std::string& digest);
+  void remove_partition_md5(VYR_PARTITION_STAGE stage, const char* partition);
+  void clear_partition_md5(VYR_PARTITION_STAGE stage);
+  VYR_PARTITION_MD5_TABLE* get_raw_partition_md5(VYR_PARTITION_STAGE stage);
+  uint32_t add_component_schema(VYR_COMPONENT_SCHEMA* schema);
+  VYR_COMPONENT_SCHEMA* get_component_schema(uint32_t id) const;
+  void clear_component_schemas();
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
+
+ protected:
+  friend class VYR_ACTION_PT_INSTANCE_IMPL;
+  friend class VYR_NAME_SERVICE;
+  friend class VYR_AP_INST_NAME_SERVICE;
+  friend class VYR_NAME_MGR;
+
+  // For reading: empty vector, no body.
+  VYR_ACTION_PT_INSTANCE();
+  // The path to the root is not used here (initialize_name_vector builds the tree).
+  VYR_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
+                         const std::string& variation_name, const std::string& hpath_to_root,
+                         MRV_SECTION_TYPE_ENUM type);
+
+  VYR_INSTANCE_NAME* get_m_action_pt_tree() const;
+  VYR_INSTANCE_NAME* get_m_rooted_at() const;
+  void set_m_action_pt_tree(VYR_INSTANCE_NAME* name);
+  void set_m_rooted_at(VYR_INSTANCE_NAME* name);
+  void locate_to_report_internal(MSG_POST* message, MSG_LOCATION_SCHEMA* location,
+                                 bool compile) const;
+
+  // Library of names, synonyms and record caches (body).
+  bool set_iname_library(VYR_INSTANCE_NAME* name, const char* library);
+  void get_iname_library(VYR_INSTANCE_NAME* name, std::string* library) const;
+  bool add_synonym(VYR_INSTANCE_NAME* src, VYR_INSTANCE_NAME* name);
+  bool remove_synonym(VYR_INSTANCE_NAME* src, VYR_INSTANCE_NAME* name);
+  bool has_synonyms(const VYR_INSTANCE_NAME* name) const;
+  VYR_NAME_ID_VEC* get_internal_synonyms(uint32_t id) const;
+  void set_internal_synonyms(uint32_t id, VYR_NAME_ID_VEC* ids);
+  bool get_synonyms(const VYR_INSTANCE_NAME* name, VYR_INAME_VEC* synonyms) const;
+  bool adopt_synonyms(const VYR_INSTANCE_NAME* from, VYR_INSTANCE_NAME* to);
+  VYR_NAME_INFO_MGR* get_name_info_mgr() const;
+  VYR_ISCHEMA_MGR* get_ischema_mgr() const;
+  VYR_ASGN_INFO_MGR* get_asgn_info_mgr() const;
+
+ private:
+  // Owned; null until created.
+  VYR_SOURCE_COMPONENT_COL* m_source_comps = nullptr;
+  std::string m_variation_name;
+  std::string m_user_name;
+  VYR_CLOCK_COL m_clocks;
+  // Owned.
+  VYR_TYPE_DB* m_type_db = nullptr;
+  bool m_cmp_or_sim_complete = false;
+  uint32_t m_action_pt_tree_id = 0;
+  uint32_t m_rooted_at_id = 0;
+  // Index = name id; entry 0 stays null. Owns the names.
+  VYR_INAME_VEC m_name_vector;
+  // Owned.
+  VYR_ACTION_PT_INSTANCE_IMPL* m_ap_inst_impl = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// Concrete instances
+
+// A compile (section type 25).
+class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_CMP_ACTION_PT_INSTANCE> s_thunk;
+  static constexpr MRV_SECTION_TYPE_ENUM SECTION_TYPE = MRV_SECTION_TYPE_COMPILE_INSTANCE;
+
+  VYR_CMP_ACTION_PT_INSTANCE();
+  VYR_CMP_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
+                             const std::string& variation_name, const std::string& hpath_to_root);
+
+  ~VYR_CMP_ACTION_PT_INSTANCE() override;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
+    locate_to_report_internal(message, location, true);
+  }
+  using VYR_ACTION_PT_INSTANCE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_CMP_ACTION_PT_INSTANCE* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
+};
+
+// A simulation (section type 34).
+class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_SIM_ACTION_PT_INSTANCE> s_thunk;
+  static constexpr MRV_SECTION_TYPE_ENUM SECTION_TYPE = MRV_SECTION_TYPE_SIMULATION_INSTANCE;
+
+  VYR_SIM_ACTION_PT_INSTANCE();
+  VYR_SIM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
+                             const std::string& variation_name, const std::string& hpath_to_root);
+
+  ~VYR_SIM_ACTION_PT_INSTANCE() override;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
+    locate_to_report_internal(message, location, false);
+  }
+  using VYR_ACTION_PT_INSTANCE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_SIM_ACTION_PT_INSTANCE* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  // The simulation database's entries (borrowed, not stored).
+  NUJ_DB_ENTRIES* get_sim_db_entries() const { return m_sim_db_entries; }
+  void set_sim_db_entries(NUJ_DB_ENTRIES* entries) { m_sim_db_entries = entries; }
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
+
+ private:
+  NUJ_DB_ENTRIES* m_sim_db_entries = nullptr;
+};
+
+// A software build (section type 25, as the compile).
+class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_FRM_ACTION_PT_INSTANCE> s_thunk;
+  static constexpr MRV_SECTION_TYPE_ENUM SECTION_TYPE = MRV_SECTION_TYPE_COMPILE_INSTANCE;
+
+  VYR_FRM_ACTION_PT_INSTANCE();
+  VYR_FRM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
+                             const std::string& variation_name, const std::string& hpath_to_root);
+
+  ~VYR_FRM_ACTION_PT_INSTANCE() override;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
+    locate_to_report_internal(message, location, false);
+  }
+  using VYR_ACTION_PT_INSTANCE::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_FRM_ACTION_PT_INSTANCE* other,
+                                     VLT_MATCH_DATA* data) const;
+
+  void operator<<(VYR_VLT_SEGMENT& segment);
+};

@@ -1,0 +1,303 @@
+// The process-wide name manager: it serves one action-point instance at a time (opens nest
+// under one recursive mutex, each open saving the state it replaces), maps name ids to the
+// names of that instance, creates names and schemas and chooses whose record caches an
+// operation uses. Also the relative-assignment resolution cache that a name service owns,
+// the interface for the user interface, and the current assignment-record manager.
+//
+// Locking: every open takes vyr_curr_vector_mutex (recursive) once and its close releases
+// it; only the opening thread closes; an instance's names, schemas and records are touched
+// only inside an open. save_mgr ... restore_mgr keeps the outer holds. init, uninit,
+// save_mgr and restore_mgr hold the mutex while they work, and the global manager's storage
+// is reset, never freed. The compile-instance cache mutex comes before this one;
+// vyr_name_mgr_mutex is independent.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "lodeasgn/lodeasgn.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_export.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_inst_schema_sys.h"
+#include "vyr_mem_sys.h"
+#include "vyr_name_info_sys.h"
+#include "vyr_opt_target_sys.h"
+#include "vyr_tools_sys.h"
+#include "zrk_hash.h"
+#include "zrk_object_cache.h"
+
+class VYR_ACTION_PT_INSTANCE;
+class VYR_CMP_ACTION_PT_INSTANCE;
+class VYR_SIM_ACTION_PT_INSTANCE;
+class VYR_FRM_ACTION_PT_INSTANCE;
+class VYR_SOURCE_COMPONENT;
+class VYR_COMPONENT_SCHEMA;
+class MSG_LOCATION_SCHEMA;
+class MEM_SEGMENT;
+
+// ---------------------------------------------------------------------------------------
+// Relative-assignment resolution cache
+
+// The results of one name id: single options (or none) and point-to-point lists, each
+// with a resolved bit and a has-result bit per variable type.
+class VYR_EXPORT VYR_ASGN_RESOLUTION_ENTRY {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::unordered_map<
+      MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*, std::hash<MRV_VARIABLE_TYPE_ENUM>,
+      std::equal_to<MRV_VARIABLE_TYPE_ENUM>,
+      VYR_STL_ALLOCATOR<std::pair<const MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*>>>
+      PT_TO_PT_MAP;
+
+  VYR_ASGN_RESOLUTION_ENTRY() = default;
+  // Frees the option lists.
+  ~VYR_ASGN_RESOLUTION_ENTRY();
+  VYR_ASGN_RESOLUTION_ENTRY(const VYR_ASGN_RESOLUTION_ENTRY&) = delete;
+  VYR_ASGN_RESOLUTION_ENTRY& operator=(const VYR_ASGN_RESOLUTION_ENTRY&) = delete;
+
+  // The stored list, null when the has-list bit is clear.
+  VYR_OPTION_LIST* find_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type) const;
+  // A copy of a non-empty list; an empty one is stored as null.
+  void store_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type, const VYR_OPTION_LIST* options);
+
+  VYR_VARIABLE_BITSET m_single_resolved;
+  VYR_VARIABLE_BITSET m_single_has_option;
+  VYR_OPTION_VEC m_single_options;
+  VYR_VARIABLE_BITSET m_pt_to_pt_resolved;
+  VYR_VARIABLE_BITSET m_pt_to_pt_has_list;
+  PT_TO_PT_MAP m_pt_to_pt_resolved_options;
+};
+
+class VYR_EXPORT VYR_ASGN_RESOLUTION_CACHE {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::map<uint32_t, VYR_ASGN_RESOLUTION_ENTRY*, std::less<uint32_t>,
+                   VYR_STL_ALLOCATOR<std::pair<const uint32_t, VYR_ASGN_RESOLUTION_ENTRY*>>>
+      ENTRY_MAP;
+
+  VYR_ASGN_RESOLUTION_CACHE() = default;
+  // Prints the hit line when any query was counted, then frees the entries.
+  ~VYR_ASGN_RESOLUTION_CACHE();
+  VYR_ASGN_RESOLUTION_CACHE(const VYR_ASGN_RESOLUTION_CACHE&) = delete;
+  VYR_ASGN_RESOLUTION_CACHE& operator=(const VYR_ASGN_RESOLUTION_CACHE&) = delete;
+
+  // found: whether an outcome is stored; the option, or null for "none applies".
+  VYR_OPTION* read_cache(uint32_t id, MRV_VARIABLE_TYPE_ENUM type, bool* found);
+  void write_cache(uint32_t id, MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION* option);
+  VYR_OPTION_LIST* read_pt_to_pt_cache(uint32_t id, MRV_VARIABLE_TYPE_ENUM type, bool* found);
+  void write_pt_to_pt_cache(uint32_t id, MRV_VARIABLE_TYPE_ENUM type,
+                            const VYR_OPTION_LIST* options);
+  // Every entry goes; the counters stay.
+  void clear();
+
+ private:
+  ENTRY_MAP m_cache;
+  uint32_t m_s_queries = 0;
+  uint32_t m_s_hits = 0;
+  uint32_t m_m_queries = 0;
+  uint32_t m_m_hits = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Name manager
+
+// The state one open replaced.
+struct VYR_EXPORT VYR_NAME_MGR_STACK_FRAME {
+  VYR_MEM_OPERATORS
+  VYR_INAME_VEC* curr_vector = nullptr;
+  VYR_INAME_VEC* open_vector = nullptr;
+  uint32_t state = 0;
+  VYR_CMP_ACTION_PT_INSTANCE* cap_inst = nullptr;
+  // The effective show-entity value when the frame was pushed.
+  bool show_entity = true;
+  // The thread of the open; only it closes.
+  std::thread::id thread;
+};
+
+class VYR_EXPORT VYR_NAME_MGR {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::list<VYR_ACTION_PT_INSTANCE*, VYR_STL_ALLOCATOR<VYR_ACTION_PT_INSTANCE*>>
+      CONTEXT_STACK;
+  typedef std::list<VYR_NAME_MGR_STACK_FRAME*, VYR_STL_ALLOCATOR<VYR_NAME_MGR_STACK_FRAME*>>
+      FRAME_STACK;
+  typedef ZRK_HASH_LITE<uint32_t, uint32_t> ID_MAP;
+
+  // Renumbering service (built at load).
+  static bool renumber_name_ids;
+  static uint32_t tmp_name_id_counter;
+  static ID_MAP global_id_to_local_id_map;
+
+  // Life cycle.
+  static void init();
+  static void init(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  static void init(VYR_SIM_ACTION_PT_INSTANCE* inst);
+  static void init(VYR_FRM_ACTION_PT_INSTANCE* inst);
+  static void uninit();
+  static bool is_initialized();
+  static VYR_NAME_MGR* save_mgr();
+  static void restore_mgr(VYR_NAME_MGR* saved);
+  static void destroy_name_mgr(VYR_NAME_MGR* mgr);
+
+  // Opening and closing.
+  void open_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  void close_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  void close_cap_inst_for_delete(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  void open_ap_inst(VYR_ACTION_PT_INSTANCE* inst);
+  void close_ap_inst();
+  void replace_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* old_inst, VYR_CMP_ACTION_PT_INSTANCE* new_inst);
+  VYR_CMP_ACTION_PT_INSTANCE* get_cap_inst() const { return m_cap_inst; }
+  void lock_curr_vector();
+  void unlock_curr_vector();
+  static void lock_name_mgr();
+  static void unlock_name_mgr();
+  void open_asgn_context(VYR_ACTION_PT_INSTANCE* inst);
+  void close_asgn_context(VYR_ACTION_PT_INSTANCE* inst);
+
+  // Ids.
+  static VYR_INSTANCE_NAME* get_iname(uint32_t id);
+  static uint32_t get_iname_id(const VYR_INSTANCE_NAME* name);
+  bool is_legal_id(uint32_t id) const;
+  uint32_t get_next_iname_id() const;
+  static bool destroy_iname(uint32_t id);
+  static uint32_t get_normalized_vyr_name_id(uint32_t id);
+  static void reset_id_map();
+
+  // Schemas.
+  static VYR_PORT_INSTANCE_SCHEMA* create_port_inst_schema(const std::string& name,
+                                                           VYR_COMPONENT_SCHEMA* parent,
+                                                           MSG_LOCATION_SCHEMA* location);
+  static VYR_COMP_INSTANCE_SCHEMA* create_comp_inst_schema(const std::string& name,
+                                                           VYR_COMPONENT_SCHEMA* parent,
+                                                           VYR_SOURCE_COMPONENT* component,
+                                                           MSG_LOCATION_SCHEMA* location);
+  static VYR_GROUP_INSTANCE_SCHEMA* create_group_inst_schema(const std::string& name,
+                                                             VYR_COMPONENT_SCHEMA* parent,
+                                                             VYR_SOURCE_COMPONENT* component,
+                                                             VYR_GROUP_INSTANCE_SCHEMA::TYPE type,
+                                                             MSG_LOCATION_SCHEMA* location);
+  // unregister_ischema on the global manager.
+  static void destroy_inst_schema(VYR_INSTANCE_SCHEMA* schema);
+  void swap_ischema(VYR_INSTANCE_NAME* a, VYR_INSTANCE_NAME* b);
+  static VYR_SOURCE_COMPONENT* get_source_component(uint32_t id);
+  static uint32_t get_source_component_id(const VYR_SOURCE_COMPONENT* component);
+
+  // Forwards to the open instance.
+  static bool set_iname_library(VYR_INSTANCE_NAME* name, const char* library);
+  static void get_iname_library(VYR_INSTANCE_NAME* name, std::string* library);
+  void enable_asgn_cache();
+  void disable_asgn_cache();
+  VYR_ASGN_RESOLUTION_CACHE* get_asgn_cache() const;
+  // The instance given, else by the fallback order; null when none qualifies.
+  VYR_NAME_INFO_MGR* get_name_info_mgr(VYR_ACTION_PT_INSTANCE* inst) const;
+  VYR_ISCHEMA_MGR* get_ischema_mgr(VYR_ACTION_PT_INSTANCE* inst) const;
+  VYR_ASGN_INFO_MGR* get_asgn_info_mgr(VYR_ACTION_PT_INSTANCE* inst) const;
+
+ private:
+  friend class VYR_COMPONENT_SCHEMA;
+  friend class VYR_ASGN_INFO_UTIL;
+
+  VYR_NAME_MGR();
+  explicit VYR_NAME_MGR(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  // Simulation and software-build instances: the vector becomes current, nothing opens.
+  explicit VYR_NAME_MGR(VYR_ACTION_PT_INSTANCE* inst);
+  ~VYR_NAME_MGR();
+  VYR_NAME_MGR(const VYR_NAME_MGR&) = delete;
+  VYR_NAME_MGR& operator=(const VYR_NAME_MGR&) = delete;
+
+  void copy_to(VYR_NAME_MGR* dst) const;
+  void stack_push_front();
+  void stack_pop_front();
+  void assign_id(VYR_INSTANCE_NAME* name, uint32_t id);
+  void update_name_vector(VYR_INSTANCE_NAME* name) { assign_id(name, 0); }
+  // Erases the schema from the instance-schema cache.
+  void unregister_ischema(VYR_INSTANCE_SCHEMA* schema);
+
+  // Name creation; the segments are not used.
+  static VYR_INSTANCE_NAME* create_norm_iname(MEM_SEGMENT* segment);
+  static VYR_INSTANCE_NAME* create_norm_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* parent,
+                                              VYR_INSTANCE_SCHEMA* schema,
+                                              VYR_INSTANCE_NAME_FLAG flags);
+  static VYR_INSTANCE_NAME* create_group_iname(MEM_SEGMENT* segment);
+  static VYR_INSTANCE_NAME* create_group_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* parent,
+                                               VYR_INSTANCE_SCHEMA* schema,
+                                               VYR_INSTANCE_NAME_FLAG flags);
+  static VYR_INSTANCE_NAME* create_group_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* parent,
+                                               VYR_INSTANCE_SCHEMA* schema,
+                                               VYR_INSTANCE_NAME_FLAG flags, uint32_t id);
+  static VYR_INSTANCE_NAME* create_member_iname(MEM_SEGMENT* segment);
+  static VYR_INSTANCE_NAME* create_member_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* group,
+                                                VYR_INSTANCE_SCHEMA* schema,
+                                                VYR_INSTANCE_NAME_FLAG flags);
+  static VYR_INSTANCE_NAME* create_action_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* parent);
+  static VYR_INSTANCE_NAME* create_iname(MEM_SEGMENT* segment, VYR_INAME_TYPE kind,
+                                         VYR_INSTANCE_NAME* parent, VYR_INSTANCE_SCHEMA* schema,
+                                         VYR_INSTANCE_NAME_FLAG flags, uint32_t id);
+  static bool recreate_as_group_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* name,
+                                      VYR_INSTANCE_NAME_FLAG flags,
+                                      VYR_GROUP_INSTANCE_NAME** group);
+
+  // Synonyms of the open compile instance.
+  bool add_synonym(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* synonym);
+  bool remove_synonym(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* synonym);
+  bool has_synonyms(const VYR_INSTANCE_NAME* name) const;
+  bool get_synonyms(const VYR_INSTANCE_NAME* name, VYR_INAME_VEC* synonyms) const;
+  bool adopt_synonyms(const VYR_INSTANCE_NAME* from, VYR_INSTANCE_NAME* to);
+  VYR_NAME_ID_VEC* get_internal_synonyms(uint32_t id) const;
+  void set_internal_synonyms(uint32_t id, VYR_NAME_ID_VEC* ids);
+
+  VYR_INAME_VEC* m_curr_vector = nullptr;
+  uint32_t m_next_id = 1;
+  VYR_INAME_VEC* m_open_vector = nullptr;
+  uint32_t m_state = 0;
+  VYR_ACTION_PT_INSTANCE* m_asgn_context = nullptr;
+  CONTEXT_STACK m_asgn_context_stack;
+  VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
+  uint32_t m_cap_inst_counter = 0;
+  FRAME_STACK m_stack;
+};
+
+// The global manager, null when not initialised.
+VYR_EXPORT VYR_NAME_MGR* vyr_get_current_name_mgr();
+
+// The record manager of the assignment context, else the open compile instance, else the
+// simulation instance.
+class VYR_EXPORT VYR_ASGN_INFO_UTIL {
+ public:
+  static VYR_ASGN_INFO_MGR* get_current_asgn_info_mgr();
+};
+
+// ---------------------------------------------------------------------------------------
+// Interface for the user interface
+
+class VYR_EXPORT VYR_UI_NAME_MGR {
+ public:
+  virtual void open_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst) = 0;
+  virtual void close_cap_inst() = 0;
+  virtual VYR_CMP_ACTION_PT_INSTANCE* get_cap_inst() = 0;
+  virtual bool is_initialized() = 0;
+  virtual void init() = 0;
+  virtual void uninit() = 0;
+
+ protected:
+  ~VYR_UI_NAME_MGR() = default;
+};
+
+class VYR_EXPORT VYR_UI_NAME_MGR_IMPL : public VYR_UI_NAME_MGR {
+ public:
+  void open_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst) override;
+  void close_cap_inst() override;
+  VYR_CMP_ACTION_PT_INSTANCE* get_cap_inst() override;
+  bool is_initialized() override;
+  void init() override;
+  void uninit() override;
+  virtual ~VYR_UI_NAME_MGR_IMPL();
+};
+
+// A function-local static, built on the first call.
+VYR_EXPORT VYR_UI_NAME_MGR* vyr_get_ui_name_mgr();

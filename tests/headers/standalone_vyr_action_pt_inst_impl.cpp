@@ -1,0 +1,2 @@
+// Compiles the header on its own.
+#include "vyr_action_pt_inst_impl.h"
