@@ -119,13 +119,13 @@ typedef BENCH_ROOT_OF<BENCH_PNODE> BENCH_PROOT;
 VLT_CLASS_THUNK<BENCH_NODE> BENCH_NODE::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_NODE, 0xBE7C0001, 1));
 template <>
 VLT_CLASS_THUNK<BENCH_ROOT> BENCH_ROOT::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_ROOT, 0xBE7C0002, 2));
-VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> BENCH_PBASE::s_thunk(
-    VYR_VLT_ABSTRACT_RECORD(BENCH_PBASE, BENCH_PBASE, 0xBE7C0003, 3));
-VLT_CLASS_THUNK<BENCH_PNODE> BENCH_PNODE::s_thunk(
-    VYR_VLT_POLY_RECORD(BENCH_PNODE, BENCH_PBASE, 0xBE7C0004, 4));
+VLT_ABSTRACT_CLASS_THUNK<BENCH_PBASE> BENCH_PBASE::s_thunk(VYR_VLT_ABSTRACT_RECORD(BENCH_PBASE,
+                                                                                   BENCH_PBASE,
+                                                                                   0xBE7C0003, 3));
+VLT_CLASS_THUNK<BENCH_PNODE> BENCH_PNODE::s_thunk(VYR_VLT_POLY_RECORD(BENCH_PNODE, BENCH_PBASE,
+                                                                      0xBE7C0004, 4));
 template <>
-VLT_CLASS_THUNK<BENCH_PROOT> BENCH_PROOT::s_thunk(
-    VYR_VLT_PLAIN_RECORD(BENCH_PROOT, 0xBE7C0005, 5));
+VLT_CLASS_THUNK<BENCH_PROOT> BENCH_PROOT::s_thunk(VYR_VLT_PLAIN_RECORD(BENCH_PROOT, 0xBE7C0005, 5));
 
 // The shape of the graph: for record i, m_next is record i+1 (a ring) and m_other a random
 // record or none.
@@ -459,8 +459,10 @@ void print_targets() {
 
 }  // namespace
 
-BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(250000)->Arg(1000000)->Arg(4000000)->Iterations(3)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_SavePoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPoly)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 

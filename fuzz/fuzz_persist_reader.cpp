@@ -18,7 +18,8 @@ void read_as(const std::vector<unsigned char>& image) {
   options.verify_checksum = false;
   ROOT* root = nullptr;
   try {
-    vlt_read_ptr_from_buffer(image.data(), image.size(), vyr_xfr_root_ptr<ROOT, 149>, root, options);
+    vlt_read_ptr_from_buffer(image.data(), image.size(), vyr_xfr_root_ptr<ROOT, 149>, root,
+                             options);
   } catch (const VLT_DATABASE_EXCEPTION&) {
   }
   delete root;

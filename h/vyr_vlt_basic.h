@@ -31,10 +31,10 @@ void* vyr_thunk_create_basic_array(const VLT_THUNK_INFO* record, size_t count,
 // reference (VYR_VLT_POINTER_RECORD) or an owning reference (VYR_VLT_OWNING_POINTER_RECORD:
 // whatever holds the pointer frees the object), as in
 // `VLT_THUNK_INFO p VYR_INIT_PRIORITY(...)(VYR_VLT_POINTER_RECORD(T, p));`.
-#define VYR_VLT_POINTER_RECORD_WITH_(T, SELF, XFR)                                              \
-  &(SELF), 0, vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<T*, 8, true>,       \
-      vyr_thunk_construct_null_ptr, nullptr,                                                    \
-      [](VLT_BASE_SEGMENT& segment, void* object) { segment.XFR(object, &T::s_thunk); },        \
+#define VYR_VLT_POINTER_RECORD_WITH_(T, SELF, XFR)                                               \
+  &(SELF), 0, vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<T*, 8, true>,         \
+      vyr_thunk_construct_null_ptr, nullptr,                                                     \
+      [](VLT_BASE_SEGMENT& segment, void* object) { segment.XFR(object, &T::s_thunk); },         \
       [](const void*) -> const VLT_THUNK_INFO* { return &(SELF); }, vyr_thunk_this_ptr_identity, \
       false, false, typeid(T*), sizeof(T*), VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE,            \
       VYR_VLT_TEMPLATE_LINE, #T "*", #T "*[]"

@@ -470,8 +470,7 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
     segment.m_rel_offset = displacement(value_ref, &it->second);
     value_xfr(it->second, segment);
     value_ref = &it->second;
-    if (static_cast<const void*>(key_slot.m_vyr_assignment) !=
-        static_cast<const void*>(it->second))
+    if (static_cast<const void*>(key_slot.m_vyr_assignment) != static_cast<const void*>(it->second))
       throw VLT_DATABASE_EXCEPTION("assignment key names another assignment");
   }
   key_slot.m_vyr_assignment = nullptr;

@@ -32,13 +32,13 @@ const VLT_THUNK_INFO* vyr_flag_word_info(const void*) {
 
 // Definition of the record of the flag word over E (ATTR: a start-up level attribute, or
 // nothing).
-#define VYR_VLT_DEFINE_FLAG_WORD(E, ATTR)                                                     \
-  template <>                                                                                 \
-  VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG<E>> VYR_GEN_ENUM_FLAG<E>::s_thunk ATTR(                   \
-      &VYR_GEN_ENUM_FLAG<E>::s_thunk, VYR_VLT_FLAG_WORD_LAYOUT, vyr_thunk_allocate,           \
-      vyr_thunk_create, vyr_thunk_create_array<VYR_GEN_ENUM_FLAG<E>, 4>,                      \
-      vyr_thunk_construct_zero32, nullptr, vyr_thunk_serialize<VYR_GEN_ENUM_FLAG<E>>,         \
-      vyr_flag_word_info<E>, vyr_thunk_this_ptr_identity, false, false,                       \
-      typeid(VYR_GEN_ENUM_FLAG<E>), sizeof(VYR_GEN_ENUM_FLAG<E>), VYR_MODULE_NAME,            \
-      VYR_VLT_FLAG_SOURCE, VYR_VLT_FLAG_WORD_LINE, "VYR_GEN_ENUM_FLAG<" #E ">",               \
+#define VYR_VLT_DEFINE_FLAG_WORD(E, ATTR)                                             \
+  template <>                                                                         \
+  VLT_CLASS_THUNK<VYR_GEN_ENUM_FLAG<E>> VYR_GEN_ENUM_FLAG<E>::s_thunk ATTR(           \
+      &VYR_GEN_ENUM_FLAG<E>::s_thunk, VYR_VLT_FLAG_WORD_LAYOUT, vyr_thunk_allocate,   \
+      vyr_thunk_create, vyr_thunk_create_array<VYR_GEN_ENUM_FLAG<E>, 4>,              \
+      vyr_thunk_construct_zero32, nullptr, vyr_thunk_serialize<VYR_GEN_ENUM_FLAG<E>>, \
+      vyr_flag_word_info<E>, vyr_thunk_this_ptr_identity, false, false,               \
+      typeid(VYR_GEN_ENUM_FLAG<E>), sizeof(VYR_GEN_ENUM_FLAG<E>), VYR_MODULE_NAME,    \
+      VYR_VLT_FLAG_SOURCE, VYR_VLT_FLAG_WORD_LINE, "VYR_GEN_ENUM_FLAG<" #E ">",       \
       "VYR_GEN_ENUM_FLAG<" #E ">[]")

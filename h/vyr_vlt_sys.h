@@ -13,9 +13,9 @@
 
 #include "lodepersist/lodepersist.h"
 #include "vyr_assert.h"
-#include "vyr_vlt_fwd.h"
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
+#include "vyr_vlt_fwd.h"
 
 // The library's segment base: its files carry the extension "vyr".
 struct VLT_VYR_SEG_BASE {

@@ -94,21 +94,21 @@ void ZRK_OBJECT_CACHE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   for (SLICE& slice : m_slices)
     if (slice.m_exists) slice.m_dirty = 1;
 }
-#define ZRK_OC_RECORD_ARGS_(X, LAYOUT, DESTRUCT)                                               \
-  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,      \
-      vyr_thunk_construct<X>, (DESTRUCT), vyr_thunk_serialize<X>,                              \
-      vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),   \
-      VYR_MODULE_NAME, VYR_VLT_TEMPLATE_SOURCE, ZRK_OC_RECORD_LINE, #X, #X "[]"
+#define ZRK_OC_RECORD_ARGS_(X, LAYOUT, DESTRUCT)                                          \
+  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>, \
+      vyr_thunk_construct<X>, (DESTRUCT), vyr_thunk_serialize<X>, vyr_thunk_info_of<X>,   \
+      vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X), VYR_MODULE_NAME,   \
+      VYR_VLT_TEMPLATE_SOURCE, ZRK_OC_RECORD_LINE, #X, #X "[]"
 
-#define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                    \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(ZRK_OC_RECORD_ARGS_(  \
-      ZRK_OBJECT_CACHE<T>, ZRK_OC_CACHE_LAYOUT, vyr_thunk_destruct_fn<ZRK_OBJECT_CACHE<T>>()));  \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                              \
-      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT, zrk_oc_slice_destruct<T>));   \
-  template <>                                                                                  \
-  VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                           \
+#define ZRK_OC_DEFINE_RECORDS_WITH(T, ATTR)                                                     \
+  template <>                                                                                   \
+  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk ATTR(ZRK_OC_RECORD_ARGS_(   \
+      ZRK_OBJECT_CACHE<T>, ZRK_OC_CACHE_LAYOUT, vyr_thunk_destruct_fn<ZRK_OBJECT_CACHE<T>>())); \
+  template <>                                                                                   \
+  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk ATTR(                               \
+      ZRK_OC_RECORD_ARGS_(ZRK_OC_SLICE<T>, ZRK_OC_SLICE_LAYOUT, zrk_oc_slice_destruct<T>));     \
+  template <>                                                                                   \
+  VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk ATTR(                                            \
       VYR_VLT_OWNING_POINTER_RECORD(T, ZRK_OC_SLICE<T>::s_item_thunk))
 
 #define ZRK_OC_NO_ATTR_

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/uio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -686,8 +686,9 @@ struct VLT_SEGMENT_STATE {
   IS_A is_a[IS_A_SLOTS] = {};
   void check_type(void* object, const VLT_THUNK_INFO* actual, const VLT_THUNK_INFO* wanted) {
     if (actual == wanted) return;
-    size_t slot = ((reinterpret_cast<uintptr_t>(actual) >> 4) ^
-                   (reinterpret_cast<uintptr_t>(wanted) >> 6)) & (IS_A_SLOTS - 1);
+    size_t slot =
+        ((reinterpret_cast<uintptr_t>(actual) >> 4) ^ (reinterpret_cast<uintptr_t>(wanted) >> 6)) &
+        (IS_A_SLOTS - 1);
     IS_A& e = is_a[slot];
     if (e.actual != actual || e.wanted != wanted)
       e = {actual, wanted, same_family(actual, wanted) && wanted->m_is_instance(object)};
@@ -1321,9 +1322,8 @@ void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char
     done += static_cast<size_t>(w);
   }
   struct stat st;
-  if (!created && (::fstat(fd, &st) != 0 ||
-                   (static_cast<uint64_t>(st.st_size) > done &&
-                    ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
+  if (!created && (::fstat(fd, &st) != 0 || (static_cast<uint64_t>(st.st_size) > done &&
+                                             ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
     give_up("cannot write", errno);
   if (::close(fd) != 0) {
     int e = errno;

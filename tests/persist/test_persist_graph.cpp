@@ -77,15 +77,18 @@ TEST(PersistGraph, ReferenceOfAnotherClassIsAReadError) {
   std::vector<unsigned char> bytes;
   ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   TOY_BRANCH* branch = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BRANCH, 149>, branch),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(),
+                                        vyr_xfr_root_ptr<TOY_BRANCH, 149>, branch),
                VLT_DATABASE_EXCEPTION);
   EXPECT_EQ(branch, nullptr);
   TOY_OTHER* other = nullptr;
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_OTHER, 149>, other),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(),
+                                        vyr_xfr_root_ptr<TOY_OTHER, 149>, other),
                VLT_DATABASE_EXCEPTION);
   // The family root accepts any of its concrete classes.
   TOY_NODE* node = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_NODE, 149>, node));
+  ASSERT_TRUE(
+      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_NODE, 149>, node));
   std::unique_ptr<TOY_NODE> owned(node);
   EXPECT_EQ(node->kind(), 1);
   EXPECT_EQ(node->m_name, "only");
@@ -164,8 +167,11 @@ TEST(PersistGraph, ASaveRemovesTheTemporariesOfKilledWritersOnly) {
   ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", graph_xfr, g.get()));
   std::vector<std::string> names = dir_entries(dir.path());
   std::sort(names.begin(), names.end());
-  std::vector<std::string> kept = {"db.vyr", "db.vyr.tmp" + live + "_3", "db.vyr.tmp" + dead,
-                                   "db.vyr.tmp" + dead + "_1x", "db.vyr.tmp" + dead + "_9",
+  std::vector<std::string> kept = {"db.vyr",
+                                   "db.vyr.tmp" + live + "_3",
+                                   "db.vyr.tmp" + dead,
+                                   "db.vyr.tmp" + dead + "_1x",
+                                   "db.vyr.tmp" + dead + "_9",
                                    "other.vyr.tmp" + dead + "_0"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(names, kept);
@@ -218,7 +224,8 @@ TEST(PersistGraph, SideSegmentsReferToLiveObjectsOfTheirArchive) {
   EXPECT_THROW(vlt_read_ptr(other, ".1slicedb", "vyr", vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
   std::vector<unsigned char> bytes = toy_read_bytes(dir.file("db/ischema.1slicedb.vyr"));
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(),
+                                        vyr_xfr_root_ptr<TOY_SLICE, 149>, foreign),
                VLT_DATABASE_EXCEPTION);
 }
 
@@ -283,7 +290,8 @@ TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
   box.m_owned.clear();
 
   TOY_BOX* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read));
+  ASSERT_TRUE(
+      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read));
   std::unique_ptr<TOY_BOX> owned(read);
   ASSERT_EQ(read->m_owned.size(), static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

@@ -94,7 +94,8 @@ TEST(PersistOwnership, OverlappingOwnershipIsAReadError) {
          g.m_nodes = {b, leaf};
        },
        "object owned twice"},
-      {"a branch owning itself", owner_cycle(1, false), "object owned by itself through its owners"},
+      {"a branch owning itself", owner_cycle(1, false),
+       "object owned by itself through its owners"},
       {"two branches owning each other", owner_cycle(2, false),
        "object owned by itself through its owners"},
       {"three branches in a ring of owners", owner_cycle(3, false),
