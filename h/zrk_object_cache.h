@@ -287,6 +287,15 @@ class ZRK_OBJECT_CACHE {
   }
 
   uint32_t slice_count() const { return uint32_t(m_slices.size()); }
+  // The object of an id in a slice held in memory, null for any other id (never loads a
+  // slice, never stops the process): the check of ids that came from a file.
+  T* find_resident(ZRK_OC_ID id) const {
+    if (id.slice_number >= m_slices.size()) return nullptr;
+    const SLICE& slice = m_slices[id.slice_number];
+    if (!slice.m_exists || !slice.m_loaded || !slice.m_items || id.slice_offset >= slice.m_size)
+      return nullptr;
+    return slice.m_items[id.slice_offset];
+  }
   const SLICE& slice(uint16_t n) const { return m_slices.at(n); }
   uint16_t slice_size() const { return m_slice_size; }
   uint16_t slices_loaded() const { return m_slices_loaded; }

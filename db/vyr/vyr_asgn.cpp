@@ -4,8 +4,9 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
-#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
+#include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 #include "vyr_vlt_containers.h"
 
@@ -694,4 +695,90 @@ VYR_ASGN_INFO_MGR* vyr_get_asgn_info_mgr() {
   VYR_ASGN_INFO_MGR* mgr = seams.current_asgn_info_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, "asgn_mgr != 0");
   return mgr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+struct GENERATED {
+  const VYR_ASSIGNMENT* a;
+  VYR_ASSIGNMENT::OPTION_LIST::const_iterator begin() const { return a->begin_generated_option(); }
+  VYR_ASSIGNMENT::OPTION_LIST::const_iterator end() const { return a->end_generated_option(); }
+};
+
+void asgn_own(VYR_ASSIGNMENT* asgn, C& checks) {
+  VYR_ASGN_INFO_MGR* mgr = asgn->get_mgr();
+  if (!mgr) C::fail("assignment without a record manager");
+  ZRK_OC_ID id = asgn->get_info_id();
+  if (!mgr->cache().find_resident(id)) C::fail("assignment record missing");
+  checks.claim(mgr, (uint32_t(id.slice_number) << 16) | id.slice_offset,
+               "assignment record shared");
+  C::check_entries(GENERATED{asgn}, "null generated option", "generated option listed twice");
+}
+
+void asgn_links(VYR_ASSIGNMENT* asgn, C& checks) {
+  if (asgn->get_section()) ++checks.count(asgn->get_section(), C::SECTION_OF_ASGN);
+  if (asgn->get_attachment_pt()) ++checks.count(asgn->get_attachment_pt(), C::ATTACHMENT_OF_ASGN);
+  if (asgn->get_application_pt())
+    ++checks.count(asgn->get_application_pt(), C::APPLICATION_OF_ASGN);
+}
+
+void asgn_options(VYR_ASSIGNMENT* asgn, C& checks) {
+  for (auto it = asgn->begin_generated_option(); it != asgn->end_generated_option(); ++it)
+    if ((*it)->get_assignment() != asgn) C::fail("option of another assignment");
+  checks.held_total(C::ASGN_OF_OPTION, asgn->generated_option_count(),
+                    "option missing from its assignment");
+}
+
+void mgr_records(VYR_ASGN_INFO_MGR* mgr, C&) {
+  if (!mgr->search_key() || mgr->search_key()->get_mgr() != mgr)
+    C::fail("search key of another manager");
+  const VYR_ASGN_INFO_STR_TBL& strings = mgr->strings();
+  std::vector<uint32_t> references(strings.vector_size(), 0);
+  VYR_ASGN_INFO_MGR::CACHE& cache = mgr->cache();
+  for (uint32_t n = 0; n < cache.slice_count(); ++n) {
+    uint16_t size = cache.slice(static_cast<uint16_t>(n)).m_size;
+    for (uint16_t i = 0; i < size; ++i) {
+      const VYR_ASSIGNMENT_INFO* record =
+          cache.find_resident(ZRK_OC_ID(static_cast<uint16_t>(n), i));
+      if (!record) continue;
+      if (record->get_mrv_type() < MRV_VARIABLE_TYPE_NONE ||
+          record->get_mrv_type() >= MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE)
+        C::fail("record of an unknown variable type");
+      const VYR_ASSIGNMENT_INFO_HPATH& path = record->target_path();
+      if (path.get_mgr() && path.get_mgr() != mgr) C::fail("record of another manager");
+      for (int32_t id : {path.get_parent_id(), path.get_unit_name_id()}) {
+        if (id == 0) continue;
+        if (!strings.get_entry(id)) C::fail("record names a missing string");
+        ++references[static_cast<size_t>(id)];
+      }
+    }
+  }
+  for (size_t id = 1; id < references.size(); ++id)
+    if (references[id] &&
+        static_cast<uint32_t>(strings.get_entry(static_cast<int32_t>(id))->m_ref_count) <
+            references[id])
+      C::fail("string with more references than its count");
+}
+
+}  // namespace
+
+// An assignment has a manager and a record of its own in the manager's cache; its generated
+// options are listed once and name it; it is counted in its section and its points.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASSIGNMENT* asgn) {
+  C& checks = C::of(s);
+  checks.add<VYR_ASSIGNMENT, asgn_own>(C::OWN, asgn);
+  checks.add<VYR_ASSIGNMENT, asgn_links>(C::LINKS, asgn);
+  checks.add<VYR_ASSIGNMENT, asgn_options>(C::COUNTS, asgn);
+}
+
+// The manager's search key is its own; its records are of known variable types, belong to
+// it, and name only strings of its table, each with at least as many references as records
+// name it.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASGN_INFO_MGR* mgr) {
+  C::of(s).add<VYR_ASGN_INFO_MGR, mgr_records>(C::COUNTS, mgr);
 }

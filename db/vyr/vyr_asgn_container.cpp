@@ -3,6 +3,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 
@@ -411,4 +412,26 @@ void VYR_ASGN_CONTAINER::copy_to(VYR_CLONE_TOOLKIT*, VYR_ASGN_CONTAINER*) const 
 void VYR_ASGN_CONTAINER::debug_dump(std::ostream& out) const {
   out << "VYR_ASGN_CONTAINER\n";
   for (auto& entry : m_asgns) entry.second->debug_dump(out);
+}
+
+namespace {
+
+struct ENTRIES {
+  const VYR_ASGN_CONTAINER* c;
+  VYR_CONST_ASGN_MMAP_ITERATOR begin() const { return c->begin_assignment(); }
+  VYR_CONST_ASGN_MMAP_ITERATOR end() const { return c->end_assignment(); }
+};
+
+void container_entries(VYR_ASGN_CONTAINER* container, VYR_READ_CHECKS&) {
+  VYR_READ_CHECKS::check_entries(ENTRIES{container}, "null assignment", "assignment listed twice");
+  if (!container->empty() && !container->get_asgn_info_mgr())
+    VYR_READ_CHECKS::fail("assignments without a record manager");
+}
+
+}  // namespace
+
+// Every entry once, and a manager for the lookups when there are entries.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASGN_CONTAINER* container) {
+  VYR_READ_CHECKS::of(s).add<VYR_ASGN_CONTAINER, container_entries>(VYR_READ_CHECKS::OWN,
+                                                                    container);
 }

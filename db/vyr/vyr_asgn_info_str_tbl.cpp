@@ -1,10 +1,13 @@
 // The string table of target paths and the two-id paths inside assignment records.
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_read_checks.h"
 
 namespace {
 
@@ -231,4 +234,30 @@ VYR_ASSIGNMENT_INFO_HPATH& VYR_ASSIGNMENT_INFO_HPATH::operator=(const VYR_ASSIGN
     if (m_unit_name_id) m_mgr->strings().add_reference(m_unit_name_id);
   }
   return *this;
+}
+
+namespace {
+
+void table_entries(VYR_ASGN_INFO_STR_TBL* strings, VYR_READ_CHECKS&) {
+  typedef VYR_READ_CHECKS C;
+  if (strings->get_next_id() < 1 || strings->get_next_id() == INT32_MAX)
+    C::fail("string table next id out of range");
+  std::unordered_set<std::string_view> texts;
+  texts.reserve(strings->vector_size());
+  for (size_t id = 1; id < strings->vector_size(); ++id) {
+    const VYR_ASGN_INFO_STR_DATA* data = strings->get_entry(static_cast<int32_t>(id));
+    if (!data) continue;
+    if (static_cast<size_t>(data->m_id) != id) C::fail("string table entry out of place");
+    if (data->m_id >= strings->get_next_id()) C::fail("string table entry beyond the next id");
+    if (data->m_ref_count <= 0) C::fail("string reference count not positive");
+    if (!texts.insert(data->m_str.c_str()).second) C::fail("string listed twice in the table");
+  }
+}
+
+}  // namespace
+
+// Each entry sits in the slot of its id, below the next id, with a positive count, and no
+// text is there twice (the lookup hash is built from the entries).
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASGN_INFO_STR_TBL* strings) {
+  VYR_READ_CHECKS::of(s).add<VYR_ASGN_INFO_STR_TBL, table_entries>(VYR_READ_CHECKS::OWN, strings);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "vyr_asgn_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 
 namespace {
@@ -162,4 +163,33 @@ bool VYR_ASSIGNMENT_TARGET::copy_to(VYR_CLONE_TOOLKIT*, VYR_ASSIGNMENT_TARGET*) 
   if (m_attached_asgn.empty() && m_applied_asgn.empty() && m_asgn_owned.empty()) return true;
   VYR_INTERNAL_ERROR("Obsolete function called.");
   return false;
+}
+
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+void target_owned(VYR_ASSIGNMENT_TARGET* target, C&) {
+  C::check_entries(target->owned(), "null owned assignment", "owned assignment listed twice");
+}
+
+void target_points(VYR_ASSIGNMENT_TARGET* target, C& checks) {
+  checks.expect_linked(
+      target->begin_attached_asgn(), target->end_attached_asgn(), target, C::ATTACHMENT_OF_ASGN,
+      [](VYR_ASSIGNMENT* a) { return a->get_attachment_pt(); },
+      "assignment of another attachment point", "assignment missing from its attachment point");
+  checks.expect_linked(
+      target->begin_applied_asgn(), target->end_applied_asgn(), target, C::APPLICATION_OF_ASGN,
+      [](VYR_ASSIGNMENT* a) { return a->get_application_pt(); },
+      "assignment of another application point", "assignment missing from its application point");
+}
+
+}  // namespace
+
+// The owned assignments are listed once; the attached and applied ones name this target as
+// their point, and every assignment naming it is in the matching container.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_ASSIGNMENT_TARGET* target) {
+  C& checks = C::of(s);
+  checks.add<VYR_ASSIGNMENT_TARGET, target_owned>(C::OWN, target);
+  checks.add<VYR_ASSIGNMENT_TARGET, target_points>(C::COUNTS, target);
 }

@@ -1,8 +1,9 @@
 // Stored forms of assignments, their records, argument sets, the string table, the record
 // manager, containers (with their ordered read) and assignment targets.
 #include "vyr_asgn_sys.h"
-#include "vyr_section_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
+#include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
@@ -65,6 +66,7 @@ void VYR_ASGN_INFO_STR_DATA::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_ASGN_INFO_STR_TBL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   if (s.m_reading) {
     delete m_strings;  // built again from the vector on the first lookup
     m_strings = nullptr;
@@ -105,6 +107,7 @@ void VYR_ASSIGNMENT_INFO::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_attachment_pt", 400);
   s.xfr_obj_ref(&m_attachment_pt, &VYR_ASSIGNMENT_TARGET::s_thunk);
   field(s, "m_application_pt", 401);
@@ -123,6 +126,7 @@ void VYR_ASSIGNMENT::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_ASGN_INFO_MGR::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_asgn_info_mgr_impl", 1298);
   m_asgn_info_mgr_impl << s;
   field(s, "m_tmp_search_key", 1299);
@@ -143,6 +147,7 @@ void VYR_ASGN_SEARCH_KEY::operator<<(VYR_VLT_SEGMENT& s) {
 void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
   bool owning = vyr_vlt_scope::take_owning_elements(s);
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_asgn_info_mgr", 241);
   s.xfr_obj_ref(&m_asgn_info_mgr, &VYR_ASGN_INFO_MGR::s_thunk);
   if (s.m_reading) {
@@ -164,6 +169,7 @@ void VYR_ASGN_CONTAINER::customized_vlt_read(VYR_VLT_SEGMENT& s) {
 
 void VYR_ASSIGNMENT_TARGET::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_attached_asgn", 138);
   m_attached_asgn << s;
   field(s, "m_applied_asgn", 139);

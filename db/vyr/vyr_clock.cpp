@@ -9,6 +9,7 @@
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 
 namespace {
@@ -433,4 +434,15 @@ bool vyr_get_clock_divide_for(const std::string& name, const VYR_CLOCK_COL* cloc
                               int* factor, bool report) {
   const VYR_SECTION* clock = find_named(name, clock_col, report);
   return clock ? vyr_get_clock_divide_for(clock, clock_col, factor, report, false) : false;
+}
+
+namespace {
+void clock_entries(VYR_CLOCK_COL* clocks, VYR_READ_CHECKS&) {
+  VYR_READ_CHECKS::check_entries(*clocks, "null clock", "clock listed twice");
+}
+}  // namespace
+
+// A clock listed twice would be destroyed twice.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_CLOCK_COL* clocks) {
+  VYR_READ_CHECKS::of(s).add<VYR_CLOCK_COL, clock_entries>(VYR_READ_CHECKS::OWN, clocks);
 }

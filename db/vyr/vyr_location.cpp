@@ -14,6 +14,7 @@
 #include "vyr_init_order.h"
 #include "vyr_location_sys.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_vlt_scope.h"
 
 using vyr_vlt_scope::field;
@@ -583,6 +584,12 @@ struct VYR_LOCATION_WRITER {
     put('_');
     return put_row_col(l.gol_row, l.gol_col);
   }
+  // Both writers take the location without giving up: the check of a read location, whose
+  // fields did not come through the parser.
+  static bool writable(const VYR_PARSED_LOCATION& l) {
+    VYR_STRING out;
+    return LOC::append_value_string(out, l, '_', true) && LOC::write_ui_string(out, l, true);
+  }
 };
 
 namespace {
@@ -930,6 +937,13 @@ void LOC::asgn_to_ui_string(const char* text, VYR_STRING& out) {
 // ---------------------------------------------------------------------------------------
 // Stored form
 
+namespace {
+void location_fields(VYR_PARSED_LOCATION* location, VYR_READ_CHECKS&) {
+  if (!VYR_LOCATION_WRITER::writable(*location))
+    VYR_READ_CHECKS::fail("location fields do not fit its kind");
+}
+}  // namespace
+
 void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_PARSED_LOCATION::s_thunk, this);
   field(s, "type", 320);
@@ -958,6 +972,8 @@ void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "pin_name_1", 333);
   vyr_xfr_string(pin_name_1, s);
   xfr_ints(ints3);
+  if (s.m_reading)
+    VYR_READ_CHECKS::of(s).add<VYR_PARSED_LOCATION, location_fields>(VYR_READ_CHECKS::OWN, this);
 }
 
 // ---------------------------------------------------------------------------------------

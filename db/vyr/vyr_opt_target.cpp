@@ -7,6 +7,7 @@
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_init_order.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -601,4 +602,45 @@ void VYR_OPTION_TARGET::debug_dump(std::ostream& out) const {
     out << "\toption[" << index++ << "] " << std::hex << reinterpret_cast<uintptr_t>(o)
         << std::dec << "\n";
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+struct OPTION_RANGE {
+  VYR_OPTION_TARGET::const_iterator b, e;
+  VYR_OPTION_TARGET::const_iterator begin() const { return b; }
+  VYR_OPTION_TARGET::const_iterator end() const { return e; }
+};
+
+void target_lists(VYR_OPTION_TARGET* target, C&) {
+  C::check_entries(OPTION_RANGE{target->begin_option(), target->end_option()}, "null option",
+                   "option listed twice");
+  C::check_entries(OPTION_RANGE{target->begin_source_option(), target->end_source_option()},
+                   "null source option", "source option listed twice");
+}
+
+void target_links(VYR_OPTION_TARGET* target, C& checks) {
+  checks.expect_linked(
+      target->begin_option(), target->end_option(), target, C::TARGET_OF_OPTION,
+      [](VYR_OPTION* o) { return o->get_target(); }, "option of another target",
+      "option missing from its target");
+  checks.expect_linked(
+      target->begin_source_option(), target->end_source_option(), target, C::SOURCE_OF_OPTION,
+      [](VYR_OPTION* o) { return o->get_source(); }, "option of another source",
+      "option missing from its source");
+}
+
+}  // namespace
+
+// Both lists hold each option once; an option of the target list names this target as its
+// target, one of the source list as its source, and every option naming it is listed.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_OPTION_TARGET* target) {
+  C& checks = C::of(s);
+  checks.add<VYR_OPTION_TARGET, target_lists>(C::OWN, target);
+  checks.add<VYR_OPTION_TARGET, target_links>(C::COUNTS, target);
 }

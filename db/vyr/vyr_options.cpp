@@ -12,6 +12,7 @@
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_param_prefix_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 #include "vyr_vlt_scope.h"
 
@@ -600,4 +601,79 @@ VYR_PARAMETER* VYR_PARAMETER::get_option(const VYR_OPTION_INTERFACE* target, con
     if (gen_stricmp(asgn->read_info()->value_c_str(), "UNUSED") == 0) return nullptr;
   }
   return dynamic_cast<VYR_PARAMETER*>(found);
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+void option_assignment(VYR_OPTION* option, C&) {
+  if (!option->get_assignment()) C::fail("option without an assignment");
+}
+
+void option_links(VYR_OPTION* option, C& checks) {
+  checks.link_total(C::ASGN_OF_OPTION);
+  if (option->get_target()) ++checks.count(option->get_target(), C::TARGET_OF_OPTION);
+  if (option->get_source()) ++checks.count(option->get_source(), C::SOURCE_OF_OPTION);
+}
+
+void clique_lists(VYR_CLIQUE_TYPE_OPTION* clique, C&) {
+  struct MEMBERS {
+    const VYR_CLIQUE_TYPE_OPTION* c;
+    auto begin() const { return c->begin_member(); }
+    auto end() const { return c->end_member(); }
+  };
+  struct SUBCLIQUES {
+    const VYR_CLIQUE_TYPE_OPTION* c;
+    auto begin() const { return c->begin_subclique(); }
+    auto end() const { return c->end_subclique(); }
+  };
+  C::check_entries(MEMBERS{clique}, "null clique member", "clique member listed twice");
+  C::check_entries(SUBCLIQUES{clique}, "null subclique", "subclique listed twice");
+}
+
+void clique_links(VYR_CLIQUE_TYPE_OPTION* clique, C& checks) {
+  size_t members = 0, subcliques = 0;
+  for (auto it = clique->begin_member(); it != clique->end_member(); ++it, ++members)
+    if ((*it)->get_clique() != clique) C::fail("member of another clique");
+  for (auto it = clique->begin_subclique(); it != clique->end_subclique(); ++it, ++subcliques)
+    if ((*it)->get_clique() != clique) C::fail("subclique of another clique");
+  checks.held_total(C::CLIQUE_OF_MEMBER, members, "member missing from its clique");
+  checks.held_total(C::CLIQUE_OF_SUBCLIQUE, subcliques, "subclique missing from its clique");
+}
+
+void member_link(VYR_MEMBER_OF_OPTION* member, C& checks) {
+  if (member->get_clique()) checks.link_total(C::CLIQUE_OF_MEMBER);
+}
+
+void subclique_link(VYR_SUBCLIQUE_OF_OPTION* subclique, C& checks) {
+  if (subclique->get_clique()) checks.link_total(C::CLIQUE_OF_SUBCLIQUE);
+}
+
+}  // namespace
+
+// An option belongs to an assignment and is counted in the lists of its assignment, target
+// and source.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_OPTION* option) {
+  C& checks = C::of(s);
+  checks.add<VYR_OPTION, option_assignment>(C::OWN, option);
+  checks.add<VYR_OPTION, option_links>(C::LINKS, option);
+}
+
+// Members and subcliques are listed once, name this clique, and every one naming it is listed.
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_CLIQUE_TYPE_OPTION* clique) {
+  C& checks = C::of(s);
+  checks.add<VYR_CLIQUE_TYPE_OPTION, clique_lists>(C::OWN, clique);
+  checks.add<VYR_CLIQUE_TYPE_OPTION, clique_links>(C::COUNTS, clique);
+}
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_MEMBER_OF_OPTION* member) {
+  C::of(s).add<VYR_MEMBER_OF_OPTION, member_link>(C::LINKS, member);
+}
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SUBCLIQUE_OF_OPTION* subclique) {
+  C::of(s).add<VYR_SUBCLIQUE_OF_OPTION, subclique_link>(C::LINKS, subclique);
 }

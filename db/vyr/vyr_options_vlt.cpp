@@ -1,6 +1,7 @@
 // Stored forms of option targets, option lists and options.
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
@@ -12,6 +13,7 @@ void VYR_OPTION_INTERFACE::operator<<(VYR_VLT_SEGMENT&) {}
 
 void VYR_OPTION_TARGET::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_OPTION_TARGET::s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_options", 125);
   s.xfr_owned_ptr(&m_options, &VYR_OPTION_VEC::s_thunk);
   field(s, "m_source_options", 126);
@@ -26,6 +28,7 @@ void VYR_OPTION_VEC::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_OPTION::s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_option_target", 209);
   s.xfr_obj_ref(&m_option_target, &VYR_OPTION_TARGET::s_thunk);
   field(s, "m_assignment", 210);
@@ -75,6 +78,7 @@ void VYR_LOCATION_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_CLIQUE_TYPE_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_CLIQUE_TYPE_OPTION::s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "VYR_PARAMETER", 276);
   VYR_PARAMETER::operator<<(s);
   field(s, "m_members", 348);
@@ -85,6 +89,7 @@ void VYR_CLIQUE_TYPE_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_MEMBER_OF_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_MEMBER_OF_OPTION::s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "VYR_PARAMETER", 266);
   VYR_PARAMETER::operator<<(s);
   field(s, "m_clique", 362);
@@ -93,6 +98,7 @@ void VYR_MEMBER_OF_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_SUBCLIQUE_OF_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_SUBCLIQUE_OF_OPTION::s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "VYR_PARAMETER", 266);
   VYR_PARAMETER::operator<<(s);
   field(s, "m_clique", 375);

@@ -7,6 +7,7 @@
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_assert.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_tools_sys.h"
 
@@ -994,4 +995,55 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
   }
   MRV_SECTION_TYPE_ENUM result = have_remembered ? remembered : list.front();
   return result == MRV_SECTION_TYPE_NONE ? first_allowed : result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks after a read
+
+namespace {
+
+typedef VYR_READ_CHECKS C;
+
+void col_entries(VYR_SECTION_COL* col, C&) {
+  C::check_entries(*col, "null section", "section listed twice");
+}
+
+void cols_entries(VYR_SECTIONS_COL* cols, C&) {
+  C::check_entries(*cols, "null section collection", "section collection listed twice");
+}
+
+void section_ring(VYR_SECTION* section, C&) {
+  VYR_SECTION* next = section->get_next_section();
+  VYR_SECTION* prev = section->get_prev_section();
+  if (!next || !prev || next->get_prev_section() != section || prev->get_next_section() != section)
+    C::fail("section ring not closed");
+}
+
+void section_assignments(VYR_SECTION* section, C& checks) {
+  size_t own = 0;
+  for (auto it = section->begin_assignment(); it != section->end_assignment(); ++it) {
+    VYR_SECTION* holder = (*it)->get_section();
+    if (holder && holder != section) C::fail("assignment of another section");
+    if (holder) ++own;
+  }
+  checks.expect_count(section, C::SECTION_OF_ASGN, own, "assignment missing from its section");
+}
+
+}  // namespace
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION_COL* col) {
+  C::of(s).add<VYR_SECTION_COL, col_entries>(C::OWN, col);
+}
+
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTIONS_COL* cols) {
+  C::of(s).add<VYR_SECTIONS_COL, cols_entries>(C::OWN, cols);
+}
+
+// The ring links both ways, so walking it in either direction comes back; the assignments
+// of its container belong to it or to no section, and every assignment naming it is in the
+// container. (A parent need not hold its child: an updated copy gets a copy of the parent.)
+void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SECTION* section) {
+  C& checks = C::of(s);
+  checks.add<VYR_SECTION, section_ring>(C::OWN, section);
+  checks.add<VYR_SECTION, section_assignments>(C::COUNTS, section);
 }

@@ -1,5 +1,6 @@
 // Stored forms of sections, section collections and the clock collection.
 #include "vyr_clock_sys.h"
+#include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_flag_word.h"
@@ -16,6 +17,7 @@ void* VYR_SECTION::vlt_this_ptr() { return this; }
 
 void VYR_SECTION::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "VYR_OPTION_TARGET", 164);
   VYR_OPTION_TARGET::operator<<(s);
   field(s, "m_section_id", 165);
@@ -38,12 +40,14 @@ void VYR_SECTION::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_SECTIONS_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_sections_col", 152);
   vyr_xfr_list(m_sections_col, s, VYR_XFR_OWNED{&VYR_SECTION_COL::s_thunk});
 }
 
 void VYR_SECTION_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_sections", 184);
   vyr_xfr_list(m_sections, s, VYR_XFR_OWNED{&VYR_SECTION::s_thunk});
   field(s, "m_type", 185);
@@ -56,6 +60,7 @@ void VYR_SECTION_COL::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_CLOCK_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading) vyr_check_read(s, this);
   field(s, "m_clocks", 1020);
   vyr_xfr_list(m_clocks, s, VYR_XFR_OWNED{&VYR_SECTION::s_thunk});
 }
