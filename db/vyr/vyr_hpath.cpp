@@ -174,17 +174,17 @@ struct SCAN_CLASSES {
       of[c] = (c < 128 && g_symbol_chars.accepts[c]) ? 0 : SCAN_NOT_SYMBOL;
       if (!(is_ascii_alnum(static_cast<char>(c)) || c == '_')) of[c] |= SCAN_NOT_NAME;
     }
-    of[':'] |= SCAN_COLON;
-    of['~'] |= SCAN_MARK;
-    of['.'] |= SCAN_DOT;
-    of['['] |= SCAN_OPEN_SQUARE;
-    of['('] |= SCAN_OPEN_ROUND;
-    of['{'] |= SCAN_OPEN_CURLY;
-    of[']'] |= SCAN_CLOSE_SQUARE;
-    of[')'] |= SCAN_CLOSE_OTHER;
-    of['}'] |= SCAN_CLOSE_OTHER;
-    of['|'] |= SCAN_BAR;
-    of['\\'] = SCAN_ESCAPE | SCAN_NOT_NAME;  // accepted, and so is every later character
+    of[uint8_t(':')] |= SCAN_COLON;
+    of[uint8_t('~')] |= SCAN_MARK;
+    of[uint8_t('.')] |= SCAN_DOT;
+    of[uint8_t('[')] |= SCAN_OPEN_SQUARE;
+    of[uint8_t('(')] |= SCAN_OPEN_ROUND;
+    of[uint8_t('{')] |= SCAN_OPEN_CURLY;
+    of[uint8_t(']')] |= SCAN_CLOSE_SQUARE;
+    of[uint8_t(')')] |= SCAN_CLOSE_OTHER;
+    of[uint8_t('}')] |= SCAN_CLOSE_OTHER;
+    of[uint8_t('|')] |= SCAN_BAR;
+    of[uint8_t('\\')] = SCAN_ESCAPE | SCAN_NOT_NAME;  // accepted, and so is every later character
   }
 };
 constexpr SCAN_CLASSES g_scan_classes;
