@@ -56,7 +56,8 @@ void BM_AssignmentWorkload(benchmark::State& state) {
     t = std::chrono::steady_clock::now();
     int hits = 0;
     for (int i = 0; i < kAssignments; i += 2)
-      hits += container.find_assignment(MRV_VARIABLE_TYPE_ENUM(10), "", paths[i].c_str()) != nullptr;
+      hits += container.find_assignment(MRV_VARIABLE_TYPE_ENUM(10), "", paths[i].c_str()) !=
+              nullptr;
     double key_ns = elapsed_ns(t) / (kAssignments / 2);
 
     t = std::chrono::steady_clock::now();

@@ -27,8 +27,8 @@
 #endif
 
 #include "../tests/lodeasgn/asgn_generate.h"
-#include "vyr_bench_support.h"
 #include "lodeasgn/lodeasgn.h"
+#include "vyr_bench_support.h"
 
 namespace {
 

@@ -49,8 +49,8 @@ void report(benchmark::State& state, uint64_t allocations, size_t paths) {
   state.SetItemsProcessed(static_cast<int64_t>(paths));
   state.counters["allocs_per_path"] = double(allocations) / double(paths ? paths : 1);
   // Seconds per path, printed with its SI prefix (n for nanoseconds).
-  state.counters["time_per_path"] = benchmark::Counter(
-      double(paths), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_path"] =
+      benchmark::Counter(double(paths), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 uint64_t all_allocations() { return tracked_allocations() + g_new_calls.load(); }
@@ -270,12 +270,13 @@ BENCHMARK(BM_SplitIdentifiers)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!vyr_bench_run(argc, argv)) return 1;
   auto verdict = vyr_bench_verdict;
-  std::printf("paths: re-parsing one path %.2fx the offsets floor (<= 3x: %s) with %.3f "
-              "allocations per path (<= 1: %s); a new path per text %.2fx (<= 3x: %s) with %.2f "
-              "allocations per path (<= 1: %s)\n",
-              g_reparse_ratio, verdict(g_reparse_ratio > 0 && g_reparse_ratio <= 3),
-              g_reparse_allocs, verdict(g_reparse_allocs <= 1), g_parse_ratio,
-              verdict(g_parse_ratio > 0 && g_parse_ratio <= 3), g_parse_allocs,
-              verdict(g_parse_allocs <= 1));
+  std::printf(
+      "paths: re-parsing one path %.2fx the offsets floor (<= 3x: %s) with %.3f "
+      "allocations per path (<= 1: %s); a new path per text %.2fx (<= 3x: %s) with %.2f "
+      "allocations per path (<= 1: %s)\n",
+      g_reparse_ratio, verdict(g_reparse_ratio > 0 && g_reparse_ratio <= 3), g_reparse_allocs,
+      verdict(g_reparse_allocs <= 1), g_parse_ratio,
+      verdict(g_parse_ratio > 0 && g_parse_ratio <= 3), g_parse_allocs,
+      verdict(g_parse_allocs <= 1));
   return 0;
 }

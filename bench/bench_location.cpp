@@ -19,7 +19,8 @@ const std::vector<KIND_CASE>& samples() {
 const std::vector<VYR_PARSED_LOCATION>& parsed_samples() {
   static const std::vector<VYR_PARSED_LOCATION> parsed = [] {
     std::vector<VYR_PARSED_LOCATION> v(samples().size());
-    for (size_t i = 0; i < v.size(); ++i) LOC::create_parsed_location(samples()[i].asgn.c_str(), &v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+      LOC::create_parsed_location(samples()[i].asgn.c_str(), &v[i]);
     return v;
   }();
   return parsed;
@@ -29,8 +30,8 @@ void report(benchmark::State& state, size_t per_iteration) {
   size_t texts = per_iteration * static_cast<size_t>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(texts));
   // Seconds per text, printed with its SI prefix (n for nanoseconds).
-  state.counters["time_per_text"] = benchmark::Counter(
-      double(texts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_text"] =
+      benchmark::Counter(double(texts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Parse(benchmark::State& state) {

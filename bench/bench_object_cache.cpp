@@ -124,7 +124,8 @@ void BM_ObjectCacheWorkload(benchmark::State& state) {
       double p = time_gets(ids, order, [&](ZRK_OC_ID id) { return table.get(id); });
       double c = time_gets(ids, order, [&](ZRK_OC_ID id) { return cache.get_const(id); });
       double g = time_gets(ids, order, [&](ZRK_OC_ID id) { return cache.get(id); });
-      checked.push_back(time_gets(ids, order, [&](ZRK_OC_ID id) { return table.checked_get(id); }) / p);
+      checked.push_back(time_gets(ids, order, [&](ZRK_OC_ID id) { return table.checked_get(id); }) /
+                        p);
       peer.push_back(p);
       ours_const.push_back(c);
       ours_get.push_back(g);
@@ -166,7 +167,8 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
  public:
   COUNTING_STORE(const std::string& base, PAGING_COUNTS* counts)
       : ZRK_OC_FILE_STORE<RECORD>(base), m_counts(counts) {}
-  bool write_slice(uint16_t n, const std::string& file, const ZRK_OC_SLICE<RECORD>& slice) override {
+  bool write_slice(uint16_t n, const std::string& file,
+                   const ZRK_OC_SLICE<RECORD>& slice) override {
     bool ok = ZRK_OC_FILE_STORE<RECORD>::write_slice(n, file, slice);
     if (ok) {
       ++m_counts->writes;
@@ -287,10 +289,11 @@ BENCHMARK(BM_ObjectCacheWorkload)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!vyr_bench_run(argc, argv)) return 1;
   auto verdict = vyr_bench_verdict;
-  std::printf("object cache: get %.2fx and get_const %.2fx the two-level table (<= 1.2x: %s); "
-              "paging at 100 of 200 slices %.1f us per get, floor %.1f us (<= 30 us: %s)\n",
-              g_get_ratio, g_get_const_ratio,
-              verdict(g_get_ratio > 0 && g_get_ratio <= 1.2 && g_get_const_ratio <= 1.2),
-              g_paging_us, g_paging_floor_us, verdict(g_paging_us > 0 && g_paging_us <= 30));
+  std::printf(
+      "object cache: get %.2fx and get_const %.2fx the two-level table (<= 1.2x: %s); "
+      "paging at 100 of 200 slices %.1f us per get, floor %.1f us (<= 30 us: %s)\n",
+      g_get_ratio, g_get_const_ratio,
+      verdict(g_get_ratio > 0 && g_get_ratio <= 1.2 && g_get_const_ratio <= 1.2), g_paging_us,
+      g_paging_floor_us, verdict(g_paging_us > 0 && g_paging_us <= 30));
   return 0;
 }

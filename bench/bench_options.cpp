@@ -58,9 +58,9 @@ void BM_TypedGetter(benchmark::State& state) {
     int type;
     const char* value;
     const char* label;
-  } kinds[] = {{21, "on", "bool"},      {11, "123456", "int"},   {12, "1.5e-3", "double"},
-               {10, "high", "enum"},    {13, "10.5 ns", "time"}, {14, "250 MHz", "frequency"},
-               {22, "net", "string"},   {156, "Pin_AB7", "location"}};
+  } kinds[] = {{21, "on", "bool"},    {11, "123456", "int"},       {12, "1.5e-3", "double"},
+               {10, "high", "enum"},  {13, "10.5 ns", "time"},     {14, "250 MHz", "frequency"},
+               {22, "net", "string"}, {156, "Pin_AB7", "location"}};
   const auto& k = kinds[state.range(0)];
   VYR_OPTION* o = f.add(k.type, nullptr, k.value);
   state.SetLabel(k.label);

@@ -48,9 +48,9 @@ void BM_CreateSectionsThroughRequests(benchmark::State& state) {
     delete mgr;
     state.ResumeTiming();
   }
-  state.counters["ns_per_section"] = benchmark::Counter(
-      static_cast<double>(sections) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_section"] =
+      benchmark::Counter(static_cast<double>(sections) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateSectionsThroughRequests)
     ->Arg(1000)
@@ -94,8 +94,7 @@ void BM_ClockPeriodOfDerivedByName(benchmark::State& state) {
   CLOCKS c;
   int delay = 0;
   const std::string name = "derived";
-  for (auto _ : state)
-    benchmark::DoNotOptimize(vyr_get_tmax_for(name, c.col.get(), &delay, false));
+  for (auto _ : state) benchmark::DoNotOptimize(vyr_get_tmax_for(name, c.col.get(), &delay, false));
 }
 BENCHMARK(BM_ClockPeriodOfDerivedByName);
 

@@ -38,7 +38,8 @@ void BM_PrimitiveTableLookup(benchmark::State& state) {
   for (size_t& i : order) i = rng() % mixed.size();
 
   std::map<std::string, int> peer;
-  for (int v = 0; v < NUMBER_OF_VYR_PRIMITIVE; ++v) peer.emplace(VYR_PRIMITIVE_STRINGS[v].m_name, v);
+  for (int v = 0; v < NUMBER_OF_VYR_PRIMITIVE; ++v)
+    peer.emplace(VYR_PRIMITIVE_STRINGS[v].m_name, v);
   vyr_primitive_table.is_primitive("");  // builds the map outside the timing
 
   double table_ns = 0, peer_ns = 0;

@@ -31,5 +31,11 @@ void BM_TypeDbAdds(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TypeDbAdds)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeDbAdds)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

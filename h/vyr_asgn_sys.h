@@ -36,7 +36,8 @@ class MEM_SEGMENT;
 
 // Parameter variables in the order lookups by parameter name try them.
 constexpr int VYR_PARAMETER_TRY_ORDER_SIZE = 19;
-VYR_EXPORT extern const MRV_VARIABLE_TYPE_ENUM vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZE];
+VYR_EXPORT extern const MRV_VARIABLE_TYPE_ENUM
+    vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZE];
 
 // ---------------------------------------------------------------------------------------
 // Calls into the section and name families. Those families fill their entries when
@@ -210,12 +211,10 @@ class VYR_EXPORT VYR_ASSIGNMENT {
                  VYR_ASGN_INFO_MGR* mgr);
   VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
                  MRV_VARIABLE_TYPE_ENUM type, const char* parameter, const char* value,
-                 const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
-                 VYR_ASGN_INFO_MGR* mgr);
+                 const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap, VYR_ASGN_INFO_MGR* mgr);
   VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
                  const char* target, const char* name, const char* value,
-                 const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
-                 VYR_ASGN_INFO_MGR* mgr);
+                 const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap, VYR_ASGN_INFO_MGR* mgr);
   VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
                  const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type,
                  const char* parameter, const char* value, const MSG_LOCATION_SCHEMA* location,
@@ -387,7 +386,9 @@ class VYR_EXPORT VYR_ASSIGNMENT_INFO {
   }
   MRV_VARIABLE_TYPE_ENUM get_mrv_type() const { return m_type; }
   void set_mrv_type(MRV_VARIABLE_TYPE_ENUM type) { m_type = type; }
-  void set_target(const char* target, VYR_ASGN_INFO_MGR* mgr) { m_target.set_hpath_str(mgr, target); }
+  void set_target(const char* target, VYR_ASGN_INFO_MGR* mgr) {
+    m_target.set_hpath_str(mgr, target);
+  }
   void set_source(const char* source) { m_source = source; }
   void set_value(const char* value) { m_value = value; }
   void set_flag(VYR_ASSIGNMENT::FLAG_ENUM flag) { m_flag.set_flag(flag); }
@@ -406,8 +407,8 @@ class VYR_EXPORT VYR_ASSIGNMENT_INFO {
   void read_arguments_from_mrv(const MRV_ASSIGNMENT* record);
   const VYR_ASGN_ARGUMENTS* get_arguments() const { return m_arguments; }
 
-  void reset(const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type,
-             const char* name, const char* value, uint32_t flags, VYR_ASGN_INFO_MGR* mgr);
+  void reset(const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type, const char* name,
+             const char* value, uint32_t flags, VYR_ASGN_INFO_MGR* mgr);
 
   const char* name_c_str() const { return m_name.c_str(); }
   const char* value_c_str() const { return m_value.c_str(); }
@@ -482,7 +483,9 @@ class VYR_EXPORT VYR_ASGN_SEARCH_KEY {
 };
 
 struct VYR_ASGN_LESS {
-  bool operator()(const VYR_ASGN_SEARCH_KEY& a, const VYR_ASGN_SEARCH_KEY& b) const { return a < b; }
+  bool operator()(const VYR_ASGN_SEARCH_KEY& a, const VYR_ASGN_SEARCH_KEY& b) const {
+    return a < b;
+  }
 };
 
 typedef std::multimap<VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT*, VYR_ASGN_LESS,
@@ -684,12 +687,20 @@ class VYR_EXPORT VYR_ASSIGNMENT_TARGET {
   VYR_ASGN_MMAP_ITERATOR end_attached_asgn() { return m_attached_asgn.end_assignment(); }
   VYR_ASGN_MMAP_ITERATOR begin_applied_asgn() { return m_applied_asgn.begin_assignment(); }
   VYR_ASGN_MMAP_ITERATOR end_applied_asgn() { return m_applied_asgn.end_assignment(); }
-  VYR_CONST_ASGN_MMAP_ITERATOR begin_attached_asgn() const { return m_attached_asgn.begin_assignment(); }
-  VYR_CONST_ASGN_MMAP_ITERATOR end_attached_asgn() const { return m_attached_asgn.end_assignment(); }
-  VYR_CONST_ASGN_MMAP_ITERATOR begin_applied_asgn() const { return m_applied_asgn.begin_assignment(); }
+  VYR_CONST_ASGN_MMAP_ITERATOR begin_attached_asgn() const {
+    return m_attached_asgn.begin_assignment();
+  }
+  VYR_CONST_ASGN_MMAP_ITERATOR end_attached_asgn() const {
+    return m_attached_asgn.end_assignment();
+  }
+  VYR_CONST_ASGN_MMAP_ITERATOR begin_applied_asgn() const {
+    return m_applied_asgn.begin_assignment();
+  }
   VYR_CONST_ASGN_MMAP_ITERATOR end_applied_asgn() const { return m_applied_asgn.end_assignment(); }
 
-  VYR_ASSIGNMENT* find_assignment(const char* name) { return m_attached_asgn.find_assignment(name); }
+  VYR_ASSIGNMENT* find_assignment(const char* name) {
+    return m_attached_asgn.find_assignment(name);
+  }
   uint32_t find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns) {
     return m_attached_asgn.find_assignment(type, asgns);
   }

@@ -52,8 +52,7 @@ VYR_EXPORT VYR_SECTION* vyr_get_clock_pointer(const std::string& name,
                                               const VYR_CLOCK_COL* clock_col, bool report,
                                               bool report_as_warning);
 VYR_EXPORT bool vyr_get_base_clock_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
-                                       std::string* base_name, bool report,
-                                       bool report_as_warning);
+                                       std::string* base_name, bool report, bool report_as_warning);
 VYR_EXPORT bool vyr_get_base_clock_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col,
                                        VYR_SECTION** base, bool unused);
 VYR_EXPORT bool vyr_get_tmax_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col,
@@ -78,13 +77,11 @@ VYR_EXPORT bool vyr_get_clock_offset_for(const VYR_SECTION* clock, const VYR_CLO
                                          int* delay, bool report);
 VYR_EXPORT bool vyr_get_clock_offset_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
                                          int* delay, bool report);
-VYR_EXPORT bool vyr_get_clock_multiply_for(const VYR_SECTION* clock,
-                                           const VYR_CLOCK_COL* clock_col, int* factor,
-                                           bool report, bool report_as_warning);
+VYR_EXPORT bool vyr_get_clock_multiply_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col,
+                                           int* factor, bool report, bool report_as_warning);
 VYR_EXPORT bool vyr_get_clock_divide_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col,
                                          int* factor, bool report, bool report_as_warning);
-VYR_EXPORT bool vyr_get_clock_multiply_for(const std::string& name,
-                                           const VYR_CLOCK_COL* clock_col, int* factor,
-                                           bool report);
+VYR_EXPORT bool vyr_get_clock_multiply_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
+                                           int* factor, bool report);
 VYR_EXPORT bool vyr_get_clock_divide_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
                                          int* factor, bool report);

@@ -276,7 +276,7 @@ class VYR_EXPORT VYR_HLEVEL {
     PRINT_BARE_PORT = 2,  // '.' and the port when there is no instance
     PRINT_INDICES = 4,
     PRINT_RANGES = 8,
-    PRINT_SUFFIX = 16     // '~' and the synthesized text
+    PRINT_SUFFIX = 16  // '~' and the synthesized text
   };
   unsigned string_parts(VYR_HLEVEL_FORMAT_TYPE format) const;
   unsigned original_parts() const;

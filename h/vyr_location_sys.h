@@ -150,8 +150,10 @@ class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
     constexpr LOCATION_TYPE_ITERATOR(LOCATION_TYPE value, bool end) : m_value(value), m_end(end) {}
     LOCATION_TYPE operator*() const;
     LOCATION_TYPE_ITERATOR& operator++() {
-      if (m_value == ANY) m_end = true;
-      else m_value = static_cast<LOCATION_TYPE>(m_value + 1);
+      if (m_value == ANY)
+        m_end = true;
+      else
+        m_value = static_cast<LOCATION_TYPE>(m_value + 1);
       return *this;
     }
     bool operator==(const LOCATION_TYPE_ITERATOR& o) const {
@@ -189,7 +191,6 @@ class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
   static void type_to_ui_string(VYR_STRING& out, LOCATION_TYPE type);
   // The first kind whose assignment-form name equals the text (any case); ILLEGAL otherwise.
   static LOCATION_TYPE string_to_type(const char* text);
-
 
   // The option part.
   VYR_CHIP* get_chip() const { return m_chip; }

@@ -130,8 +130,7 @@ class VYR_EXPORT VYR_CLONE_TOOLKIT {
   }
 
  private:
-  typedef std::unordered_map<const void*, void*, std::hash<const void*>,
-                             std::equal_to<const void*>,
+  typedef std::unordered_map<const void*, void*, std::hash<const void*>, std::equal_to<const void*>,
                              VYR_STL_ALLOCATOR<std::pair<const void* const, void*>>>
       MAP;
   static bool add(MAP& map, const void* original, void* clone) {
@@ -170,8 +169,7 @@ class VYR_EXPORT VYR_OPTION_INTERFACE : public VLT_VIRTUAL_OBJECT {
   void serialize(VLT_SEGMENT& segment) override;
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
-  virtual bool is_auto_match_vlt_xfr(const VYR_OPTION_INTERFACE* other,
-                                     VLT_MATCH_DATA* data) const;
+  virtual bool is_auto_match_vlt_xfr(const VYR_OPTION_INTERFACE* other, VLT_MATCH_DATA* data) const;
   virtual VYR_OPTION* find_single_option(MRV_VARIABLE_TYPE_ENUM type, const char* name) const;
   virtual VYR_OPTION* find_single_option(MRV_VARIABLE_TYPE_ENUM type,
                                          const std::string& name) const;

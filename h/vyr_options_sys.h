@@ -121,21 +121,21 @@ class VYR_EXPORT VYR_SEARCH_OPTION : public VYR_OPTION {
 };
 
 // The record functions that build options for the persistence library.
-#define VYR_OPTION_VLT_FRIENDS                                                           \
-  template <class T>                                                                     \
-  friend void vyr_thunk_construct(void*);                                                \
-  template <class T, size_t A, bool B>                                                   \
+#define VYR_OPTION_VLT_FRIENDS            \
+  template <class T>                      \
+  friend void vyr_thunk_construct(void*); \
+  template <class T, size_t A, bool B>    \
   friend void* vyr_thunk_create_array(const VLT_THUNK_INFO*, size_t, VLT_CHUNK_ALLOCATOR*);
 
 // The persistence slots that every option class declares.
-#define VYR_OPTION_VLT_SLOTS(X)                                                 \
- public:                                                                        \
-  static VLT_CLASS_THUNK<X> s_thunk;                                            \
-  void serialize(VLT_SEGMENT& segment) override;                                \
-  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;                \
-  void* vlt_this_ptr() override;                                                \
-  void operator<<(VYR_VLT_SEGMENT& segment);                                    \
-  static VYR_OPTION* create_option(MEM_SEGMENT* segment, VYR_ASSIGNMENT* asgn,  \
+#define VYR_OPTION_VLT_SLOTS(X)                                                \
+ public:                                                                       \
+  static VLT_CLASS_THUNK<X> s_thunk;                                           \
+  void serialize(VLT_SEGMENT& segment) override;                               \
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;               \
+  void* vlt_this_ptr() override;                                               \
+  void operator<<(VYR_VLT_SEGMENT& segment);                                   \
+  static VYR_OPTION* create_option(MEM_SEGMENT* segment, VYR_ASSIGNMENT* asgn, \
                                    VYR_OPTION_TARGET* target);
 
 // ---------------------------------------------------------------------------------------
@@ -161,15 +161,13 @@ class VYR_EXPORT VYR_PARAMETER : public VYR_OPTION {
   // Splits a stored value (prefix letters, then the text in double quotes) into its text and
   // parameter type.
   MRV_VARIABLE_TYPE_ENUM get_parsed_value_and_type(std::string* parsed) const;
-  static MRV_VARIABLE_TYPE_ENUM get_parsed_value_and_type(const char* stored,
-                                                          std::string* parsed);
+  static MRV_VARIABLE_TYPE_ENUM get_parsed_value_and_type(const char* stored, std::string* parsed);
   // Number literal of a parameter value to its stored quoted form.
   static bool convert_number(const std::string& text, std::string* result);
   // The parameter option of a name on the target, its local chain, its parents and its
   // default target.
   static VYR_PARAMETER* get_option(const VYR_OPTION_INTERFACE* target, const char* name);
-  static VYR_PARAMETER* get_option(const VYR_OPTION_INTERFACE* target, const char* name,
-                                   int flags);
+  static VYR_PARAMETER* get_option(const VYR_OPTION_INTERFACE* target, const char* name, int flags);
 
  protected:
   VYR_PARAMETER() = default;
@@ -180,20 +178,20 @@ class VYR_EXPORT VYR_PARAMETER : public VYR_OPTION {
 };
 
 // The typed classes add no fields.
-#define VYR_TYPED_OPTION_CLASS(X, BASE)                                          \
- public:                                                                         \
-  VYR_MEM_OPERATORS                                                              \
-  VYR_OPTION_VLT_SLOTS(X)                                                        \
-  X(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) : BASE(asgn, target) {}     \
-  ~X() override;                                                                 \
-  using BASE::is_auto_match_vlt_xfr;                                             \
-  MRV_VALUE_TYPE_ENUM get_mrv_value_type() const override;                       \
+#define VYR_TYPED_OPTION_CLASS(X, BASE)                                           \
+ public:                                                                          \
+  VYR_MEM_OPERATORS                                                               \
+  VYR_OPTION_VLT_SLOTS(X)                                                         \
+  X(VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) : BASE(asgn, target) {}      \
+  ~X() override;                                                                  \
+  using BASE::is_auto_match_vlt_xfr;                                              \
+  MRV_VALUE_TYPE_ENUM get_mrv_value_type() const override;                        \
   virtual bool is_auto_match_vlt_xfr(const X* other, VLT_MATCH_DATA* data) const; \
-                                                                                 \
- protected:                                                                      \
-  X() = default;                                                                 \
-  VYR_OPTION_VLT_FRIENDS                                                         \
-                                                                                 \
+                                                                                  \
+ protected:                                                                       \
+  X() = default;                                                                  \
+  VYR_OPTION_VLT_FRIENDS                                                          \
+                                                                                  \
  public:
 
 class VYR_EXPORT VYR_BOOL_OPTION : public VYR_PARAMETER {
@@ -300,8 +298,7 @@ class VYR_EXPORT VYR_MEMBER_OF_OPTION : public VYR_STRING_OPTION {
   VYR_MEMBER_OF_OPTION(const VYR_MEMBER_OF_OPTION&) = delete;
   VYR_MEMBER_OF_OPTION& operator=(const VYR_MEMBER_OF_OPTION&) = delete;
   using VYR_STRING_OPTION::is_auto_match_vlt_xfr;
-  virtual bool is_auto_match_vlt_xfr(const VYR_MEMBER_OF_OPTION* other,
-                                     VLT_MATCH_DATA* data) const;
+  virtual bool is_auto_match_vlt_xfr(const VYR_MEMBER_OF_OPTION* other, VLT_MATCH_DATA* data) const;
 
   VYR_CLIQUE_TYPE_OPTION* get_clique() const { return m_clique; }
   VYR_INSTANCE_NAME* get_clique_name() const;

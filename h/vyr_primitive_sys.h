@@ -30,9 +30,9 @@ enum VYR_PRIMITIVE : int32_t {
 };
 
 struct VYR_PRIMITIVE_ENTRY {
-  const char* m_name;         // lower case
-  int32_t m_language_mask;    // VYR_LANGUAGE_TYPE bits in which the name is a primitive
-  uint8_t m_has_parameters;   // 1 when instances take parameters
+  const char* m_name;        // lower case
+  int32_t m_language_mask;   // VYR_LANGUAGE_TYPE bits in which the name is a primitive
+  uint8_t m_has_parameters;  // 1 when instances take parameters
 };
 
 // Indexed by VYR_PRIMITIVE.

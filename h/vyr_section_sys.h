@@ -289,8 +289,7 @@ class VYR_EXPORT VYR_SECTION : public VYR_OPTION_TARGET {
                                             const MSG_LOCATION_SCHEMA* location);
   // 7
   virtual VYR_ASSIGNMENT* create_assignment(VYR_INSTANCE_NAME* iname, const char* name,
-                                            const char* value,
-                                            const MSG_LOCATION_SCHEMA* location);
+                                            const char* value, const MSG_LOCATION_SCHEMA* location);
   // 8
   virtual VYR_ASSIGNMENT* create_assignment(const char* name, const char* value,
                                             const MSG_LOCATION_SCHEMA* location);
@@ -452,8 +451,7 @@ class VYR_EXPORT VYR_SECTION : public VYR_OPTION_TARGET {
   void unlink();
   // The container's duplicate of a probe made from a request; the probe is freed.
   VYR_ASSIGNMENT* find_request_duplicate(MRV_VARIABLE_TYPE_ENUM type, const char* parameter,
-                                         const char* source, const char* target,
-                                         const char* value);
+                                         const char* source, const char* target, const char* value);
   // Gives a found assignment the value (when it differs) and this section.
   VYR_ASSIGNMENT* update_found(VYR_ASSIGNMENT* found, const char* value, bool trace);
   void own_assignments_to_this();

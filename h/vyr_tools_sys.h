@@ -62,9 +62,9 @@ bool vyr_mrv_lock(bool for_read, bool* need_to_unlock, bool report);
 void vyr_mrv_unlock(bool for_read, bool need_to_unlock, bool commit);
 
 // Bulk read of the selected kinds of assignments, and the single read of a variable.
-void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, bool global,
-                                  bool qob, bool hib, bool oln, bool uzt, bool include_entity,
-                                  bool chip, const char* entity_name);
+void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, bool global, bool qob,
+                                  bool hib, bool oln, bool uzt, bool include_entity, bool chip,
+                                  const char* entity_name);
 MRV_ASSIGNMENT* vyr_read_assignment(MRV_VARIABLE_TYPE_ENUM type);
 
 void vyr_report_mrv_write_error(MRV_REVISION_MANAGER::ERROR_STATUS status, const char* name,
@@ -106,8 +106,7 @@ typedef std::unordered_map<const char*, int, VYR_KEYWORD_HASH, VYR_KEYWORD_EQUAL
 extern VYR_KEYWORD_MAP* vyr_keyword_map;
 void vyr_build_keyword_map();
 void vyr_destroy_keyword_map();
-VYR_KEYWORD_MAP::const_iterator vyr_find_keyword(const VYR_KEYWORD_MAP* map,
-                                                 const char* keyword);
+VYR_KEYWORD_MAP::const_iterator vyr_find_keyword(const VYR_KEYWORD_MAP* map, const char* keyword);
 
 // Default arguments added to single reads.
 typedef std::map<MRV_ARGUMENT_TYPE_ENUM, std::string, std::less<MRV_ARGUMENT_TYPE_ENUM>,

@@ -85,8 +85,7 @@ struct VYR_XFR_EMBEDDED {
 namespace vyr_vlt_detail {
 
 inline int64_t displacement(const void* to, const void* from) {
-  return static_cast<int64_t>(reinterpret_cast<intptr_t>(to) -
-                              reinterpret_cast<intptr_t>(from));
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from));
 }
 
 template <class C, class = void>
@@ -202,8 +201,7 @@ void vyr_xfr_keyed(MAP& map, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* ke
 // files), then close_keyed with the element type's record.
 template <class SET, class XFR>
 void vyr_xfr_set(SET& set, VLT_BASE_SEGMENT& segment, const VLT_THUNK_INFO* element_record,
-                 const char* size_check, const char* field_name, XFR xfr,
-                 bool check_size = true) {
+                 const char* size_check, const char* field_name, XFR xfr, bool check_size = true) {
   using namespace vyr_vlt_detail;
   typedef typename SET::value_type VALUE;
   const void* ref = segment.m_base_addr;
@@ -309,8 +307,7 @@ template <class T, class XFR>
 void vyr_xfr_optional_owned(T*& member, VLT_BASE_SEGMENT& segment, XFR xfr) {
   using namespace vyr_vlt_detail;
   int64_t saved = segment.m_rel_offset;
-  T* const* previous =
-      reinterpret_cast<T* const*>(reinterpret_cast<const char*>(&member) + saved);
+  T* const* previous = reinterpret_cast<T* const*>(reinterpret_cast<const char*>(&member) + saved);
   const void* ref = (previous != &member && *previous) ? static_cast<const void*>(*previous)
                                                        : segment.m_base_addr;
   if (!segment.m_reading) {

@@ -95,8 +95,8 @@ void* vyr_thunk_create_array(const VLT_THUNK_INFO* record, size_t count,
     mem = static_cast<char*>(chunks->allocate(static_cast<size_t>(total), ALIGN));
   } else {
     try {
-      mem = static_cast<char*>(mem_alloc(static_cast<size_t>(total), vyr_mem_category(),
-                                         record->array_tracker()));
+      mem = static_cast<char*>(
+          mem_alloc(static_cast<size_t>(total), vyr_mem_category(), record->array_tracker()));
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
@@ -121,7 +121,8 @@ void* vyr_thunk_create_array(const VLT_THUNK_INFO* record, size_t count,
 }
 
 // Traps of abstract classes: internal error with the record's module, source and line.
-[[noreturn]] VYR_EXPORT void vyr_thunk_abstract_trap(const VLT_THUNK_INFO* record, const char* text);
+[[noreturn]] VYR_EXPORT void vyr_thunk_abstract_trap(const VLT_THUNK_INFO* record,
+                                                     const char* text);
 
 template <class X>
 void* vyr_thunk_abstract_create(const VLT_THUNK_INFO*, VLT_CHUNK_ALLOCATOR*) {
@@ -140,21 +141,21 @@ void vyr_thunk_abstract_construct(void*) {
 // `VLT_CLASS_THUNK<X> X::s_thunk VYR_INIT_PRIORITY(...)(VYR_VLT_PLAIN_RECORD(X, n, line));`).
 // ALIGN is the chunk alignment of X's arrays.
 #define VYR_VLT_PLAIN_RECORD_ALIGNED(X, LAYOUT, LINE, ALIGN)                                     \
-  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create,                                 \
-      vyr_thunk_create_array<X, ALIGN>, vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(),     \
-      vyr_thunk_serialize<X>, vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false,   \
-      typeid(X), sizeof(X), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE, (LINE), #X, #X "[]"
-#define VYR_VLT_PLAIN_RECORD(X, LAYOUT, LINE) VYR_VLT_PLAIN_RECORD_ALIGNED(X, LAYOUT, LINE, 8)
-#define VYR_VLT_POLY_RECORD(X, ROOT, LAYOUT, LINE)                                              \
-  &ROOT::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>,   \
-      vyr_thunk_construct<X>, vyr_thunk_destruct_virtual, vyr_thunk_serialize_virtual,          \
-      vyr_thunk_info_virtual, vyr_thunk_this_ptr_virtual, false, true, typeid(X), sizeof(X),    \
+  &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X, ALIGN>, \
+      vyr_thunk_construct<X>, vyr_thunk_destruct_fn<X>(), vyr_thunk_serialize<X>,                \
+      vyr_thunk_info_of<X>, vyr_thunk_this_ptr_identity, false, false, typeid(X), sizeof(X),     \
       VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE, (LINE), #X, #X "[]"
-#define VYR_VLT_ABSTRACT_RECORD(X, ROOT, LAYOUT, LINE)                                          \
-  &ROOT::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_abstract_create<X>,                  \
-      vyr_thunk_abstract_create_array<X>, vyr_thunk_abstract_construct<X>,                      \
-      vyr_thunk_destruct_virtual, vyr_thunk_serialize_virtual, vyr_thunk_info_virtual,          \
-      vyr_thunk_this_ptr_virtual, false, true, typeid(X), sizeof(X), VYR_MODULE_NAME,           \
+#define VYR_VLT_PLAIN_RECORD(X, LAYOUT, LINE) VYR_VLT_PLAIN_RECORD_ALIGNED(X, LAYOUT, LINE, 8)
+#define VYR_VLT_POLY_RECORD(X, ROOT, LAYOUT, LINE)                                           \
+  &ROOT::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>, \
+      vyr_thunk_construct<X>, vyr_thunk_destruct_virtual, vyr_thunk_serialize_virtual,       \
+      vyr_thunk_info_virtual, vyr_thunk_this_ptr_virtual, false, true, typeid(X), sizeof(X), \
+      VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE, (LINE), #X, #X "[]"
+#define VYR_VLT_ABSTRACT_RECORD(X, ROOT, LAYOUT, LINE)                                 \
+  &ROOT::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_abstract_create<X>,          \
+      vyr_thunk_abstract_create_array<X>, vyr_thunk_abstract_construct<X>,             \
+      vyr_thunk_destruct_virtual, vyr_thunk_serialize_virtual, vyr_thunk_info_virtual, \
+      vyr_thunk_this_ptr_virtual, false, true, typeid(X), sizeof(X), VYR_MODULE_NAME,  \
       VYR_VLT_CLASS_SOURCE, (LINE), nullptr, nullptr
 
 // ---------------------------------------------------------------------------------------

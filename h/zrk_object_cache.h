@@ -26,7 +26,6 @@ VYR_EXPORT std::string zrk_oc_unique_base(const std::string& base);
 
 constexpr uint16_t ZRK_OC_ID_NONE_VALUE = 65535;
 
-
 struct ZRK_OC_ID {
   static constexpr uint16_t NONE = ZRK_OC_ID_NONE_VALUE;
 
@@ -74,8 +73,7 @@ struct ZRK_OC_SLICE {
   uint8_t m_locks : ZRK_OC_LOCK_BITS;
   uint8_t m_on_disk : 1;  // this cache wrote the slice's file and has not removed it
 
-  ZRK_OC_SLICE()
-      : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
+  ZRK_OC_SLICE() : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
 
   // Stored form (zrk_object_cache_vlt.h): "m_items" (count = m_reserve_size, then the item
   // pointers through the element's record), "m_size", "m_used". Reading recomputes the flags.
@@ -84,8 +82,6 @@ struct ZRK_OC_SLICE {
   const VLT_STATIC_THUNK_INFO* operator<<(VLT_MAGIC) const { return &s_thunk; }
   const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
 };
-
-
 
 // Where slices go when they leave memory. One store serves one cache and is created on its
 // first slice write; `file` is the slice's file name, "%s.%islicedb.vyr" of the cache's
@@ -458,7 +454,8 @@ class ZRK_OBJECT_CACHE {
       slice->m_dirty = 0;
       if (slice->m_items) {
         VYR_ASSERT(slice->m_locks == 0);
-        uint16_t end = slice->m_size < slice->m_reserve_size ? slice->m_size : slice->m_reserve_size;
+        uint16_t end = slice->m_size < slice->m_reserve_size ? slice->m_size
+                                                             : slice->m_reserve_size;
         for (uint16_t i = 0; i < end; ++i) {
           delete slice->m_items[i];
           slice->m_items[i] = nullptr;
@@ -532,10 +529,10 @@ class ZRK_OBJECT_CACHE {
 // Records of a cache over T, its slice and its item pointer (T* through T's own record), in
 // that order. T must have its record `T::s_thunk`. Put the definition (zrk_object_cache_vlt.h)
 // in one source of the library, the declaration wherever the cache over T is transferred.
-#define ZRK_OC_DECLARE_RECORDS(T)                                                              \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk;                           \
-  template <>                                                                                  \
-  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk;                                   \
-  template <>                                                                                  \
+#define ZRK_OC_DECLARE_RECORDS(T)                                    \
+  template <>                                                        \
+  VLT_CLASS_THUNK<ZRK_OBJECT_CACHE<T>> ZRK_OBJECT_CACHE<T>::s_thunk; \
+  template <>                                                        \
+  VLT_CLASS_THUNK<ZRK_OC_SLICE<T>> ZRK_OC_SLICE<T>::s_thunk;         \
+  template <>                                                        \
   VLT_THUNK_INFO ZRK_OC_SLICE<T>::s_item_thunk

@@ -69,7 +69,9 @@ MRV_MANAGER* current_mrv_manager() {
 // ---------------------------------------------------------------------------------------
 // Argument sets
 
-VYR_ASGN_ARGUMENTS::VYR_ASGN_ARGUMENTS() { std::fill(std::begin(m_arguments), std::end(m_arguments), nullptr); }
+VYR_ASGN_ARGUMENTS::VYR_ASGN_ARGUMENTS() {
+  std::fill(std::begin(m_arguments), std::end(m_arguments), nullptr);
+}
 
 VYR_ASGN_ARGUMENTS::~VYR_ASGN_ARGUMENTS() { clear_arguments(); }
 
@@ -124,9 +126,8 @@ void VYR_ASGN_ARGUMENTS::read_arguments_from_mrv(const MRV_ASSIGNMENT* record) {
 // Content records
 
 VYR_ASSIGNMENT_INFO::VYR_ASSIGNMENT_INFO(const char* parameter, MRV_VARIABLE_TYPE_ENUM type,
-                                         const char* value, const char* source,
-                                         const char* target, uint32_t flags,
-                                         VYR_ASGN_INFO_MGR* mgr)
+                                         const char* value, const char* source, const char* target,
+                                         uint32_t flags, VYR_ASGN_INFO_MGR* mgr)
     : m_name(parameter), m_type(type), m_value(value), m_source(source), m_flag(flags) {
   if (target && *target) m_target.set_hpath_str(mgr, target);
 }
@@ -173,9 +174,9 @@ void VYR_ASSIGNMENT_INFO::read_arguments_from_mrv(const MRV_ASSIGNMENT* record) 
   m_arguments->read_arguments_from_mrv(record);
 }
 
-void VYR_ASSIGNMENT_INFO::reset(const char* source, const char* target,
-                                MRV_VARIABLE_TYPE_ENUM type, const char* name, const char* value,
-                                uint32_t flags, VYR_ASGN_INFO_MGR* mgr) {
+void VYR_ASSIGNMENT_INFO::reset(const char* source, const char* target, MRV_VARIABLE_TYPE_ENUM type,
+                                const char* name, const char* value, uint32_t flags,
+                                VYR_ASGN_INFO_MGR* mgr) {
   m_type = type;
   m_flag.set_flags(flags);
   delete m_arguments;
@@ -237,9 +238,8 @@ VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
 
 VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, MRV_VARIABLE_TYPE_ENUM type,
-                               const char* parameter, const char* value,
-                               const MSG_LOCATION_SCHEMA*, VYR_ACTION_POINT*,
-                               VYR_ASGN_INFO_MGR* mgr) {
+                               const char* parameter, const char* value, const MSG_LOCATION_SCHEMA*,
+                               VYR_ACTION_POINT*, VYR_ASGN_INFO_MGR* mgr) {
   init_fields(attachment, application, mgr);
   VYR_ASSERT_TEXT(m_mgr, "mgr");
   map_parameter_name(&type, &parameter);
@@ -268,15 +268,15 @@ VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                const char* parameter, const char* value,
                                const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
                                VYR_ASGN_INFO_MGR* mgr)
-    : VYR_ASSIGNMENT(attachment, application, source, target, type, parameter, value, location,
-                     ap, mgr, false, true) {}
+    : VYR_ASSIGNMENT(attachment, application, source, target, type, parameter, value, location, ap,
+                     mgr, false, true) {}
 
 VYR_ASSIGNMENT::VYR_ASSIGNMENT(VYR_ASSIGNMENT_TARGET* attachment,
                                VYR_ASSIGNMENT_TARGET* application, const char* source,
                                const char* target, MRV_VARIABLE_TYPE_ENUM type,
-                               const char* parameter, const char* value,
-                               const MSG_LOCATION_SCHEMA*, VYR_ACTION_POINT*,
-                               VYR_ASGN_INFO_MGR* mgr, bool low_priority, bool map_parameter) {
+                               const char* parameter, const char* value, const MSG_LOCATION_SCHEMA*,
+                               VYR_ACTION_POINT*, VYR_ASGN_INFO_MGR* mgr, bool low_priority,
+                               bool map_parameter) {
   init_fields(attachment, application, mgr);
   VYR_ASSERT_TEXT(m_mgr, "m_mgr");
   if (map_parameter) {
@@ -344,7 +344,8 @@ const VYR_ASSIGNMENT_INFO* VYR_ASSIGNMENT::read_info() const {
   return ai;
 }
 
-const std::string& VYR_ASSIGNMENT::get_parameter_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
+const std::string& VYR_ASSIGNMENT::get_parameter_str(std::string& out,
+                                                     VYR_ACTION_PT_INSTANCE*) const {
   return read_info()->get_parameter_str(out);
 }
 
@@ -394,8 +395,12 @@ int VYR_ASSIGNMENT::compare_parameter_name(MRV_VARIABLE_TYPE_ENUM type, const ch
   return ai->compare_parameter_str(name, false);
 }
 
-const char* VYR_ASSIGNMENT::get_parameter_str_for_compare() const { return read_info()->name_c_str(); }
-const char* VYR_ASSIGNMENT::get_value_str_for_internal_read() const { return read_info()->value_c_str(); }
+const char* VYR_ASSIGNMENT::get_parameter_str_for_compare() const {
+  return read_info()->name_c_str();
+}
+const char* VYR_ASSIGNMENT::get_value_str_for_internal_read() const {
+  return read_info()->value_c_str();
+}
 const char* VYR_ASSIGNMENT::get_source_str_for_internal_read() const {
   return read_info()->source_c_str();
 }
@@ -422,7 +427,8 @@ void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
   VYR_ASSERT_TEXT(current_mrv_manager() != nullptr, "mrv_mgr != NULL");
   if (!m_section) return;
   MRV_VARIABLE_TYPE_ENUM type = ai->get_mrv_type();
-  const char* def = mrv_get_variable_default_value(type, m_section->get_section_type(), kDeviceFamily);
+  const char* def =
+      mrv_get_variable_default_value(type, m_section->get_section_type(), kDeviceFamily);
   const char* text = value ? value : "";
   bool equal = mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE)
                    ? gen_strcmp(text, def) == 0
@@ -509,7 +515,8 @@ void VYR_ASSIGNMENT::clear_arguments(VYR_ACTION_PT_INSTANCE*) {
   info()->clear_arguments();
 }
 
-void VYR_ASSIGNMENT::read_arguments_from_mrv(const MRV_ASSIGNMENT* record, VYR_ACTION_PT_INSTANCE*) {
+void VYR_ASSIGNMENT::read_arguments_from_mrv(const MRV_ASSIGNMENT* record,
+                                             VYR_ACTION_PT_INSTANCE*) {
   REINSERT_SCOPE scope(this);
   info()->read_arguments_from_mrv(record);
 }
@@ -620,8 +627,8 @@ void VYR_ASSIGNMENT::debug_dump(std::ostream& out) const {
   std::string value, target;
   std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(this));
   out << buf << '\t' << get_name() << " = " << ai->get_value_str(value) << " type("
-      << int(ai->get_mrv_type()) << " " << ") " << '\t' << "target("
-      << ai->get_target_str(target, m_mgr) << ")" << '\n';
+      << int(ai->get_mrv_type()) << " "
+      << ") " << '\t' << "target(" << ai->get_target_str(target, m_mgr) << ")" << '\n';
   std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(m_attachment_pt));
   out << '\t' << "attachment _H(" << buf << ")";
   std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(m_application_pt));

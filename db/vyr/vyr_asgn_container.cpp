@@ -26,7 +26,8 @@ class PATH_TEXT {
       m_piece[m_count++] = mgr->strings().get_string(path.get_parent_id());
       m_piece[m_count++] = "|";
     }
-    if (mgr && path.get_unit_name_id()) m_piece[m_count++] = mgr->strings().get_string(path.get_unit_name_id());
+    if (mgr && path.get_unit_name_id())
+      m_piece[m_count++] = mgr->strings().get_string(path.get_unit_name_id());
     skip_empty();
   }
   // The next byte, 0 at the end.
@@ -88,7 +89,8 @@ bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
   if (c != 0) return c < 0;
   c = compare_paths(a->target_path(), b->target_path());
   if (c != 0) return c < 0;
-  if (ta == MRV_VARIABLE_TYPE_NONE || VYR_ASSIGNMENT::type_is_parameter(MRV_VARIABLE_TYPE_ENUM(ta))) {
+  if (ta == MRV_VARIABLE_TYPE_NONE ||
+      VYR_ASSIGNMENT::type_is_parameter(MRV_VARIABLE_TYPE_ENUM(ta))) {
     c = gen_stricmp(a->name_c_str(), b->name_c_str());
     if (c != 0) return c < 0;
   }
@@ -99,7 +101,8 @@ bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
 // ---------------------------------------------------------------------------------------
 // Creation and removal
 
-VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment,
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*,
+                                                      VYR_ASSIGNMENT_TARGET* attachment,
                                                       VYR_ASSIGNMENT_TARGET* application,
                                                       const MRV_ASSIGNMENT* record,
                                                       VYR_ACTION_POINT* ap) {
@@ -109,15 +112,13 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*, VYR_ASSIGNME
   return asgn;
 }
 
-VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment,
-                                                      VYR_ASSIGNMENT_TARGET* application,
-                                                      const char* target, const char* name,
-                                                      const char* value,
-                                                      const MSG_LOCATION_SCHEMA* location,
-                                                      VYR_ACTION_POINT* ap) {
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
+    MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
+    const char* target, const char* name, const char* value, const MSG_LOCATION_SCHEMA* location,
+    VYR_ACTION_POINT* ap) {
   VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
-  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, target, name, value,
-                                            location, ap, m_asgn_info_mgr);
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, target, name, value, location,
+                                            ap, m_asgn_info_mgr);
   insert_assignment(asgn);
   return asgn;
 }
@@ -139,9 +140,9 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
     const char* value, const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
     bool low_priority) {
   VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
-  VYR_ASSIGNMENT* asgn =
-      new VYR_ASSIGNMENT(attachment, application, source, target, type, parameter, value,
-                         location, ap, m_asgn_info_mgr, low_priority, true);
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, source, target, type,
+                                            parameter, value, location, ap, m_asgn_info_mgr,
+                                            low_priority, true);
   insert_assignment(asgn);
   return asgn;
 }
@@ -260,16 +261,16 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type,
 }
 
 uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
-                                             const char* target, const char* parameter,
-                                             const char*, VYR_ASGN_LIST* asgns) {
+                                             const char* target, const char* parameter, const char*,
+                                             VYR_ASGN_LIST* asgns) {
   VYR_ASSERT_TEXT(asgns, "asgns");
   return collect_equal(probe(source, target, type, parameter, false), asgns);
 }
 
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_SECTION_TYPE_ENUM section_type,
                                                     const char* section_name,
-                                                    MRV_VARIABLE_TYPE_ENUM type,
-                                                    const char* source, const char* target) {
+                                                    MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                                    const char* target) {
   VYR_ASSIGNMENT* key = probe(source, target, type, nullptr, false);
   VYR_ASGN_SEARCH_KEY k(key);
   for (auto it = first_equal(key); it != m_asgns.end() && !(k < it->first); ++it) {
@@ -332,7 +333,8 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* target, const ch
   return it == m_asgns.end() ? nullptr : it->second;
 }
 
-VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(const char* target,
+                                                    MRV_VARIABLE_TYPE_ENUM type) {
   auto it = find_assignment_iter(target, type);
   return it == m_asgns.end() ? nullptr : it->second;
 }

@@ -32,7 +32,8 @@ void print_entries(const VYR_ASGN_INFO_STR_TBL::VEC& entries) {
 uint32_t VYR_ASGN_STR_OPS::hash(const char* text) {
   uint32_t h = 0;
   for (const char* p = text; *p; ++p)
-    h ^= (h << 5) + (h >> 2) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    h ^= (h << 5) + (h >> 2) +
+         static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
   return h;
 }
 
@@ -149,8 +150,8 @@ size_t VYR_ASGN_INFO_STR_TBL::memory_bytes() const {
   size_t bytes = m_id_to_string.capacity() * sizeof(VYR_ASGN_INFO_STR_DATA*);
   for (const VYR_ASGN_INFO_STR_DATA* data : m_id_to_string)
     if (data) bytes += sizeof(*data) + data->m_str.size() + 1;
-  if (m_strings) bytes += m_strings->bucket_count() * sizeof(void*) +
-                          m_strings->size() * sizeof(HASH::NODE);
+  if (m_strings)
+    bytes += m_strings->bucket_count() * sizeof(void*) + m_strings->size() * sizeof(HASH::NODE);
   return bytes;
 }
 
@@ -223,7 +224,8 @@ const std::string& VYR_ASSIGNMENT_INFO_HPATH::get_hpath_str(std::string& out) co
   return out;
 }
 
-VYR_ASSIGNMENT_INFO_HPATH& VYR_ASSIGNMENT_INFO_HPATH::operator=(const VYR_ASSIGNMENT_INFO_HPATH& other) {
+VYR_ASSIGNMENT_INFO_HPATH& VYR_ASSIGNMENT_INFO_HPATH::operator=(
+    const VYR_ASSIGNMENT_INFO_HPATH& other) {
   if (this == &other) return *this;
   release();
   m_parent_id = other.m_parent_id;

@@ -54,8 +54,8 @@ VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(const MRV_ASSIGNMENT* r
 
 VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(const char* name, const char* value,
                                                          const MSG_LOCATION_SCHEMA* location) {
-  return own(new VYR_ASSIGNMENT(this, this, "", name, value, location, nullptr,
-                                get_asgn_info_mgr()));
+  return own(
+      new VYR_ASSIGNMENT(this, this, "", name, value, location, nullptr, get_asgn_info_mgr()));
 }
 
 VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(VYR_ASSIGNMENT_TARGET* application,
@@ -71,12 +71,14 @@ VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(VYR_ASSIGNMENT_TARGET* 
                                 get_asgn_info_mgr()));
 }
 
-VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(
-    MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* application, const char* source, const char* target,
-    MRV_VARIABLE_TYPE_ENUM type, const char* parameter, const char* value,
-    const MSG_LOCATION_SCHEMA* location) {
-  return own(new VYR_ASSIGNMENT(this, application, source, target, type, parameter, value,
-                                location, nullptr, get_asgn_info_mgr()));
+VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_assignment(MEM_SEGMENT*,
+                                                         VYR_ASSIGNMENT_TARGET* application,
+                                                         const char* source, const char* target,
+                                                         MRV_VARIABLE_TYPE_ENUM type,
+                                                         const char* parameter, const char* value,
+                                                         const MSG_LOCATION_SCHEMA* location) {
+  return own(new VYR_ASSIGNMENT(this, application, source, target, type, parameter, value, location,
+                                nullptr, get_asgn_info_mgr()));
 }
 
 VYR_ASSIGNMENT* VYR_ASSIGNMENT_TARGET::create_single_pt_assignment(

@@ -36,8 +36,8 @@ const char* user_name(MRV_VARIABLE_TYPE_ENUM type) { return mrv_get_variable_use
 // assignment of the type.
 VYR_ASSIGNMENT* setting(const VYR_SECTION* clock, MRV_VARIABLE_TYPE_ENUM type) {
   VYR_OPTION* option = clock->find_single_option(type);
-  VYR_ASSIGNMENT* asgn =
-      option ? option->get_assignment() : const_cast<VYR_SECTION*>(clock)->find_assignment(type);
+  VYR_ASSIGNMENT* asgn = option ? option->get_assignment()
+                                : const_cast<VYR_SECTION*>(clock)->find_assignment(type);
   if (asgn && cfg_is_on("vyr_show_found_option", false))
     vyr_debug_msg("Found option %s on %s", user_name(type), clock->get_name().c_str());
   return asgn;
@@ -399,16 +399,16 @@ bool vyr_get_clock_offset_for(const std::string& name, const VYR_CLOCK_COL* cloc
   return vyr_get_clock_offset_for(clock, clock_col, offset, report);
 }
 
-bool vyr_get_clock_offset_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col,
-                              int* delay, bool report) {
+bool vyr_get_clock_offset_for(const VYR_SECTION* clock, const VYR_CLOCK_COL* clock_col, int* delay,
+                              bool report) {
   *delay = BIG_TIME::NO_DELAY;
   BIG_TIME offset;
   return delay_of(vyr_get_clock_offset_for(clock, clock_col, &offset, report), offset, delay,
                   report);
 }
 
-bool vyr_get_clock_offset_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
-                              int* delay, bool report) {
+bool vyr_get_clock_offset_for(const std::string& name, const VYR_CLOCK_COL* clock_col, int* delay,
+                              bool report) {
   *delay = BIG_TIME::NO_DELAY;
   const VYR_SECTION* clock = find_named(name, clock_col, report);
   return clock ? vyr_get_clock_offset_for(clock, clock_col, delay, report) : false;
@@ -430,8 +430,8 @@ bool vyr_get_clock_multiply_for(const std::string& name, const VYR_CLOCK_COL* cl
   return clock ? vyr_get_clock_multiply_for(clock, clock_col, factor, report, false) : false;
 }
 
-bool vyr_get_clock_divide_for(const std::string& name, const VYR_CLOCK_COL* clock_col,
-                              int* factor, bool report) {
+bool vyr_get_clock_divide_for(const std::string& name, const VYR_CLOCK_COL* clock_col, int* factor,
+                              bool report) {
   const VYR_SECTION* clock = find_named(name, clock_col, report);
   return clock ? vyr_get_clock_divide_for(clock, clock_col, factor, report, false) : false;
 }

@@ -13,7 +13,9 @@ constexpr bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-inline void append_text(VYR_STRING& to, std::string_view text) { to.append(text.data(), text.size()); }
+inline void append_text(VYR_STRING& to, std::string_view text) {
+  to.append(text.data(), text.size());
+}
 
 // The number of '|' in a text, eight characters at a time.
 size_t count_separators(std::string_view text) {
@@ -23,9 +25,9 @@ size_t count_separators(std::string_view text) {
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    uint64_t x = word ^ bars;                     // a zero byte for each '|'
+    uint64_t x = word ^ bars;                           // a zero byte for each '|'
     uint64_t zero = ~(((x & low7) + low7) | x | low7);  // its high bit set, no other
-    count += ((zero >> 7) * ones) >> 56;          // the sum of the bytes' 0 or 1
+    count += ((zero >> 7) * ones) >> 56;                // the sum of the bytes' 0 or 1
   }
   for (; i < text.size(); ++i) count += text[i] == '|';
   return count;
@@ -237,22 +239,17 @@ void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
         }
         in_brackets = true;
         break;
-      case SCAN_OPEN_CURLY:
-        in_brackets = true;
-        break;
+      case SCAN_OPEN_CURLY: in_brackets = true; break;
       case SCAN_CLOSE_SQUARE:
         in_square[0] = in_square[1] = false;
         in_brackets = false;
         break;
-      case SCAN_CLOSE_OTHER:
-        in_brackets = false;
-        break;
+      case SCAN_CLOSE_OTHER: in_brackets = false; break;
       case SCAN_ESCAPE:
         if (m_escape[0] == npos) m_escape[0] = i;
         if (after && m_escape[1] == npos) m_escape[1] = i;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   m_text = std::string_view(text.data(), i);
@@ -265,8 +262,8 @@ void VYR_COMP_PARSER::scan(std::string_view text, bool to_level_end) {
 
 const char VYR_HLEVEL::open_table[VYR_HLEVEL::UNKNOWN_LANGUAGE + 1] = {'[', '(', '[', '[', '['};
 const char VYR_HLEVEL::close_table[VYR_HLEVEL::UNKNOWN_LANGUAGE + 1] = {']', ')', ']', ']', ']'};
-const char* const VYR_HLEVEL::range_table[VYR_HLEVEL::UNKNOWN_LANGUAGE + 1] = {
-    ":", " downto ", "..", "..", ".."};
+const char* const VYR_HLEVEL::range_table[VYR_HLEVEL::UNKNOWN_LANGUAGE + 1] = {":", " downto ",
+                                                                               "..", "..", ".."};
 
 char VYR_HLEVEL::open_bus_char(LANGUAGE lang) {
   VYR_ASSERT(lang < VYR_HLEVEL::UNKNOWN_LANGUAGE);
@@ -283,15 +280,15 @@ const char* VYR_HLEVEL::bus_range_separator(LANGUAGE lang) {
   return range_table[lang];
 }
 
-VYR_HLEVEL::VYR_HLEVEL(LANGUAGE lang, bool tail)
-    : m_tail(tail), m_type(SCALAR), m_language(lang) {}
+VYR_HLEVEL::VYR_HLEVEL(LANGUAGE lang, bool tail) : m_tail(tail), m_type(SCALAR), m_language(lang) {}
 
 VYR_HLEVEL::VYR_HLEVEL(std::string_view text, LANGUAGE lang, bool tail, VYR_HPATH_CHECK_TYPE check)
     : m_tail(tail), m_type(SCALAR), m_language(lang) {
   set_hlevel(text, lang, tail, check);
 }
 
-VYR_HLEVEL::VYR_HLEVEL(const VYR_HLEVEL& other) : m_tail(false), m_type(SCALAR), m_language(UNKNOWN_LANGUAGE) {
+VYR_HLEVEL::VYR_HLEVEL(const VYR_HLEVEL& other)
+    : m_tail(false), m_type(SCALAR), m_language(UNKNOWN_LANGUAGE) {
   copy_parts(other);
 }
 
@@ -417,7 +414,7 @@ void VYR_HLEVEL::split_and_check(const VYR_COMP_PARSER& parser, bool after_separ
 
 std::string_view VYR_HLEVEL::bus_text() const {
   return (!m_port_owner.empty() && !m_port.empty()) ? std::string_view(m_port)
-                                                     : std::string_view(m_instance);
+                                                    : std::string_view(m_instance);
 }
 
 bool VYR_HLEVEL::split_instance() {
@@ -539,7 +536,8 @@ bool VYR_HLEVEL::find_index(char open, char close, INDEX_VECTOR* index) {
   index->clear();
   std::string_view part;
   size_t bus_name_length, count;
-  if (!scan_bus_part(open, close, std::string_view(), &part, &bus_name_length, &count)) return false;
+  if (!scan_bus_part(open, close, std::string_view(), &part, &bus_name_length, &count))
+    return false;
   index->resize(count);
   walk_bus_groups(part, open, close, std::string_view(),
                   [&](size_t k, std::string_view text, std::string_view) {
@@ -662,8 +660,10 @@ size_t VYR_HLEVEL::print_length(unsigned parts) const {
   if (parts & PRINT_INDICES)
     for (const VYR_STRING& index : m_indices) n += index.size() + 2;
   if (parts & PRINT_RANGES) {
-    size_t separator = std::strlen(range_table[m_language < UNKNOWN_LANGUAGE ? m_language : UNKNOWN_LANGUAGE]);
-    for (const RANGE& range : m_ranges) n += range.first.size() + range.second.size() + separator + 2;
+    size_t separator =
+        std::strlen(range_table[m_language < UNKNOWN_LANGUAGE ? m_language : UNKNOWN_LANGUAGE]);
+    for (const RANGE& range : m_ranges)
+      n += range.first.size() + range.second.size() + separator + 2;
   }
   if ((parts & PRINT_SUFFIX) && !m_synthesized.empty()) n += m_synthesized.size() + 1;
   return n;

@@ -168,8 +168,7 @@ int32_t VYR_IDENTIFIER_SPLIT_INFO::get_index_2d() const {
 }
 
 const char* VYR_IDENTIFIER_SPLIT_INFO::get_syn_id() const {
-  VYR_ASSERT(SYNTHESIZED == m_type || SYN_FROM_MEMBER_1D == m_type ||
-             SYN_FROM_MEMBER_2D == m_type);
+  VYR_ASSERT(SYNTHESIZED == m_type || SYN_FROM_MEMBER_1D == m_type || SYN_FROM_MEMBER_2D == m_type);
   return m_syn_id.c_str();
 }
 
@@ -187,8 +186,8 @@ enum SPLIT_STATE {
   S_MEMBER_2 = 5,  // after the second closing bracket
   S_SYN = 6,       // right after name~
   S_SYN_TEXT = 7,
-  S_SYN_1 = 8,     // right after name[i]~
-  S_SYN_2 = 9,     // right after name[i][j]~
+  S_SYN_1 = 8,  // right after name[i]~
+  S_SYN_2 = 9,  // right after name[i][j]~
   S_SYN_TEXT_1 = 10,
   S_SYN_TEXT_2 = 11,
   S_ERROR = 12
@@ -219,9 +218,7 @@ bool VYR_IDENTIFIER_SPLITTER::split(std::string_view text, VYR_IDENTIFIER_SPLIT_
   for (size_t p = 0; p < text.size() && state != S_ERROR; ++p) {
     char c = text[p];
     switch (state) {
-      case S_FIRST:
-        state = S_NAME;
-        break;
+      case S_FIRST: state = S_NAME; break;
       case S_NAME:
         if (c == '[') {
           name_end = p;
@@ -245,18 +242,13 @@ bool VYR_IDENTIFIER_SPLITTER::split(std::string_view text, VYR_IDENTIFIER_SPLIT_
         else
           state = c == ']' ? S_MEMBER_2 : S_ERROR;
         break;
-      case S_MEMBER_1:
-        state = c == '~' ? S_SYN_1 : (c == '[' ? S_INDEX_2 : S_ERROR);
-        break;
-      case S_MEMBER_2:
-        state = c == '~' ? S_SYN_2 : S_ERROR;
-        break;
+      case S_MEMBER_1: state = c == '~' ? S_SYN_1 : (c == '[' ? S_INDEX_2 : S_ERROR); break;
+      case S_MEMBER_2: state = c == '~' ? S_SYN_2 : S_ERROR; break;
       case S_SYN:
         syn_start = p;
         state = S_SYN_TEXT;
         break;
-      case S_SYN_TEXT:
-        break;
+      case S_SYN_TEXT: break;
       case S_SYN_1:
         syn_start = p;
         state = S_SYN_TEXT_1;
@@ -269,8 +261,7 @@ bool VYR_IDENTIFIER_SPLITTER::split(std::string_view text, VYR_IDENTIFIER_SPLIT_
       case S_SYN_TEXT_2:
         if (c == '[' || c == ']' || c == '|') state = S_ERROR;
         break;
-      default:
-        VYR_INTERNAL_ERROR("Entered illegal state.");
+      default: VYR_INTERNAL_ERROR("Entered illegal state.");
     }
   }
 
@@ -287,7 +278,8 @@ bool VYR_IDENTIFIER_SPLITTER::split(std::string_view text, VYR_IDENTIFIER_SPLIT_
   info->m_type = type;
   if (type == VYR_IDENTIFIER_SPLIT_INFO::NORMAL_IDENTIFIER) return true;
   info->m_bus_name.assign(text.data(), name_end);
-  if (type != VYR_IDENTIFIER_SPLIT_INFO::SYNTHESIZED) info->m_index_1d = static_cast<int32_t>(first);
+  if (type != VYR_IDENTIFIER_SPLIT_INFO::SYNTHESIZED)
+    info->m_index_1d = static_cast<int32_t>(first);
   if (type == VYR_IDENTIFIER_SPLIT_INFO::MEMBER_2D ||
       type == VYR_IDENTIFIER_SPLIT_INFO::SYN_FROM_MEMBER_2D)
     info->m_index_2d = static_cast<int32_t>(second);

@@ -1,10 +1,10 @@
 // Location texts: the kind tables, the parser of the assignment form and the writers of the
 // assignment and display forms.
 #include <climits>
-#include <ios>
-#include <new>
 #include <cstdio>
 #include <cstring>
+#include <ios>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -130,7 +130,8 @@ void LOC::type_to_ui_string(VYR_STRING& out, LOCATION_TYPE type) {
 LOC::LOCATION_TYPE LOC::string_to_type(const char* text) {
   if (!text || !*text) return ILLEGAL;
   for (int t = ILLEGAL; t <= ANY; ++t)
-    if (gen_stricmp(text, location_type_names[t].c_str()) == 0) return static_cast<LOCATION_TYPE>(t);
+    if (gen_stricmp(text, location_type_names[t].c_str()) == 0)
+      return static_cast<LOCATION_TYPE>(t);
   return ILLEGAL;
 }
 
@@ -315,7 +316,9 @@ int corner_kind(std::string_view word, bool with_qez, bool with_vastolab) {
   return -1;
 }
 
-bool pair_is(const VYR_PARSED_LOCATION& l, int bl, int tr) { return l.bl_type == bl && l.tr_type == tr; }
+bool pair_is(const VYR_PARSED_LOCATION& l, int bl, int tr) {
+  return l.bl_type == bl && l.tr_type == tr;
+}
 
 // The region grammar; false gives kind ILLEGAL.
 bool parse_region(const char* rest, VYR_PARSED_LOCATION* l) {
@@ -339,10 +342,14 @@ bool parse_region(const char* rest, VYR_PARSED_LOCATION* l) {
     if (ka > 0) l->bl_type = ka;
     if (kb > 0) l->tr_type = kb;
     bool col = false, col_1 = false;
-    if (pair_is(*l, 1, 1)) col = col_1 = true;
-    else if (pair_is(*l, 1, 5) || pair_is(*l, 1, 2)) col = true;
-    else if (pair_is(*l, 5, 1) || pair_is(*l, 2, 1)) col_1 = true;
-    else if (!(pair_is(*l, 5, 5) || pair_is(*l, 2, 2))) return false;
+    if (pair_is(*l, 1, 1))
+      col = col_1 = true;
+    else if (pair_is(*l, 1, 5) || pair_is(*l, 1, 2))
+      col = true;
+    else if (pair_is(*l, 5, 1) || pair_is(*l, 2, 1))
+      col_1 = true;
+    else if (!(pair_is(*l, 5, 5) || pair_is(*l, 2, 2)))
+      return false;
     l->row = as_written(a.letters);
     l->row_1 = as_written(b.letters);
     if (col) l->col = less_one(a.n);
@@ -383,8 +390,9 @@ void LOC::create_parsed_location(const char* text, VYR_PARSED_LOCATION* l) {
     break_asgn_string(text ? text : "", &rest);
     vyr_debug_msg("----------------------------------------");
     vyr_debug_msg("Type = %s, value = %s", location_type_names[l->type].c_str(), rest);
-    vyr_debug_msg("Location: index = %d,  row = %d, col = %d, gol_row = %d,  gol_col = %d,  pin = %s",
-                  l->index, l->row, l->col, l->gol_row, l->gol_col, l->pin_name.c_str());
+    vyr_debug_msg(
+        "Location: index = %d,  row = %d, col = %d, gol_row = %d,  gol_col = %d,  pin = %s",
+        l->index, l->row, l->col, l->gol_row, l->gol_col, l->pin_name.c_str());
   }
 }
 
@@ -408,8 +416,21 @@ void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
     return true;
   };
   switch (type) {
-    case LC: case EC: case ECA: case ECB: case XIN: case XOUT: case FENTAR: case DPRAM:
-    case XCLK: case XDEDIO: case SEXP: case LCCOMB: case LCFF: case FF: case LABCELL:
+    case LC:
+    case EC:
+    case ECA:
+    case ECB:
+    case XIN:
+    case XOUT:
+    case FENTAR:
+    case DPRAM:
+    case XCLK:
+    case XDEDIO:
+    case SEXP:
+    case LCCOMB:
+    case LCFF:
+    case FF:
+    case LABCELL:
     case OSKUCELL:
       if (s.form("#_#_@#", v)) {
         l->index = less_one(v[0]), l->col = less_one(v[1]);
@@ -427,7 +448,9 @@ void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
         ok = type >= FENTAR && type <= XDEDIO;
       }
       break;
-    case LAB: case QEZ: case HAJ:
+    case LAB:
+    case QEZ:
+    case HAJ:
       if (s.form("_#_@#", v)) {
         if (type != QEZ) {
           l->col = less_one(v[0]), l->gol_row = as_written(v[1]), l->gol_col = less_one(v[2]);
@@ -443,17 +466,23 @@ void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
         ok = false;
       }
       break;
-    case ROW: case HAJ_ROW:
+    case ROW:
+    case HAJ_ROW:
       if ((ok = s.form("_@", v))) l->row = as_written(v[0]);
       break;
-    case COL: case YANT_RX: case YANT_TX: case YANT_RXFIFO: case YANT_TXFIFO:
+    case COL:
+    case YANT_RX:
+    case YANT_TX:
+    case YANT_RXFIFO:
+    case YANT_TXFIFO:
       if (s.form("_#_#", v)) {
         l->col = less_one(v[0]), l->gol_col = less_one(v[1]);
       } else if ((ok = s.form("_#", v))) {
         l->col = less_one(v[0]);
       }
       break;
-    case HAJ_COL: case VASTOLAB_COL:
+    case HAJ_COL:
+    case VASTOLAB_COL:
       if ((ok = s.form("_#", v))) l->gol_col = less_one(v[0]);
       break;
     case VASTOLAB:
@@ -468,19 +497,32 @@ void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
     case VASTOLAB_COL_HALF:
       if ((ok = s.form("#_#", v))) l->index = less_one(v[0]), l->gol_col = less_one(v[1]);
       break;
-    case PAD: case PLL_REFCLK:
+    case PAD:
+    case PLL_REFCLK:
       if ((ok = s.form("_#", v))) l->index = as_written(v[0]);
       break;
-    case PIN: case IOC:
+    case PIN:
+    case IOC:
       if ((ok = s.literal('_'))) {
         l->pin_name = s.p;
         for (char& c : l->pin_name) c = gen_toupper(c);
       }
       break;
-    case SECTION: case ELA: case PLL: case LVDSRX: case LVDSTX: case LVDS_PLLRX: case LVDS_PLLTX:
-    case FAST_REGION: case YANT_PLL: case SERDESTX: case SERDESRX:
-      if (s.form("_#", v)) l->index = less_one(v[0]);
-      else ok = xy(true);
+    case SECTION:
+    case ELA:
+    case PLL:
+    case LVDSRX:
+    case LVDSTX:
+    case LVDS_PLLRX:
+    case LVDS_PLLTX:
+    case FAST_REGION:
+    case YANT_PLL:
+    case SERDESTX:
+    case SERDESRX:
+      if (s.form("_#", v))
+        l->index = less_one(v[0]);
+      else
+        ok = xy(true);
       break;
     case ELA_NAMED:
       if ((ok = s.form("_#", v))) {
@@ -492,26 +534,54 @@ void LOC::read_location(const char* text, VYR_PARSED_LOCATION* l) {
         }
       }
       break;
-    case CUSTOM_REGION:
-      ok = parse_region(rest, l);
-      break;
-    case QUAD: case DSP: case DSPOUT:
-    case ZOBU: case ZUT: case GOLM: case PORTDATAIN: case PORT_DATAOUT: case PORT_DATAIN:
-    case PORTADATAOUT: case PORTBDATAOUT: case PORTAWE: case PORTBRE: case PORTBWE: case CLK0:
-    case CLK1: case ENA0: case ENA1: case CLR0: case CLR1: case PORTADATAIN: case PORTBDATAIN:
-    case PORTAADDR: case PORTBADDR: case PORTABYTEENAMASKS: case PORTBBYTEENAMASKS:
-    case PORTAADDRSTALL: case PORTBADDRSTALL:
-      ok = xy(false);
-      break;
-    case PEQTX: case PEQRX: case XGMII: case PORTDATAOUT: case AZV: case DSPMULT:
-      ok = xy(true);
-      break;
-    case ILLEGAL: case QEZ_COL: case ANY_VASTOLAB_ROW: case ANY_VASTOLAB_COL:
-    case ANY_FAST_REGION: case ANY_ROW: case ANY_COL: case ANY:
-      break;
+    case CUSTOM_REGION: ok = parse_region(rest, l); break;
+    case QUAD:
+    case DSP:
+    case DSPOUT:
+    case ZOBU:
+    case ZUT:
+    case GOLM:
+    case PORTDATAIN:
+    case PORT_DATAOUT:
+    case PORT_DATAIN:
+    case PORTADATAOUT:
+    case PORTBDATAOUT:
+    case PORTAWE:
+    case PORTBRE:
+    case PORTBWE:
+    case CLK0:
+    case CLK1:
+    case ENA0:
+    case ENA1:
+    case CLR0:
+    case CLR1:
+    case PORTADATAIN:
+    case PORTBDATAIN:
+    case PORTAADDR:
+    case PORTBADDR:
+    case PORTABYTEENAMASKS:
+    case PORTBBYTEENAMASKS:
+    case PORTAADDRSTALL:
+    case PORTBADDRSTALL: ok = xy(false); break;
+    case PEQTX:
+    case PEQRX:
+    case XGMII:
+    case PORTDATAOUT:
+    case AZV:
+    case DSPMULT: ok = xy(true); break;
+    case ILLEGAL:
+    case QEZ_COL:
+    case ANY_VASTOLAB_ROW:
+    case ANY_VASTOLAB_COL:
+    case ANY_FAST_REGION:
+    case ANY_ROW:
+    case ANY_COL:
+    case ANY: break;
     default:
-      if (type >= PROGRAM && type <= OSC) ok = xy(false);
-      else ok = false;  // HAJ_ALIAS never comes out of the split
+      if (type >= PROGRAM && type <= OSC)
+        ok = xy(false);
+      else
+        ok = false;  // HAJ_ALIAS never comes out of the split
       break;
   }
   l->type = ok ? type : ILLEGAL;
@@ -543,7 +613,8 @@ struct VYR_LOCATION_WRITER {
     // By hand: the standard conversions would make the library impossible to unload.
     char buf[24];
     char* p = buf + sizeof(buf);
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
+                                   : static_cast<uint64_t>(value);
     do {
       *--p = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
@@ -579,8 +650,10 @@ struct VYR_LOCATION_WRITER {
   }
   // {col+1}_{L gol_row}{gol_col+1}, a column of -1 written as 1.
   bool put_block(const VYR_PARSED_LOCATION& l) {
-    if (l.col != -1) put_plus_one(l.col);
-    else put('1');
+    if (l.col != -1)
+      put_plus_one(l.col);
+    else
+      put('1');
     put('_');
     return put_row_col(l.gol_row, l.gol_col);
   }
@@ -620,11 +693,16 @@ bool put_region(WRITER& w, const VYR_PARSED_LOCATION& l) {
     if (!w.require(l.row >= 0, "location.row >= 0")) return false;
     if (l.col < 0 || l.col_1 < 0) {
       bool first_col, second_col;
-      if (is(1, 1)) first_col = second_col = true;
-      else if (is(1, 5) || is(1, 2)) first_col = true, second_col = false;
-      else if (is(5, 1) || is(2, 1)) first_col = false, second_col = true;
-      else if (is(5, 5) || is(2, 2)) first_col = second_col = false;
-      else return true;
+      if (is(1, 1))
+        first_col = second_col = true;
+      else if (is(1, 5) || is(1, 2))
+        first_col = true, second_col = false;
+      else if (is(5, 1) || is(2, 1))
+        first_col = false, second_col = true;
+      else if (is(5, 5) || is(2, 2))
+        first_col = second_col = false;
+      else
+        return true;
       if (!put_corner_head(w, bl) || !w.put_letters(l.row)) return false;
       if (first_col) w.put_plus_one(l.col);
       if (!put_corner_head(w, tr) || !w.put_letters(l.row_1)) return false;
@@ -656,8 +734,7 @@ bool put_region(WRITER& w, const VYR_PARSED_LOCATION& l) {
 
 }  // namespace
 
-bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, char c,
-                              bool checked) {
+bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, char c, bool checked) {
   WRITER w{out, checked};
   const int32_t type = l.type;
   if (!w.require(type >= ILLEGAL && type <= ANY, "type >= ILLEGAL && type <= ANY")) return false;
@@ -690,7 +767,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
         return w.put_block(l);
       }
       return true;
-    case ECA: case ECB:
+    case ECA:
+    case ECB:
       if (!w.require(l.row >= 0 && l.col >= 0, "location.row >= 0 && location.col >= 0"))
         return false;
       w.put_plus_one(l.index), w.put('_');
@@ -713,7 +791,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       if (!w.put_letters(l.row)) return false;
       if (l.col >= 0) w.put_plus_one(l.col);
       return true;
-    case HAJ: case HAJ_ALIAS:
+    case HAJ:
+    case HAJ_ALIAS:
       if (l.gol_row < 0) {
         if (!w.require(l.gol_col < 0, "location.gol_col < 0")) return false;
         w.put('_');
@@ -722,7 +801,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       if (!w.require(l.gol_col >= 0, "location.gol_row < 0")) return false;
       w.put('_');
       return w.put_block(l);
-    case ROW: case HAJ_ROW:
+    case ROW:
+    case HAJ_ROW:
       if (!w.require(l.row >= 0, "location.row >= 0")) return false;
       w.put(c);
       return w.put_letters(l.row);
@@ -731,7 +811,8 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       w.put(c), w.put_plus_one(l.col);
       if (l.gol_col >= 0) w.put(c), w.put_plus_one(l.gol_col);
       return true;
-    case HAJ_COL: case VASTOLAB_COL:
+    case HAJ_COL:
+    case VASTOLAB_COL:
       if (!w.require(l.gol_col >= 0, "location.gol_col >= 0")) return false;
       w.put(c), w.put_plus_one(l.gol_col);
       return true;
@@ -753,14 +834,15 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       if (!w.require(l.gol_col >= 0, "location.gol_col >= 0")) return false;
       w.put_plus_one(l.index), w.put(c), w.put_plus_one(l.gol_col);
       return true;
-    case PAD: case PLL_REFCLK:
+    case PAD:
+    case PLL_REFCLK:
       if (!w.require(l.index >= 0, "location.index >= 0")) return false;
       w.put(c), w.put_number(l.index);
       return true;
-    case PIN: case IOC:
-      w.put(c), w.put(l.pin_name.c_str());
-      return true;
-    case SECTION: case FAST_REGION:
+    case PIN:
+    case IOC: w.put(c), w.put(l.pin_name.c_str()); return true;
+    case SECTION:
+    case FAST_REGION:
       if (!w.require(l.index >= 0, "location.index >= 0")) return false;
       w.put(c), w.put_plus_one(l.index);
       return true;
@@ -768,35 +850,58 @@ bool LOC::append_value_string(VYR_STRING& out, const VYR_PARSED_LOCATION& l, cha
       w.put(c), w.put_plus_one(l.index);
       if (!l.pin_name.empty()) w.put(c), w.put(l.pin_name.c_str());
       return true;
-    case ELA: case PLL: case LVDSRX: case LVDSTX: case LVDS_PLLRX: case LVDS_PLLTX: case YANT_PLL:
+    case ELA:
+    case PLL:
+    case LVDSRX:
+    case LVDSTX:
+    case LVDS_PLLRX:
+    case LVDS_PLLTX:
+    case YANT_PLL:
       if (!w.require(l.index >= 0, "location.index >= 0")) return false;
-      if (xy_set) w.put_xy(l, true);
-      else w.put(c), w.put_plus_one(l.index);
+      if (xy_set)
+        w.put_xy(l, true);
+      else
+        w.put(c), w.put_plus_one(l.index);
       return true;
-    case XIN: case XOUT:
+    case XIN:
+    case XOUT:
       w.put(c), w.put_plus_one(l.gol_col), w.put(c), w.put_plus_one(l.col);
       w.put(c), w.put_plus_one(l.index);
       return true;
-    case CUSTOM_REGION:
-      return put_region(w, l);
-    case YANT_RX: case YANT_TX: case YANT_RXFIFO: case YANT_TXFIFO:
-      w.put(c), w.put_plus_one(l.col);
-      return true;
-    case SEXP:
-      w.put_plus_one(l.index);
-      return true;
-    case PORTDATAOUT: case DSPMULT: case SERDESTX: case SERDESRX: case PEQTX: case PEQRX:
-    case XGMII: case AZV:
-      w.put_xy(l, true);
-      return true;
-    case LCCOMB: case LCFF: case FF: case LABCELL: case OSKUCELL:
+    case CUSTOM_REGION: return put_region(w, l);
+    case YANT_RX:
+    case YANT_TX:
+    case YANT_RXFIFO:
+    case YANT_TXFIFO: w.put(c), w.put_plus_one(l.col); return true;
+    case SEXP: w.put_plus_one(l.index); return true;
+    case PORTDATAOUT:
+    case DSPMULT:
+    case SERDESTX:
+    case SERDESRX:
+    case PEQTX:
+    case PEQRX:
+    case XGMII:
+    case AZV: w.put_xy(l, true); return true;
+    case LCCOMB:
+    case LCFF:
+    case FF:
+    case LABCELL:
+    case OSKUCELL:
       if (!w.require(l.index >= 0, "location.index >= 0")) return false;
       if (xy_set) w.put_xy(l, true);
       return true;
-    case ILLEGAL: case QEZ_COL: case FENTAR: case DPRAM: case XCLK: case XDEDIO:
-    case ANY_VASTOLAB_ROW: case ANY_VASTOLAB_COL: case ANY_FAST_REGION: case ANY_ROW:
-    case ANY_COL: case ANY:
-      return true;
+    case ILLEGAL:
+    case QEZ_COL:
+    case FENTAR:
+    case DPRAM:
+    case XCLK:
+    case XDEDIO:
+    case ANY_VASTOLAB_ROW:
+    case ANY_VASTOLAB_COL:
+    case ANY_FAST_REGION:
+    case ANY_ROW:
+    case ANY_COL:
+    case ANY: return true;
     default:
       if ((type >= ZOBU && type <= DSP) || type == DSPOUT || type == QUAD ||
           (type >= PROGRAM && type <= OSC)) {
@@ -853,7 +958,9 @@ const FORM_WRITER readable_forms[] = {
       return true;
     },
     [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.col), true; },
-    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.gol_col), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {
+      return w.put('_'), w.put_plus_one(l.gol_col), true;
+    },
     [](WRITER& w, const VYR_PARSED_LOCATION& l) {
       return w.put('_'), w.put_row_col(l.gol_row, l.gol_col);
     },
@@ -867,7 +974,9 @@ const FORM_WRITER readable_forms[] = {
       return true;
     },
     [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_number(l.index), true; },
-    [](WRITER& w, const VYR_PARSED_LOCATION& l) { return w.put('_'), w.put_plus_one(l.index), true; },
+    [](WRITER& w, const VYR_PARSED_LOCATION& l) {
+      return w.put('_'), w.put_plus_one(l.index), true;
+    },
     [](WRITER& w, const VYR_PARSED_LOCATION& l) {  // the coordinates of both region corners
       w.put("_X"), w.put_number(l.row), w.put("_Y"), w.put_number(l.col);
       w.put("_X"), w.put_number(l.row_1), w.put("_Y"), w.put_number(l.col_1);
@@ -953,11 +1062,14 @@ void VYR_PARSED_LOCATION::operator<<(VYR_VLT_SEGMENT& s) {
     const char* name;
     int number;
     int32_t* field;
-  } const ints1[] = {{"index", 321, &index}, {"row", 322, &row}, {"col", 323, &col},
-                     {"gol_row", 324, &gol_row}, {"gol_col", 325, &gol_col}},
-          ints2[] = {{"row_1", 327, &row_1}, {"col_1", 328, &col_1},
+  } const ints1[] = {{"index", 321, &index},
+                     {"row", 322, &row},
+                     {"col", 323, &col},
+                     {"gol_row", 324, &gol_row},
+                     {"gol_col", 325, &gol_col}},
+          ints2[] = {{"row_1", 327, &row_1},         {"col_1", 328, &col_1},
                      {"gol_row_1", 329, &gol_row_1}, {"gol_col_1", 330, &gol_col_1},
-                     {"bl_type", 331, &bl_type}, {"tr_type", 332, &tr_type}},
+                     {"bl_type", 331, &bl_type},     {"tr_type", 332, &tr_type}},
           ints3[] = {{"x", 334, &x}, {"y", 335, &y}};
   auto xfr_ints = [&](const auto& fields) {
     for (const auto& f : fields) {

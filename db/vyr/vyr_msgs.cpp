@@ -11,10 +11,9 @@ const int ERR = MSG_POST_TYPE_ERROR;
 const int WARN = MSG_POST_TYPE_WARNING;
 
 // Registration order: 136000-136015, 136024, 136025, 136016-136023.
-const int s_msg_ids[] = {136000, 136001, 136002, 136003, 136004, 136005, 136006,
-                         136007, 136008, 136009, 136010, 136011, 136012, 136013,
-                         136014, 136015, 136024, 136025, 136016, 136017, 136018,
-                         136019, 136020, 136021, 136022, 136023};
+const int s_msg_ids[] = {136000, 136001, 136002, 136003, 136004, 136005, 136006, 136007, 136008,
+                         136009, 136010, 136011, 136012, 136013, 136014, 136015, 136024, 136025,
+                         136016, 136017, 136018, 136019, 136020, 136021, 136022, 136023};
 const int s_msg_post_types[] = {ERR,  ERR,  WARN, WARN, WARN, WARN, ERR,  ERR,  ERR,
                                 ERR,  WARN, ERR,  ERR,  WARN, WARN, WARN, WARN, WARN,
                                 WARN, WARN, ERR,  ERR,  WARN, WARN, ERR,  WARN};
@@ -96,8 +95,8 @@ MSG_W* vyr_msg_illegal_value_in_asgn(const char* setting, const char* option) {
 }
 
 MSG_W* vyr_msg_write_asgn_failed(const char* file) {
-  return make_warning(136005, 0, "Can't write to Velmora Settings File %1!s!/WVYR_WRITE_ASGN_FAILED",
-                      file);
+  return make_warning(136005, 0,
+                      "Can't write to Velmora Settings File %1!s!/WVYR_WRITE_ASGN_FAILED", file);
 }
 
 MSG_E* vyr_msg_illegal_group_name(const char* group) {

@@ -12,6 +12,7 @@ uint32_t zrk_oc_next_archive_serial() {
 
 std::string zrk_oc_unique_base(const std::string& base) {
   char unique[48];
-  std::snprintf(unique, sizeof unique, "-%ld-%u", long(getpid()), unsigned(zrk_oc_next_archive_serial()));
+  std::snprintf(unique, sizeof unique, "-%ld-%u", long(getpid()),
+                unsigned(zrk_oc_next_archive_serial()));
   return base + unique;
 }

@@ -111,9 +111,7 @@ VYR_OPTION* VYR_OPTION_INTERFACE::read_cache(MRV_VARIABLE_TYPE_ENUM, bool* hit) 
   return nullptr;
 }
 void VYR_OPTION_INTERFACE::write_cache(MRV_VARIABLE_TYPE_ENUM, VYR_OPTION*) const {}
-bool VYR_OPTION_INTERFACE::erase_cache(MRV_VARIABLE_TYPE_ENUM, VYR_OPTION*) const {
-  return false;
-}
+bool VYR_OPTION_INTERFACE::erase_cache(MRV_VARIABLE_TYPE_ENUM, VYR_OPTION*) const { return false; }
 VYR_OPTION_LIST* VYR_OPTION_INTERFACE::read_pt_to_pt_cache(MRV_VARIABLE_TYPE_ENUM,
                                                            bool* hit) const {
   if (hit) *hit = false;
@@ -518,9 +516,8 @@ bool VYR_OPTION_TARGET::copy_one(VYR_CLONE_TOOLKIT* toolkit, VYR_OPTION_TARGET* 
   if (!cloned_asgn) asgn->clone(toolkit);
   std::string value;
   vyr_debug_printf("OT %p -> %p copy_to() generating options %p %s %s",
-                   static_cast<const void*>(this), static_cast<void*>(clone),
-                   static_cast<void*>(o), o->get_name().c_str(),
-                   asgn->get_value_str(value).c_str());
+                   static_cast<const void*>(this), static_cast<void*>(clone), static_cast<void*>(o),
+                   o->get_name().c_str(), asgn->get_value_str(value).c_str());
   VYR_OPTION* made;
   if (!from_source_list) {
     VYR_OPTION_TARGET* cloned_source = nullptr;
@@ -599,8 +596,8 @@ void VYR_OPTION_TARGET::debug_dump(std::ostream& out) const {
   int index = 0;
   for (VYR_OPTION* o : list_or_empty(m_options)) {
     VYR_ASSERT_TEXT(o != nullptr, "option_i != 0");
-    out << "\toption[" << index++ << "] " << std::hex << reinterpret_cast<uintptr_t>(o)
-        << std::dec << "\n";
+    out << "\toption[" << index++ << "] " << std::hex << reinterpret_cast<uintptr_t>(o) << std::dec
+        << "\n";
   }
 }
 

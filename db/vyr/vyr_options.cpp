@@ -56,7 +56,9 @@ void VYR_OPTION::compute_hash() {
 
 VYR_OPTION::~VYR_OPTION() {}
 
-void VYR_OPTION::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); }
+void VYR_OPTION::serialize(VLT_SEGMENT& segment) {
+  *this << static_cast<VYR_VLT_SEGMENT&>(segment);
+}
 const VLT_VIRTUAL_THUNK_INFO* VYR_OPTION::vlt_thunk_info() const { return &s_thunk; }
 void* VYR_OPTION::vlt_this_ptr() { return this; }
 bool VYR_OPTION::is_auto_match_vlt_xfr(const VYR_OPTION*, VLT_MATCH_DATA*) const {
@@ -118,16 +120,17 @@ void VYR_OPTION::debug_dump(std::ostream& out) const {
       << std::dec;
   if (m_source) {
     // Name ids belong to instance names; other targets count as id 0.
-    out << "\tm_option_target = " << "id " << 0 << "\n";
-    out << "\tm_source = " << "id " << 0 << "\n";
+    out << "\tm_option_target = "
+        << "id " << 0 << "\n";
+    out << "\tm_source = "
+        << "id " << 0 << "\n";
   }
 }
 
 // ---------------------------------------------------------------------------------------
 // Lookup probe
 
-VYR_SEARCH_OPTION::VYR_SEARCH_OPTION(MRV_VARIABLE_TYPE_ENUM type, const char* name,
-                                     size_t length)
+VYR_SEARCH_OPTION::VYR_SEARCH_OPTION(MRV_VARIABLE_TYPE_ENUM type, const char* name, size_t length)
     : m_type(type) {
   m_name[0] = '\0';
   if (!VYR_ASSIGNMENT::type_is_parameter(type)) {
@@ -226,25 +229,16 @@ BIG_TIME VYR_OPTION::get_time_value() const {
 bool VYR_OPTION::value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text) {
   text = value_text(nullptr, text);
   switch (mrv_get_value_type(type)) {
-    case MRV_VALUE_TYPE_BOOL:
-      return VYR_BOOL_OPTION::value_is_ok(text);
-    case MRV_VALUE_TYPE_STRING:
-      return true;
-    case MRV_VALUE_TYPE_FILENAME:
-      return VYR_FILENAME_OPTION::value_is_ok(text);
-    case MRV_VALUE_TYPE_INT:
-      return VYR_INT_OPTION::value_is_ok(text);
-    case MRV_VALUE_TYPE_DOUBLE:
-      return VYR_DOUBLE_OPTION::value_is_ok(text);
-    case MRV_VALUE_TYPE_ENUM_VALUE:
-      return VYR_ENUM_OPTION::enum_value_is_ok(type, text);
+    case MRV_VALUE_TYPE_BOOL: return VYR_BOOL_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_STRING: return true;
+    case MRV_VALUE_TYPE_FILENAME: return VYR_FILENAME_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_INT: return VYR_INT_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_DOUBLE: return VYR_DOUBLE_OPTION::value_is_ok(text);
+    case MRV_VALUE_TYPE_ENUM_VALUE: return VYR_ENUM_OPTION::enum_value_is_ok(type, text);
     case MRV_VALUE_TYPE_TIME:
-    case MRV_VALUE_TYPE_FREQUENCY:
-      return VYR_TIME_OPTION::value_is_ok(std::string(text));
-    case MRV_VALUE_TYPE_LOCATION:
-      return VYR_LOCATION_OPTION::value_is_ok(text);
-    default:
-      VYR_INTERNAL_ERROR("Encountered illegal variable type.");
+    case MRV_VALUE_TYPE_FREQUENCY: return VYR_TIME_OPTION::value_is_ok(std::string(text));
+    case MRV_VALUE_TYPE_LOCATION: return VYR_LOCATION_OPTION::value_is_ok(text);
+    default: VYR_INTERNAL_ERROR("Encountered illegal variable type.");
   }
   return false;
 }
@@ -268,7 +262,8 @@ const VYR_OPTION_FACTORY vyr_factory_table[] = {
 }  // namespace
 
 VYR_OPTION_FACTORY VYR_OPTION::get_option_factory(MRV_VARIABLE_TYPE_ENUM type) {
-  if (VYR_CLIQUE_TYPE_OPTION::is_clique_assignment(type)) return VYR_CLIQUE_TYPE_OPTION::create_option;
+  if (VYR_CLIQUE_TYPE_OPTION::is_clique_assignment(type))
+    return VYR_CLIQUE_TYPE_OPTION::create_option;
   if (type == MRV_VARIABLE_TYPE_CLIQUE_MEMBER) return VYR_MEMBER_OF_OPTION::create_option;
   if (type == MRV_VARIABLE_TYPE_CLIQUE_CHILD) return VYR_SUBCLIQUE_OF_OPTION::create_option;
   size_t value = static_cast<size_t>(mrv_get_value_type(type));
@@ -280,22 +275,20 @@ VYR_OPTION_FACTORY VYR_OPTION::get_option_factory(MRV_VARIABLE_TYPE_ENUM type) {
 // ---------------------------------------------------------------------------------------
 // Class operations shared by every option class
 
-#define VYR_OPTION_CLASS_OPERATIONS(X, VALUE_TYPE)                                         \
-  X::~X() {}                                                                               \
+#define VYR_OPTION_CLASS_OPERATIONS(X, VALUE_TYPE) \
+  X::~X() {}                                       \
   VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(X)
-#define VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(X)                                             \
-  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }             \
-  void* X::vlt_this_ptr() { return this; }                                                 \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const {                         \
-    vyr_vlt_auto_match_stub(#X);                                                           \
-  }                                                                                        \
-  VYR_OPTION* X::create_option(MEM_SEGMENT*, VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) { \
-    try {                                                                                  \
-      return new X(asgn, target);                                                          \
-    } catch (const std::bad_alloc&) {                                                      \
-      return nullptr;                                                                      \
-    }                                                                                      \
+#define VYR_OPTION_CLASS_OPERATIONS_NO_DTOR(X)                                                    \
+  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); }    \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                    \
+  void* X::vlt_this_ptr() { return this; }                                                        \
+  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); } \
+  VYR_OPTION* X::create_option(MEM_SEGMENT*, VYR_ASSIGNMENT* asgn, VYR_OPTION_TARGET* target) {   \
+    try {                                                                                         \
+      return new X(asgn, target);                                                                 \
+    } catch (const std::bad_alloc&) {                                                             \
+      return nullptr;                                                                             \
+    }                                                                                             \
   }
 #define VYR_OPTION_VALUE_TYPE(X, VALUE_TYPE) \
   MRV_VALUE_TYPE_ENUM X::get_mrv_value_type() const { return VALUE_TYPE; }
@@ -351,12 +344,8 @@ bool VYR_DOUBLE_OPTION::value_is_ok(const char* text) {
   for (const char* p = text; *p && state != 7; ++p) {
     char c = *p;
     switch (state) {
-      case 0:
-        state = (c == '-' || digit(c)) ? 1 : c == '.' ? 2 : 7;
-        break;
-      case 1:
-        state = c == '.' ? 2 : (c == 'e' || c == 'E') ? 4 : digit(c) ? 1 : 7;
-        break;
+      case 0: state = (c == '-' || digit(c)) ? 1 : c == '.' ? 2 : 7; break;
+      case 1: state = c == '.' ? 2 : (c == 'e' || c == 'E') ? 4 : digit(c) ? 1 : 7; break;
       case 2:
         if (c == '#') {
           state = 3;
@@ -365,16 +354,10 @@ bool VYR_DOUBLE_OPTION::value_is_ok(const char* text) {
           state = (c == 'e' || c == 'E') ? 4 : digit(c) ? 2 : 7;
         }
         break;
-      case 3:
-        state = 7;
-        break;
-      case 4:
-        state = (c == '-' || c == '+') ? 5 : digit(c) ? 6 : 7;
-        break;
+      case 3: state = 7; break;
+      case 4: state = (c == '-' || c == '+') ? 5 : digit(c) ? 6 : 7; break;
       case 5:
-      case 6:
-        state = digit(c) ? 6 : 7;
-        break;
+      case 6: state = digit(c) ? 6 : 7; break;
     }
   }
   if (has_hash) return gen_stricmp(text, "-1.#INF00") == 0 || gen_stricmp(text, "1.#INF00") == 0;
@@ -506,8 +489,10 @@ MRV_VARIABLE_TYPE_ENUM VYR_PARAMETER::get_parsed_value_and_type(const char* stor
       case 'D': type = 411; break;
       case 'E': type = 424; break;
       case 'F': type = 423; break;
-      case 'H': case 'X': type = 413; break;
-      case 'O': case 'Q': type = 417; break;
+      case 'H':
+      case 'X': type = 413; break;
+      case 'O':
+      case 'Q': type = 417; break;
       case 'P': type = 426; break;
       case 'S': type = 419; break;
       case 'R':
@@ -524,8 +509,10 @@ MRV_VARIABLE_TYPE_ENUM VYR_PARAMETER::get_parsed_value_and_type(const char* stor
     switch (upper(stored[1])) {
       case 'B': type = 416; break;
       case 'F': type = 423; break;
-      case 'H': case 'X': type = 414; break;
-      case 'O': case 'Q': type = 418; break;
+      case 'H':
+      case 'X': type = 414; break;
+      case 'O':
+      case 'Q': type = 418; break;
       default: break;
     }
   }

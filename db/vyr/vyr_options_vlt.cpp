@@ -48,10 +48,10 @@ void VYR_PARAMETER::operator<<(VYR_VLT_SEGMENT& s) {
 }
 
 // A typed option opens no object: it is its parameter part under its own field number.
-#define VYR_TYPED_OPTION_XFR(X, NUMBER)              \
-  void X::operator<<(VYR_VLT_SEGMENT& s) {           \
-    field(s, "VYR_PARAMETER", NUMBER);               \
-    VYR_PARAMETER::operator<<(s);                    \
+#define VYR_TYPED_OPTION_XFR(X, NUMBER)    \
+  void X::operator<<(VYR_VLT_SEGMENT& s) { \
+    field(s, "VYR_PARAMETER", NUMBER);     \
+    VYR_PARAMETER::operator<<(s);          \
   }
 VYR_TYPED_OPTION_XFR(VYR_BOOL_OPTION, 236)
 VYR_TYPED_OPTION_XFR(VYR_INT_OPTION, 246)

@@ -15,9 +15,9 @@ struct PREFIX_ROW {
 };
 
 const PREFIX_ROW prefix_rows[] = {
-    {425, "A"}, {424, "E"},  {423, "F"}, {421, "F"},  {419, "S"}, {418, "SO"},
-    {417, "O"}, {416, "SB"}, {415, "B"}, {414, "SX"}, {413, "X"}, {411, "D"},
-    {410, "UD"}, {426, "P"}, {422, "R"}, {412, ""},   {420, ""},  {427, ""},
+    {425, "A"},  {424, "E"},  {423, "F"}, {421, "F"},  {419, "S"}, {418, "SO"},
+    {417, "O"},  {416, "SB"}, {415, "B"}, {414, "SX"}, {413, "X"}, {411, "D"},
+    {410, "UD"}, {426, "P"},  {422, "R"}, {412, ""},   {420, ""},  {427, ""},
 };
 
 typedef ZRK_HASH<MRV_VARIABLE_TYPE_ENUM, const char*> PREFIX_MAP;
@@ -50,8 +50,10 @@ int32_t leading_int(const std::string& text) {
   int64_t value = 0;
   for (; i < text.size() && is_digit(text[i]); ++i)
     if (value <= INT32_MAX) value = value * 10 + (text[i] - '0');
-  if (value > INT32_MAX) value = minus ? -int64_t(INT32_MAX) - 1 : INT32_MAX;
-  else if (minus) value = -value;
+  if (value > INT32_MAX)
+    value = minus ? -int64_t(INT32_MAX) - 1 : INT32_MAX;
+  else if (minus)
+    value = -value;
   return static_cast<int32_t>(value);
 }
 
@@ -132,11 +134,16 @@ bool vyr_parameter_convert_radix_literal(const std::string& original, std::strin
   if (original.empty()) return false;
   int radix;
   char first = gen_toupper(original[0]);
-  if (is_digit(first)) radix = 10;
-  else if (first == 'B') radix = 2;
-  else if (first == 'H' || first == 'X') radix = 16;
-  else if (first == 'O' || first == 'Q') radix = 8;
-  else return false;
+  if (is_digit(first))
+    radix = 10;
+  else if (first == 'B')
+    radix = 2;
+  else if (first == 'H' || first == 'X')
+    radix = 16;
+  else if (first == 'O' || first == 'Q')
+    radix = 8;
+  else
+    return false;
 
   size_t n = original.size();
   bool valid;
@@ -182,8 +189,7 @@ bool vyr_parameter_convert_radix_literal(const std::string& original, std::strin
       result->reserve(n + 3);
       result->append("D\"").append(original).push_back('"');
       break;
-    default:
-      VYR_INTERNAL_ERROR("Invalid radix");
+    default: VYR_INTERNAL_ERROR("Invalid radix");
   }
   return true;
 }
@@ -221,9 +227,12 @@ bool vyr_parameter_convert_sized_literal(const std::string& original, std::strin
       case 'B':
         for (char c : digits) {
           if (c == '_') continue;
-          if (c == '0' || c == '1' || c == 'Z') bits.push_back(c);
-          else if (c == 'X') bits.push_back('-');
-          else return false;
+          if (c == '0' || c == '1' || c == 'Z')
+            bits.push_back(c);
+          else if (c == 'X')
+            bits.push_back('-');
+          else
+            return false;
         }
         break;
       case 'D': {
@@ -258,8 +267,7 @@ bool vyr_parameter_convert_sized_literal(const std::string& original, std::strin
         }
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
   } else {
     size_t i = 0;
@@ -279,8 +287,10 @@ bool vyr_parameter_convert_sized_literal(const std::string& original, std::strin
 
   if (sized) {
     size_t want = static_cast<size_t>(size);
-    if (bits.size() < want) bits.insert(0, want - bits.size(), '0');
-    else if (bits.size() > want) bits.erase(0, bits.size() - want);
+    if (bits.size() < want)
+      bits.insert(0, want - bits.size(), '0');
+    else if (bits.size() > want)
+      bits.erase(0, bits.size() - want);
   }
   if (neg && !twos_complement(bits)) return false;
   result->reserve(bits.size() + 3);

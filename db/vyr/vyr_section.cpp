@@ -259,7 +259,8 @@ void VYR_SECTION_COL::debug_dump(std::ostream& out) const {
   out << "\n";
   int i = 0;
   for (VYR_SECTION* s : m_sections) {
-    out << "VYR_SECTION[" << i++ << "]" << "\n";
+    out << "VYR_SECTION[" << i++ << "]"
+        << "\n";
     s->debug_dump(out);
   }
 }
@@ -279,8 +280,7 @@ VYR_SECTIONS_COL::iterator VYR_SECTIONS_COL::find_sections(MRV_SECTION_TYPE_ENUM
   return m_sections_col.end();
 }
 
-VYR_SECTIONS_COL::const_iterator VYR_SECTIONS_COL::find_sections(
-    MRV_SECTION_TYPE_ENUM type) const {
+VYR_SECTIONS_COL::const_iterator VYR_SECTIONS_COL::find_sections(MRV_SECTION_TYPE_ENUM type) const {
   for (auto it = m_sections_col.begin(); it != m_sections_col.end(); ++it)
     if (*it && (*it)->get_type() == type) return it;
   return m_sections_col.end();
@@ -317,7 +317,8 @@ bool VYR_SECTIONS_COL::copy_to(VYR_CLONE_TOOLKIT* toolkit, VYR_SECTIONS_COL* des
 void VYR_SECTIONS_COL::debug_dump(std::ostream& out) const {
   int i = 0;
   for (VYR_SECTION_COL* col : m_sections_col) {
-    out << "VYR_SECTION_COL[" << i++ << "]" << "\n";
+    out << "VYR_SECTION_COL[" << i++ << "]"
+        << "\n";
     col->debug_dump(out);
   }
 }
@@ -383,8 +384,7 @@ VYR_SECTION* VYR_SECTION::create_subsection(MRV_SECTION_TYPE_ENUM type, const ch
   VYR_SECTION* s = given(name) ? find_section(type, name) : find_section(type);
   if (!s) {
     auto it = m_section_cols.find_sections(type);
-    VYR_SECTION_COL* col =
-        it != m_section_cols.end() ? *it : m_section_cols.create_sections(type);
+    VYR_SECTION_COL* col = it != m_section_cols.end() ? *it : m_section_cols.create_sections(type);
     s = col->create_section(name, this);
     s->set_parent(this);
   }
@@ -429,8 +429,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
     VYR_ASSIGNMENT* found =
         is_param ? m_asgns.find_parameter(text_of(parameter), text_of(source), text_of(target))
                  : m_asgns.find_assignment(type, text_of(source), text_of(target));
-    if (found)
-      return update_found(found, value, false);
+    if (found) return update_found(found, value, false);
   }
   VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, source, target, type,
                                                    parameter, value, location, nullptr,
@@ -456,8 +455,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
                                                const char* target, MRV_VARIABLE_TYPE_ENUM type,
                                                const char* parameter, const char* value,
                                                const MSG_LOCATION_SCHEMA* location) {
-  return create_assignment(attach, appl, source, target, type, parameter, value, location,
-                           false);
+  return create_assignment(attach, appl, source, target, type, parameter, value, location, false);
 }
 
 // 4
@@ -468,8 +466,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
   MRV_VARIABLE_TYPE_ENUM type = mrv_user_name_to_variable_type_enum(text_of(name));
   if (!is_multi_valued(type)) {
     VYR_ASSIGNMENT* found = m_asgns.find_assignment(text_of(target), type);
-    if (found)
-      return update_found(found, value, false);
+    if (found) return update_found(found, value, false);
   }
   VYR_ASSIGNMENT* asgn =
       m_asgns.create_assignment(nullptr, attach, appl, target, name, value, location, nullptr);
@@ -501,8 +498,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const c
   m_asgns.find_assignment(type, &same);
   std::string t;
   for (VYR_ASSIGNMENT* a : same) {
-    if (a->get_target_str(t) == text_of(target))
-      return update_found(a, value, true);
+    if (a->get_target_str(t) == text_of(target)) return update_found(a, value, true);
   }
   VYR_ASSIGNMENT* asgn =
       m_asgns.create_assignment(nullptr, attach, appl, target, name, value, location, nullptr);
@@ -569,8 +565,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
                                    record->get_target());
   else if (!is_multi_valued(type))
     found = m_asgns.find_assignment(type, record->get_source(), record->get_target());
-  if (found)
-    return update_found(found, value, true);
+  if (found) return update_found(found, value, true);
   VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, record, nullptr);
   asgn->set_section(this);
   asgn->create_option(nullptr, seams.name_target(target));
@@ -623,8 +618,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(MEM_SEGMENT* segment, VYR_ASSIGNM
 // 14
 VYR_ASSIGNMENT* VYR_SECTION::create_assignment(MEM_SEGMENT* segment, VYR_ASSIGNMENT_TARGET* attach,
                                                VYR_ASSIGNMENT_TARGET* appl,
-                                               const MRV_ASSIGNMENT* record,
-                                               VYR_ACTION_POINT* ap) {
+                                               const MRV_ASSIGNMENT* record, VYR_ACTION_POINT* ap) {
   return m_asgns.create_assignment(segment, attach, appl, record, ap);
 }
 
@@ -661,9 +655,9 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_ASGN_INFO* info)
   VYR_ASGN_INFO_MGR* mgr = get_asgn_info_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, "m_asgn_info_mgr");
   // The parameter name maps as it does for the probe, so the request finds what it creates.
-  VYR_ASSIGNMENT* asgn =
-      new VYR_ASSIGNMENT(info->m_asgn_point, info->m_asgn_point, source, target, type, parameter,
-                         value, info->m_location, nullptr, mgr, info->m_low_priority, true);
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(info->m_asgn_point, info->m_asgn_point, source, target,
+                                            type, parameter, value, info->m_location, nullptr, mgr,
+                                            info->m_low_priority, true);
   m_asgns.insert_assignment(asgn);
   asgn->set_section(this);
   if (!vyr_test_file_category_any(asgn->get_mrv_type(), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY) &&
@@ -683,10 +677,10 @@ VYR_ASSIGNMENT* VYR_SECTION::find_assignment(const VYR_CREATE_ASGN_INFO* info) {
 }
 
 bool VYR_SECTION::destroy_assignment(const VYR_CREATE_ASGN_INFO* info) {
-  VYR_ASSIGNMENT* dup = find_request_duplicate(info->m_mrv_variable_type,
-                                               text_of(info->m_parameter_name),
-                                               text_of(info->m_source),
-                                               text_of(info->m_destination), text_of(info->m_value));
+  VYR_ASSIGNMENT* dup =
+      find_request_duplicate(info->m_mrv_variable_type, text_of(info->m_parameter_name),
+                             text_of(info->m_source), text_of(info->m_destination),
+                             text_of(info->m_value));
   if (!dup) return false;
   m_asgns.remove_assignment(dup);
   delete dup;
@@ -823,8 +817,7 @@ void VYR_SECTION::own_assignments_to_this() {
   }
 }
 
-bool VYR_SECTION::copy_to(VYR_CLONE_TOOLKIT* toolkit, VYR_SECTION* dest,
-                          bool replace_subsections) {
+bool VYR_SECTION::copy_to(VYR_CLONE_TOOLKIT* toolkit, VYR_SECTION* dest, bool replace_subsections) {
   dest->m_flag = m_flag;
   dest->m_parent = nullptr;
   VYR_OPTION_TARGET::copy_to(toolkit, dest);
@@ -932,10 +925,8 @@ bool is_special_section(MRV_SECTION_TYPE_ENUM s) {
     case MRV_SECTION_TYPE_TIMING_DEFAULTS:
     case MRV_SECTION_TYPE_SIM_DEFAULTS:
     case MRV_SECTION_TYPE_BUILD_DEFAULTS:
-    case MRV_SECTION_TYPE_INSTANCE_OPTIONS:
-      return true;
-    default:
-      return false;
+    case MRV_SECTION_TYPE_INSTANCE_OPTIONS: return true;
+    default: return false;
   }
 }
 
@@ -949,7 +940,8 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
   if (type == MRV_VARIABLE_TYPE_NONE)
     return has_entity ? MRV_SECTION_TYPE_ENTITY_PARAMS : MRV_SECTION_TYPE_PARAM_DEFAULTS;
   bool has_section = given(section_id), has_source = given(source), has_target = given(target);
-  MRV_FILE_TYPE_ENUM category = file_category(type, has_entity, has_section, has_source, has_target);
+  MRV_FILE_TYPE_ENUM category =
+      file_category(type, has_entity, has_section, has_source, has_target);
   const std::vector<MRV_SECTION_TYPE_ENUM>& allowed = mrv_get_variable_section_types(type);
   MRV_SECTION_TYPE_ENUM first_allowed = allowed.empty() ? MRV_SECTION_TYPE_NONE : allowed.front();
   std::vector<MRV_SECTION_TYPE_ENUM> fitting, other;
@@ -964,18 +956,18 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
     for (MRV_FILE_TYPE_ENUM f : mrv_get_section_file_types(s))
       if (f == category) (fits ? fitting : other).push_back(s);
   }
-  const std::vector<MRV_SECTION_TYPE_ENUM>& list =
-      fitting.empty() && !other.empty() ? other : fitting;
+  const std::vector<MRV_SECTION_TYPE_ENUM>& list = fitting.empty() && !other.empty() ? other
+                                                                                     : fitting;
   if (list.empty()) {
     vyr_debug_msg("Warning, no possible section type found.");
     return first_allowed;
   }
   if (list.size() == 1) return list.front();
   bool case_sensitive = mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
-  bool prefer = prefer_special ||
-                (!has_section && mrv_test_file_category_target_type(
-                                     type, MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE, has_entity,
-                                     false));
+  bool prefer =
+      prefer_special ||
+      (!has_section && mrv_test_file_category_target_type(
+                           type, MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE, has_entity, false));
   MRV_SECTION_TYPE_ENUM remembered = MRV_SECTION_TYPE_NONE;
   bool have_remembered = false;
   for (MRV_SECTION_TYPE_ENUM s : list) {

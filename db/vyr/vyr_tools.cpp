@@ -85,7 +85,8 @@ std::once_flag s_section12_filled;
 }  // namespace
 
 const VYR_VARIABLE_BITSET& vyr_get_section12_variables() {
-  std::call_once(s_section12_filled, [] { vyr_init_section12_variable_bits(&s_section12_variables); });
+  std::call_once(s_section12_filled,
+                 [] { vyr_init_section12_variable_bits(&s_section12_variables); });
   return s_section12_variables;
 }
 
@@ -137,9 +138,9 @@ void vyr_mrv_unlock(bool for_read, bool need_to_unlock, bool commit) {
 // ---------------------------------------------------------------------------------------
 // Reading.
 
-void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, bool global,
-                                  bool qob, bool hib, bool oln, bool uzt, bool include_entity,
-                                  bool chip, const char* entity_name) {
+void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, bool global, bool qob,
+                                  bool hib, bool oln, bool uzt, bool include_entity, bool chip,
+                                  const char* entity_name) {
   VYR_ASSERT(assignments != 0);
   assignments->clear();
   if (include_entity) VYR_ASSERT(is_given(entity_name));
@@ -174,13 +175,16 @@ void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, boo
     }
     if (need_to_unlock && mgr->is_write_locked()) mgr->write_unlock(true);
   }
-  const char* kind = global ? "velmora" : qob ? "qob" : hib ? "hib" : oln ? "oln"
-                   : uzt    ? "uzt"
-                   : chip   ? "chip"
+  const char* kind = global ? "velmora"
+                     : qob  ? "qob"
+                     : hib  ? "hib"
+                     : oln  ? "oln"
+                     : uzt  ? "uzt"
+                     : chip ? "chip"
                             : "iyd";
   vyr_debug_msg("Found %d assignments for %s %s settings in %1.3f seconds",
-             static_cast<int>(assignments->size()), text_or_empty(entity_name), kind,
-             static_cast<double>(now_ms() - start) / 1000.0);
+                static_cast<int>(assignments->size()), text_or_empty(entity_name), kind,
+                static_cast<double>(now_ms() - start) / 1000.0);
 }
 
 MRV_ASSIGNMENT* vyr_read_assignment(MRV_VARIABLE_TYPE_ENUM type) {
@@ -189,7 +193,7 @@ MRV_ASSIGNMENT* vyr_read_assignment(MRV_VARIABLE_TYPE_ENUM type) {
   if (!mgr->is_read_locked() && !mgr->is_write_locked() &&
       !vyr_mrv_lock(true, &need_to_unlock, false)) {
     vyr_debug_msg("WARNING: Skipped reading asgn %s since unable to get read lock.",
-               mrv_get_variable_user_name(type));
+                  mrv_get_variable_user_name(type));
     return nullptr;
   }
   MRV_MGR_INPUT_PARAMETERS params;
@@ -214,34 +218,24 @@ void vyr_report_mrv_write_error(MRV_REVISION_MANAGER::ERROR_STATUS status, const
                              : std::string(what) + " is required";
   };
   switch (status) {
-    case MRV_MANAGER::NOT_READ_LOCKED:
-      VYR_INTERNAL_ERROR("status != MRV_MANAGER::NOT_READ_LOCKED");
+    case MRV_MANAGER::NOT_READ_LOCKED: VYR_INTERNAL_ERROR("status != MRV_MANAGER::NOT_READ_LOCKED");
     case MRV_MANAGER::NOT_WRITE_LOCKED:
       VYR_INTERNAL_ERROR("status != MRV_MANAGER::NOT_WRITE_LOCKED");
     case MRV_MANAGER::ILLEGAL_FREEFORM:
       reason = std::string("Illegal freeform: ") + text_or_empty(name);
       break;
-    case MRV_MANAGER::BAD_ENTITY:
-      required(entity_name, "Entity name");
-      break;
-    case MRV_MANAGER::BAD_SECTION_ID:
-      required(section_id, "Section id");
-      break;
-    case MRV_MANAGER::BAD_TARGET:
-      required(target, "Target");
-      break;
-    case MRV_MANAGER::BAD_SOURCE:
-      required(source, "Source");
-      break;
+    case MRV_MANAGER::BAD_ENTITY: required(entity_name, "Entity name"); break;
+    case MRV_MANAGER::BAD_SECTION_ID: required(section_id, "Section id"); break;
+    case MRV_MANAGER::BAD_TARGET: required(target, "Target"); break;
+    case MRV_MANAGER::BAD_SOURCE: required(source, "Source"); break;
     case MRV_MANAGER::BAD_VALUE:
       reason = is_given(value) ? std::string("Illegal assignment value: ") + value
                                : "Assignment value is required";
       break;
-    default:
-      VYR_ASSERT(is_given(value));
-      reason = value;
+    default: VYR_ASSERT(is_given(value)); reason = value;
   }
-  vyr_debug_msg("%s", ("Illegal asgn: " + std::string(text_or_empty(name)) + " => " + reason).c_str());
+  vyr_debug_msg("%s",
+                ("Illegal asgn: " + std::string(text_or_empty(name)) + " => " + reason).c_str());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,9 +289,8 @@ bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
   // Writes of the mode are committed explicitly; closing its manager stays quiet.
   vyr_mrv_manager->clear_state_flag(MRV_MANAGER::STATE_WARN_UNCOMMITTED_CLOSE);
   int status = vyr_mrv_manager->open_project(directory_of(full).c_str(),
-                                             process_mgr->get_project_name(),
-                                             name_of(full).c_str(), false, true, true,
-                                             !for_read, false);
+                                             process_mgr->get_project_name(), name_of(full).c_str(),
+                                             false, true, true, !for_read, false);
   if (status != 0) return false;
   vyr_wkr_mode = true;
   return true;
@@ -406,7 +399,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_assignment_section_type(const MRV_ASSIGNMENT* asgn
 }
 
 const char* vyr_value_type_name(MRV_VALUE_TYPE_ENUM value_type) {
-  static const char* const k_names[] = {"none", "bool", "string",   "filename",  "int", "double",
+  static const char* const k_names[] = {"none", "bool", "string",    "filename", "int", "double",
                                         "enum", "time", "frequency", "location", "node"};
   if (value_type < 0 || value_type > MRV_VALUE_TYPE_NODE) return "none";
   return k_names[value_type];
@@ -433,8 +426,8 @@ void vyr_init_section12_variable_bits(VYR_VARIABLE_BITSET* bits) {
 // Keywords and default arguments.
 
 namespace {
-const char* const k_keyword_strings[] = {"carry_chain", "cascade_chain", "ignore",   "lpm_hint",
-                                         "manual",      "off",           "on",       "undefined",
+const char* const k_keyword_strings[] = {"carry_chain",  "cascade_chain", "ignore", "lpm_hint",
+                                         "manual",       "off",           "on",     "undefined",
                                          "lpm_pipeline", "latency"};
 }
 
@@ -465,8 +458,7 @@ void vyr_destroy_keyword_map() {
   vyr_keyword_map = nullptr;
 }
 
-VYR_KEYWORD_MAP::const_iterator vyr_find_keyword(const VYR_KEYWORD_MAP* map,
-                                                 const char* keyword) {
+VYR_KEYWORD_MAP::const_iterator vyr_find_keyword(const VYR_KEYWORD_MAP* map, const char* keyword) {
   VYR_ASSERT(map != 0);
   if (keyword == nullptr) return map->end();
   return map->find(keyword);

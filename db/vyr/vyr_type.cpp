@@ -39,13 +39,11 @@ bool VYR_RANGE::is_auto_match_vlt_xfr(const VYR_RANGE*, VLT_MATCH_DATA*) const {
 VYR_TYPE::~VYR_TYPE() {}
 
 // The persistence operations of one type class.
-#define VYR_TYPE_VLT_OPERATIONS(X)                                                        \
+#define VYR_TYPE_VLT_OPERATIONS(X)                                                             \
   void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }            \
-  void* X::vlt_this_ptr() { return this; }                                                \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const {                        \
-    vyr_vlt_auto_match_stub(#X);                                                          \
-  }
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                 \
+  void* X::vlt_this_ptr() { return this; }                                                     \
+  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
 
 VYR_TYPE_VLT_OPERATIONS(VYR_TYPE)
 VYR_TYPE_VLT_OPERATIONS(VYR_LOGIC_TYPE)
@@ -94,7 +92,8 @@ void VYR_ARRAY_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
     // An array owns its element chain: a chain that comes back to the array is damage.
     s.add_post_read_hook([this] {
       size_t steps = 0;
-      for (const VYR_TYPE* t = m_element_type; t; t = t->type() == VYR_TYPE_ENUM::ARRAY ? t->get_element() : nullptr)
+      for (const VYR_TYPE* t = m_element_type; t;
+           t = t->type() == VYR_TYPE_ENUM::ARRAY ? t->get_element() : nullptr)
         if (t == this || ++steps > 1000000) throw VLT_DATABASE_EXCEPTION("cyclic element type");
     });
   }
@@ -122,13 +121,9 @@ VYR_RANGE VYR_TYPE::get_dimension(uint32_t) const { return VYR_RANGE(); }
 
 void VYR_TYPE::set_element(VYR_TYPE*) { VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE"); }
 
-VYR_TYPE* VYR_TYPE::get_element() const {
-  VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE");
-}
+VYR_TYPE* VYR_TYPE::get_element() const { VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE"); }
 
-uint32_t VYR_TYPE::size_bounds() const {
-  VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE");
-}
+uint32_t VYR_TYPE::size_bounds() const { VYR_INTERNAL_ERROR("Can only called by VYR_ARRAY_TYPE"); }
 
 void VYR_TYPE::dump_debug_file(std::ostream& out) const {
   out << "Type Name: " << m_name << "\n"
@@ -180,12 +175,9 @@ namespace {
 VYR_TYPE* copy_type(const VYR_TYPE* t) {
   if (t == nullptr) return nullptr;
   switch (t->type()) {
-    case VYR_TYPE_ENUM::ARRAY:
-      return new VYR_ARRAY_TYPE(static_cast<const VYR_ARRAY_TYPE&>(*t));
-    case VYR_TYPE_ENUM::LOGIC:
-      return new VYR_LOGIC_TYPE(static_cast<const VYR_LOGIC_TYPE&>(*t));
-    case VYR_TYPE_ENUM::SCALAR:
-      return new VYR_SCALAR_TYPE(static_cast<const VYR_SCALAR_TYPE&>(*t));
+    case VYR_TYPE_ENUM::ARRAY: return new VYR_ARRAY_TYPE(static_cast<const VYR_ARRAY_TYPE&>(*t));
+    case VYR_TYPE_ENUM::LOGIC: return new VYR_LOGIC_TYPE(static_cast<const VYR_LOGIC_TYPE&>(*t));
+    case VYR_TYPE_ENUM::SCALAR: return new VYR_SCALAR_TYPE(static_cast<const VYR_SCALAR_TYPE&>(*t));
   }
   VYR_INTERNAL_ERROR("Need to MEM_NEW a type in the MEM_ARRAY_TYPE copy constructor");
 }
@@ -277,7 +269,8 @@ void VYR_ARRAY_TYPE::dump_debug_file(std::ostream& out) const {
   }
   out << "\n\n";
   if (m_element_type != nullptr) {
-    out << "**Element Type: " << "\n";
+    out << "**Element Type: "
+        << "\n";
     m_element_type->dump_debug_file(out);
   }
 }
@@ -351,7 +344,8 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
       for (const auto& entry : m_types_db) {
         const VYR_TYPE* t = entry.second;
         while (t && t->type() == VYR_TYPE_ENUM::ARRAY && (t = t->get_element()))
-          if (++owners[t] > 1) throw VLT_DATABASE_EXCEPTION("element type shared in a type database");
+          if (++owners[t] > 1)
+            throw VLT_DATABASE_EXCEPTION("element type shared in a type database");
       }
     });
   }
@@ -415,7 +409,8 @@ VYR_TYPE* VYR_TYPE_DB::create_2d_array_type(const VYR_RANGE& r1, const VYR_RANGE
 // Each range after the first gives the element of the array made for the range before it.
 // No ranges give a nameless packed array without bounds.
 VYR_TYPE* VYR_TYPE_DB::create_array_type(const VYR_RANGE_VEC& ranges) {
-  if (ranges.empty()) return add_type(new VYR_ARRAY_TYPE(VYR_TYPE_BASIC_INFO(), VYR_RANGE_VEC(), false));
+  if (ranges.empty())
+    return add_type(new VYR_ARRAY_TYPE(VYR_TYPE_BASIC_INFO(), VYR_RANGE_VEC(), false));
   VYR_ARRAY_TYPE* outer = new VYR_ARRAY_TYPE(ranges.front(), nullptr, false);
   VYR_ARRAY_TYPE* innermost = outer;
   for (auto it = ranges.begin() + 1; it != ranges.end(); ++it) {
@@ -431,7 +426,8 @@ void VYR_TYPE_DB::dump_debug_file(std::ostream& out) const {
       gen_stricmp(tst_get_value("General Section", "VYR_TYPE_INFO_TEST").c_str(), "on") != 0)
     return;
   rekey();
-  out << "VYR_TYPE object database info (VYR_TYPE_DB dump):" << "\n";
+  out << "VYR_TYPE object database info (VYR_TYPE_DB dump):"
+      << "\n";
   out << "Database size: " << m_types_db.size() << "\n";
   for (const auto& entry : m_types_db) entry.second->dump_debug_file(out);
 }

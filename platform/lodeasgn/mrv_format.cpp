@@ -104,21 +104,11 @@ class LEXER {
         if (m_pos >= m_size) break;
         char e = m_line[m_pos++];
         switch (e) {
-          case '\\':
-            *w++ = '\\';
-            break;
-          case '"':
-            *w++ = '"';
-            break;
-          case 'n':
-            *w++ = '\n';
-            break;
-          case 'r':
-            *w++ = '\r';
-            break;
-          case 't':
-            *w++ = '\t';
-            break;
+          case '\\': *w++ = '\\'; break;
+          case '"': *w++ = '"'; break;
+          case 'n': *w++ = '\n'; break;
+          case 'r': *w++ = '\r'; break;
+          case 't': *w++ = '\t'; break;
           case 'x': {
             int hi = m_pos < m_size ? hex_digit(m_line[m_pos]) : -1;
             int lo = m_pos + 1 < m_size ? hex_digit(m_line[m_pos + 1]) : -1;
@@ -134,9 +124,7 @@ class LEXER {
             m_pos += 2;
             break;
           }
-          default:
-            *reason = std::string("unknown escape \\") + e;
-            return false;
+          default: *reason = std::string("unknown escape \\") + e; return false;
         }
         continue;
       }
@@ -309,21 +297,11 @@ void mrv_append_token(std::string* out, std::string_view text) {
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
+      case '\\': out->append("\\\\"); break;
+      case '"': out->append("\\\""); break;
+      case '\n': out->append("\\n"); break;
+      case '\r': out->append("\\r"); break;
+      case '\t': out->append("\\t"); break;
       default:
         if (u < 0x20 || u == 0x7f) {
           out->append("\\x");

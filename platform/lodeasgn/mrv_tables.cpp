@@ -508,8 +508,7 @@ bool mrv_value_fits_variable(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
     case MRV_VALUE_TYPE_TIME:
       // A clock requirement may also be given as a rate.
       return has_unit(value, k_time_units) || has_unit(value, k_frequency_units);
-    case MRV_VALUE_TYPE_FREQUENCY:
-      return has_unit(value, k_frequency_units);
+    case MRV_VALUE_TYPE_FREQUENCY: return has_unit(value, k_frequency_units);
     case MRV_VALUE_TYPE_LOCATION: {
       if (!((*value >= 'A' && *value <= 'Z') || (*value >= 'a' && *value <= 'z'))) return false;
       for (const char* p = value; *p; ++p)
@@ -518,10 +517,8 @@ bool mrv_value_fits_variable(MRV_VARIABLE_TYPE_ENUM type, const char* value) {
     }
     case MRV_VALUE_TYPE_STRING:
     case MRV_VALUE_TYPE_FILENAME:
-    case MRV_VALUE_TYPE_NODE:
-      return true;
-    default:
-      return false;
+    case MRV_VALUE_TYPE_NODE: return true;
+    default: return false;
   }
 }
 

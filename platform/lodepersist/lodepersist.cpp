@@ -105,9 +105,8 @@ REGISTRY& registry() {
 }  // namespace
 
 VLT_THUNK_INFO::VLT_THUNK_INFO(const VLT_THUNK_INFO* root, uint32_t layout_number,
-                               ALLOCATE_FN allocate, CREATE_FN create,
-                               CREATE_ARRAY_FN create_array, CONSTRUCT_FN construct,
-                               DESTRUCT_FN destruct, SERIALIZE_FN serialize,
+                               ALLOCATE_FN allocate, CREATE_FN create, CREATE_ARRAY_FN create_array,
+                               CONSTRUCT_FN construct, DESTRUCT_FN destruct, SERIALIZE_FN serialize,
                                THUNK_INFO_FN thunk_info, THIS_PTR_FN this_ptr, bool flag,
                                bool polymorphic, const std::type_info& type, size_t size,
                                const char* module, const char* source, int line,
@@ -418,7 +417,9 @@ class OUTBUF {
   size_t m_cap = 0;
 };
 
-uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+uint64_t zigzag(int64_t v) {
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
 int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
 // Input cursor over a payload; every read checks the bytes left.
@@ -724,9 +725,7 @@ struct VLT_SEGMENT_STATE {
     bool was_root = root_pending;
     root_pending = false;
     switch (tag) {
-      case T_REF_NULL:
-        *static_cast<void**>(pointer) = nullptr;
-        return;
+      case T_REF_NULL: *static_cast<void**>(pointer) = nullptr; return;
       case T_REF_BACK: {
         uint64_t id = in.varint(32);
         if (id >= objects.size()) fail("reference to an object not yet met");
@@ -770,8 +769,7 @@ struct VLT_SEGMENT_STATE {
         *static_cast<void**>(pointer) = entry.first;
         return;
       }
-      default:
-        fail("unexpected token, reference expected");
+      default: fail("unexpected token, reference expected");
     }
   }
 
@@ -1127,8 +1125,7 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
   uint64_t session;
   s.in = check_header(data, size, options.verify_checksum, &flags, &session);
   if (((flags & FLAG_SIDE) != 0) != side) fail("segment of another kind");
-  if (side && (!archive || session != archive->m_session))
-    fail("side segment of another archive");
+  if (side && (!archive || session != archive->m_session)) fail("side segment of another archive");
   try {
     uint64_t n = s.in.varint(32);
     if (n > s.in.left()) fail("class table exceeds the segment");
@@ -1366,9 +1363,10 @@ std::string vlt_dump_buffer(const void* data, size_t size) {
       uint32_t layout = get_u32(in.p);
       in.p += 4;
       const VLT_THUNK_INFO* r = vlt_find_record(keys.back().c_str());
-      std::snprintf(line, sizeof line, "class %llu: layout 0x%08X%s ", static_cast<unsigned long long>(i),
-                    layout, r ? (r->layout_number() == layout ? "" : " (registered layout differs)")
-                              : " (not registered)");
+      std::snprintf(line, sizeof line, "class %llu: layout 0x%08X%s ",
+                    static_cast<unsigned long long>(i), layout,
+                    r ? (r->layout_number() == layout ? "" : " (registered layout differs)")
+                      : " (not registered)");
       text += line + keys.back() + "\n";
     }
     uint64_t objects = 0;
@@ -1395,14 +1393,17 @@ std::string vlt_dump_buffer(const void* data, size_t size) {
           std::string s(reinterpret_cast<const char*>(in.p), static_cast<size_t>(len));
           in.p += len;
           for (char& c : s)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '.';
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+              c = '.';
           item = std::string(tag == T_BYTES ? "bytes" : "text") + " \"" + s + "\"";
           break;
         }
         case T_CSTR_NULL: item = "text null"; break;
         case T_REF_NULL: item = "ref null"; break;
         case T_REF_BACK: item = "ref #" + std::to_string(in.varint(32)); break;
-        case T_REF_NEW: item = "ref new #" + std::to_string(objects++) + " " + cls(in.varint(32)); break;
+        case T_REF_NEW:
+          item = "ref new #" + std::to_string(objects++) + " " + cls(in.varint(32));
+          break;
         case T_REF_SIDE: item = "ref side " + std::to_string(in.varint(32)); break;
         case T_ARRAY_NULL: item = "array null"; break;
         case T_ARRAY: item = "array " + std::to_string(in.varint(32)); break;

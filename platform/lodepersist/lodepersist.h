@@ -94,8 +94,8 @@ class VLT_THUNK_INFO {
                  CREATE_FN create, CREATE_ARRAY_FN create_array, CONSTRUCT_FN construct,
                  DESTRUCT_FN destruct, SERIALIZE_FN serialize, THUNK_INFO_FN thunk_info,
                  THIS_PTR_FN this_ptr, bool flag, bool polymorphic, const std::type_info& type,
-                 size_t size, const char* module, const char* source, int line,
-                 const char* tracker, const char* array_tracker);
+                 size_t size, const char* module, const char* source, int line, const char* tracker,
+                 const char* array_tracker);
   ~VLT_THUNK_INFO();
   VLT_THUNK_INFO(const VLT_THUNK_INFO&) = delete;
   VLT_THUNK_INFO& operator=(const VLT_THUNK_INFO&) = delete;
@@ -297,9 +297,8 @@ struct VLT_IO {
   static bool write_buffer(std::vector<unsigned char>& out, VLT_ARCHIVE* archive, bool side,
                            const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                            VLT_SEGMENT_STATE* state);
-  static bool read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* archive,
-                          bool side, const VLT_READ_OPTIONS& options,
-                          VLT_CHUNK_ALLOCATOR* chunks,
+  static bool read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* archive, bool side,
+                          const VLT_READ_OPTIONS& options, VLT_CHUNK_ALLOCATOR* chunks,
                           const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                           VLT_SEGMENT_STATE* state);
   // Atomic replace (temporary file "<path>.tmp<pid>_<n>", rename). A durable write also syncs
@@ -332,8 +331,7 @@ template <class B>
 struct VLT_SEGMENT_HOLDER {
   VLT_SEGMENT_STATE* state;
   VLT_SEGMENT_TEMPLATE<B> segment;
-  explicit VLT_SEGMENT_HOLDER(bool reading)
-      : state(VLT_IO::new_state(reading)), segment(state) {}
+  explicit VLT_SEGMENT_HOLDER(bool reading) : state(VLT_IO::new_state(reading)), segment(state) {}
   ~VLT_SEGMENT_HOLDER() { VLT_IO::delete_state(state); }
 };
 
@@ -374,10 +372,9 @@ bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* ex
   VLT_SEGMENT_HOLDER<B> holder(true);
   bool side = segment_name && *segment_name;
   T* result = nullptr;
-  bool ok = VLT_IO::read_buffer(bytes.data(), bytes.size(), &archive, side, VLT_READ_OPTIONS(),
-                                chunks,
-                                [&](VLT_BASE_SEGMENT&) { return xfr(holder.segment, result); },
-                                holder.state);
+  bool ok = VLT_IO::read_buffer(
+      bytes.data(), bytes.size(), &archive, side, VLT_READ_OPTIONS(), chunks,
+      [&](VLT_BASE_SEGMENT&) { return xfr(holder.segment, result); }, holder.state);
   root = ok ? result : nullptr;
   return ok;
 }
@@ -411,10 +408,9 @@ bool vlt_read_ptr_from_buffer(const void* data, size_t size,
   root = nullptr;
   VLT_SEGMENT_HOLDER<B> holder(true);
   T* result = nullptr;
-  bool ok = VLT_IO::read_buffer(static_cast<const unsigned char*>(data), size, nullptr, false,
-                                options, chunks,
-                                [&](VLT_BASE_SEGMENT&) { return xfr(holder.segment, result); },
-                                holder.state);
+  bool ok = VLT_IO::read_buffer(
+      static_cast<const unsigned char*>(data), size, nullptr, false, options, chunks,
+      [&](VLT_BASE_SEGMENT&) { return xfr(holder.segment, result); }, holder.state);
   root = ok ? result : nullptr;
   return ok;
 }

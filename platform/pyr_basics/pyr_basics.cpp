@@ -10,7 +10,9 @@
 namespace {
 const char* nz(const char* s) { return s ? s : ""; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 char gen_tolower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -185,7 +187,9 @@ std::string gen_time_text(int64_t seconds_since_epoch) {
   return buf;
 }
 
-std::string gen_current_time_text() { return gen_time_text(static_cast<int64_t>(std::time(nullptr))); }
+std::string gen_current_time_text() {
+  return gen_time_text(static_cast<int64_t>(std::time(nullptr)));
+}
 
 bool gen_has_wildcard_chars(const char* text) {
   for (const char* p = nz(text); *p; ++p)
@@ -215,7 +219,8 @@ void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes) {
       out += ".*";
     } else if (c == '?') {
       out += '.';
-    } else if (c == '[' && bracket_classes && (close = class_end(pattern, i)) != std::string::npos) {
+    } else if (c == '[' && bracket_classes &&
+               (close = class_end(pattern, i)) != std::string::npos) {
       out += '[';
       size_t j = i + 1;
       if (pattern[j] == '!') {

@@ -95,9 +95,9 @@ struct UNIT {
   bool frequency;
 };
 const UNIT kUnits[] = {
-    {"fs", 0, false},  {"ps", 3, false},   {"ns", 6, false},   {"us", 9, false},
-    {"ms", 12, false}, {"s", 15, false},   {"hz", 0, true},    {"khz", 3, true},
-    {"mhz", 6, true},  {"ghz", 9, true},   {"thz", 12, true},
+    {"fs", 0, false},  {"ps", 3, false}, {"ns", 6, false},  {"us", 9, false},
+    {"ms", 12, false}, {"s", 15, false}, {"hz", 0, true},   {"khz", 3, true},
+    {"mhz", 6, true},  {"ghz", 9, true}, {"thz", 12, true},
 };
 
 }  // namespace

@@ -116,13 +116,13 @@ FIO_FILE_TYPE FIO_FILE_TYPE_INFO::get_file_type(const FIO_PATH& path) {
     FIO_FILE_TYPE type;
   };
   static const ROW kRows[] = {
-      {"yub", 153}, {"sdc", 45},  {"urk", 17},  {"hox", 18},     {"v", 6},      {"pnx", 9},
-      {"jom", 3},   {"ruz", 27},  {"pruz", 28}, {"txt", 2},      {"vhd", 5},    {"edf", 10},
-      {"edif", 10}, {"hex", 39},  {"mif", 38},  {"vec", 29},     {"tbl", 30},   {"html", 1},
-      {"velmora", 53}, {"qob", 55}, {"hib", 56}, {"oln", 57},    {"iyd", 58},   {"sym", 21},
-      {"nyl", 20},  {"htm", 1},   {"rpt", 2},   {"vbs", 2},      {"out", 2},    {"vhdl", 5},
-      {"verilog", 6}, {"vlg", 6}, {"sv", 7},    {"c", 13},       {"cpp", 11},   {"mdl", 12},
-      {"s", 16},    {"asm", 16},  {"lib", 47},  {"a", 47},       {"o", 48},     {"lumo", 170},
+      {"yub", 153},    {"sdc", 45}, {"urk", 17},  {"hox", 18}, {"v", 6},    {"pnx", 9},
+      {"jom", 3},      {"ruz", 27}, {"pruz", 28}, {"txt", 2},  {"vhd", 5},  {"edf", 10},
+      {"edif", 10},    {"hex", 39}, {"mif", 38},  {"vec", 29}, {"tbl", 30}, {"html", 1},
+      {"velmora", 53}, {"qob", 55}, {"hib", 56},  {"oln", 57}, {"iyd", 58}, {"sym", 21},
+      {"nyl", 20},     {"htm", 1},  {"rpt", 2},   {"vbs", 2},  {"out", 2},  {"vhdl", 5},
+      {"verilog", 6},  {"vlg", 6},  {"sv", 7},    {"c", 13},   {"cpp", 11}, {"mdl", 12},
+      {"s", 16},       {"asm", 16}, {"lib", 47},  {"a", 47},   {"o", 48},   {"lumo", 170},
       {"ipx", 171},
   };
   std::string ext = path.extension();

@@ -82,21 +82,26 @@ class MEM_STL_ALLOCATOR {
   };
   MEM_STL_ALLOCATOR() noexcept = default;
   template <class U>
-  MEM_STL_ALLOCATOR(const MEM_STL_ALLOCATOR<U, CAT>&) noexcept {}
+  MEM_STL_ALLOCATOR(const MEM_STL_ALLOCATOR<U, CAT>&)
+  noexcept {}
   T* allocate(size_t n) {
     if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
     return static_cast<T*>(mem_alloc(n * sizeof(T), CAT::id(), "MEM_STL_ALLOCATOR"));
   }
   void deallocate(T* p, size_t) noexcept { mem_free(p); }
   template <class U>
-  bool operator==(const MEM_STL_ALLOCATOR<U, CAT>&) const noexcept { return true; }
+  bool operator==(const MEM_STL_ALLOCATOR<U, CAT>&) const noexcept {
+    return true;
+  }
   template <class U>
-  bool operator!=(const MEM_STL_ALLOCATOR<U, CAT>&) const noexcept { return false; }
+  bool operator!=(const MEM_STL_ALLOCATOR<U, CAT>&) const noexcept {
+    return false;
+  }
 };
 
 // Class-level operators routing a class's new/delete (single and array) through tracked
 // allocation under a category expression.
-#define MEM_CLASS_OPERATORS(CATEGORY_EXPR)                                                   \
+#define MEM_CLASS_OPERATORS(CATEGORY_EXPR)                                                  \
   static void* operator new(size_t n) { return mem_alloc(n, (CATEGORY_EXPR), __FILE__); }   \
   static void* operator new[](size_t n) { return mem_alloc(n, (CATEGORY_EXPR), __FILE__); } \
   static void* operator new(size_t, void* where) noexcept { return where; }                 \

@@ -49,8 +49,7 @@ std::string render_arg(const MSG_ARG& arg, char conversion) {
   if (arg.is_text) return arg.text;
   char buf[32];
   switch (conversion) {
-    case 'c':
-      return std::string(1, static_cast<char>(arg.number));
+    case 'c': return std::string(1, static_cast<char>(arg.number));
     case 'u':
       std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(arg.number));
       break;
@@ -60,8 +59,7 @@ std::string render_arg(const MSG_ARG& arg, char conversion) {
     case 'X':
       std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(arg.number));
       break;
-    default:
-      std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(arg.number));
+    default: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(arg.number));
   }
   return buf;
 }

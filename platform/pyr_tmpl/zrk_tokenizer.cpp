@@ -1,7 +1,9 @@
 #include "zrk_tokenizer.h"
 
 ZRK_TOKENIZER::ZRK_TOKENIZER(const std::string& text, const char* delimiters, const char* trim)
-    : m_text(text), m_delimiters(delimiters ? delimiters : ""), m_trim(trim ? trim : ""),
+    : m_text(text),
+      m_delimiters(delimiters ? delimiters : ""),
+      m_trim(trim ? trim : ""),
       m_done(text.empty()) {}
 
 bool ZRK_TOKENIZER::next(std::string& token) {

@@ -33,15 +33,19 @@ VYR_ASSIGNMENT* with_flags(VYR_ASSIGNMENT* a, std::initializer_list<unsigned> bi
 
 TEST_F(AsgnTest, KeyOrderSteps) {
   const std::vector<OrderRow> rows = {
-      {"2 type", [](const MAKE& m) { return PAIR(m(10, "z", "z", nullptr), m(11, "a", "a", nullptr)); },
-       true, false},
+      {"2 type",
+       [](const MAKE& m) { return PAIR(m(10, "z", "z", nullptr), m(11, "a", "a", nullptr)); }, true,
+       false},
       {"3 argument 4 before sources",
-       [](const MAKE& m) { return PAIR(m(10, "z", "", nullptr), with_arg(m(10, "a", "", nullptr), 4)); },
+       [](const MAKE& m) {
+         return PAIR(m(10, "z", "", nullptr), with_arg(m(10, "a", "", nullptr), 4));
+       },
        true, false},
       {"3 argument 5 after argument 4",
        [](const MAKE& m) {
          return PAIR(with_arg(m(10, "", "", nullptr), 5), with_arg(m(10, "", "", nullptr), 4));
-       }, true, false},
+       },
+       true, false},
       {"3 argument texts never compare",
        [](const MAKE& m) {
          VYR_ASSIGNMENT* a = m(10, "", "", nullptr);
@@ -49,48 +53,68 @@ TEST_F(AsgnTest, KeyOrderSteps) {
          VYR_ASSIGNMENT* b = m(10, "", "", nullptr);
          b->add_argument(MRV_ARGUMENT_TYPE_RISE, "a");
          return PAIR(a, b);
-       }, false, false},
+       },
+       false, false},
       {"4 flag 7 ignores sources",
-       [](const MAKE& m) { return PAIR(with_flags(m(10, "a", "", nullptr), {7}), m(10, "b", "", nullptr)); },
+       [](const MAKE& m) {
+         return PAIR(with_flags(m(10, "a", "", nullptr), {7}), m(10, "b", "", nullptr));
+       },
        false, false},
       {"4 flag 7 still orders by arguments",
        [](const MAKE& m) {
-         return PAIR(with_flags(m(10, "z", "", nullptr), {7}), with_arg(m(10, "a", "", nullptr), 4));
-       }, true, false},
+         return PAIR(with_flags(m(10, "z", "", nullptr), {7}),
+                     with_arg(m(10, "a", "", nullptr), 4));
+       },
+       true, false},
       {"5 flag 7 keeps the type order",
-       [](const MAKE& m) { return PAIR(with_flags(m(10, "z", "", nullptr), {7}), m(11, "a", "", nullptr)); },
+       [](const MAKE& m) {
+         return PAIR(with_flags(m(10, "z", "", nullptr), {7}), m(11, "a", "", nullptr));
+       },
        true, false},
-      {"6 source", [](const MAKE& m) { return PAIR(m(10, "A", "z", nullptr), m(10, "a", "a", nullptr)); },
+      {"6 source",
+       [](const MAKE& m) { return PAIR(m(10, "A", "z", nullptr), m(10, "a", "a", nullptr)); }, true,
+       false},
+      {"7 target rebuilt",
+       [](const MAKE& m) { return PAIR(m(10, "", "a|b", nullptr), m(10, "", "a|c", nullptr)); },
        true, false},
-      {"7 target rebuilt", [](const MAKE& m) { return PAIR(m(10, "", "a|b", nullptr), m(10, "", "a|c", nullptr)); },
-       true, false},
-      {"7 target with case", [](const MAKE& m) { return PAIR(m(10, "", "T", nullptr), m(10, "", "t", nullptr)); },
-       true, false},
-      {"7 no parent before parent", [](const MAKE& m) { return PAIR(m(10, "", "a", nullptr), m(10, "", "|a", nullptr)); },
-       true, false},
-      {"7 shared prefix", [](const MAKE& m) { return PAIR(m(10, "", "ab|c", nullptr), m(10, "", "ab", nullptr)); },
+      {"7 target with case",
+       [](const MAKE& m) { return PAIR(m(10, "", "T", nullptr), m(10, "", "t", nullptr)); }, true,
+       false},
+      {"7 no parent before parent",
+       [](const MAKE& m) { return PAIR(m(10, "", "a", nullptr), m(10, "", "|a", nullptr)); }, true,
+       false},
+      {"7 shared prefix",
+       [](const MAKE& m) { return PAIR(m(10, "", "ab|c", nullptr), m(10, "", "ab", nullptr)); },
        false, true},
       {"8 parameter names without case",
-       [](const MAKE& m) { return PAIR(m(303, "", "", "abc"), m(303, "", "", "ABD")); }, true, false},
+       [](const MAKE& m) { return PAIR(m(303, "", "", "abc"), m(303, "", "", "ABD")); }, true,
+       false},
       {"8 equal names in other case",
-       [](const MAKE& m) { return PAIR(m(303, "", "", "Abc"), m(303, "", "", "aBC")); }, false, false},
+       [](const MAKE& m) { return PAIR(m(303, "", "", "Abc"), m(303, "", "", "aBC")); }, false,
+       false},
       {"8 value is no part of the key",
        [](const MAKE& m) {
          VYR_ASSIGNMENT* a = m(410, "", "", "w");
          a->info()->set_value("1");
          return PAIR(a, m(410, "", "", "w"));
-       }, false, false},
+       },
+       false, false},
       {"9 other flags do not count",
-       [](const MAKE& m) { return PAIR(with_flags(m(10, "", "", nullptr), {10}), m(10, "", "", nullptr)); },
+       [](const MAKE& m) {
+         return PAIR(with_flags(m(10, "", "", nullptr), {10}), m(10, "", "", nullptr));
+       },
        false, false},
       {"10 inserting without low priority goes first",
        [](const MAKE& m) {
-         return PAIR(with_flags(m(10, "", "", nullptr), {11}), with_flags(m(10, "", "", nullptr), {10}));
-       }, true, false},
+         return PAIR(with_flags(m(10, "", "", nullptr), {11}),
+                     with_flags(m(10, "", "", nullptr), {10}));
+       },
+       true, false},
       {"10 inserting low priority goes last",
        [](const MAKE& m) {
          return PAIR(with_flags(m(10, "", "", nullptr), {10, 11}), m(10, "", "", nullptr));
-       }, false, true},
+       },
+       false, true},
   };
   MAKE m = [this](int t, const char* s, const char* g, const char* p) { return make(t, s, g, p); };
   for (const OrderRow& row : rows) {
@@ -121,8 +145,8 @@ TEST_F(AsgnTest, InsertionKeepsOrderWithinAKeyAndLowPriorityLast) {
   VYR_ASGN_CONTAINER c(mgr());
   std::vector<std::unique_ptr<VYR_ASSIGNMENT>> own;
   auto add = [&](bool low, const char* value) {
-    own.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(10), nullptr, value,
-                                        nullptr, nullptr, mgr(), low, true));
+    own.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(10), nullptr, value, nullptr,
+                                        nullptr, mgr(), low, true));
     c.insert_assignment(own.back().get());
     return own.back().get();
   };

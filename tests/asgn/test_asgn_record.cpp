@@ -23,59 +23,85 @@ TEST_F(AsgnTest, ConstructorTable) {
   static MRV_ASSIGNMENT rec_default(var(10), "opt_effort", "normal", "", "top");
   const std::vector<CtorRow> rows = {
       // settings-file record: type 0 is 303, no mapping, bit 3 but never bit 4
-      {"record", [](VYR_ASGN_INFO_MGR* m) {
+      {"record",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, &rec_param, nullptr, m);
-       }, 303, "opt_effort", B3},
-      {"record default", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       303, "opt_effort", B3},
+      {"record default",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, &rec_default, nullptr, m);
-       }, 10, "", B9},
+       },
+       10, "", B9},
       // target, type, parameter, value: 0 is 303, mapped
-      {"target type", [](VYR_ASGN_INFO_MGR* m) {
+      {"target type",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "x|*", MRV_VARIABLE_TYPE_NONE, "opt_effort",
                                    "high", nullptr, nullptr, m);
-       }, 10, "", B3},
-      {"target type keeps 329", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       10, "", B3},
+      {"target type keeps 329",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "x", MRV_VARIABLE_TYPE_HDL_PARAM, "synth_seed",
                                    "3", nullptr, nullptr, m);
-       }, 303, "synth_seed", 0},
+       },
+       303, "synth_seed", 0},
       // type, parameter, value: 0 stays 0, word 1, empty target
-      {"type only", [](VYR_ASGN_INFO_MGR* m) {
+      {"type only",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, MRV_VARIABLE_TYPE_NONE, "p", "v", nullptr,
                                    nullptr, m);
-       }, 0, "", 1},
-      {"type only parameter", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       0, "", 1},
+      {"type only parameter",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, MRV_VARIABLE_TYPE_HDL_PARAM_FIRST_TYPED,
                                    "width", "8", nullptr, nullptr, m);
-       }, 410, "width", 1},
+       },
+       410, "width", 1},
       // target, user name, value
-      {"user name", [](VYR_ASGN_INFO_MGR* m) {
+      {"user name",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "a*", "fanout_cap", "3", nullptr, nullptr, m);
-       }, 11, "", B3},
-      {"no such user name", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       11, "", B3},
+      {"no such user name",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "a", "WIDTH", "3", nullptr, nullptr, m);
-       }, 303, "WIDTH", 0},
+       },
+       303, "WIDTH", 0},
       // source, target, type, parameter, value
-      {"source target", [](VYR_ASGN_INFO_MGR* m) {
+      {"source target",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "s?", "t*", MRV_VARIABLE_TYPE_NONE, "p", "v",
                                    nullptr, nullptr, m);
-       }, 0, "", B3 | B4},
-      {"source target mapped", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       0, "", B3 | B4},
+      {"source target mapped",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", MRV_VARIABLE_TYPE_HDL_PARAM,
                                    "keep_register", "on", nullptr, nullptr, m);
-       }, 21, "", 0},
+       },
+       21, "", 0},
       // with switches
-      {"switches low, no map", [](VYR_ASGN_INFO_MGR* m) {
+      {"switches low, no map",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "s*", "t", MRV_VARIABLE_TYPE_HDL_PARAM,
                                    "keep_register", "on", nullptr, nullptr, m, true, false);
-       }, 303, "keep_register", B4 | B10},
-      {"switches map", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       303, "keep_register", B4 | B10},
+      {"switches map",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t*", MRV_VARIABLE_TYPE_HDL_PARAM,
                                    "keep_register", "on", nullptr, nullptr, m, false, true);
-       }, 21, "", B3},
-      {"non-parameter drops name", [](VYR_ASGN_INFO_MGR* m) {
+       },
+       21, "", B3},
+      {"non-parameter drops name",
+       [](VYR_ASGN_INFO_MGR* m) {
          return new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(11), "junk", "on", nullptr,
                                    nullptr, m, false, false);
-       }, 11, "", 0},
+       },
+       11, "", 0},
   };
   for (const CtorRow& row : rows) {
     std::unique_ptr<VYR_ASSIGNMENT> a(row.build(mgr()));
@@ -84,7 +110,8 @@ TEST_F(AsgnTest, ConstructorTable) {
     EXPECT_EQ(row.flags, a->info()->get_flag()) << row.name;
     EXPECT_EQ(nullptr, a->get_section()) << row.name;
   }
-  std::unique_ptr<VYR_ASSIGNMENT> r(new VYR_ASSIGNMENT(nullptr, nullptr, &rec_param, nullptr, mgr()));
+  std::unique_ptr<VYR_ASSIGNMENT> r(
+      new VYR_ASSIGNMENT(nullptr, nullptr, &rec_param, nullptr, mgr()));
   std::string s;
   EXPECT_EQ("s*", r->get_source_str(s));
   EXPECT_EQ("a|b*", target_of(r.get()));
@@ -94,16 +121,18 @@ TEST_F(AsgnTest, ConstructorTable) {
 TEST_F(AsgnTest, EveryConstructorChecksItsManager) {
   MRV_ASSIGNMENT rec(var(10), "opt_effort", "low");
   EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, &rec, nullptr, nullptr), "m_mgr");
-  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "t", var(1), "p", "v", nullptr, nullptr,
-                                       nullptr), "m_mgr");
-  EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, var(1), "p", "v", nullptr, nullptr,
-                                       nullptr), "mgr");
+  EXPECT_INTERNAL_ERROR(
+      VYR_ASSIGNMENT(nullptr, nullptr, "t", var(1), "p", "v", nullptr, nullptr, nullptr), "m_mgr");
+  EXPECT_INTERNAL_ERROR(
+      VYR_ASSIGNMENT(nullptr, nullptr, var(1), "p", "v", nullptr, nullptr, nullptr), "mgr");
   EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "t", "n", "v", nullptr, nullptr, nullptr),
                         "mgr");
   EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(1), "p", "v", nullptr,
-                                       nullptr, nullptr), "m_mgr");
+                                       nullptr, nullptr),
+                        "m_mgr");
   EXPECT_INTERNAL_ERROR(VYR_ASSIGNMENT(nullptr, nullptr, "s", "t", var(1), "p", "v", nullptr,
-                                       nullptr, nullptr, false, false), "m_mgr");
+                                       nullptr, nullptr, false, false),
+                        "m_mgr");
   // A default-constructed handle has no record.
   VYR_ASSIGNMENT empty;
   EXPECT_TRUE(empty.get_info_id().is_none());
@@ -238,10 +267,10 @@ TEST_F(AsgnTest, RecordArgumentSetIsMadeOnFirstUseAndDroppedWhenTheRecordHasNone
 TEST_F(AsgnTest, ArgumentChangeResortsAllThreeContainers) {
   VYR_ASSIGNMENT_TARGET pt(mgr());
   FAKE_SECTION sec(MRV_SECTION_TYPE_OPTION_DEFAULTS, "s", mgr());
-  VYR_ASSIGNMENT* a = sec.add(new VYR_ASSIGNMENT(&pt, &pt, "", "t", var(10), nullptr, "v1",
-                                                 nullptr, nullptr, mgr()));
-  VYR_ASSIGNMENT* b = sec.add(new VYR_ASSIGNMENT(&pt, &pt, "", "z", var(10), nullptr, "v2",
-                                                 nullptr, nullptr, mgr()));
+  VYR_ASSIGNMENT* a = sec.add(
+      new VYR_ASSIGNMENT(&pt, &pt, "", "t", var(10), nullptr, "v1", nullptr, nullptr, mgr()));
+  VYR_ASSIGNMENT* b = sec.add(
+      new VYR_ASSIGNMENT(&pt, &pt, "", "z", var(10), nullptr, "v2", nullptr, nullptr, mgr()));
   EXPECT_EQ((std::vector<VYR_ASSIGNMENT*>{a, b}), entries(sec.asgns));
   a->add_argument(MRV_ARGUMENT_TYPE_RISE, "r");
   for (VYR_ASGN_CONTAINER* c : {&sec.asgns, &pt.attached_container(), &pt.applied_container()})
@@ -280,15 +309,18 @@ TEST_F(AsgnTest, ArgumentChangeResortsTheContainerOfAnAssignmentWithoutSection) 
     const char* name;
     MAKE make;
   } rows[] = {
-      {"row 12", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
-         return s.create_assignment(nullptr, pt, pt, "", first ? "t" : "z", var(10), nullptr,
-                                    "v", nullptr, nullptr);
-       }},
-      {"row 13", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
-         return s.create_assignment(nullptr, pt, pt, first ? "t" : "z", "opt_effort", "v",
+      {"row 12",
+       [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, "", first ? "t" : "z", var(10), nullptr, "v",
                                     nullptr, nullptr);
        }},
-      {"row 14", [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+      {"row 13",
+       [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
+         return s.create_assignment(nullptr, pt, pt, first ? "t" : "z", "opt_effort", "v", nullptr,
+                                    nullptr);
+       }},
+      {"row 14",
+       [](FAKE_SECTION& s, VYR_ASSIGNMENT_TARGET* pt, bool first) {
          return s.create_assignment(nullptr, pt, pt, first ? &rec_t : &rec_z, nullptr);
        }},
   };
@@ -368,10 +400,11 @@ TEST_F(AsgnTest, DebugDump) {
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "a|b", nullptr, "high"));
   std::ostringstream out;
   a->debug_dump(out);
-  EXPECT_EQ("<addr>\topt_effort = high type(10 ) \ttarget(a|b)\n"
-            "\tattachment _H(<addr>)\tapplication _H(<addr>)\tflag(0)\n"
-            "\tsection(<addr>)\n ==================== \n",
-            vyr_mask_addresses(out.str()));
+  EXPECT_EQ(
+      "<addr>\topt_effort = high type(10 ) \ttarget(a|b)\n"
+      "\tattachment _H(<addr>)\tapplication _H(<addr>)\tflag(0)\n"
+      "\tsection(<addr>)\n ==================== \n",
+      vyr_mask_addresses(out.str()));
   a->create_option(t.as_target());
   std::ostringstream with;
   a->debug_dump(with);

@@ -3,8 +3,8 @@
 
 TEST_F(AsgnTest, OwnedAssignmentsStandOnceInEachContainer) {
   VYR_ASSIGNMENT_TARGET carrier(mgr()), applied(mgr());
-  VYR_ASSIGNMENT* a = carrier.create_assignment(nullptr, &applied, "s", "t", var(10), nullptr,
-                                                "low", nullptr);
+  VYR_ASSIGNMENT* a =
+      carrier.create_assignment(nullptr, &applied, "s", "t", var(10), nullptr, "low", nullptr);
   VYR_ASSIGNMENT* same = carrier.create_assignment("fanout_cap", "3", nullptr);
   EXPECT_EQ(&carrier, same->get_application_pt());
   EXPECT_EQ(2u, carrier.attached_container().size());
@@ -30,7 +30,8 @@ TEST_F(AsgnTest, OwnedAssignmentsStandOnceInEachContainer) {
   EXPECT_EQ("4", value_of(foreign));
   EXPECT_INTERNAL_ERROR(carrier.destroy_all_assignments(), "m_asgn_owned.size() == 0");
   EXPECT_INTERNAL_ERROR(carrier.copy_to(nullptr, &applied), "Obsolete function called.");
-  EXPECT_INTERNAL_ERROR(carrier.create_assignment(static_cast<VYR_SOURCE_COMPONENT_COL*>(nullptr), "a", "b", "c", nullptr),
+  EXPECT_INTERNAL_ERROR(carrier.create_assignment(static_cast<VYR_SOURCE_COMPONENT_COL*>(nullptr),
+                                                  "a", "b", "c", nullptr),
                         "Unexpected call to create asgn.");
   carrier.destroy_owned_asgn();
   EXPECT_TRUE(carrier.attached_container().empty());
@@ -40,8 +41,8 @@ TEST_F(AsgnTest, OwnedAssignmentsStandOnceInEachContainer) {
 TEST_F(AsgnTest, DestroyedTargetLeavesForeignAssignmentsDetached) {
   auto* t = new VYR_ASSIGNMENT_TARGET(mgr());
   VYR_ASSIGNMENT_TARGET other(mgr());
-  std::unique_ptr<VYR_ASSIGNMENT> foreign(new VYR_ASSIGNMENT(t, &other, "", "x", var(10), nullptr,
-                                                             "low", nullptr, nullptr, mgr()));
+  std::unique_ptr<VYR_ASSIGNMENT> foreign(
+      new VYR_ASSIGNMENT(t, &other, "", "x", var(10), nullptr, "low", nullptr, nullptr, mgr()));
   t->create_assignment(&other, "y", "fanout_cap", "1", nullptr);
   EXPECT_EQ(2u, other.applied_container().size());
   delete t;
@@ -54,8 +55,8 @@ TEST_F(AsgnTest, SkipSwitchDetachesWholeContainersAndIsScoped) {
   VYR_ASSIGNMENT_TARGET t(mgr());
   std::vector<std::unique_ptr<VYR_ASSIGNMENT>> asgns;
   for (const char* target : {"a", "b", "c"})
-    asgns.emplace_back(new VYR_ASSIGNMENT(&t, &t, "", target, var(10), nullptr, "low", nullptr,
-                                          nullptr, mgr()));
+    asgns.emplace_back(
+        new VYR_ASSIGNMENT(&t, &t, "", target, var(10), nullptr, "low", nullptr, nullptr, mgr()));
   {
     VYR_THROWING_HANDLER_SCOPE handler;
     try {

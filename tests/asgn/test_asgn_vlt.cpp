@@ -4,8 +4,8 @@
 
 namespace {
 
-bool (*const root_xfr)(VYR_VLT_SEGMENT&, VYR_ASSIGNMENT_TARGET*&) =
-    vyr_xfr_root_ptr<VYR_ASSIGNMENT_TARGET, 149>;
+bool (*const root_xfr)(VYR_VLT_SEGMENT&,
+                       VYR_ASSIGNMENT_TARGET*&) = vyr_xfr_root_ptr<VYR_ASSIGNMENT_TARGET, 149>;
 
 }  // namespace
 
@@ -17,13 +17,13 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   {
     auto* carrier = new VYR_ASSIGNMENT_TARGET(mgr());
     VYR_ASSIGNMENT_TARGET other(mgr());
-    VYR_ASSIGNMENT* a = carrier->create_assignment(nullptr, &other, "s", "top|u1", var(10),
-                                                   nullptr, "high", nullptr);
+    VYR_ASSIGNMENT* a = carrier->create_assignment(nullptr, &other, "s", "top|u1", var(10), nullptr,
+                                                   "high", nullptr);
     VYR_ASSIGNMENT* b = carrier->create_assignment(nullptr, carrier, "", "top|u2",
                                                    MRV_VARIABLE_TYPE_HDL_PARAM, "Width", "8",
                                                    nullptr);
-    VYR_ASSIGNMENT* c = carrier->create_assignment(nullptr, carrier, "", "|x", var(10), nullptr,
-                                                   "low", nullptr);
+    VYR_ASSIGNMENT* c =
+        carrier->create_assignment(nullptr, carrier, "", "|x", var(10), nullptr, "low", nullptr);
     b->add_argument(MRV_ARGUMENT_TYPE_RISE, "r");
     b->add_argument(MRV_ARGUMENT_TYPE_WEIGHT, nullptr);
     c->set_flag(flag(12));
@@ -78,7 +78,8 @@ TEST_F(AsgnStore, TargetsAssignmentsAndRecordsRoundTripInStoredOrder) {
   // After the read the normal order and the lookups work.
   EXPECT_EQ(got[0], read->attached_container().find_assignment(var(10)));
   EXPECT_EQ(nullptr, read->find_assignment("width"));  // argument 4 keeps it from name lookups
-  VYR_ASSIGNMENT* d = read->create_assignment(nullptr, read, "", "a", var(10), nullptr, "v", nullptr);
+  VYR_ASSIGNMENT* d =
+      read->create_assignment(nullptr, read, "", "a", var(10), nullptr, "v", nullptr);
   EXPECT_EQ(d, entries(read->attached_container())[0]);
   delete other;
   delete read;

@@ -50,7 +50,8 @@ struct STORE_LOG {
 // The archive store, counting what passes through it.
 class COUNTING_STORE : public ZRK_OC_FILE_STORE<REC> {
  public:
-  COUNTING_STORE(const std::string& base, STORE_LOG* log) : ZRK_OC_FILE_STORE<REC>(base), m_log(log) {}
+  COUNTING_STORE(const std::string& base, STORE_LOG* log)
+      : ZRK_OC_FILE_STORE<REC>(base), m_log(log) {}
   bool write_slice(uint16_t n, const std::string& file, const ZRK_OC_SLICE<REC>& slice) override {
     if (m_log->fail_writes) return false;
     bool ok = ZRK_OC_FILE_STORE<REC>::write_slice(n, file, slice);
@@ -97,7 +98,9 @@ class ObjectCache : public ::testing::Test {
     }
     return names;
   }
-  static std::string leaf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+  static std::string leaf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  }
 
   VYR_TEMP_DIR dir;
   STORE_LOG log;
@@ -193,7 +196,8 @@ TEST_F(ObjectCache, EvictionWritesTheSliceFileAndReloadRestoresEqualObjects) {
   cache->set_caching_mode(1);
   ASSERT_TRUE(cache->unload_slice(0));
   EXPECT_EQ(1, log.writes);
-  EXPECT_NE(vlt_dump_file(cache->slice_file_name(0).c_str()).find("side segment"), std::string::npos);
+  EXPECT_NE(vlt_dump_file(cache->slice_file_name(0).c_str()).find("side segment"),
+            std::string::npos);
   const std::string base = cache->archive_base();
   EXPECT_EQ(0u, base.rfind(dir.file("ischema") + "-" + std::to_string(getpid()) + "-", 0)) << base;
   EXPECT_EQ(base + ".0slicedb.vyr", cache->slice_file_name(0));
@@ -233,9 +237,9 @@ TEST_F(ObjectCache, OnlyWritingAccessMarksAResidentSliceChanged) {
     bool dirty;
   };
   for (const CASE& c :
-       {CASE{"get_const", [](CACHE& k, ZRK_OC_ID id) { return k.get_const(id); }, false},
-        CASE{"get", [](CACHE& k, ZRK_OC_ID id) { return k.get(id); }, true},
-        CASE{"get_locked", [](CACHE& k, ZRK_OC_ID id) { return k.get_locked(id); }, true}}) {
+       {CASE{"get_const", [](CACHE&k, ZRK_OC_ID id) { return k.get_const(id); }, false},
+        CASE{"get", [](CACHE&k, ZRK_OC_ID id) { return k.get(id); }, true},
+        CASE{"get_locked", [](CACHE&k, ZRK_OC_ID id) { return k.get_locked(id); }, true}}) {
     auto cache = make(2);
     insert_values(*cache, 0, 3);
     ASSERT_TRUE(cache->flush_slice(0));
@@ -299,7 +303,8 @@ TEST_F(ObjectCache, FailedSliceWriteKeepsTheSliceInMemoryAndDirty) {
   log.fail_writes = false;
   cache->enforce_caching_mode();
   EXPECT_EQ(1u, loaded_slices(*cache).size());
-  for (int v = 0; v < 5; ++v) EXPECT_EQ(v, cache->get_const(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->value);
+  for (int v = 0; v < 5; ++v)
+    EXPECT_EQ(v, cache->get_const(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->value);
 }
 
 TEST_F(ObjectCache, UnwritableDirectoryLosesNothing) {
@@ -313,7 +318,9 @@ TEST_F(ObjectCache, UnwritableDirectoryLosesNothing) {
   EXPECT_FALSE(cache.unload_slice(0));
   EXPECT_TRUE(cache.slice(0).m_dirty && cache.slice(0).m_loaded);
   EXPECT_EQ(4, REC::live);
-  for (int v = 0; v < 4; ++v) EXPECT_EQ("rec" + std::to_string(v), cache.get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
+  for (int v = 0; v < 4; ++v)
+    EXPECT_EQ("rec" + std::to_string(v),
+              cache.get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
   EXPECT_EQ((std::set<std::string>{"blocked"}), files());
 }
 
@@ -324,9 +331,11 @@ TEST_F(ObjectCache, DefaultStorePagesThroughArchiveSideSegments) {
     cache.set_caching_mode(1);
     cache.enforce_caching_mode();
     EXPECT_EQ(1u, cache.slices_loaded());
-    EXPECT_EQ((std::set<std::string>{leaf(cache.slice_file_name(1)), leaf(cache.slice_file_name(2))}),
+    EXPECT_EQ((std::set<std::string>{leaf(cache.slice_file_name(1)),
+                                     leaf(cache.slice_file_name(2))}),
               files());
-    for (int v = 8; v >= 0; --v) EXPECT_EQ(v, cache.get_const(ZRK_OC_ID(uint16_t(v / 3), uint16_t(v % 3)))->value);
+    for (int v = 8; v >= 0; --v)
+      EXPECT_EQ(v, cache.get_const(ZRK_OC_ID(uint16_t(v / 3), uint16_t(v % 3)))->value);
     EXPECT_EQ(1u, cache.slices_loaded());
     EXPECT_EQ(3u, files().size());
     EXPECT_EQ(3, REC::live);
@@ -356,7 +365,8 @@ TEST_F(ObjectCache, ReadAllFromDiskMakesEverythingResidentAndDropsTheFiles) {
   EXPECT_TRUE(files().empty());
   EXPECT_EQ(4u, cache->slices_loaded());
   for (uint16_t n = 0; n < 4; ++n) EXPECT_TRUE(cache->slice(n).m_dirty);
-  for (int v = 0; v < 7; ++v) EXPECT_EQ(v, cache->get_const(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->value);
+  for (int v = 0; v < 7; ++v)
+    EXPECT_EQ(v, cache->get_const(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->value);
   cache.reset();
   EXPECT_EQ(0, REC::live);
 }
@@ -419,7 +429,8 @@ TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
   // Only a resident cache without archive can be stored.
   VLT_ARCHIVE archive(dir.file("whole").c_str());
   cache->set_caching_mode(CACHE::NO_CACHING);
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()), "m_archive == NULL");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()),
+                        "m_archive == NULL");
   cache->read_all_from_disk();
   cache->set_caching_mode(100);
   EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()),
@@ -448,7 +459,9 @@ TEST_F(ObjectCache, StoredFormKeepsSlicesRecordsAndDeletedSlices) {
   }
   EXPECT_EQ(nullptr, read->get(ZRK_OC_ID(1, 0)));
   EXPECT_EQ(nullptr, read->get(ZRK_OC_ID(2, 1)));
-  for (int v : {0, 1, 4, 6}) EXPECT_EQ("rec" + std::to_string(v), read->get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
+  for (int v : {0, 1, 4, 6})
+    EXPECT_EQ("rec" + std::to_string(v),
+              read->get(ZRK_OC_ID(uint16_t(v / 2), uint16_t(v % 2)))->text);
   EXPECT_EQ(read->get(ZRK_OC_ID(0, 0)), read->get(ZRK_OC_ID(0, 1))->peer);
   // The read cache takes inserts where the stored one would, and pages on a base of its own.
   EXPECT_EQ(ZRK_OC_ID(3, 1), read->insert(new REC(70)));
@@ -485,10 +498,10 @@ TEST_F(ObjectCache, DamagedStoredCountsAreReadErrors) {
     unsigned char value;
     const char* error;
   };
-  for (const CASE& c : {CASE{0, 5, "m_used <= m_size && m_size <= m_reserve_size"},
-                        CASE{3, 3, "m_used <= m_size && m_size <= m_reserve_size"},
-                        CASE{4, 0, "slice size out of range"},
-                        CASE{5, 1, "m_slices_loaded == m_slices.size()"}}) {
+  for (const CASE& c :
+       {CASE{0, 5, "m_used <= m_size && m_size <= m_reserve_size"},
+        CASE{3, 3, "m_used <= m_size && m_size <= m_reserve_size"},
+        CASE{4, 0, "slice size out of range"}, CASE{5, 1, "m_slices_loaded == m_slices.size()"}}) {
     std::vector<unsigned char> bad = bytes;
     bad[u16_at[c.which] + 1] = c.value;
     vlt_seal_buffer(bad);

@@ -52,7 +52,14 @@ TEST(HLevel, EveryFormOfEveryLanguageParsesAndPrintsBack) {
       {"m[3:0][7:4]", U, L::SLICE, L::VERILOG_LANGUAGE, {}, {"7,4", "3,0"}, "m", nullptr},
       {"reg[7..0]", U, L::SLICE, L::DOTTED_LANGUAGE, {}, {"7,0"}, "reg", nullptr},
       {"reg(7 downto 0)", U, L::SLICE, L::VHDL_LANGUAGE, {}, {"7,0"}, "reg", nullptr},
-      {"m(3 downto 0)(7 downto 4)", U, L::SLICE, L::VHDL_LANGUAGE, {}, {"7,4", "3,0"}, "m", nullptr},
+      {"m(3 downto 0)(7 downto 4)",
+       U,
+       L::SLICE,
+       L::VHDL_LANGUAGE,
+       {},
+       {"7,4", "3,0"},
+       "m",
+       nullptr},
       {"reg(3)", U, L::VECTOR, L::VHDL_LANGUAGE, {"3"}, {}, "reg", nullptr},
       {"reg[-1]", U, L::VECTOR, L::VERILOG_LANGUAGE, {"-1"}, {}, "reg", nullptr},
       {"reg[*]", U, L::VECTOR, L::VERILOG_LANGUAGE, {"*"}, {}, "reg", nullptr},
@@ -65,7 +72,14 @@ TEST(HLevel, EveryFormOfEveryLanguageParsesAndPrintsBack) {
       {"reg(3)", L::VERILOG_LANGUAGE, L::SCALAR, L::VERILOG_LANGUAGE, {}, {}, "reg(3)", nullptr},
       // Language 1.
       {"reg(3)", L::VHDL_LANGUAGE, L::VECTOR, L::VHDL_LANGUAGE, {"3"}, {}, "reg", nullptr},
-      {"reg(7 downto 0)", L::VHDL_LANGUAGE, L::SLICE, L::VHDL_LANGUAGE, {}, {"7,0"}, "reg", nullptr},
+      {"reg(7 downto 0)",
+       L::VHDL_LANGUAGE,
+       L::SLICE,
+       L::VHDL_LANGUAGE,
+       {},
+       {"7,0"},
+       "reg",
+       nullptr},
       {"reg[3]", L::VHDL_LANGUAGE, L::SCALAR, L::VHDL_LANGUAGE, {}, {}, "reg[3]", nullptr},
       // Language 2.
       {"reg[3]", L::DOTTED_LANGUAGE, L::VECTOR, L::DOTTED_LANGUAGE, {"3"}, {}, "reg", nullptr},
@@ -243,8 +257,10 @@ TEST(HLevel, LanguageTablesAndOpenLanguageErrors) {
   EXPECT_EQ(')', L::close_bus_char(L::VHDL_LANGUAGE));
   EXPECT_STREQ(" downto ", L::bus_range_separator(L::VHDL_LANGUAGE));
   EXPECT_STREQ("..", L::range_table[L::UNKNOWN_LANGUAGE]);
-  EXPECT_INTERNAL_ERROR(L::open_bus_char(L::UNKNOWN_LANGUAGE), "lang < VYR_HLEVEL::UNKNOWN_LANGUAGE");
-  EXPECT_INTERNAL_ERROR(L::close_bus_char(L::UNKNOWN_LANGUAGE), "lang < VYR_HLEVEL::UNKNOWN_LANGUAGE");
+  EXPECT_INTERNAL_ERROR(L::open_bus_char(L::UNKNOWN_LANGUAGE),
+                        "lang < VYR_HLEVEL::UNKNOWN_LANGUAGE");
+  EXPECT_INTERNAL_ERROR(L::close_bus_char(L::UNKNOWN_LANGUAGE),
+                        "lang < VYR_HLEVEL::UNKNOWN_LANGUAGE");
   EXPECT_INTERNAL_ERROR(L::bus_range_separator(L::UNKNOWN_LANGUAGE),
                         "lang < VYR_HLEVEL::UNKNOWN_LANGUAGE");
   // A member level whose language is still open cannot print its brackets.
@@ -259,10 +275,11 @@ TEST(HLevel, SeparatorSearchIgnoresBrackets) {
   struct {
     const char* text;
     size_t pos;
-  } cases[] = {{"e:i", 1}, {"i", L::npos}, {"d[7:0]", L::npos}, {"x(a:b):c", 6},
-               {"a[(]:b", 4}, {":i", 0}, {"[a]:b", 3}};
+  } cases[] = {{"e:i", 1},    {"i", L::npos}, {"d[7:0]", L::npos}, {"x(a:b):c", 6},
+               {"a[(]:b", 4}, {":i", 0},      {"[a]:b", 3}};
   for (const auto& c : cases) {
-    EXPECT_EQ(c.pos, L::find_entity_instance_separator(c.text, std::char_traits<char>::length(c.text)))
+    EXPECT_EQ(c.pos,
+              L::find_entity_instance_separator(c.text, std::char_traits<char>::length(c.text)))
         << c.text;
   }
   EXPECT_EQ(L::npos, L::find_entity_instance_separator(nullptr, 3));

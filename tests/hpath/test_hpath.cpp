@@ -79,7 +79,13 @@ TEST(HPath, ParseLevelsRootEntityAndStatus) {
       {"|a:b|c", 0, true, "", {"a:b", "c"}, "|a:b|c", "a:b|c"},
       {"|d[3]|c", 0, true, "", {"d[3]", "c"}, "|d[3]|c", "d[3]|c"},
       {"u1|u2", 0, false, "", {"u1", "u2"}, "|u1|u2", "u1|u2"},
-      {"|top|e:i|reg[7:0]", 0, true, "top", {"e:i", "reg[7:0]"}, "|top|e:i|reg[7:0]", "e:i|reg[7:0]"},
+      {"|top|e:i|reg[7:0]",
+       0,
+       true,
+       "top",
+       {"e:i", "reg[7:0]"},
+       "|top|e:i|reg[7:0]",
+       "e:i|reg[7:0]"},
       {"a|b~s", 0, false, "", {"a", "b~s"}, "|a|b~s", "a|b~s"},
       // A suffix on an inner level, or a bad level, makes the path invalid.
       {"a~s|b", 0x1, false, "", {"a~s", "b"}, "|a~s|b", "a~s|b"},
@@ -240,11 +246,8 @@ TEST(HPath, AddBase) {
     const char* text;
     const char* result;
   } cases[] = {
-      {"|top", "a|b", "|top|a|b"},
-      {"|top|", "a", "|top|a"},
-      {"|top", "|a", "|top|a"},
-      {"|top|", "", "|top"},
-      {"", "a|b", "a|b"},
+      {"|top", "a|b", "|top|a|b"}, {"|top|", "a", "|top|a"}, {"|top", "|a", "|top|a"},
+      {"|top|", "", "|top"},       {"", "a|b", "a|b"},
   };
   for (const auto& c : cases) {
     VYR_STRING text(c.text);

@@ -56,19 +56,20 @@ TEST(HPathCorpus, RandomTextsKeepTheParserPromises) {
   for (int n = 0; n < 200000; ++n) {
     std::string text;
     unsigned length = rnd.range(0, 24);
-    for (unsigned i = 0; i < length; ++i) text.push_back(alphabet[rnd.range(0, sizeof(alphabet) - 2)]);
+    for (unsigned i = 0; i < length; ++i)
+      text.push_back(alphabet[rnd.range(0, sizeof(alphabet) - 2)]);
     SCOPED_TRACE(text);
     splitter.split(text, &info);
-    for (VYR_HLEVEL::LANGUAGE lang :
-         {VYR_HLEVEL::VERILOG_LANGUAGE, VYR_HLEVEL::VHDL_LANGUAGE, VYR_HLEVEL::MIXED_LANGUAGE,
-          VYR_HLEVEL::UNKNOWN_LANGUAGE}) {
+    for (VYR_HLEVEL::LANGUAGE lang : {VYR_HLEVEL::VERILOG_LANGUAGE, VYR_HLEVEL::VHDL_LANGUAGE,
+                                      VYR_HLEVEL::MIXED_LANGUAGE, VYR_HLEVEL::UNKNOWN_LANGUAGE}) {
       VYR_HPATH path(text, lang);
       if (!path.is_valid()) {
         bool level_error = false;
         for (size_t i = 0; i < path.get_levels(); ++i)
           level_error = level_error || !path.is_level_valid(i) ||
                         (path.get_hlevel(i)->is_synthesized() && i + 1 < path.get_levels());
-        ASSERT_TRUE(level_error || (path.get_error() & 0x10) || text.find("||") != std::string::npos);
+        ASSERT_TRUE(level_error || (path.get_error() & 0x10) ||
+                    text.find("||") != std::string::npos);
         continue;
       }
       VYR_STRING printed = path.get_string();

@@ -133,19 +133,14 @@ void expect_split(const VYR_IDENTIFIER_SPLIT_INFO& info, const SPLIT_CASE& c) {
   EXPECT_EQ(c.type, info.get_type());
   switch (c.type) {
     case I::MEMBER_2D:
-    case I::SYN_FROM_MEMBER_2D:
-      EXPECT_EQ(c.second, info.get_index_2d());
-      [[fallthrough]];
+    case I::SYN_FROM_MEMBER_2D: EXPECT_EQ(c.second, info.get_index_2d()); [[fallthrough]];
     case I::MEMBER_1D:
     case I::SYN_FROM_MEMBER_1D:
       EXPECT_STREQ(c.bus, info.get_bus());
       EXPECT_EQ(c.first, info.get_index_1d());
       break;
-    case I::SYNTHESIZED:
-      EXPECT_STREQ(c.bus, info.get_syn_from());
-      break;
-    default:
-      break;
+    case I::SYNTHESIZED: EXPECT_STREQ(c.bus, info.get_syn_from()); break;
+    default: break;
   }
   if (c.type >= I::SYNTHESIZED) {
     EXPECT_STREQ(c.suffix, info.get_syn_id());
@@ -168,7 +163,7 @@ TEST(IdentifierSplitter, FormsAndRefusals) {
       {"a[]", I::MEMBER_1D, "a", 0, 0, ""},
       {"a[007]", I::MEMBER_1D, "a", 7, 0, ""},
       {"a~b[1]|c", I::SYNTHESIZED, "a", 0, 0, "b[1]|c"},  // anything after name~
-      {"a[1]~[", I::SYN_FROM_MEMBER_1D, "a", 1, 0, "["},     // the suffix's first character
+      {"a[1]~[", I::SYN_FROM_MEMBER_1D, "a", 1, 0, "["},  // the suffix's first character
       {"a[2147483647]", I::MEMBER_1D, "a", 2147483647, 0, ""},
       // The first character is never examined; escaped names take no special form.
       {"[abc", I::NORMAL_IDENTIFIER, "", 0, 0, ""},

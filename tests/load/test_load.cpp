@@ -16,8 +16,8 @@ TEST(Load, LibraryRegistersItsMessageIdsAtLoadAndRemovesThemAtUnload) {
   std::vector<std::pair<int, int>> expected;
   auto add = [&](int first, int last) {
     for (int id = first; id <= last; ++id) {
-      bool error = id <= 136001 || (id >= 136006 && id <= 136009) || id == 136011 ||
-                   id == 136012 || id == 136018 || id == 136019 || id == 136022;
+      bool error = id <= 136001 || (id >= 136006 && id <= 136009) || id == 136011 || id == 136012 ||
+                   id == 136018 || id == 136019 || id == 136022;
       expected.emplace_back(id, error ? MSG_POST_TYPE_ERROR : MSG_POST_TYPE_WARNING);
     }
   };

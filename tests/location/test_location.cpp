@@ -141,7 +141,7 @@ TEST(LocationParser, FieldsOfTheDocumentedForms) {
       {"LC_X1_Y2_N3", 1, 3, -1, -1, -1, -1, 1, 2, ""},
       {"LC3_B12 trailing", 1, 2, 1, 11, -1, -1, -1, -1, ""},
       {"LC 3_ AB2", 1, 2, -1, -1, -1, -1, -1, -1, ""},  // letters take no blanks: {n} only
-      {"LC -3", 1, -4, -1, -1, -1, -1, -1, -1, ""},      // signed numbers with blanks
+      {"LC -3", 1, -4, -1, -1, -1, -1, -1, -1, ""},     // signed numbers with blanks
       {"LCCOMB_X12_Y5_N3", 85, 3, -1, -1, -1, -1, 12, 5, ""},
       {"LCCOMB", 0, -1, -1, -1, -1, -1, -1, -1, ""},
       {"lccomb_x12_y5_n3", 0, -1, -1, -1, -1, -1, -1, -1, ""},
@@ -249,8 +249,8 @@ TEST(LocationWriters, AssignmentFormReadsBackAsTheSameLocation) {
     if (l.type != LOC::SECTION && l.type != LOC::FAST_REGION) {
       EXPECT_EQ(std::vector<int>({back.index, back.row, back.col, back.gol_row, back.gol_col,
                                   back.row_1, back.col_1, back.x, back.y}),
-                std::vector<int>({l.index, l.row, l.col, l.gol_row, l.gol_col, l.row_1, l.col_1,
-                                  l.x, l.y}));
+                std::vector<int>(
+                    {l.index, l.row, l.col, l.gol_row, l.gol_col, l.row_1, l.col_1, l.x, l.y}));
     }
   }
   // A kind 30 location still writes the name it shares with kind 20.
@@ -435,8 +435,7 @@ TEST(LocationParserDeathTest, TraceLinesWhenTheSettingIsOn) {
 }
 
 TEST(LocationStoredForm, ParsedLocationsRoundTripThroughAnArchiveFile) {
-  bool (*root_xfr)(VYR_VLT_SEGMENT&, VYR_PARSED_LOCATION*&) =
-      vyr_xfr_root_ptr<VYR_PARSED_LOCATION>;
+  bool (*root_xfr)(VYR_VLT_SEGMENT&, VYR_PARSED_LOCATION*&) = vyr_xfr_root_ptr<VYR_PARSED_LOCATION>;
   for (const char* text : {"CUSTOM_REGION VastoLAB_B3 LAB_2_C4", "Pin_AB7", "_ELA_3_probe",
                            "LCCOMB_X12_Y5_N3", "Nowhere"}) {
     SCOPED_TRACE(text);

@@ -84,4 +84,3 @@ inline std::vector<KIND_CASE> kind_cases() {
   }
   return cases;
 }
-

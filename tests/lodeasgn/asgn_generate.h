@@ -13,9 +13,7 @@ inline std::string asgn_generate_settings(int lines) {
   char buf[256];
   for (int i = 0; i < lines; ++i) {
     switch (i % 10) {
-      case 0:
-        std::snprintf(buf, sizeof(buf), "# block %d\n", i / 10);
-        break;
+      case 0: std::snprintf(buf, sizeof(buf), "# block %d\n", i / 10); break;
       case 1:
         std::snprintf(buf, sizeof(buf), "fanout_cap = %d to=top|core_%d|reg[%d]\n", i % 97, i / 100,
                       i % 100);

@@ -9,24 +9,16 @@ namespace {
 
 const char* sample_value(MRV_VARIABLE_TYPE_ENUM type) {
   switch (mrv_get_value_type(type)) {
-    case MRV_VALUE_TYPE_BOOL:
-      return "on";
-    case MRV_VALUE_TYPE_INT:
-      return "3";
-    case MRV_VALUE_TYPE_DOUBLE:
-      return "1.5";
+    case MRV_VALUE_TYPE_BOOL: return "on";
+    case MRV_VALUE_TYPE_INT: return "3";
+    case MRV_VALUE_TYPE_DOUBLE: return "1.5";
     case MRV_VALUE_TYPE_ENUM_VALUE:
       return mrv_enum_value_to_string(mrv_get_variable_enum_value_types(type, true, 58).front());
-    case MRV_VALUE_TYPE_TIME:
-      return "5 ns";
-    case MRV_VALUE_TYPE_FREQUENCY:
-      return "100 MHz";
-    case MRV_VALUE_TYPE_LOCATION:
-      return "PIN_A3";
-    case MRV_VALUE_TYPE_FILENAME:
-      return "src/a.v";
-    default:
-      return "top|u1";
+    case MRV_VALUE_TYPE_TIME: return "5 ns";
+    case MRV_VALUE_TYPE_FREQUENCY: return "100 MHz";
+    case MRV_VALUE_TYPE_LOCATION: return "PIN_A3";
+    case MRV_VALUE_TYPE_FILENAME: return "src/a.v";
+    default: return "top|u1";
   }
 }
 

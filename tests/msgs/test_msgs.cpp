@@ -22,16 +22,22 @@ struct MAKER_ROW {
 const MAKER_ROW kMakers[] = {
     {136000, true, 0, "EVYR_REVISION_USES_ILLEGAL_FOCUS_ENTITY",
      "Top-level entity name \"top$\" specified for revision \"rev1\" contains illegal characters",
-     [] { return static_cast<MSG_BASE*>(vyr_msg_revision_uses_illegal_focus_entity("top$", "rev1")); }},
+     [] {
+       return static_cast<MSG_BASE*>(vyr_msg_revision_uses_illegal_focus_entity("top$", "rev1"));
+     }},
     {136001, true, 0, "EVYR_SYNTAX_ERROR_IN_LPM_HINT",
      "Value \"A=(\" for LPM_HINT parameter contains syntax error(s)",
      [] { return static_cast<MSG_BASE*>(vyr_msg_syntax_error_in_lpm_hint("A=(")); }},
     {136002, false, 0, "WVYR_IGNORED_DUPLICATE_ASGN",
      "Ignored duplicate of assignment IO_STANDARD for node \"top|u1\"",
-     [] { return static_cast<MSG_BASE*>(vyr_msg_ignored_duplicate_asgn("top|u1", "IO_STANDARD")); }},
+     [] {
+       return static_cast<MSG_BASE*>(vyr_msg_ignored_duplicate_asgn("top|u1", "IO_STANDARD"));
+     }},
     {136003, false, 0, "WVYR_IGNORED_DUPLICATE_WCARD_ASGN",
      "Ignored duplicate of assignment SPEED = FAST for node \"a*\"",
-     [] { return static_cast<MSG_BASE*>(vyr_msg_ignored_duplicate_wcard_asgn("a*", "SPEED", "FAST")); }},
+     [] {
+       return static_cast<MSG_BASE*>(vyr_msg_ignored_duplicate_wcard_asgn("a*", "SPEED", "FAST"));
+     }},
     {136004, false, 0, "WVYR_ILLEGAL_VALUE_IN_ASGN",
      "Ignored AUTO_PACK logic option assignment--illegal setting \"maybe\"",
      [] { return static_cast<MSG_BASE*>(vyr_msg_illegal_value_in_asgn("maybe", "AUTO_PACK")); }},
@@ -71,7 +77,10 @@ const MAKER_ROW kMakers[] = {
     {136017, false, 1, "WVYR_WILDCARD_IGNORED_FOR_UNSUPPORTED_MRV_TYPE",
      "Ignored LOCATION assignment to name a|* because the MRV assignment does not support "
      "wildcards",
-     [] { return static_cast<MSG_BASE*>(vyr_msg_wildcard_ignored_for_unsupported_mrv_type("LOCATION", "a|*")); }},
+     [] {
+       return static_cast<MSG_BASE*>(
+           vyr_msg_wildcard_ignored_for_unsupported_mrv_type("LOCATION", "a|*"));
+     }},
     {136018, true, 0, "EVYR_READ_WKR_FAILED", "Can't read from Velmora Settings File p.wkr",
      [] { return static_cast<MSG_BASE*>(vyr_msg_read_wkr_failed("p.wkr")); }},
     {136019, true, 0, "EVYR_WRITE_WKR_FAILED", "Can't write to Velmora Settings File p.wkr",

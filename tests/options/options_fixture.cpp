@@ -2,6 +2,4 @@
 
 void OptionTest::SetUp() {}
 
-void OptionTest::TearDown() {
-  m_asgns.clear();
-}
+void OptionTest::TearDown() { m_asgns.clear(); }

@@ -12,14 +12,14 @@
 #include "vyr_test_support.h"
 
 // Variables of the tables by value type.
-constexpr int kBoolVar = 21;      // keep_register
-constexpr int kIntVar = 11;       // fanout_cap
-constexpr int kDoubleVar = 12;    // slack_margin
-constexpr int kStringVar = 22;    // net_alias
-constexpr int kEnumVar = 10;      // opt_effort
-constexpr int kTimeVar = 13;      // hold_budget
-constexpr int kFreqVar = 14;      // goal_rate
-constexpr int kFileVar = 2;       // scratch_directory
+constexpr int kBoolVar = 21;    // keep_register
+constexpr int kIntVar = 11;     // fanout_cap
+constexpr int kDoubleVar = 12;  // slack_margin
+constexpr int kStringVar = 22;  // net_alias
+constexpr int kEnumVar = 10;    // opt_effort
+constexpr int kTimeVar = 13;    // hold_budget
+constexpr int kFreqVar = 14;    // goal_rate
+constexpr int kFileVar = 2;     // scratch_directory
 constexpr int kLocationVar = MRV_VARIABLE_TYPE_PIN_SITE;
 constexpr int kNodeVar = MRV_VARIABLE_TYPE_CLIQUE_CHILD;
 constexpr int kParam = MRV_VARIABLE_TYPE_HDL_PARAM;
@@ -48,8 +48,8 @@ class OptionTest : public ::testing::Test {
   // An assignment without points; the fixture deletes it (and its options) at the end.
   VYR_ASSIGNMENT* asgn(int type, const char* parameter = nullptr, const char* value = "v",
                        const char* source = "", const char* target = "t") {
-    m_asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, source, target, var(type),
-                                            parameter, value, nullptr, nullptr, mgr()));
+    m_asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, source, target, var(type), parameter,
+                                            value, nullptr, nullptr, mgr()));
     return m_asgns.back().get();
   }
   // An option of a new assignment on the target.

@@ -140,8 +140,8 @@ TEST_F(OptionTest, DestroyAllOptionsLeavesOtherTargetsConsistent) {
   VYR_ASSIGNMENT* a = asgn(kIntVar);
   {
     TEST_TARGET t;
-    a->create_option(&keep, &t);   // t's target list, keep's source list
-    a->create_option(&t, &keep);   // t's source list, keep's target list
+    a->create_option(&keep, &t);  // t's target list, keep's source list
+    a->create_option(&t, &keep);  // t's source list, keep's target list
     EXPECT_TRUE(keep.has_options());
     EXPECT_TRUE(keep.has_source_options());
   }
@@ -194,8 +194,7 @@ TEST_F(OptionTest, DuplicateOptionsFollowTheSourceRules) {
   VYR_OPTION* ds = b.duplicate_source_option(p2p);
   EXPECT_EQ(ds->get_source(), &b);
   EXPECT_EQ(ds->get_target(), &a);
-  EXPECT_INTERNAL_ERROR(b.duplicate_option(static_cast<const VYR_OPTION*>(nullptr)),
-                        "option != 0");
+  EXPECT_INTERNAL_ERROR(b.duplicate_option(static_cast<const VYR_OPTION*>(nullptr)), "option != 0");
 
   // Target form: what the target already holds is counted but not copied again, a
   // self-sourced option included.

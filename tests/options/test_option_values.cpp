@@ -35,7 +35,8 @@ TEST_F(OptionTest, FactoryPicksTheClassOfTheValueType) {
   };
   TEST_TARGET t;
   for (const CASE& c : cases) {
-    VYR_OPTION* o = option(&t, c.type, VYR_ASSIGNMENT::type_is_parameter(var(c.type)) ? "p" : nullptr);
+    VYR_OPTION* o =
+        option(&t, c.type, VYR_ASSIGNMENT::type_is_parameter(var(c.type)) ? "p" : nullptr);
     EXPECT_EQ(std::string(typeid(*o).name()), c.cls.name()) << c.type;
     EXPECT_EQ(o->get_mrv_value_type(), c.value_type) << c.type;
   }
@@ -48,8 +49,8 @@ TEST_F(OptionTest, TypedAccessorsParseTheValueOnEveryCall) {
   struct BOOL_CASE {
     const char* text;
     bool value;
-  } bools[] = {{"on", true}, {"ON", true}, {"On", true}, {"on ", false}, {"yes", false},
-               {"off", false}, {"", false}};
+  } bools[] = {{"on", true},   {"ON", true},   {"On", true}, {"on ", false},
+               {"yes", false}, {"off", false}, {"", false}};
   for (const BOOL_CASE& c : bools) {
     VYR_OPTION* o = option(&t, kBoolVar, nullptr, c.text);
     EXPECT_EQ(static_cast<VYR_BOOL_OPTION*>(o)->get_value(), c.value) << c.text;
@@ -72,7 +73,8 @@ TEST_F(OptionTest, TypedAccessorsParseTheValueOnEveryCall) {
   }
   VYR_OPTION* d = option(&t, kDoubleVar, nullptr, "2.5");
   EXPECT_DOUBLE_EQ(d->get_double_value(), 2.5);
-  EXPECT_DOUBLE_EQ(static_cast<VYR_DOUBLE_OPTION*>(option(&t, kDoubleVar, nullptr, "x"))->get_value(), 0.0);
+  EXPECT_DOUBLE_EQ(
+      static_cast<VYR_DOUBLE_OPTION*>(option(&t, kDoubleVar, nullptr, "x"))->get_value(), 0.0);
   VYR_OPTION* s = option(&t, kStringVar, nullptr, "net 1");
   EXPECT_EQ(static_cast<VYR_STRING_OPTION*>(s)->get_value(), "net 1");
   VYR_OPTION* f = option(&t, kFileVar, nullptr, "out/dir");
@@ -80,7 +82,9 @@ TEST_F(OptionTest, TypedAccessorsParseTheValueOnEveryCall) {
   VYR_OPTION* e = option(&t, kEnumVar, nullptr, "high");
   EXPECT_EQ(e->get_enum_value(), mrv_user_string_to_enum_type_enum("high"));
   EXPECT_NE(e->get_enum_value(), 0);
-  EXPECT_EQ(static_cast<VYR_ENUM_OPTION*>(option(&t, kEnumVar, nullptr, "nonsense"))->get_value_enum(), 0);
+  EXPECT_EQ(
+      static_cast<VYR_ENUM_OPTION*>(option(&t, kEnumVar, nullptr, "nonsense"))->get_value_enum(),
+      0);
 
   // Times and frequencies through the number library's own reading.
   for (int type : {kTimeVar, kFreqVar}) {
@@ -102,12 +106,14 @@ TEST_F(OptionTest, TypedAccessorsParseTheValueOnEveryCall) {
 TEST_F(OptionTest, BaseAccessorsNameTheValueTypeTheyNeed) {
   TEST_TARGET t;
   VYR_OPTION* s = option(&t, kStringVar, nullptr, "1");
-  EXPECT_INTERNAL_ERROR(s->get_int_value(), "Caller attempted to parse a non int option as int value.");
+  EXPECT_INTERNAL_ERROR(s->get_int_value(),
+                        "Caller attempted to parse a non int option as int value.");
   EXPECT_INTERNAL_ERROR(s->get_bool_value(),
                         "Caller attempted to parse a non boolean option as bool value.");
   EXPECT_INTERNAL_ERROR(s->get_double_value(),
                         "Caller attempted to parse a non double option as double value.");
-  EXPECT_INTERNAL_ERROR(s->get_enum_value(), "Caller attempted to parse a non enum option as enum value.");
+  EXPECT_INTERNAL_ERROR(s->get_enum_value(),
+                        "Caller attempted to parse a non enum option as enum value.");
   EXPECT_INTERNAL_ERROR(s->get_time_value(),
                         "Caller attempted to parse a non time option as time or frequency value.");
   // A parameter reads as a string, whatever its stored form.
@@ -118,7 +124,8 @@ TEST_F(OptionTest, BaseAccessorsNameTheValueTypeTheyNeed) {
 }
 
 TEST(OptionValueCheck, ValueTypeMismatchThroughTheThrowingHandler) {
-  EXPECT_INTERNAL_ERROR(vyr_check_value_type(var(kIntVar), MRV_VALUE_TYPE_BOOL, MRV_VALUE_TYPE_BOOL),
+  EXPECT_INTERNAL_ERROR(vyr_check_value_type(var(kIntVar), MRV_VALUE_TYPE_BOOL,
+                                             MRV_VALUE_TYPE_BOOL),
                         "Variable \"fanout_cap\" was expected to take VALUE_TYPE=\"bool\" but got "
                         "VALUE_TYPE=\"int\"");
   vyr_check_value_type(var(kFreqVar), MRV_VALUE_TYPE_TIME, MRV_VALUE_TYPE_FREQUENCY);
@@ -131,23 +138,46 @@ TEST(OptionValueCheck, ChecksPerValueType) {
     const char* text;
     bool ok;
   } cases[] = {
-      {kBoolVar, "On", true},    {kBoolVar, "OFF", true},     {kBoolVar, "yes", false},
-      {kIntVar, "-", true},      {kIntVar, "007", true},      {kIntVar, "-12", true},
-      {kIntVar, "", false},      {kIntVar, "+1", false},      {kIntVar, "1.0", false},
-      {kDoubleVar, "1.5e-3", true}, {kDoubleVar, "-.5", true}, {kDoubleVar, "1.#INF00", true},
-      {kDoubleVar, "-1.#inf00", true}, {kDoubleVar, "-", true}, {kDoubleVar, ".", true},
-      {kDoubleVar, "-.", true},  {kDoubleVar, "12", true},    {kDoubleVar, "1E+10", true},
-      {kDoubleVar, "1.#INF", false}, {kDoubleVar, "+1.0", false}, {kDoubleVar, "1e", false},
-      {kDoubleVar, "1e+", false}, {kDoubleVar, "1.5x", false}, {kDoubleVar, "", false},
+      {kBoolVar, "On", true},
+      {kBoolVar, "OFF", true},
+      {kBoolVar, "yes", false},
+      {kIntVar, "-", true},
+      {kIntVar, "007", true},
+      {kIntVar, "-12", true},
+      {kIntVar, "", false},
+      {kIntVar, "+1", false},
+      {kIntVar, "1.0", false},
+      {kDoubleVar, "1.5e-3", true},
+      {kDoubleVar, "-.5", true},
+      {kDoubleVar, "1.#INF00", true},
+      {kDoubleVar, "-1.#inf00", true},
+      {kDoubleVar, "-", true},
+      {kDoubleVar, ".", true},
+      {kDoubleVar, "-.", true},
+      {kDoubleVar, "12", true},
+      {kDoubleVar, "1E+10", true},
+      {kDoubleVar, "1.#INF", false},
+      {kDoubleVar, "+1.0", false},
+      {kDoubleVar, "1e", false},
+      {kDoubleVar, "1e+", false},
+      {kDoubleVar, "1.5x", false},
+      {kDoubleVar, "", false},
       {kDoubleVar, "1.#INF00x", false},
-      {kEnumVar, "HIGH", true},  {kEnumVar, "strict", false}, {kEnumVar, "bogus", false},
-      {kFileVar, "a/b/c.txt", true}, {kFileVar, long_level.c_str(), false},
-      {kTimeVar, "10 ns", true}, {kTimeVar, "ten", false},    {kFreqVar, "50 MHz", true},
-      {kLocationVar, "Pin_AB7", true}, {kLocationVar, "nowhere", false},
+      {kEnumVar, "HIGH", true},
+      {kEnumVar, "strict", false},
+      {kEnumVar, "bogus", false},
+      {kFileVar, "a/b/c.txt", true},
+      {kFileVar, long_level.c_str(), false},
+      {kTimeVar, "10 ns", true},
+      {kTimeVar, "ten", false},
+      {kFreqVar, "50 MHz", true},
+      {kLocationVar, "Pin_AB7", true},
+      {kLocationVar, "nowhere", false},
       {kStringVar, "", true},
   };
   for (const CASE& c : cases)
-    EXPECT_EQ(VYR_OPTION::value_is_ok(var(c.type), c.text), c.ok) << c.type << " '" << c.text << "'";
+    EXPECT_EQ(VYR_OPTION::value_is_ok(var(c.type), c.text), c.ok)
+        << c.type << " '" << c.text << "'";
   EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(MRV_VARIABLE_TYPE_CLIQUE_CHILD, "x"),
                         "Encountered illegal variable type.");
   EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(var(7), "x"), "Encountered illegal variable type.");
@@ -159,15 +189,20 @@ TEST(OptionValueCheck, StoredParameterValuesSplitIntoTextAndType) {
     int type;
     const char* text;
   } cases[] = {
-      {"R\"x\"", 422, "x"},       {"R\"2\"", 427, "R\"2\""},   {"R\"01\"", 427, "R\"01\""},
-      {"SB\"1010\"", 416, "1010"}, {"ud\"12\"", 410, "12"},    {"\"abc\"", 419, "abc"},
-      {"plain", 427, "plain"},    {"A\"1\"", 425, "1"},        {"b\"0\"", 415, "0"},
-      {"D\"42\"", 411, "42"},     {"e\"1\"", 424, "1"},        {"F\"1.5\"", 423, "1.5"},
-      {"H\"ff\"", 413, "ff"},     {"x\"ff\"", 413, "ff"},      {"O\"7\"", 417, "7"},
-      {"q\"7\"", 417, "7"},       {"P\"p\"", 426, "p"},        {"S\"s\"", 419, "s"},
-      {"SF\"2\"", 423, "2"},      {"sx\"a\"", 414, "a"},       {"SO\"3\"", 418, "3"},
-      {"SQ\"3\"", 418, "3"},      {"SZ\"3\"", 427, "SZ\"3\""}, {"\"\"", 419, ""},
-      {"\"", 427, "\""},          {"", 427, ""},               {"K\"1\"", 427, "K\"1\""},
+      {"R\"x\"", 422, "x"},        {"R\"2\"", 427, "R\"2\""},
+      {"R\"01\"", 427, "R\"01\""}, {"SB\"1010\"", 416, "1010"},
+      {"ud\"12\"", 410, "12"},     {"\"abc\"", 419, "abc"},
+      {"plain", 427, "plain"},     {"A\"1\"", 425, "1"},
+      {"b\"0\"", 415, "0"},        {"D\"42\"", 411, "42"},
+      {"e\"1\"", 424, "1"},        {"F\"1.5\"", 423, "1.5"},
+      {"H\"ff\"", 413, "ff"},      {"x\"ff\"", 413, "ff"},
+      {"O\"7\"", 417, "7"},        {"q\"7\"", 417, "7"},
+      {"P\"p\"", 426, "p"},        {"S\"s\"", 419, "s"},
+      {"SF\"2\"", 423, "2"},       {"sx\"a\"", 414, "a"},
+      {"SO\"3\"", 418, "3"},       {"SQ\"3\"", 418, "3"},
+      {"SZ\"3\"", 427, "SZ\"3\""}, {"\"\"", 419, ""},
+      {"\"", 427, "\""},           {"", 427, ""},
+      {"K\"1\"", 427, "K\"1\""},
   };
   for (const CASE& c : cases) {
     std::string text;
@@ -186,8 +221,8 @@ TEST_F(OptionTest, CompareValueTextsByteForByte) {
                                                asgn(kBoolVar, nullptr, "5"), nullptr, nullptr));
   EXPECT_FALSE(vyr_compare_assignment_value_str(asgn(kBoolVar, nullptr, "On"),
                                                 asgn(kBoolVar, nullptr, "on"), nullptr, nullptr));
-  EXPECT_TRUE(vyr_compare_assignment_value_str(asgn(kStringVar, nullptr, ""),
-                                               asgn(kStringVar, nullptr, nullptr), nullptr, nullptr));
+  EXPECT_TRUE(vyr_compare_assignment_value_str(
+      asgn(kStringVar, nullptr, ""), asgn(kStringVar, nullptr, nullptr), nullptr, nullptr));
 }
 
 TEST_F(OptionTest, CliqueLinksLastOnlyAsLongAsBothEnds) {

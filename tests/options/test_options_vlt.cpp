@@ -28,8 +28,9 @@ class STORED_TARGET : public VYR_OPTION_TARGET {
   void* vlt_this_ptr() override { return this; }
 };
 
-VLT_CLASS_THUNK<STORED_TARGET> STORED_TARGET::s_thunk(
-    VYR_VLT_POLY_RECORD(STORED_TARGET, VYR_OPTION_INTERFACE, 0x5E5E0001, 1));
+VLT_CLASS_THUNK<STORED_TARGET> STORED_TARGET::s_thunk(VYR_VLT_POLY_RECORD(STORED_TARGET,
+                                                                          VYR_OPTION_INTERFACE,
+                                                                          0x5E5E0001, 1));
 
 bool root_xfr(VYR_VLT_SEGMENT& s, STORED_TARGET*& root) { return vyr_xfr_root_ptr(s, root); }
 
@@ -86,7 +87,8 @@ TEST_F(OptionTest, TargetsAndOptionsRoundTripThroughAnArchive) {
     make(kParam, "Width", "D\"8\"")->create_option(root);
     make(kTimeVar, nullptr, "10 ns")->create_option(root->peer, root);
     make(kLocationVar, nullptr, "Pin_A1")->create_option(root);
-    auto* clique = static_cast<VYR_CLIQUE_TYPE_OPTION*>(make(157, nullptr, "strict")->create_option(root));
+    auto* clique =
+        static_cast<VYR_CLIQUE_TYPE_OPTION*>(make(157, nullptr, "strict")->create_option(root));
     auto* member = static_cast<VYR_MEMBER_OF_OPTION*>(make(162, nullptr, "m")->create_option(root));
     clique->add_member(member);
     make(kStringVar, nullptr, "self")->create_option(root, root);

@@ -14,9 +14,9 @@ struct PREFIX_CASE {
 };
 
 const PREFIX_CASE prefix_table[] = {
-    {425, "A"}, {424, "E"},  {423, "F"}, {421, "F"},  {419, "S"}, {418, "SO"},
-    {417, "O"}, {416, "SB"}, {415, "B"}, {414, "SX"}, {413, "X"}, {411, "D"},
-    {410, "UD"}, {426, "P"}, {422, "R"}, {412, ""},   {420, ""},  {427, ""},
+    {425, "A"},  {424, "E"},  {423, "F"}, {421, "F"},  {419, "S"}, {418, "SO"},
+    {417, "O"},  {416, "SB"}, {415, "B"}, {414, "SX"}, {413, "X"}, {411, "D"},
+    {410, "UD"}, {426, "P"},  {422, "R"}, {412, ""},   {420, ""},  {427, ""},
 };
 
 }  // namespace
@@ -54,9 +54,9 @@ TEST(ParamPrefix, PrefixToTypeInvertsTheTableWithoutRegardToCase) {
     EXPECT_EQ(vyr_prefix_to_parameter_type(lower.c_str()), expected) << lower;
   }
   const PREFIX_CASE aliases[] = {
-      {413, "h"}, {413, "H"}, {417, "Q"}, {418, "sq"}, {414, "sh"}, {423, "SF"}, {416, "sb"},
-      {410, "ud"}, {427, ""},  {427, "G"}, {427, "sbx"}, {427, "SBX"}, {427, "udx"}, {427, "SZ"},
-      {427, "UX"}, {427, "XD"}, {427, "1"},
+      {413, "h"},   {413, "H"},  {417, "Q"},  {418, "sq"}, {414, "sh"},  {423, "SF"},
+      {416, "sb"},  {410, "ud"}, {427, ""},   {427, "G"},  {427, "sbx"}, {427, "SBX"},
+      {427, "udx"}, {427, "SZ"}, {427, "UX"}, {427, "XD"}, {427, "1"},
   };
   for (const PREFIX_CASE& c : aliases)
     EXPECT_EQ(vyr_prefix_to_parameter_type(c.prefix), c.type) << '"' << c.prefix << '"';
@@ -93,10 +93,10 @@ TEST(ParamConvertNumber, EachStageOnItsOwn) {
       {vyr_parameter_convert_radix_literal, "x\"ff\"", true, "H\"ff\""},
       {vyr_parameter_convert_radix_literal, "h\"0aF\"", true, "H\"0aF\""},
       {vyr_parameter_convert_radix_literal, "q\"17\"", true, "O\"17\""},
-      {vyr_parameter_convert_radix_literal, "o\"18\"", false, ""},    // 8 is no octal digit
+      {vyr_parameter_convert_radix_literal, "o\"18\"", false, ""},  // 8 is no octal digit
       {vyr_parameter_convert_radix_literal, "b\"102\"", false, ""},
       {vyr_parameter_convert_radix_literal, "h\"fg\"", false, ""},
-      {vyr_parameter_convert_radix_literal, "x\"ff", false, ""},      // no closing quote
+      {vyr_parameter_convert_radix_literal, "x\"ff", false, ""},  // no closing quote
       {vyr_parameter_convert_radix_literal, "xff", false, ""},
       {vyr_parameter_convert_radix_literal, "4'b1", false, ""},
       {vyr_parameter_convert_radix_literal, "-5", false, ""},
@@ -120,8 +120,8 @@ TEST(ParamConvertNumber, EachStageOnItsOwn) {
       {vyr_parameter_convert_sized_literal, "8'b", false, ""},
       {vyr_parameter_convert_sized_literal, "8'b2", false, ""},
       {vyr_parameter_convert_sized_literal, "'d1a", false, ""},
-      {vyr_parameter_convert_sized_literal, "-8'd0", false, ""},      // no 1 to complement
-      {vyr_parameter_convert_sized_literal, "-'bz1", false, ""},      // Z cannot be complemented
+      {vyr_parameter_convert_sized_literal, "-8'd0", false, ""},  // no 1 to complement
+      {vyr_parameter_convert_sized_literal, "-'bz1", false, ""},  // Z cannot be complemented
       // Stage 3: stored forms pass unchanged.
       {vyr_parameter_convert_stored_literal, "B\"01ZL\"", true, "B\"01ZL\""},
       {vyr_parameter_convert_stored_literal, "b\"uxwh-\"", true, "b\"uxwh-\""},

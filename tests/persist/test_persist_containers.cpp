@@ -18,10 +18,12 @@ std::unique_ptr<TOY_BOX> make_box(int n) {
     uint32_t id = static_cast<uint32_t>(1000 - i * 7);
     toy_child_names[id] = "child" + std::to_string(i % 10) + "_" + std::to_string(i);
     box->m_children.insert(id);
-    TOY_ASGN* a = box->add_asgn("asgn" + std::to_string((i * 37) % (n + 1)) + "_" + std::to_string(i));
+    TOY_ASGN* a =
+        box->add_asgn("asgn" + std::to_string((i * 37) % (n + 1)) + "_" + std::to_string(i));
     box->m_asgns.emplace(TOY_KEY{a}, a);
     box->m_map["key" + std::to_string(i)] = i * 3 - 5;
-    box->m_strings[i == 0 ? std::string() : "s" + std::to_string(i)] = i % 2 ? "" : "v" + std::to_string(i);
+    box->m_strings[i == 0 ? std::string() : "s" + std::to_string(i)] =
+        i % 2 ? "" : "v" + std::to_string(i);
     std::vector<int32_t>* list = nullptr;
     if (i % 3 != 1) {
       list = new (vyr_mem_alloc(sizeof(std::vector<int32_t>))) std::vector<int32_t>();
@@ -190,9 +192,9 @@ TEST(PersistContainers, NestedOrderedReadIsAnInternalError) {
   VYR_INAME_POSITION_TABLE busy;
   vyr_iname_key_to_position = &busy;
   TOY_BOX* read = nullptr;
-  EXPECT_INTERNAL_ERROR(
-      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_BOX, 149>, read),
-      "vyr_iname_key_to_position == 0");
+  EXPECT_INTERNAL_ERROR(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(),
+                                                 vyr_xfr_root_ptr<TOY_BOX, 149>, read),
+                        "vyr_iname_key_to_position == 0");
   EXPECT_EQ(vyr_iname_key_to_position, &busy);  // the table in use is not touched
   vyr_iname_key_to_position = nullptr;
 }
@@ -246,7 +248,8 @@ TEST(PersistContainers, CountLimitsOnWrite) {
   huge.m_fake_size = VLT_MAX_COLLECTION_SIZE - 1;
   EXPECT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_HUGE, 149>, &huge));
   TOY_HUGE* read = nullptr;  // the count is over the bytes that follow it
-  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_HUGE, 149>, read),
+  EXPECT_THROW(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_HUGE, 149>,
+                                        read),
                VLT_DATABASE_EXCEPTION);
   huge.m_fake_size = VLT_MAX_COLLECTION_SIZE;
   EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_HUGE, 149>, &huge),

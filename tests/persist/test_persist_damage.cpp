@@ -23,7 +23,8 @@ bool read_fails(const BYTES& bytes, bool verify_checksum = true) {
   options.verify_checksum = verify_checksum;
   TOY_GRAPH* read = nullptr;
   try {
-    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_GRAPH, 149>, read, options);
+    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<TOY_GRAPH, 149>, read,
+                             options);
   } catch (const VLT_DATABASE_EXCEPTION&) {
     return read == nullptr;
   }
@@ -75,7 +76,8 @@ size_t find(const BYTES& bytes, const std::string& text) {
 }
 
 void replace(BYTES& bytes, size_t at, size_t length, const BYTES& with) {
-  bytes.erase(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + length));
+  bytes.erase(bytes.begin() + static_cast<long>(at),
+              bytes.begin() + static_cast<long>(at + length));
   bytes.insert(bytes.begin() + static_cast<long>(at), with.begin(), with.end());
 }
 
@@ -112,10 +114,9 @@ TEST(PersistDamage, DamagedImagesAreReadErrors) {
       {"flipped header bit", [](BYTES& b) { b[20] ^= 0x01; }, false},
       {"trailing byte", [](BYTES& b) { b.push_back(0x21); }, false},
       {"trailing token", [](BYTES& b) { b.push_back(0x21); }, true},
-      {"other layout number",
-       [&](BYTES& b) { b[find(b, leaf_key) + leaf_key.size()] ^= 0x01; }, true},
-      {"unknown class",
-       [&](BYTES& b) { b[find(b, leaf_key) + leaf_key.size() - 1] = 'Q'; }, true},
+      {"other layout number", [&](BYTES& b) { b[find(b, leaf_key) + leaf_key.size()] ^= 0x01; },
+       true},
+      {"unknown class", [&](BYTES& b) { b[find(b, leaf_key) + leaf_key.size() - 1] = 'Q'; }, true},
       {"abstract class created",
        [&](BYTES& b) {
          size_t at = token_offset(b, {"ref new #1 "});
@@ -125,23 +126,33 @@ TEST(PersistDamage, DamagedImagesAreReadErrors) {
       {"class index out of range",
        [&](BYTES& b) { b[token_offset(b, {"ref new #0 "}) + 1] = 0x7F; }, true},
       {"back reference to an object not yet met",
-       [&](BYTES& b) { replace(b, token_offset(b, {"ref new #2 "}), 2, {0x11, 0x70}); }, true},
+       [&](BYTES& b) {
+         replace(b, token_offset(b, {"ref new #2 "}), 2, {0x11, 0x70});
+       },
+       true},
       {"huge count",
-       [&](BYTES& b) { replace(b, token_offset(b, {"count "}), 2, {0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0x03}); },
+       [&](BYTES& b) {
+         replace(b, token_offset(b, {"count "}), 2, {0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0x03});
+       },
        true},
       {"count over the bytes left",
-       [&](BYTES& b) { replace(b, token_offset(b, {"count "}), 2, {0x04, 0xF0, 0x7F}); }, true},
+       [&](BYTES& b) {
+         replace(b, token_offset(b, {"count "}), 2, {0x04, 0xF0, 0x7F});
+       },
+       true},
       {"overlong integer",
        [&](BYTES& b) {
          replace(b, token_offset(b, {"int "}), 2, {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
        },
        true},
-      {"bad enumeration value",
-       [&](BYTES& b) { b[token_offset(b, {"enum 2"}) + 1] = 0x0E; }, true},
+      {"bad enumeration value", [&](BYTES& b) { b[token_offset(b, {"enum 2"}) + 1] = 0x0E; }, true},
       {"bad bool token", [&](BYTES& b) { b[token_offset(b, {"bool true"})] = 0x07; }, true},
       {"wrong token kind", [&](BYTES& b) { b[token_offset(b, {"u16 "})] = 0x01; }, true},
       {"16-bit value out of range",
-       [&](BYTES& b) { replace(b, token_offset(b, {"u16 "}), 4, {0x03, 0x80, 0x80, 0x04}); }, true},
+       [&](BYTES& b) {
+         replace(b, token_offset(b, {"u16 "}), 4, {0x03, 0x80, 0x80, 0x04});
+       },
+       true},
       {"object of an unexpected class",
        [&](BYTES& b) {
          b[token_offset(b, {"begin "}) + 1] = static_cast<unsigned char>(class_index(b, leaf_key));
@@ -154,7 +165,10 @@ TEST(PersistDamage, DamagedImagesAreReadErrors) {
        },
        true},
       {"side reference in a whole segment",
-       [&](BYTES& b) { replace(b, token_offset(b, {"ref new #3 "}), 2, {0x13, 0x00}); }, true},
+       [&](BYTES& b) {
+         replace(b, token_offset(b, {"ref new #3 "}), 2, {0x13, 0x00});
+       },
+       true},
   };
   const BYTES good = graph_image();
   for (const DAMAGE& c : cases) {

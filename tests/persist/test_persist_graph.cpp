@@ -261,7 +261,8 @@ TEST(PersistGraph, DumpListsClassTableAndTokens) {
   ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<TOY_LEAF, 149>, &leaf));
   std::string dump = vlt_dump_buffer(bytes.data(), bytes.size());
   EXPECT_NE(dump.find("whole segment"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("layout 0x70E00002 " + std::string(typeid(TOY_LEAF).name())), std::string::npos)
+  EXPECT_NE(dump.find("layout 0x70E00002 " + std::string(typeid(TOY_LEAF).name())),
+            std::string::npos)
       << dump;
   EXPECT_NE(dump.find("ref new #0"), std::string::npos) << dump;
   EXPECT_NE(dump.find("bytes \"x\""), std::string::npos) << dump;
@@ -276,7 +277,8 @@ TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
   const int n = 300;
   const size_t stride = 1024;
   std::vector<char> arena(n * stride + 64);
-  char* base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(arena.data()) + 63) & ~uintptr_t(63));
+  char* base =
+      reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(arena.data()) + 63) & ~uintptr_t(63));
   TOY_BOX box;
   for (int i = 0; i < n; ++i) {
     TOY_ASGN* a = new (base + i * stride) TOY_ASGN;

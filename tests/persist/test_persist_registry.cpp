@@ -16,7 +16,9 @@ TEST(PersistRegistry, ListsEveryRowWithItsLayoutNumber) {
     const VYR_VLT_REGISTRY_ROW& row = rows[i];
     EXPECT_EQ(row.order, static_cast<int>(i + 1));
     std::printf("%3d  0x%08X  %-12s %-46s %s\n", row.order, row.layout_number,
-                row.kind == VYR_VLT_ABSTRACT ? "abstract" : row.kind == VYR_VLT_POLYMORPHIC ? "polymorphic" : "plain",
+                row.kind == VYR_VLT_ABSTRACT      ? "abstract"
+                : row.kind == VYR_VLT_POLYMORPHIC ? "polymorphic"
+                                                  : "plain",
                 row.type_name, row.record ? "registered" : "missing");
     if (!row.record) {
       ++missing;
@@ -27,7 +29,8 @@ TEST(PersistRegistry, ListsEveryRowWithItsLayoutNumber) {
     EXPECT_EQ(row.record->is_abstract(), row.kind == VYR_VLT_ABSTRACT) << row.type_name;
     EXPECT_EQ(vlt_find_record(row.record->key()), row.record) << row.type_name;
     // Present rows register in table order.
-    size_t position = std::find(registered.begin(), registered.end(), row.record) - registered.begin();
+    size_t position = std::find(registered.begin(), registered.end(), row.record) -
+                      registered.begin();
     ASSERT_LT(position, registered.size()) << row.type_name;
     EXPECT_GE(position, last_position) << row.type_name;
     last_position = position;
@@ -62,13 +65,15 @@ TEST(PersistRegistry, CreateArrayForms) {
   uint64_t stored = 99;
   std::memcpy(&stored, zero - 8, 8);
   EXPECT_EQ(stored, 0u);
-  TOY_LEAF* leaves = static_cast<TOY_LEAF*>(TOY_LEAF::s_thunk.m_create_array(&TOY_LEAF::s_thunk, 3, &chunks));
+  TOY_LEAF* leaves =
+      static_cast<TOY_LEAF*>(TOY_LEAF::s_thunk.m_create_array(&TOY_LEAF::s_thunk, 3, &chunks));
   std::memcpy(&stored, reinterpret_cast<char*>(leaves) - 8, 8);
   EXPECT_EQ(stored, 3u);
   EXPECT_EQ(leaves[2].kind(), 1);
   for (int i = 0; i < 3; ++i) leaves[i].~TOY_LEAF();
   // Tracked allocation: a count word for types with a destructor.
-  TOY_ASGN* asgns = static_cast<TOY_ASGN*>(TOY_ASGN::s_thunk.m_create_array(&TOY_ASGN::s_thunk, 2, nullptr));
+  TOY_ASGN* asgns =
+      static_cast<TOY_ASGN*>(TOY_ASGN::s_thunk.m_create_array(&TOY_ASGN::s_thunk, 2, nullptr));
   std::memcpy(&stored, reinterpret_cast<char*>(asgns) - 8, 8);
   EXPECT_EQ(stored, 2u);
   for (int i = 0; i < 2; ++i) asgns[i].~TOY_ASGN();
@@ -88,7 +93,8 @@ TEST(PersistRegistry, AbstractTrapsAndAutoMatchStubs) {
     const char* text;
   } cases[] = {
       {[&] { node.m_create(&node, nullptr); }, "Class was declared abstract, but it is not.\n"},
-      {[&] { node.m_create_array(&node, 1, nullptr); }, "Class was declared abstract, but it is not 2.\n"},
+      {[&] { node.m_create_array(&node, 1, nullptr); },
+       "Class was declared abstract, but it is not 2.\n"},
       {[&] { node.m_construct(nullptr); }, "Class was declared abstract, but it is not 3.\n"},
   };
   for (const CASE& c : cases) {
@@ -116,12 +122,14 @@ TEST(PersistRegistry, AbstractTrapsAndAutoMatchStubs) {
   try {
     vyr_vlt_auto_match_stub("VYR_TIME_OPTION");
   } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    EXPECT_EQ(e.condition(), "Auto-generation of VYR_TIME_OPTION::is_auto_match_vlt_xfr is not enabled");
+    EXPECT_EQ(e.condition(),
+              "Auto-generation of VYR_TIME_OPTION::is_auto_match_vlt_xfr is not enabled");
     EXPECT_EQ(e.file(), "vyrcore__vltg");
     EXPECT_EQ(e.line(), 155);
   }
 }
 
 TEST(PersistRegistryDeathTest, AbstractCreateStopsTheProcess) {
-  EXPECT_DEATH(TOY_NODE::s_thunk.m_construct(nullptr), "Class was declared abstract, but it is not 3");
+  EXPECT_DEATH(TOY_NODE::s_thunk.m_construct(nullptr),
+               "Class was declared abstract, but it is not 3");
 }

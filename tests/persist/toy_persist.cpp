@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-VLT_ABSTRACT_CLASS_THUNK<TOY_NODE> TOY_NODE::s_thunk(VYR_VLT_ABSTRACT_RECORD(TOY_NODE, TOY_NODE, 0x70E00001, 1));
+VLT_ABSTRACT_CLASS_THUNK<TOY_NODE> TOY_NODE::s_thunk(VYR_VLT_ABSTRACT_RECORD(TOY_NODE, TOY_NODE,
+                                                                             0x70E00001, 1));
 VLT_CLASS_THUNK<TOY_LEAF> TOY_LEAF::s_thunk(VYR_VLT_POLY_RECORD(TOY_LEAF, TOY_NODE, 0x70E00002, 2));
-VLT_CLASS_THUNK<TOY_BRANCH> TOY_BRANCH::s_thunk(VYR_VLT_POLY_RECORD(TOY_BRANCH, TOY_NODE, 0x70E00003, 3));
+VLT_CLASS_THUNK<TOY_BRANCH> TOY_BRANCH::s_thunk(VYR_VLT_POLY_RECORD(TOY_BRANCH, TOY_NODE,
+                                                                    0x70E00003, 3));
 VLT_CLASS_THUNK<TOY_GRAPH> TOY_GRAPH::s_thunk(VYR_VLT_PLAIN_RECORD(TOY_GRAPH, 0x70E00004, 4));
 VLT_CLASS_THUNK<TOY_OTHER> TOY_OTHER::s_thunk(VYR_VLT_PLAIN_RECORD(TOY_OTHER, 0x70E00005, 5));
 VLT_CLASS_THUNK<TOY_ASGN> TOY_ASGN::s_thunk(VYR_VLT_PLAIN_RECORD(TOY_ASGN, 0x70E00006, 6));
@@ -37,8 +39,8 @@ VLT_THUNK_INFO TOY_BOX::s_flag_thunk(&TOY_BOX::s_flag_thunk, 0x70AE5B6F, vyr_thu
                                      vyr_thunk_create, vyr_thunk_create_array<TOY_FLAG_WORD, 4>,
                                      vyr_thunk_construct_zero32, nullptr, nullptr, toy_flag_info,
                                      vyr_thunk_this_ptr_identity, false, false,
-                                     typeid(TOY_FLAG_WORD), sizeof(TOY_FLAG_WORD), "VYR", "toy",
-                                     12, "TOY_FLAG_WORD", "TOY_FLAG_WORD[]");
+                                     typeid(TOY_FLAG_WORD), sizeof(TOY_FLAG_WORD), "VYR", "toy", 12,
+                                     "TOY_FLAG_WORD", "TOY_FLAG_WORD[]");
 
 std::map<uint32_t, std::string> toy_child_names;
 
@@ -224,8 +226,7 @@ void TOY_BOX::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_vlt_scope::field(s, "m_ints", 57);
   vyr_xfr_vector(m_ints, s, VYR_XFR_INT{});
   vyr_vlt_scope::field(s, "m_int_set", 58);
-  vyr_xfr_set(m_int_set, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val",
-              VYR_XFR_INT{});
+  vyr_xfr_set(m_int_set, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val", VYR_XFR_INT{});
   vyr_vlt_scope::field(s, "m_pair", 59);
   vyr_xfr_pair(m_pair, s, VYR_XFR_STRING{}, VYR_XFR_INT{});
   vyr_vlt_scope::field(s, "m_flags", 60);
@@ -363,8 +364,8 @@ struct ISO {
       if (!pair(x->m_links[i], y->m_links[i])) return false;
     if (auto lx = dynamic_cast<const TOY_LEAF*>(x)) {
       auto ly = static_cast<const TOY_LEAF*>(y);
-      if (lx->m_weight != ly->m_weight || lx->m_flag != ly->m_flag ||
-          lx->m_color != ly->m_color || lx->m_small != ly->m_small) {
+      if (lx->m_weight != ly->m_weight || lx->m_flag != ly->m_flag || lx->m_color != ly->m_color ||
+          lx->m_small != ly->m_small) {
         error = "leaf " + std::to_string(x->m_id) + " differs";
         return false;
       }

@@ -26,7 +26,7 @@ class TOY_NODE : public VLT_VIRTUAL_OBJECT {
 
   int32_t m_id = 0;
   std::string m_name;
-  TOY_NODE* m_next = nullptr;                                   // reference, may cycle
+  TOY_NODE* m_next = nullptr;                                    // reference, may cycle
   std::vector<TOY_NODE*, VYR_STL_ALLOCATOR<TOY_NODE*>> m_links;  // references
 
   ~TOY_NODE() override = default;

@@ -17,9 +17,9 @@ VYR_LANGUAGE_TYPE lang(int bits) { return static_cast<VYR_LANGUAGE_TYPE>(bits); 
 struct LOOKUP_CASE {
   const char* name;
   int language;
-  int primitive;              // get_primitive_enum (name)
-  bool primitive_in_language; // is_primitive (name, language)
-  bool parameters;            // has_parameters (name)
+  int primitive;               // get_primitive_enum (name)
+  bool primitive_in_language;  // is_primitive (name, language)
+  bool parameters;             // has_parameters (name)
   bool parameters_in_language;
 };
 
@@ -84,8 +84,7 @@ TEST(PrimitiveTable, LookupsByNameAndLanguage) {
                  std::to_string(c.language));
     EXPECT_EQ(vyr_primitive_table.get_primitive_enum(c.name), c.primitive);
     EXPECT_EQ(vyr_primitive_table.is_primitive(c.name), c.primitive != 0);
-    EXPECT_EQ(vyr_primitive_table.is_primitive(c.name, lang(c.language)),
-              c.primitive_in_language);
+    EXPECT_EQ(vyr_primitive_table.is_primitive(c.name, lang(c.language)), c.primitive_in_language);
     EXPECT_EQ(vyr_primitive_table.has_parameters(c.name), c.parameters);
     EXPECT_EQ(vyr_primitive_table.has_parameters(c.name, lang(c.language)),
               c.parameters_in_language);
@@ -97,10 +96,10 @@ TEST(PrimitiveTable, LookupsByNameAndLanguage) {
 
 TEST(PrimitiveTable, RowsFollowTheLayout) {
   // The named rows, in enum order.
-  std::vector<std::string> named = {"and",  "nand",  "or",    "nor",  "xor",  "xnor",
-                                    "not",  "inv",   "jkff",  "jkffe", "dff", "dffe",
-                                    "dffea", "srff", "srffe", "tff",  "tffe", "latch",
-                                    "gnd",  "opndrn", "vcc",  "tri"};
+  std::vector<std::string> named = {"and",   "nand",   "or",    "nor",   "xor",  "xnor",
+                                    "not",   "inv",    "jkff",  "jkffe", "dff",  "dffe",
+                                    "dffea", "srff",   "srffe", "tff",   "tffe", "latch",
+                                    "gnd",   "opndrn", "vcc",   "tri"};
   std::vector<int> two_to_twelve = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   std::vector<int> buffered_widths = {2, 3, 4, 6, 8, 12};
   std::vector<std::string> wide;
@@ -110,11 +109,11 @@ TEST(PrimitiveTable, RowsFollowTheLayout) {
   append_numbered(wide, "or", two_to_twelve);
   append_numbered(wide, "bnor", buffered_widths);
   append_numbered(wide, "nor", two_to_twelve);
-  for (const char* n : {"carry", "cascade", "exp", "global", "row_global", "lcell", "soft",
-                        "carry_sum"})
+  for (const char* n :
+       {"carry", "cascade", "exp", "global", "row_global", "lcell", "soft", "carry_sum"})
     wide.push_back(n);
-  std::vector<std::string> keywords = {"input", "output", "outputc", "param", "sclk",
-                                       "title", "wire", "bidir", "constant"};
+  std::vector<std::string> keywords = {"input", "output", "outputc", "param",   "sclk",
+                                       "title", "wire",   "bidir",   "constant"};
   std::vector<std::string> buffered;
   append_numbered(buffered, "bor", buffered_widths);
   append_numbered(buffered, "band", {2, 3, 4, 6, 8});
@@ -125,8 +124,11 @@ TEST(PrimitiveTable, RowsFollowTheLayout) {
     int mask;
   };
   std::vector<std::string> machine = {"machine"};
-  const RUN runs[] = {{1, &named, 0x1F},   {805, &wide, 0x1F}, {869, &keywords, 0x4},
-                      {878, &machine, 0x1F}, {880, &buffered, 0x4}};
+  const RUN runs[] = {{1, &named, 0x1F},
+                      {805, &wide, 0x1F},
+                      {869, &keywords, 0x4},
+                      {878, &machine, 0x1F},
+                      {880, &buffered, 0x4}};
   for (const RUN& r : runs)
     for (size_t i = 0; i < r.names->size(); ++i) {
       const VYR_PRIMITIVE_ENTRY& row = VYR_PRIMITIVE_STRINGS[r.first + i];
@@ -159,7 +161,8 @@ TEST(PrimitiveTable, MapHoldsEachDistinctNameInByteOrder) {
   // A table of its own builds its map on the first walk and frees it when it goes.
   VYR_PRIMITIVE_TABLE table;
   std::set<std::string> distinct;
-  for (int v = 0; v < NUMBER_OF_VYR_PRIMITIVE; ++v) distinct.insert(VYR_PRIMITIVE_STRINGS[v].m_name);
+  for (int v = 0; v < NUMBER_OF_VYR_PRIMITIVE; ++v)
+    distinct.insert(VYR_PRIMITIVE_STRINGS[v].m_name);
 
   size_t size = 0;
   const VYR_STRING* previous = nullptr;

@@ -66,7 +66,8 @@ class SectionTest : public ::testing::Test {
   // "id text" of each posted message.
   std::vector<std::string> posted() const {
     std::vector<std::string> out;
-    for (const MSG_POSTED& p : m_posts->posted()) out.push_back(std::to_string(p.id) + " " + p.text);
+    for (const MSG_POSTED& p : m_posts->posted())
+      out.push_back(std::to_string(p.id) + " " + p.text);
     return out;
   }
 };

@@ -54,10 +54,11 @@ TEST_F(Clocks, LookupReportsMissingClocksAsErrorOrWarning) {
   EXPECT_EQ(nullptr, vyr_get_clock_pointer("CLK", &m_col, true, false));
   EXPECT_EQ(nullptr, vyr_get_clock_pointer("gone", &m_col, true, true));
   EXPECT_EQ(nullptr, vyr_get_clock_pointer("quiet", &m_col, false, false));
-  EXPECT_EQ((std::vector<std::string>{
-                "136007 Can't find clock settings \"CLK\" in current project",
-                "136013 Can't find clock settings \"gone\" in current project -- ignoring clock settings"}),
-            posted());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "136007 Can't find clock settings \"CLK\" in current project",
+          "136013 Can't find clock settings \"gone\" in current project -- ignoring clock settings"}),
+      posted());
   EXPECT_INTERNAL_ERROR(vyr_get_clock_pointer("", &m_col, true, false), "!name.empty()");
   EXPECT_INTERNAL_ERROR(vyr_get_clock_pointer("clk", nullptr, true, false), "clock_col != 0");
   (void)k136007;
@@ -147,19 +148,21 @@ TEST_F(Clocks, FailuresPostTheirMessages) {
   EXPECT_EQ(50, duty);
   EXPECT_FALSE(vyr_get_tmax_for(std::string("bad_req"), &m_col, &p, true));
   int factor = 0;
-  EXPECT_FALSE(vyr_get_clock_multiply_for(*m_col.find_clock("zero_mul"), &m_col, &factor, true, true));
+  EXPECT_FALSE(
+      vyr_get_clock_multiply_for(*m_col.find_clock("zero_mul"), &m_col, &factor, true, true));
   EXPECT_EQ(0, factor);
   int delay = 0;
   EXPECT_FALSE(vyr_get_tmax_for(std::string("missing"), &m_col, &delay, true));
   EXPECT_EQ(-2147483647, delay);
-  EXPECT_EQ((std::vector<std::string>{
-                "136008 Clock settings \"bare\" must have specified frequency",
-                "136009 Assignment clock_multiply is a negative number or zero, but must be a positive number",
-                "136011 Clock settings \"duty0\" specifies duty cycle of 0, but must specify duty cycle between 1 and 99",
-                "136014 Assigned clock_period is 0, but must be a positive number greater than 0. Using default fmax requirement.",
-                "136010 Assignment clock_multiply is a negative number or zero, but must be a positive number. Assignment will be ignored",
-                "136007 Can't find clock settings \"missing\" in current project"}),
-            posted());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "136008 Clock settings \"bare\" must have specified frequency",
+          "136009 Assignment clock_multiply is a negative number or zero, but must be a positive number",
+          "136011 Clock settings \"duty0\" specifies duty cycle of 0, but must specify duty cycle between 1 and 99",
+          "136014 Assigned clock_period is 0, but must be a positive number greater than 0. Using default fmax requirement.",
+          "136010 Assignment clock_multiply is a negative number or zero, but must be a positive number. Assignment will be ignored",
+          "136007 Can't find clock settings \"missing\" in current project"}),
+      posted());
 }
 
 TEST_F(Clocks, OffsetIsTheDerivedClocksOwnAndDelaysOutOfRangeAreReported) {
@@ -180,7 +183,8 @@ TEST_F(Clocks, OffsetIsTheDerivedClocksOwnAndDelaysOutOfRangeAreReported) {
   EXPECT_EQ(-2147483647, delay);
   BIG_TIME huge;
   huge.set_time("9000 s", false);
-  EXPECT_EQ((std::vector<std::string>{"136012 Delay " + huge.to_string(2) + " is out of acceptable range"}),
+  EXPECT_EQ((std::vector<std::string>{"136012 Delay " + huge.to_string(2) +
+                                      " is out of acceptable range"}),
             posted());
 }
 

@@ -39,7 +39,8 @@ TEST_F(SectionType, SpecialSectionsWinByPreferenceOrDefaultValue) {
       {10, nullptr, nullptr, "low", false, 12},
   };
   for (const CASE& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + " " + (c.value ? c.value : "") + (c.prefer ? " prefer" : ""));
+    SCOPED_TRACE(std::to_string(c.type) + " " + (c.value ? c.value : "") +
+                 (c.prefer ? " prefer" : ""));
     EXPECT_EQ(sec(c.expected), vyr_get_mrv_section_type(var(c.type), nullptr, c.section_id, nullptr,
                                                         c.target, c.value, c.prefer));
   }

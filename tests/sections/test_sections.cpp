@@ -79,46 +79,66 @@ struct ROW_CASE {
   const char* name;
   // Creates with a value, returns the assignment.
   std::function<VYR_ASSIGNMENT*(VYR_SECTION*, VYR_ASSIGNMENT_TARGET*, const char*)> create;
-  bool keeps_one;        // a second creation with a new value finds the first
-  bool section_set;      // m_section is the section
-  bool option_here;      // the option goes to the section
+  bool keeps_one;    // a second creation with a new value finds the first
+  bool section_set;  // m_section is the section
+  bool option_here;  // the option goes to the section
 };
 }  // namespace
 
 TEST_F(Sections, CreationRowsFindUpdateAndPlaceTheirOptions) {
   const ROW_CASE rows[] = {
-      {"2 core", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+      {"2 core",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "top|a", var(10), nullptr, v, nullptr, false);
-       }, true, true, false},
-      {"2 always", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       true, true, false},
+      {"2 always",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "top|a", var(10), nullptr, v, nullptr, true);
-       }, false, true, false},
-      {"2 parameter", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       false, true, false},
+      {"2 parameter",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "top|a", MRV_VARIABLE_TYPE_HDL_PARAM, "Width", v,
                                      nullptr, false);
-       }, true, true, false},
-      {"3", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       true, true, false},
+      {"3",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "top|a", var(10), nullptr, v, nullptr);
-       }, true, true, false},
-      {"4", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       true, true, false},
+      {"4",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "top|a", "opt_effort", v, nullptr);
-       }, true, true, false},
-      {"4 multi-valued", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       true, true, false},
+      {"4 multi-valued",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(p, p, "", "macro_define", v, nullptr);
-       }, false, true, false},
-      {"8", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET*, const char* v) {
+       },
+       false, true, false},
+      {"8",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET*, const char* v) {
          return s->create_assignment("opt_effort", v, nullptr);
-       }, true, true, true},
-      {"9", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET*, const char* v) {
+       },
+       true, true, true},
+      {"9",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET*, const char* v) {
          return s->create_assignment(var(80), v, nullptr);
-       }, true, true, true},
-      {"12", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       true, true, true},
+      {"12",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(nullptr, p, p, "", "top|a", var(10), nullptr, v, nullptr,
                                      nullptr);
-       }, false, false, false},
-      {"13", [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
+       },
+       false, false, false},
+      {"13",
+       [](VYR_SECTION* s, VYR_ASSIGNMENT_TARGET* p, const char* v) {
          return s->create_assignment(nullptr, p, p, "top|a", "opt_effort", v, nullptr, nullptr);
-       }, false, false, false},
+       },
+       false, false, false},
   };
   for (const ROW_CASE& row : rows) {
     SCOPED_TRACE(row.name);
@@ -326,8 +346,8 @@ TEST_F(Sections, ResetDetachAndWildcardSearchReachDeepSubsections) {
   VYR_SECTION* deep = a->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "deep");
   a->create_subsection(MRV_SECTION_TYPE_EXTRA_DEFAULTS, "later");
   VYR_ASSIGNMENT_TARGET point(m_mgr.get());
-  VYR_ASSIGNMENT* w = deep->create_assignment(&point, &point, "", "top|u*", var(10), nullptr,
-                                              "low", nullptr);
+  VYR_ASSIGNMENT* w =
+      deep->create_assignment(&point, &point, "", "top|u*", var(10), nullptr, "low", nullptr);
   struct PROBE : VYR_SECTION {
     // The protected member, named through this class, called on any section.
     static bool wild(const VYR_SECTION* s) { return (s->*(&PROBE::get_has_wildcard_asgns))(); }
@@ -418,9 +438,12 @@ VYR_SECTION* g_chip_set = nullptr;
 
 TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) {
   VYR_SECTION_SEAMS& s = vyr_section_seams();
-  s.name_target = [](VYR_INSTANCE_NAME* n) -> VYR_OPTION_TARGET* { return &TEST_NAME::of(n)->target; };
+  s.name_target = [](VYR_INSTANCE_NAME* n) -> VYR_OPTION_TARGET* {
+    return &TEST_NAME::of(n)->target;
+  };
   s.name_hpath = [](VYR_INSTANCE_NAME*) { return std::string("top|u1"); };
-  s.name_points = [](VYR_INSTANCE_NAME* n, bool, VYR_ASSIGNMENT_TARGET** a, VYR_ASSIGNMENT_TARGET** p) {
+  s.name_points = [](VYR_INSTANCE_NAME* n, bool, VYR_ASSIGNMENT_TARGET** a,
+                     VYR_ASSIGNMENT_TARGET** p) {
     *a = &TEST_NAME::of(n)->root_pt;
     *p = &TEST_NAME::of(n)->pt;
   };

@@ -25,15 +25,15 @@ class VYR_THROWING_HANDLER_SCOPE {
 };
 
 // Runs the statement and expects an internal error whose condition text is `text`.
-#define EXPECT_INTERNAL_ERROR(statement, text)                                    \
-  do {                                                                            \
-    VYR_THROWING_HANDLER_SCOPE vyr_scope_;                                        \
-    try {                                                                         \
-      statement;                                                                  \
-      ADD_FAILURE() << "no internal error, expected \"" << (text) << "\"";        \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                \
-      EXPECT_EQ(std::string(text), e.condition());                                \
-    }                                                                             \
+#define EXPECT_INTERNAL_ERROR(statement, text)                             \
+  do {                                                                     \
+    VYR_THROWING_HANDLER_SCOPE vyr_scope_;                                 \
+    try {                                                                  \
+      statement;                                                           \
+      ADD_FAILURE() << "no internal error, expected \"" << (text) << "\""; \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                         \
+      EXPECT_EQ(std::string(text), e.condition());                         \
+    }                                                                      \
   } while (0)
 
 // Collects the lines written to the local debug channel for its lifetime.

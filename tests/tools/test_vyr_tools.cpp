@@ -22,8 +22,8 @@ class VyrTools : public ::testing::Test {
   void SetUp() override {
     asgn_write_file(m_dir.file("rev.vset"), m_body);
     m_mgr = MRV_MANAGER::init_mrv_manager();
-    ASSERT_EQ(0, m_mgr->open_project(m_dir.path().c_str(), "proj", "rev", false, true, true,
-                                     false, false));
+    ASSERT_EQ(0, m_mgr->open_project(m_dir.path().c_str(), "proj", "rev", false, true, true, false,
+                                     false));
   }
   void TearDown() override { MRV_MANAGER::uninit_mrv_manager(); }
 
@@ -63,15 +63,17 @@ TEST(VyrToolsText, CheckValueTypeStopsWithItsConditionText) {
                                              MRV_VALUE_TYPE_NONE),
                         "Variable \"clock_duty\" was expected to take VALUE_TYPE=\"string\" but "
                         "got VALUE_TYPE=\"int\"");
-  EXPECT_INTERNAL_ERROR(vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_VALUE_TYPE_FREQUENCY,
-                                             MRV_VALUE_TYPE_INT),
+  EXPECT_INTERNAL_ERROR(vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD,
+                                             MRV_VALUE_TYPE_FREQUENCY, MRV_VALUE_TYPE_INT),
                         "Variable \"clock_period\" was expected to take VALUE_TYPE=\"frequency\" "
                         "but got VALUE_TYPE=\"time\"");
   VYR_THROWING_HANDLER_SCOPE scope;
-  vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_VALUE_TYPE_TIME, MRV_VALUE_TYPE_FREQUENCY);
-  vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_VALUE_TYPE_FREQUENCY, MRV_VALUE_TYPE_TIME);
-  const char* names[] = {"none", "bool",      "string",   "filename", "int", "double",
-                         "enum", "time",      "frequency", "location", "node"};
+  vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_VALUE_TYPE_TIME,
+                       MRV_VALUE_TYPE_FREQUENCY);
+  vyr_check_value_type(MRV_VARIABLE_TYPE_CLOCK_PERIOD, MRV_VALUE_TYPE_FREQUENCY,
+                       MRV_VALUE_TYPE_TIME);
+  const char* names[] = {"none", "bool", "string",    "filename", "int", "double",
+                         "enum", "time", "frequency", "location", "node"};
   for (int v = 0; v <= 10; ++v)
     EXPECT_STREQ(names[v], vyr_value_type_name(static_cast<MRV_VALUE_TYPE_ENUM>(v)));
   EXPECT_STREQ("none", vyr_value_type_name(static_cast<MRV_VALUE_TYPE_ENUM>(11)));
@@ -135,8 +137,9 @@ TEST(VyrToolsDebugFile, EachProcessTruncatesOnce) {
 
 TEST(VyrToolsKeywords, MapFindsTheTenKeywordsWithoutRegardToCase) {
   ASSERT_NE(nullptr, vyr_keyword_map);
-  const char* words[] = {"carry_chain", "cascade_chain", "ignore",       "lpm_hint", "manual",
-                         "off",         "on",            "undefined", "lpm_pipeline", "latency"};
+  const char* words[] = {"carry_chain",  "cascade_chain", "ignore", "lpm_hint",
+                         "manual",       "off",           "on",     "undefined",
+                         "lpm_pipeline", "latency"};
   for (int i = 0; i < 10; ++i) {
     auto it = vyr_find_keyword(vyr_keyword_map, words[i]);
     ASSERT_NE(vyr_keyword_map->end(), it) << words[i];
@@ -156,7 +159,8 @@ TEST(VyrToolsVariables, Section12SetHoldsExactlyTheVariablesOfSection12) {
   EXPECT_EQ(42u, VYR_VARIABLE_BITSET::word_count());
   int count = 0;
   for (int v = 0; v < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE; ++v) {
-    bool allowed = mrv_is_variable_allowed_in_section_type(var(v), MRV_SECTION_TYPE_OPTION_DEFAULTS);
+    bool allowed =
+        mrv_is_variable_allowed_in_section_type(var(v), MRV_SECTION_TYPE_OPTION_DEFAULTS);
     EXPECT_EQ(allowed, bits.test(var(v))) << v;
     count += allowed;
   }
@@ -164,7 +168,8 @@ TEST(VyrToolsVariables, Section12SetHoldsExactlyTheVariablesOfSection12) {
   EXPECT_FALSE(bits.test(MRV_VARIABLE_TYPE_CLOCK_PERIOD));
   EXPECT_GT(count, 5);
   EXPECT_EQ(&bits, &vyr_get_section12_variables());
-  EXPECT_EQ(1u << (MRV_VARIABLE_TYPE_SYNTH_SEED % 32) & bits.words()[MRV_VARIABLE_TYPE_SYNTH_SEED / 32],
+  EXPECT_EQ(1u << (MRV_VARIABLE_TYPE_SYNTH_SEED % 32) &
+                bits.words()[MRV_VARIABLE_TYPE_SYNTH_SEED / 32],
             1u << (MRV_VARIABLE_TYPE_SYNTH_SEED % 32));
 }
 
@@ -175,17 +180,22 @@ TEST(VyrToolsVariables, CategoryAndGlobalQuestions) {
     bool pt2pt, always_new, global;
   };
   const CASE cases[] = {
-      {0, "", false, false, false},    {10, "", false, false, true},  {10, "a", false, false, false},
-      {20, "a", true, false, false},   {50, "", false, true, true},   {311, "", false, false, true},
-      {22, "a", false, false, false},  {1, "a", false, false, true},
+      {0, "", false, false, false},   {10, "", false, false, true}, {10, "a", false, false, false},
+      {20, "a", true, false, false},  {50, "", false, true, true},  {311, "", false, false, true},
+      {22, "a", false, false, false}, {1, "a", false, false, true},
   };
   for (const CASE& c : cases) {
-    EXPECT_EQ(c.pt2pt, vyr_test_file_category_any(var(c.type), MRV_FILE_CATEGORY_TARGET_TYPE_POINT_TO_POINT)) << c.type;
-    EXPECT_EQ(c.always_new, vyr_test_file_category_any(var(c.type), MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW)) << c.type;
+    EXPECT_EQ(c.pt2pt,
+              vyr_test_file_category_any(var(c.type), MRV_FILE_CATEGORY_TARGET_TYPE_POINT_TO_POINT))
+        << c.type;
+    EXPECT_EQ(c.always_new,
+              vyr_test_file_category_any(var(c.type), MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW))
+        << c.type;
     EXPECT_EQ(c.global, vyr_is_global_variable(var(c.type), c.target, nullptr)) << c.type;
   }
   // The entity kind holds only with an entity, and any flag pair is tried.
-  EXPECT_FALSE(mrv_test_file_category_target_type(var(11), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY, false, false));
+  EXPECT_FALSE(mrv_test_file_category_target_type(var(11), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY,
+                                                  false, false));
   EXPECT_TRUE(vyr_test_file_category_any(var(11), MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY));
 }
 
@@ -200,17 +210,17 @@ TEST(VyrToolsSections, SectionTypeOfImportedAssignments) {
       {0, "P", "1", "", "alu", "", MRV_SECTION_TYPE_ENTITY_PARAMS},
       {0, "P", "1", "top|u1", "", "", MRV_SECTION_TYPE_PARAM_DEFAULTS},
       {410, "P", "1", "", "alu", "", MRV_SECTION_TYPE_ENTITY_PARAMS},
-      {80, nullptr, "brief", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},   // 12, 25: default
-      {80, nullptr, "full", "", "", "", MRV_SECTION_TYPE_COMPILE_INSTANCE},   // not default
-      {81, nullptr, "BRIEF", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},   // 25, 12: default
+      {80, nullptr, "brief", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},  // 12, 25: default
+      {80, nullptr, "full", "", "", "", MRV_SECTION_TYPE_COMPILE_INSTANCE},  // not default
+      {81, nullptr, "BRIEF", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},  // 25, 12: default
       {81, nullptr, "full", "", "", "", MRV_SECTION_TYPE_COMPILE_INSTANCE},
       {99, nullptr, "on", "", "", "", MRV_SECTION_TYPE_FLOW_SWITCHES},
-      {99, nullptr, "off", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},     // default value
+      {99, nullptr, "off", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},  // default value
       {10, nullptr, "high", "", "", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},
       {10, nullptr, "high", "top|u1", "", "", MRV_SECTION_TYPE_INSTANCE_OPTIONS},
       {10, nullptr, "high", "", "alu", "", MRV_SECTION_TYPE_OPTION_DEFAULTS},
       {30, nullptr, "tb", "", "", "", MRV_SECTION_TYPE_SIMULATION_INSTANCE},
-      {31, nullptr, "3 ps", "", "", "", MRV_SECTION_TYPE_SIM_DEFAULTS},       // default-like
+      {31, nullptr, "3 ps", "", "", "", MRV_SECTION_TYPE_SIM_DEFAULTS},  // default-like
       {553, nullptr, "XC100", "", "", "", MRV_SECTION_TYPE_CHIP},
       {197, nullptr, "5 ns", "", "", "clk", MRV_SECTION_TYPE_CLOCK},
       {162, nullptr, "on", "top|a", "", "cq", MRV_SECTION_TYPE_CLIQUE},
@@ -243,17 +253,28 @@ TEST_F(VyrTools, WriteErrorReasons) {
     const char* line;
   };
   const CASE cases[] = {
-      {MRV_REVISION_MANAGER::ILLEGAL_FREEFORM, "", "", "", "", "v", "Illegal asgn: n => Illegal freeform: n"},
-      {MRV_REVISION_MANAGER::BAD_ENTITY, "", "", "", "", "v", "Illegal asgn: n => Entity name is required"},
-      {MRV_REVISION_MANAGER::BAD_ENTITY, "alu", "", "", "", "v", "Illegal asgn: n => Entity name is not required: alu"},
-      {MRV_REVISION_MANAGER::BAD_SECTION_ID, "", "", "", "", "v", "Illegal asgn: n => Section id is required"},
-      {MRV_REVISION_MANAGER::BAD_SECTION_ID, "", "s1", "", "", "v", "Illegal asgn: n => Section id is not required: s1"},
-      {MRV_REVISION_MANAGER::BAD_TARGET, "", "", "", "", "v", "Illegal asgn: n => Target is required"},
-      {MRV_REVISION_MANAGER::BAD_TARGET, "", "", "t|1", "", "v", "Illegal asgn: n => Target is not required: t|1"},
-      {MRV_REVISION_MANAGER::BAD_SOURCE, "", "", "", "", "v", "Illegal asgn: n => Source is required"},
-      {MRV_REVISION_MANAGER::BAD_SOURCE, "", "", "", "s|1", "v", "Illegal asgn: n => Source is not required: s|1"},
-      {MRV_REVISION_MANAGER::BAD_VALUE, "", "", "", "", "", "Illegal asgn: n => Assignment value is required"},
-      {MRV_REVISION_MANAGER::BAD_VALUE, "", "", "", "", "v", "Illegal asgn: n => Illegal assignment value: v"},
+      {MRV_REVISION_MANAGER::ILLEGAL_FREEFORM, "", "", "", "", "v",
+       "Illegal asgn: n => Illegal freeform: n"},
+      {MRV_REVISION_MANAGER::BAD_ENTITY, "", "", "", "", "v",
+       "Illegal asgn: n => Entity name is required"},
+      {MRV_REVISION_MANAGER::BAD_ENTITY, "alu", "", "", "", "v",
+       "Illegal asgn: n => Entity name is not required: alu"},
+      {MRV_REVISION_MANAGER::BAD_SECTION_ID, "", "", "", "", "v",
+       "Illegal asgn: n => Section id is required"},
+      {MRV_REVISION_MANAGER::BAD_SECTION_ID, "", "s1", "", "", "v",
+       "Illegal asgn: n => Section id is not required: s1"},
+      {MRV_REVISION_MANAGER::BAD_TARGET, "", "", "", "", "v",
+       "Illegal asgn: n => Target is required"},
+      {MRV_REVISION_MANAGER::BAD_TARGET, "", "", "t|1", "", "v",
+       "Illegal asgn: n => Target is not required: t|1"},
+      {MRV_REVISION_MANAGER::BAD_SOURCE, "", "", "", "", "v",
+       "Illegal asgn: n => Source is required"},
+      {MRV_REVISION_MANAGER::BAD_SOURCE, "", "", "", "s|1", "v",
+       "Illegal asgn: n => Source is not required: s|1"},
+      {MRV_REVISION_MANAGER::BAD_VALUE, "", "", "", "", "",
+       "Illegal asgn: n => Assignment value is required"},
+      {MRV_REVISION_MANAGER::BAD_VALUE, "", "", "", "", "v",
+       "Illegal asgn: n => Illegal assignment value: v"},
       {MRV_REVISION_MANAGER::IO_FAILED, "", "", "", "", "v", "Illegal asgn: n => v"},
   };
   for (const CASE& c : cases) {
@@ -262,9 +283,11 @@ TEST_F(VyrTools, WriteErrorReasons) {
     ASSERT_EQ(1u, debug.lines().size());
     EXPECT_EQ(c.line, debug.lines()[0]);
   }
-  EXPECT_INTERNAL_ERROR(vyr_report_mrv_write_error(MRV_REVISION_MANAGER::NOT_READ_LOCKED, "n", "", "", "v", "", ""),
+  EXPECT_INTERNAL_ERROR(vyr_report_mrv_write_error(MRV_REVISION_MANAGER::NOT_READ_LOCKED, "n", "",
+                                                   "", "v", "", ""),
                         "status != MRV_MANAGER::NOT_READ_LOCKED");
-  EXPECT_INTERNAL_ERROR(vyr_report_mrv_write_error(MRV_REVISION_MANAGER::NOT_WRITE_LOCKED, "n", "", "", "v", "", ""),
+  EXPECT_INTERNAL_ERROR(vyr_report_mrv_write_error(MRV_REVISION_MANAGER::NOT_WRITE_LOCKED, "n", "",
+                                                   "", "v", "", ""),
                         "status != MRV_MANAGER::NOT_WRITE_LOCKED");
 }
 
@@ -374,7 +397,9 @@ TEST_F(VyrTools, ManagerInUseNeedsAnOpenProject) {
 }
 
 TEST_F(VyrTools, SettingsFileModeServesItsOwnManager) {
-  const char* const paths[][2] = {{"a/x", "a/x.vset"}, {"a/x.txt", "a/x.txt.vset"}, {"a/x.vset", "a/x.vset"}};
+  const char* const paths[][2] = {{"a/x", "a/x.vset"},
+                                  {"a/x.txt", "a/x.txt.vset"},
+                                  {"a/x.vset", "a/x.vset"}};
   for (const auto& c : paths) {
     FIO_PATH p(c[0]);
     vyr_make_wkr_path(p);
@@ -390,7 +415,8 @@ TEST_F(VyrTools, SettingsFileModeServesItsOwnManager) {
     EXPECT_FALSE(vyr_leave_settings_file_mode(true, missing.c_str(), false));
     ASSERT_EQ(1u, posted.posted().size());
     EXPECT_EQ(136018, posted.posted()[0].id);
-    EXPECT_EQ("Can't read from Velmora Settings File " + missing + ".vset", posted.posted()[0].text);
+    EXPECT_EQ("Can't read from Velmora Settings File " + missing + ".vset",
+              posted.posted()[0].text);
     EXPECT_FALSE(vyr_wkr_mode);
     EXPECT_EQ(nullptr, vyr_mrv_manager);
   }

@@ -28,14 +28,17 @@ std::unique_ptr<VYR_TYPE_DB> make_db() {
   db->create_scalar_type(info("natural", "std", "standard"), VYR_RANGE(0, 2147483647, true));
   db->create_array_type(VYR_RANGE(7, 0, true));
   db->create_2d_array_type(VYR_RANGE(3, 0, true), VYR_RANGE(0, 15, true));
-  db->create_array_type(VYR_RANGE_VEC{VYR_RANGE(1, 0, true), VYR_RANGE(-4, 4, true), VYR_RANGE(9, 9, false)});
+  db->create_array_type(
+      VYR_RANGE_VEC{VYR_RANGE(1, 0, true), VYR_RANGE(-4, 4, true), VYR_RANGE(9, 9, false)});
   db->create_array_type(VYR_RANGE_VEC());
-  VYR_ARRAY_TYPE* word = new VYR_ARRAY_TYPE(info("word", "work", "types"),
-                                            VYR_RANGE_VEC{VYR_RANGE(15, 0, true), VYR_RANGE(3, 0, true)}, true);
+  VYR_ARRAY_TYPE* word =
+      new VYR_ARRAY_TYPE(info("word", "work", "types"),
+                         VYR_RANGE_VEC{VYR_RANGE(15, 0, true), VYR_RANGE(3, 0, true)}, true);
   word->set_element(new VYR_LOGIC_TYPE(info("bit", "std", "standard"), false));
   db->add_type(word);
   VYR_ARRAY_TYPE* unbounded = new VYR_ARRAY_TYPE(VYR_TYPE_BASIC_INFO(), VYR_RANGE_VEC(), false);
-  unbounded->set_element(new VYR_SCALAR_TYPE(info("integer", "std", "standard"), VYR_RANGE(), true));
+  unbounded->set_element(
+      new VYR_SCALAR_TYPE(info("integer", "std", "standard"), VYR_RANGE(), true));
   db->add_type(unbounded);
   return db;
 }
@@ -118,7 +121,8 @@ TEST(StoredTypes, StoredTokensOfTheEdgeCases) {
   std::string dump = vlt_dump_file(dir.file("one.vyr").c_str());
   EXPECT_EQ(dump.find("error:"), std::string::npos) << dump;
   size_t empty_strings = 0;
-  for (size_t at = dump.find("bytes \"\""); at != std::string::npos; at = dump.find("bytes \"\"", at + 1))
+  for (size_t at = dump.find("bytes \"\""); at != std::string::npos;
+       at = dump.find("bytes \"\"", at + 1))
     ++empty_strings;
   EXPECT_EQ(9u, empty_strings) << dump;  // three types, three strings each
   EXPECT_NE(dump.find("begin " + std::string(typeid(VYR_RANGE).name())), std::string::npos) << dump;
@@ -158,7 +162,8 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
     EXPECT_TRUE(first->get_element());
   }
   VYR_TYPE_DB* read = nullptr;
-  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, read), VLT_DATABASE_EXCEPTION);
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, read),
+               VLT_DATABASE_EXCEPTION);
   EXPECT_EQ(nullptr, read);
   {
     // An array that is its own element.
@@ -169,5 +174,6 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
     loop.m_element_type = nullptr;
   }
   VYR_TYPE* type = nullptr;
-  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, type), VLT_DATABASE_EXCEPTION);
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, type),
+               VLT_DATABASE_EXCEPTION);
 }

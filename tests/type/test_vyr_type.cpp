@@ -12,11 +12,14 @@
 
 namespace {
 
-VYR_TYPE_BASIC_INFO info(const char* name, const char* lib = "ieee", const char* pkg = "std_logic_1164") {
+VYR_TYPE_BASIC_INFO info(const char* name, const char* lib = "ieee",
+                         const char* pkg = "std_logic_1164") {
   return VYR_TYPE_BASIC_INFO{name, lib, pkg};
 }
 
-VYR_RANGE r(int left, int right, bool constrained = true) { return VYR_RANGE(left, right, constrained); }
+VYR_RANGE r(int left, int right, bool constrained = true) {
+  return VYR_RANGE(left, right, constrained);
+}
 
 // The first stored type of the same name that compares equal, found by walking the database.
 const VYR_TYPE* linear_find(const VYR_TYPE_DB& db, const VYR_TYPE& t) {
@@ -230,12 +233,14 @@ TEST(VyrType, OperationsOfOtherKindsAreInternalErrors) {
   VYR_ARRAY_TYPE array(r(1, 0), nullptr, false);
   VYR_LOGIC_TYPE logic(info("std_logic"), false);
   VYR_SCALAR_TYPE scalar(info("integer"), r(0, 3), false);
-  EXPECT_INTERNAL_ERROR(array.is_signed(),
-                        "this->is_type(VYR_TYPE_ENUM::LOGIC) || this->is_type(VYR_TYPE_ENUM::SCALAR)");
+  EXPECT_INTERNAL_ERROR(
+      array.is_signed(),
+      "this->is_type(VYR_TYPE_ENUM::LOGIC) || this->is_type(VYR_TYPE_ENUM::SCALAR)");
   EXPECT_INTERNAL_ERROR(logic.get_element(), "Can only called by VYR_ARRAY_TYPE");
   EXPECT_INTERNAL_ERROR(scalar.size_bounds(), "Can only called by VYR_ARRAY_TYPE");
   EXPECT_INTERNAL_ERROR(logic.is_unpacked_array_type(), "this->is_type(VYR_TYPE_ENUM::ARRAY)");
-  EXPECT_INTERNAL_ERROR(array.get_constrained_integer_range(), "Did any subsystem really used this?");
+  EXPECT_INTERNAL_ERROR(array.get_constrained_integer_range(),
+                        "Did any subsystem really used this?");
   EXPECT_INTERNAL_ERROR(scalar.get_dimension(1), "dim < size_dimension()");
   EXPECT_EQ(r(0, 3), scalar.get_dimension(0));
   EXPECT_TRUE(scalar.is_array());

@@ -185,16 +185,12 @@ std::vector<unsigned char> targets_seed(STORED_FAULT fault) {
   std::vector<size_t> ids = tokens_of<VYR_ASSIGNMENT>(image, "u16");
   std::vector<size_t> counts = tokens_of<VYR_ASGN_INFO_STR_DATA>(image, "int");
   switch (fault) {
-    case STORED_FAULT::DANGLING_RECORD:
-      token_byte(image, ids.at(0)) = 7;
-      break;
+    case STORED_FAULT::DANGLING_RECORD: token_byte(image, ids.at(0)) = 7; break;
     case STORED_FAULT::SHARED_RECORD:
       token_byte(image, ids.at(2)) = token_byte(image, ids.at(0));
       token_byte(image, ids.at(3)) = token_byte(image, ids.at(1));
       break;
-    case STORED_FAULT::ZERO_STRING_COUNT:
-      token_byte(image, counts.at(1)) = zigzag_byte(0);
-      break;
+    case STORED_FAULT::ZERO_STRING_COUNT: token_byte(image, counts.at(1)) = zigzag_byte(0); break;
     case STORED_FAULT::UNKNOWN_RECORD_TYPE:
       token_byte(image, tokens_of<VYR_ASSIGNMENT_INFO>(image, "enum").at(0)) = zigzag_byte(-1);
       break;
@@ -204,8 +200,7 @@ std::vector<unsigned char> targets_seed(STORED_FAULT fault) {
         if (token_byte(image, counts[i]) == zigzag_byte(2))
           token_byte(image, counts[i]) = zigzag_byte(1);
       break;
-    default:
-      break;
+    default: break;
   }
   vlt_seal_buffer(image);
   return image;
@@ -276,8 +271,7 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
   div->create_assignment(nullptr, nullptr, "", "", var(206), nullptr, "1 ns", nullptr);
 
   switch (fault) {
-    case STORED_FAULT::NONE:
-      return image_of(&tree);
+    case STORED_FAULT::NONE: return image_of(&tree);
     case STORED_FAULT::SELF_LINKED_RING: {
       VYR_SECTION* next = sub->get_next_section();
       sub->set_next_section(sub);
@@ -309,8 +303,7 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
       CHANGE_SCOPE<VYR_MEMBER_OF_OPTION*> c(writable(*clique->begin_member()), nullptr);
       return image_of(&tree);
     }
-    default:
-      break;
+    default: break;
   }
   return image_of(&tree);
 }
@@ -485,52 +478,32 @@ void stored_roots_init() {
 
 const char* stored_root_name(STORED_ROOT kind) {
   switch (kind) {
-    case STORED_ROOT::TYPE_DB:
-      return "type_db";
-    case STORED_ROOT::LOCATION:
-      return "location";
-    case STORED_ROOT::ASGN_TARGETS:
-      return "asgn_targets";
-    case STORED_ROOT::SECTION_TREE:
-      return "section_tree";
-    case STORED_ROOT::OBJECT_CACHE:
-      return "object_cache";
+    case STORED_ROOT::TYPE_DB: return "type_db";
+    case STORED_ROOT::LOCATION: return "location";
+    case STORED_ROOT::ASGN_TARGETS: return "asgn_targets";
+    case STORED_ROOT::SECTION_TREE: return "section_tree";
+    case STORED_ROOT::OBJECT_CACHE: return "object_cache";
   }
   return "?";
 }
 
 const char* stored_fault_name(STORED_FAULT fault) {
   switch (fault) {
-    case STORED_FAULT::NONE:
-      return "sound";
-    case STORED_FAULT::SELF_LINKED_RING:
-      return "self_linked_ring";
-    case STORED_FAULT::CLOCK_TWICE:
-      return "clock_twice";
-    case STORED_FAULT::SHARED_OPTION:
-      return "shared_option";
-    case STORED_FAULT::FOREIGN_OPTION:
-      return "foreign_option";
-    case STORED_FAULT::NULL_OPTION:
-      return "null_option";
-    case STORED_FAULT::NULL_SECTION:
-      return "null_section";
-    case STORED_FAULT::NULL_MEMBER:
-      return "null_member";
-    case STORED_FAULT::DANGLING_RECORD:
-      return "dangling_record";
-    case STORED_FAULT::SHARED_RECORD:
-      return "shared_record";
-    case STORED_FAULT::ZERO_STRING_COUNT:
-      return "zero_string_count";
-    case STORED_FAULT::LOW_STRING_COUNT:
-      return "low_string_count";
-    case STORED_FAULT::FOREIGN_ATTACHMENT:
-      return "foreign_attachment";
-    case STORED_FAULT::UNKNOWN_RECORD_TYPE:
-      return "unknown_record_type";
-    case STORED_FAULT::LOCATION_CORNER:
-      return "location_corner";
+    case STORED_FAULT::NONE: return "sound";
+    case STORED_FAULT::SELF_LINKED_RING: return "self_linked_ring";
+    case STORED_FAULT::CLOCK_TWICE: return "clock_twice";
+    case STORED_FAULT::SHARED_OPTION: return "shared_option";
+    case STORED_FAULT::FOREIGN_OPTION: return "foreign_option";
+    case STORED_FAULT::NULL_OPTION: return "null_option";
+    case STORED_FAULT::NULL_SECTION: return "null_section";
+    case STORED_FAULT::NULL_MEMBER: return "null_member";
+    case STORED_FAULT::DANGLING_RECORD: return "dangling_record";
+    case STORED_FAULT::SHARED_RECORD: return "shared_record";
+    case STORED_FAULT::ZERO_STRING_COUNT: return "zero_string_count";
+    case STORED_FAULT::LOW_STRING_COUNT: return "low_string_count";
+    case STORED_FAULT::FOREIGN_ATTACHMENT: return "foreign_attachment";
+    case STORED_FAULT::UNKNOWN_RECORD_TYPE: return "unknown_record_type";
+    case STORED_FAULT::LOCATION_CORNER: return "location_corner";
   }
   return "?";
 }
@@ -542,12 +515,9 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
     case STORED_FAULT::ZERO_STRING_COUNT:
     case STORED_FAULT::LOW_STRING_COUNT:
     case STORED_FAULT::FOREIGN_ATTACHMENT:
-    case STORED_FAULT::UNKNOWN_RECORD_TYPE:
-      return STORED_ROOT::ASGN_TARGETS;
-    case STORED_FAULT::LOCATION_CORNER:
-      return STORED_ROOT::LOCATION;
-    default:
-      return STORED_ROOT::SECTION_TREE;
+    case STORED_FAULT::UNKNOWN_RECORD_TYPE: return STORED_ROOT::ASGN_TARGETS;
+    case STORED_FAULT::LOCATION_CORNER: return STORED_ROOT::LOCATION;
+    default: return STORED_ROOT::SECTION_TREE;
   }
 }
 
@@ -562,16 +532,11 @@ std::vector<STORED_FAULT> stored_faults() {
 std::vector<unsigned char> stored_seed(STORED_ROOT kind, STORED_FAULT fault) {
   stored_roots_init();
   switch (kind) {
-    case STORED_ROOT::TYPE_DB:
-      return type_db_seed();
-    case STORED_ROOT::LOCATION:
-      return location_seed(fault);
-    case STORED_ROOT::ASGN_TARGETS:
-      return targets_seed(fault);
-    case STORED_ROOT::SECTION_TREE:
-      return tree_seed(fault);
-    case STORED_ROOT::OBJECT_CACHE:
-      return cache_seed();
+    case STORED_ROOT::TYPE_DB: return type_db_seed();
+    case STORED_ROOT::LOCATION: return location_seed(fault);
+    case STORED_ROOT::ASGN_TARGETS: return targets_seed(fault);
+    case STORED_ROOT::SECTION_TREE: return tree_seed(fault);
+    case STORED_ROOT::OBJECT_CACHE: return cache_seed();
   }
   return {};
 }

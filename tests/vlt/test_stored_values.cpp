@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "stored_support.h"
-#include "vyr_vlt_flag_word.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_basic.h"
+#include "vyr_vlt_flag_word.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ TEST(StoredValues, EmbeddedValuesAndBasicKeysRoundTrip) {
   std::vector<unsigned char> bytes;
   VLT_IO::read_file(dir.file("holder.vyr"), bytes);
   HOLDER* again = nullptr;
-  ASSERT_TRUE(vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<HOLDER>, again));
+  ASSERT_TRUE(
+      vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<HOLDER>, again));
   std::unique_ptr<HOLDER> owner(again);
   EXPECT_EQ(nullptr, again->m_synonyms);
 }
@@ -135,14 +136,17 @@ TEST(StoredValues, FlagWordsShareALayoutButAreReadAsTheirOwnClass) {
   EXPECT_STREQ("vyrcore__vlt.h", VYR_GEN_ENUM_FLAG<TEST_SHAPE>::s_thunk.source());
   VYR_GEN_ENUM_FLAG<TEST_COLOR> colors(0x80000001u);
   VLT_ARCHIVE archive(dir.file("flags").c_str());
-  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_COLOR>>, &colors));
+  ASSERT_TRUE(
+      vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_COLOR>>, &colors));
   VYR_GEN_ENUM_FLAG<TEST_COLOR>* read = nullptr;
-  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_COLOR>>, read));
+  ASSERT_TRUE(
+      vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_COLOR>>, read));
   ASSERT_TRUE(read);
   EXPECT_EQ(colors, *read);
   delete read;
   VYR_GEN_ENUM_FLAG<TEST_SHAPE>* shape = nullptr;
-  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_SHAPE>>, shape),
+  EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_GEN_ENUM_FLAG<TEST_SHAPE>>,
+                            shape),
                VLT_DATABASE_EXCEPTION);
 }
 
