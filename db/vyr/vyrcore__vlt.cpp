@@ -285,6 +285,27 @@ VLT_THUNK_INFO vyr_mrv_variable_type_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     false, false, typeid(MRV_VARIABLE_TYPE_ENUM), sizeof(MRV_VARIABLE_TYPE_ENUM), VYR_MODULE_NAME,
     VYR_VLT_TEMPLATE_SOURCE, VYR_VLT_TEMPLATE_LINE, "MRV_VARIABLE_TYPE_ENUM", "MRV_VARIABLE_TYPE_ENUM[]");
 
+// Classes whose stored objects always belong to a list or field that owns them; a file that
+// makes one only behind a plain reference is refused.
+namespace {
+struct VYR_VLT_ALWAYS_OWNED {
+  VYR_VLT_ALWAYS_OWNED() {
+    VLT_THUNK_INFO* owned[] = {
+        &VYR_SECTION::s_thunk,         &VYR_SECTION_COL::s_thunk,
+        &VYR_ASSIGNMENT::s_thunk,      &VYR_OPTION::s_thunk,
+        &VYR_PARAMETER::s_thunk,       &VYR_BOOL_OPTION::s_thunk,
+        &VYR_INT_OPTION::s_thunk,      &VYR_DOUBLE_OPTION::s_thunk,
+        &VYR_STRING_OPTION::s_thunk,   &VYR_ENUM_OPTION::s_thunk,
+        &VYR_FILENAME_OPTION::s_thunk, &VYR_TIME_OPTION::s_thunk,
+        &VYR_LOCATION_OPTION::s_thunk, &VYR_CLIQUE_TYPE_OPTION::s_thunk,
+        &VYR_MEMBER_OF_OPTION::s_thunk, &VYR_SUBCLIQUE_OF_OPTION::s_thunk,
+        &VYR_LOGIC_TYPE::s_thunk,      &VYR_SCALAR_TYPE::s_thunk,
+        &VYR_ARRAY_TYPE::s_thunk};
+    for (VLT_THUNK_INFO* record : owned) record->m_always_owned = true;
+  }
+} vyr_vlt_always_owned VYR_INIT_PRIORITY(VYR_INIT_REGISTRY);
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // The table
 

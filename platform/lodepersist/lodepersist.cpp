@@ -773,6 +773,14 @@ struct VLT_SEGMENT_STATE {
     }
   }
 
+  // An object of a class whose objects always have an owner, made by this read and owned by
+  // no reference of it, would outlive everything that frees it.
+  void check_owned() const {
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (made[i].owner == NO_OWNER && objects[i].record->m_always_owned)
+        fail("object that nothing owns");
+  }
+
   // Releases what a failed read created, each object exactly once: every object that no
   // other created object owns (the root, what the caller owns, what nothing owns) is
   // destroyed, last made first; an owned object goes with its owner, whose owning member or
@@ -1146,6 +1154,7 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
     }
     bool ok = s.transfer(xfr);
     if (ok && s.in.p != s.in.end) fail("trailing bytes after the last object");
+    if (ok) s.check_owned();
     if (ok)
       for (auto& hook : s.hooks) hook();
     if (!ok) {

@@ -128,6 +128,10 @@ class VLT_THUNK_INFO {
   // only objects of this very record qualify.
   IS_INSTANCE_FN m_is_instance = nullptr;
 
+  // True when every stored object of this class has an owner: a read that makes one that no
+  // reference owns (and that is not the root) is damage.
+  bool m_always_owned = false;
+
  protected:
   bool m_abstract = false;
 

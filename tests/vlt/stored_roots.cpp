@@ -303,6 +303,14 @@ std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
       CHANGE_SCOPE<VYR_MEMBER_OF_OPTION*> c(writable(*clique->begin_member()), nullptr);
       return image_of(&tree);
     }
+    case STORED_FAULT::UNOWNED_PARENT: {
+      VYR_SECTION stray;
+      VYR_SECTION* parent = sub->get_parent();
+      sub->set_parent(&stray);
+      std::vector<unsigned char> out = image_of(&tree);
+      sub->set_parent(parent);
+      return out;
+    }
     default: break;
   }
   return image_of(&tree);
@@ -497,6 +505,7 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::NULL_OPTION: return "null_option";
     case STORED_FAULT::NULL_SECTION: return "null_section";
     case STORED_FAULT::NULL_MEMBER: return "null_member";
+    case STORED_FAULT::UNOWNED_PARENT: return "unowned_parent";
     case STORED_FAULT::DANGLING_RECORD: return "dangling_record";
     case STORED_FAULT::SHARED_RECORD: return "shared_record";
     case STORED_FAULT::ZERO_STRING_COUNT: return "zero_string_count";

@@ -26,6 +26,7 @@ enum class STORED_FAULT {
   NULL_OPTION,       // a null entry in an assignment's generated options
   NULL_SECTION,      // a null entry in a section collection
   NULL_MEMBER,       // a null member in a clique
+  UNOWNED_PARENT,    // a subsection whose parent no section list holds
   // assignment targets
   DANGLING_RECORD,      // an assignment's record id outside the cache's slices
   SHARED_RECORD,        // two assignments with one record id

@@ -53,9 +53,12 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
            FAULT_CASE{STORED_FAULT::CLOCK_TWICE, "object owned twice"},
            FAULT_CASE{STORED_FAULT::SHARED_OPTION, "object owned twice"},
            FAULT_CASE{STORED_FAULT::FOREIGN_OPTION, "option of another target"},
-           FAULT_CASE{STORED_FAULT::NULL_OPTION, "null generated option"},
-           FAULT_CASE{STORED_FAULT::NULL_SECTION, "null section"},
+           // A null entry where the object is still met through a plain reference leaves it
+           // without an owner; so does a parent that no section list holds.
+           FAULT_CASE{STORED_FAULT::NULL_OPTION, "object that nothing owns"},
+           FAULT_CASE{STORED_FAULT::NULL_SECTION, "object that nothing owns"},
            FAULT_CASE{STORED_FAULT::NULL_MEMBER, "null clique member"},
+           FAULT_CASE{STORED_FAULT::UNOWNED_PARENT, "object that nothing owns"},
            // Record ids, string counts and points of assignment targets.
            FAULT_CASE{STORED_FAULT::DANGLING_RECORD, "assignment record missing"},
            FAULT_CASE{STORED_FAULT::SHARED_RECORD, "assignment record shared"},
