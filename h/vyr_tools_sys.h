@@ -87,6 +87,8 @@ bool vyr_test_file_category_any(MRV_VARIABLE_TYPE_ENUM type,
 bool vyr_is_global_variable(MRV_VARIABLE_TYPE_ENUM type, const char* target, const char* source);
 MRV_FILE_TYPE_ENUM vyr_get_assignment_file_type(const MRV_ASSIGNMENT* asgn);
 MRV_SECTION_TYPE_ENUM vyr_get_assignment_section_type(const MRV_ASSIGNMENT* asgn);
+// The default and instance-option sections that any variable of their kind may live in.
+bool vyr_is_generic_section_type(MRV_SECTION_TYPE_ENUM s);
 const char* vyr_value_type_name(MRV_VALUE_TYPE_ENUM value_type);
 void vyr_check_value_type(MRV_VARIABLE_TYPE_ENUM variable, MRV_VALUE_TYPE_ENUM expected,
                           MRV_VALUE_TYPE_ENUM also_allowed);

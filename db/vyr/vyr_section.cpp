@@ -917,19 +917,6 @@ MRV_FILE_TYPE_ENUM file_category(MRV_VARIABLE_TYPE_ENUM type, bool has_entity, b
   return MRV_FILE_TYPE_NONE;
 }
 
-bool is_special_section(MRV_SECTION_TYPE_ENUM s) {
-  switch (s) {
-    case MRV_SECTION_TYPE_PARAM_DEFAULTS:
-    case MRV_SECTION_TYPE_OPTION_DEFAULTS:
-    case MRV_SECTION_TYPE_EXTRA_DEFAULTS:
-    case MRV_SECTION_TYPE_TIMING_DEFAULTS:
-    case MRV_SECTION_TYPE_SIM_DEFAULTS:
-    case MRV_SECTION_TYPE_BUILD_DEFAULTS:
-    case MRV_SECTION_TYPE_INSTANCE_OPTIONS: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, const char* entity,
@@ -971,7 +958,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_mrv_section_type(MRV_VARIABLE_TYPE_ENUM type, cons
   MRV_SECTION_TYPE_ENUM remembered = MRV_SECTION_TYPE_NONE;
   bool have_remembered = false;
   for (MRV_SECTION_TYPE_ENUM s : list) {
-    if (is_special_section(s)) {
+    if (vyr_is_generic_section_type(s)) {
       if (prefer) return s;
       if (!has_section) {
         const char* def = mrv_get_variable_default_value(type, s, 58);

@@ -348,6 +348,19 @@ MRV_FILE_TYPE_ENUM vyr_get_assignment_file_type(const MRV_ASSIGNMENT* asgn) {
   return file_type;
 }
 
+bool vyr_is_generic_section_type(MRV_SECTION_TYPE_ENUM s) {
+  switch (s) {
+    case MRV_SECTION_TYPE_PARAM_DEFAULTS:
+    case MRV_SECTION_TYPE_OPTION_DEFAULTS:
+    case MRV_SECTION_TYPE_EXTRA_DEFAULTS:
+    case MRV_SECTION_TYPE_TIMING_DEFAULTS:
+    case MRV_SECTION_TYPE_SIM_DEFAULTS:
+    case MRV_SECTION_TYPE_BUILD_DEFAULTS:
+    case MRV_SECTION_TYPE_INSTANCE_OPTIONS: return true;
+    default: return false;
+  }
+}
+
 MRV_SECTION_TYPE_ENUM vyr_get_assignment_section_type(const MRV_ASSIGNMENT* asgn) {
   MRV_VARIABLE_TYPE_ENUM type = asgn->get_type();
   if (type == MRV_VARIABLE_TYPE_NONE ||
@@ -379,12 +392,7 @@ MRV_SECTION_TYPE_ENUM vyr_get_assignment_section_type(const MRV_ASSIGNMENT* asgn
                         (!is_given(asgn->get_section_identifier()) &&
                          asgn->test_target_type_of(MRV_FILE_CATEGORY_TARGET_TYPE_DEFAULT_LIKE));
     for (MRV_SECTION_TYPE_ENUM s : possible_sects) {
-      bool generic = s == MRV_SECTION_TYPE_PARAM_DEFAULTS ||
-                     s == MRV_SECTION_TYPE_OPTION_DEFAULTS ||
-                     s == MRV_SECTION_TYPE_EXTRA_DEFAULTS ||
-                     s == MRV_SECTION_TYPE_TIMING_DEFAULTS || s == MRV_SECTION_TYPE_SIM_DEFAULTS ||
-                     s == MRV_SECTION_TYPE_BUILD_DEFAULTS || s == MRV_SECTION_TYPE_INSTANCE_OPTIONS;
-      if (!generic) {
+      if (!vyr_is_generic_section_type(s)) {
         VYR_ASSERT(result == MRV_SECTION_TYPE_NONE);
         result = s;
       } else if (default_like) {
