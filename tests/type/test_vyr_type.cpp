@@ -180,6 +180,51 @@ TEST(VyrTypeDb, StoredTypesChangedAfterAddingAreFoundAsTheyAreNow) {
   }
 }
 
+// Stored types changed through each setter, many becoming equal to others: every lookup
+// gives the walk's first equal type, and removing takes that one.
+TEST(VyrTypeDb, LookupAgreesWithAWalkWhileStoredTypesChange) {
+  VYR_TYPE_DB db;
+  std::mt19937 rng(11);
+  for (int i = 0; i < 60; ++i) {
+    int a = int(rng() % 4), b = int(rng() % 4);
+    switch (i % 3) {
+      case 0: db.create_array_type(r(a, b)); break;
+      case 1: db.create_2d_array_type(r(a, 0), r(b, 0)); break;
+      default: db.create_scalar_type(info("integer"), r(0, b)); break;
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    auto it = db.get_types().begin();
+    std::advance(it, rng() % db.size());
+    VYR_TYPE* t = it->second;
+    int a = int(rng() % 4), b = int(rng() % 4);
+    if (t->type() == VYR_TYPE_ENUM::SCALAR) {
+      VYR_SCALAR_TYPE* s = static_cast<VYR_SCALAR_TYPE*>(t);
+      if (rng() % 2)
+        s->set_dynamic_range(r(0, b));
+      else
+        s->set_signed(!s->is_signed());
+    } else {
+      VYR_ARRAY_TYPE* arr = static_cast<VYR_ARRAY_TYPE*>(t);
+      switch (rng() % 4) {
+        case 0: arr->set_bounds(VYR_RANGE_VEC{r(a, b)}); break;
+        case 1: arr->set_unpacked_array(!arr->is_unpacked_array_type()); break;
+        case 2: arr->set_element(b % 2 ? nullptr : new VYR_ARRAY_TYPE(r(b, 0), nullptr, false)); break;
+        default: *arr = VYR_ARRAY_TYPE(r(a, 0), new VYR_ARRAY_TYPE(r(b, 0), nullptr, false), false);
+      }
+    }
+    std::unique_ptr<VYR_TYPE> probe(copy_of(t));
+    const VYR_TYPE* first = linear_find(db, *probe);
+    ASSERT_EQ(first, db.find_in_db(probe.get()));
+    if (rng() % 4 == 0) {
+      ASSERT_EQ(first, db.remove_type(probe.get()));
+      delete first;
+      EXPECT_EQ(linear_find(db, *probe), db.find_in_db(probe.get()));
+      db.create_array_type(r(a, b));
+    }
+  }
+}
+
 // set_element owns what it is given: the replaced element goes, and an array that would
 // contain itself is refused.
 TEST(VyrType, SetElementDeletesWhatItReplacesAndRefusesLoops) {
