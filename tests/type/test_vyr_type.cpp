@@ -209,7 +209,9 @@ TEST(VyrTypeDb, LookupAgreesWithAWalkWhileStoredTypesChange) {
       switch (rng() % 4) {
         case 0: arr->set_bounds(VYR_RANGE_VEC{r(a, b)}); break;
         case 1: arr->set_unpacked_array(!arr->is_unpacked_array_type()); break;
-        case 2: arr->set_element(b % 2 ? nullptr : new VYR_ARRAY_TYPE(r(b, 0), nullptr, false)); break;
+        case 2:
+          arr->set_element(b % 2 ? nullptr : new VYR_ARRAY_TYPE(r(b, 0), nullptr, false));
+          break;
         default: *arr = VYR_ARRAY_TYPE(r(a, 0), new VYR_ARRAY_TYPE(r(b, 0), nullptr, false), false);
       }
     }
