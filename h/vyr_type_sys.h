@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vyr_export.h"
@@ -56,7 +57,7 @@ class VYR_EXPORT VYR_TYPE : public VLT_VIRTUAL_OBJECT {
   explicit VYR_TYPE(const VYR_TYPE_BASIC_INFO& info)
       : m_name(info.m_name), m_lib(info.m_lib), m_pkg(info.m_pkg) {}
   VYR_TYPE(const VYR_TYPE&) = default;
-  VYR_TYPE& operator=(const VYR_TYPE&) = default;
+  VYR_TYPE& operator=(const VYR_TYPE& other);
 
   ~VYR_TYPE() override;
   void serialize(VLT_SEGMENT& segment) override;
@@ -83,13 +84,16 @@ class VYR_EXPORT VYR_TYPE : public VLT_VIRTUAL_OBJECT {
   const std::string& get_name() const { return m_name; }
   const std::string& get_library() const { return m_lib; }
   const std::string& get_package() const { return m_pkg; }
-  // A rename reaches every database's keys (see VYR_TYPE_DB::find_in_db).
+  // Every change to a type goes through a setter, which tells the databases to file their
+  // types again (see VYR_TYPE_DB::find_in_db).
   void set_name(const std::string& s);
-  static uint32_t rename_count();
-  void set_library(const std::string& s) { m_lib = s; }
-  void set_package(const std::string& s) { m_pkg = s; }
+  void set_library(const std::string& s);
+  void set_package(const std::string& s);
+  static uint32_t change_count();
 
  protected:
+  friend class VYR_TYPE_DB;
+  static void changed();
   // Same kind and same name, library and package.
   bool same_kind_and_strings(const VYR_TYPE& other) const;
 
@@ -112,9 +116,12 @@ class VYR_EXPORT VYR_LOGIC_TYPE : public VYR_TYPE {
       : VYR_TYPE(info), m_is_signed(is_signed) {}
   VYR_TYPE_ENUM::TYPE type() const override { return VYR_TYPE_ENUM::LOGIC; }
   bool is_signed() const override { return m_is_signed; }
-  bool operator==(const VYR_TYPE& other) const override;
+  void set_signed(bool is_signed);
+  bool operator==(const VYR_TYPE& other) const final;
   void dump_debug_file(std::ostream& out) const override;
 
+ private:
+  friend class VYR_TYPE_DB;
   bool m_is_signed = false;
 };
 
@@ -135,9 +142,14 @@ class VYR_EXPORT VYR_SCALAR_TYPE : public VYR_TYPE {
   bool is_signed() const override { return m_is_signed; }
   uint32_t size_dimension() const override { return 1; }
   VYR_RANGE get_dimension(uint32_t dim) const override;
-  bool operator==(const VYR_TYPE& other) const override;
+  const VYR_RANGE& get_dynamic_range() const { return m_dynamic_range; }
+  void set_dynamic_range(const VYR_RANGE& range);
+  void set_signed(bool is_signed);
+  bool operator==(const VYR_TYPE& other) const final;
   void dump_debug_file(std::ostream& out) const override;
 
+ private:
+  friend class VYR_TYPE_DB;
   VYR_RANGE m_dynamic_range;
   bool m_is_signed = false;
 };
@@ -168,9 +180,16 @@ class VYR_EXPORT VYR_ARRAY_TYPE : public VYR_TYPE {
   void set_element(VYR_TYPE* element) override;
   VYR_TYPE* get_element() const override { return m_element_type; }
   uint32_t size_bounds() const override { return uint32_t(m_bounds.size()); }
-  bool operator==(const VYR_TYPE& other) const override;
+  const VYR_RANGE_VEC& get_bounds() const { return m_bounds; }
+  void set_bounds(const VYR_RANGE_VEC& bounds);
+  void set_unpacked_array(bool unpacked);
+  bool operator==(const VYR_TYPE& other) const final;
   void dump_debug_file(std::ostream& out) const override;
 
+ private:
+  friend class VYR_TYPE_DB;
+  // Tests write damaged element chains through it.
+  friend struct VYR_TYPE_TEST_ACCESS;
   VYR_RANGE_VEC m_bounds;
   VYR_TYPE* m_element_type = nullptr;  // owned; stored as a reference
   bool m_is_unpacked_array = false;
@@ -217,9 +236,14 @@ class VYR_EXPORT VYR_TYPE_DB {
   const TYPE_MAP& get_types() const { return m_types_db; }
 
  private:
-  // Files every type under its current name again after renames.
-  void rekey() const;
+  typedef std::unordered_map<size_t, std::vector<VYR_TYPE*>> SHAPE_INDEX;
+  static size_t shape_hash(const VYR_TYPE& t);
+  // Files every type under its current name and shape again after changes.
+  void reindex() const;
 
   mutable TYPE_MAP m_types_db;
-  mutable uint32_t m_keyed_at = 0;  // the rename count the keys agree with; not stored
+  // Not stored: the types by shape, each bucket in map order, valid while no type changed.
+  mutable SHAPE_INDEX m_shapes;
+  mutable uint32_t m_indexed_at = 0;
+  mutable bool m_index_valid = false;
 };

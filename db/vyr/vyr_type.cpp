@@ -52,6 +52,7 @@ VYR_TYPE_VLT_OPERATIONS(VYR_ARRAY_TYPE)
 
 void VYR_TYPE::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_TYPE::s_thunk, this);
+  if (s.m_reading) changed();
   field(s, "m_name", 35);
   vyr_xfr_string(m_name, s);
   field(s, "m_lib", 36);
@@ -138,6 +139,11 @@ bool VYR_TYPE::same_kind_and_strings(const VYR_TYPE& other) const {
 
 // ---- VYR_LOGIC_TYPE ----
 
+void VYR_LOGIC_TYPE::set_signed(bool is_signed) {
+  m_is_signed = is_signed;
+  changed();
+}
+
 bool VYR_LOGIC_TYPE::operator==(const VYR_TYPE& other) const {
   return same_kind_and_strings(other) &&
          m_is_signed == static_cast<const VYR_LOGIC_TYPE&>(other).m_is_signed;
@@ -149,6 +155,16 @@ void VYR_LOGIC_TYPE::dump_debug_file(std::ostream& out) const {
 }
 
 // ---- VYR_SCALAR_TYPE ----
+
+void VYR_SCALAR_TYPE::set_dynamic_range(const VYR_RANGE& range) {
+  m_dynamic_range = range;
+  changed();
+}
+
+void VYR_SCALAR_TYPE::set_signed(bool is_signed) {
+  m_is_signed = is_signed;
+  changed();
+}
 
 VYR_RANGE VYR_SCALAR_TYPE::get_dimension(uint32_t dim) const {
   VYR_ASSERT_TEXT(dim < size_dimension(), "dim < size_dimension()");
@@ -214,6 +230,16 @@ VYR_ARRAY_TYPE& VYR_ARRAY_TYPE::operator=(const VYR_ARRAY_TYPE& other) {
 
 VYR_ARRAY_TYPE::~VYR_ARRAY_TYPE() { delete m_element_type; }
 
+void VYR_ARRAY_TYPE::set_bounds(const VYR_RANGE_VEC& bounds) {
+  m_bounds = bounds;
+  changed();
+}
+
+void VYR_ARRAY_TYPE::set_unpacked_array(bool unpacked) {
+  m_is_unpacked_array = unpacked;
+  changed();
+}
+
 uint32_t VYR_ARRAY_TYPE::size_dimension() const {
   return uint32_t(m_bounds.size()) + (m_element_type ? m_element_type->size_dimension() : 0);
 }
@@ -231,6 +257,7 @@ void VYR_ARRAY_TYPE::set_element(VYR_TYPE* element) {
        t = t->type() == VYR_TYPE_ENUM::ARRAY ? t->get_element() : nullptr)
     VYR_ASSERT_TEXT(t != this, "element != this && !element->contains(this)");
   if (element == m_element_type) return;
+  changed();
   VYR_TYPE* old = m_element_type;
   for (VYR_TYPE* t = old; element && t && t->type() == VYR_TYPE_ENUM::ARRAY; t = t->get_element()) {
     VYR_ARRAY_TYPE* a = static_cast<VYR_ARRAY_TYPE*>(t);
@@ -278,30 +305,94 @@ void VYR_ARRAY_TYPE::dump_debug_file(std::ostream& out) const {
 // ---- VYR_TYPE_DB ----
 
 namespace {
-std::atomic<uint32_t> g_type_renames{0};
+std::atomic<uint32_t> g_type_changes{0};
 }  // namespace
+
+void VYR_TYPE::changed() { g_type_changes.fetch_add(1, std::memory_order_relaxed); }
+
+uint32_t VYR_TYPE::change_count() { return g_type_changes.load(std::memory_order_relaxed); }
+
+VYR_TYPE& VYR_TYPE::operator=(const VYR_TYPE& other) {
+  m_name = other.m_name;
+  m_lib = other.m_lib;
+  m_pkg = other.m_pkg;
+  changed();
+  return *this;
+}
 
 void VYR_TYPE::set_name(const std::string& s) {
   m_name = s;
-  g_type_renames.fetch_add(1, std::memory_order_relaxed);
+  changed();
 }
 
-uint32_t VYR_TYPE::rename_count() { return g_type_renames.load(std::memory_order_relaxed); }
+void VYR_TYPE::set_library(const std::string& s) {
+  m_lib = s;
+  changed();
+}
 
-VYR_TYPE_DB::VYR_TYPE_DB() : m_keyed_at(VYR_TYPE::rename_count()) {}
+void VYR_TYPE::set_package(const std::string& s) {
+  m_pkg = s;
+  changed();
+}
+
+VYR_TYPE_DB::VYR_TYPE_DB() {}
 
 VYR_TYPE_DB::~VYR_TYPE_DB() {
   for (auto& entry : m_types_db) delete entry.second;
 }
 
-void VYR_TYPE_DB::rekey() const {
-  uint32_t now = VYR_TYPE::rename_count();
-  if (m_keyed_at == now) return;
+namespace {
+
+void hash_in(size_t& h, size_t v) { h ^= v + 0x9e3779b9u + (h << 6) + (h >> 2); }
+
+void hash_in(size_t& h, const VYR_RANGE& r) {
+  hash_in(h, size_t(uint32_t(r.m_left)));
+  hash_in(h, size_t(uint32_t(r.m_right)));
+  hash_in(h, r.m_is_constrained);
+}
+
+}  // namespace
+
+// Covers what operator== compares, so equal types hash alike.
+size_t VYR_TYPE_DB::shape_hash(const VYR_TYPE& t) {
+  std::hash<std::string> text;
+  size_t h = t.type();
+  hash_in(h, text(t.m_name));
+  hash_in(h, text(t.m_lib));
+  hash_in(h, text(t.m_pkg));
+  switch (t.type()) {
+    case VYR_TYPE_ENUM::LOGIC: hash_in(h, static_cast<const VYR_LOGIC_TYPE&>(t).m_is_signed); break;
+    case VYR_TYPE_ENUM::SCALAR: {
+      const VYR_SCALAR_TYPE& s = static_cast<const VYR_SCALAR_TYPE&>(t);
+      hash_in(h, s.m_dynamic_range);
+      hash_in(h, s.m_is_signed);
+      break;
+    }
+    case VYR_TYPE_ENUM::ARRAY: {
+      const VYR_ARRAY_TYPE& a = static_cast<const VYR_ARRAY_TYPE&>(t);
+      hash_in(h, a.m_is_unpacked_array);
+      uint32_t dims = a.size_dimension();
+      hash_in(h, dims);
+      for (uint32_t d = 0; d < dims; ++d) hash_in(h, a.get_dimension(d));
+      hash_in(h, a.m_element_type ? shape_hash(*a.m_element_type) : 0);
+      break;
+    }
+  }
+  return h;
+}
+
+void VYR_TYPE_DB::reindex() const {
+  uint32_t now = VYR_TYPE::change_count();
+  if (m_index_valid && m_indexed_at == now) return;
   TYPE_MAP keyed;
   for (auto& entry : m_types_db)
     keyed.emplace(entry.second ? entry.second->get_name() : entry.first, entry.second);
   m_types_db.swap(keyed);
-  m_keyed_at = now;
+  m_shapes.clear();
+  for (auto& entry : m_types_db)
+    if (entry.second) m_shapes[shape_hash(*entry.second)].push_back(entry.second);
+  m_indexed_at = now;
+  m_index_valid = true;
 }
 
 void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
@@ -316,7 +407,7 @@ void VYR_TYPE_DB::operator<<(VYR_VLT_SEGMENT& s) {
     for (auto& entry : m_types_db) delete entry.second;
     m_types_db.clear();
     // The stored keys are checked against the names before the first lookup.
-    m_keyed_at = VYR_TYPE::rename_count() - 1;
+    m_index_valid = false;
     const void* key_ref = s.m_base_addr;
     const void* value_ref = s.m_base_addr;
     VYR_KEYED_FRAME frame(m_types_db, s, true);
@@ -355,14 +446,17 @@ bool VYR_TYPE_DB::is_auto_match_vlt_xfr(const VYR_TYPE_DB*, VLT_MATCH_DATA*) con
   vyr_vlt_auto_match_stub("VYR_TYPE_DB");
 }
 
-// The first stored type of t's name that equals t. Equality reads the types as they are
-// now, so a stored type changed since it was added is found as it is.
+// The first stored type of t's name that equals t. Types are filed again by name and shape
+// after any type changed, so a stored type changed since it was added is found as it is. A
+// bucket keeps the map's order, and equal types share one name, so its first equal is the
+// map's first equal.
 VYR_TYPE* VYR_TYPE_DB::find_in_db(const VYR_TYPE* t) const {
   if (t == nullptr) return nullptr;
-  rekey();
-  auto range = m_types_db.equal_range(t->get_name());
-  for (auto it = range.first; it != range.second; ++it)
-    if (it->second && *it->second == *t) return it->second;
+  reindex();
+  auto bucket = m_shapes.find(shape_hash(*t));
+  if (bucket == m_shapes.end()) return nullptr;
+  for (VYR_TYPE* stored : bucket->second)
+    if (stored->get_name() == t->get_name() && *stored == *t) return stored;
   return nullptr;
 }
 
@@ -374,6 +468,7 @@ VYR_TYPE* VYR_TYPE_DB::add_type(VYR_TYPE* t) {
     return stored;
   }
   m_types_db.emplace(t->get_name(), t);
+  m_shapes[shape_hash(*t)].push_back(t);
   return t;
 }
 
@@ -387,6 +482,9 @@ VYR_TYPE* VYR_TYPE_DB::remove_type(const VYR_TYPE* t) {
       break;
     }
   }
+  auto bucket = m_shapes.find(shape_hash(*stored));
+  bucket->second.erase(std::find(bucket->second.begin(), bucket->second.end(), stored));
+  if (bucket->second.empty()) m_shapes.erase(bucket);
   return stored;
 }
 
@@ -425,7 +523,7 @@ void VYR_TYPE_DB::dump_debug_file(std::ostream& out) const {
   if (!cfg_is_on("dump_vyr_type_info", false) &&
       gen_stricmp(tst_get_value("General Section", "VYR_TYPE_INFO_TEST").c_str(), "on") != 0)
     return;
-  rekey();
+  reindex();
   out << "VYR_TYPE object database info (VYR_TYPE_DB dump):"
       << "\n";
   out << "Database size: " << m_types_db.size() << "\n";

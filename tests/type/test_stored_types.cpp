@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stored_support.h"
+#include "type_test_access.h"
 #include "vyr_test_support.h"
 #include "vyr_type_sys.h"
 
@@ -155,7 +156,7 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
     VYR_TYPE* first = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(1, 0, true), element, false));
     VYR_TYPE* second = db.add_type(new VYR_ARRAY_TYPE(VYR_RANGE(2, 0, true), nullptr, false));
     // set_element refuses such sharing; the field is set directly to write the damage.
-    VYR_TYPE*& shared = static_cast<VYR_ARRAY_TYPE*>(second)->m_element_type;
+    VYR_TYPE*& shared = VYR_TYPE_TEST_ACCESS::element(second);
     shared = element;
     ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE_DB>, &db));
     shared = nullptr;
@@ -168,10 +169,10 @@ TEST(StoredTypes, FilesThatWouldOwnATypeTwiceAreRefused) {
   {
     // An array that is its own element.
     VYR_ARRAY_TYPE loop(VYR_RANGE(1, 0, true), nullptr, false);
-    loop.m_element_type = &loop;
+    VYR_TYPE_TEST_ACCESS::element(&loop) = &loop;
     VYR_TYPE* root = &loop;
     ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, root));
-    loop.m_element_type = nullptr;
+    VYR_TYPE_TEST_ACCESS::element(&loop) = nullptr;
   }
   VYR_TYPE* type = nullptr;
   EXPECT_THROW(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_TYPE>, type),

@@ -7,6 +7,7 @@
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_selftest/pyr_selftest.h"
 #include "pyr_settings/pyr_settings.h"
+#include "type_test_access.h"
 #include "vyr_test_support.h"
 #include "vyr_type_sys.h"
 
@@ -156,7 +157,7 @@ TEST(VyrTypeDb, StoredTypesChangedAfterAddingAreFoundAsTheyAreNow) {
       {"package", [](VYR_TYPE_DB& db) { return db.create_scalar_type(info("integer"), r(0, 7)); },
        [](VYR_TYPE* t) { t->set_package("pkg"); }},
       {"signedness", [](VYR_TYPE_DB& db) { return db.create_logic_type(info("std_logic")); },
-       [](VYR_TYPE* t) { static_cast<VYR_LOGIC_TYPE*>(t)->m_is_signed = false; }},
+       [](VYR_TYPE* t) { static_cast<VYR_LOGIC_TYPE*>(t)->set_signed(false); }},
       {"element", [](VYR_TYPE_DB& db) { return db.create_array_type(r(7, 0)); },
        [](VYR_TYPE* t) { t->set_element(new VYR_ARRAY_TYPE(r(3, 0), nullptr, false)); }},
       {"nested element", [](VYR_TYPE_DB& db) { return db.create_2d_array_type(r(7, 0), r(1, 0)); },
@@ -176,6 +177,53 @@ TEST(VyrTypeDb, StoredTypesChangedAfterAddingAreFoundAsTheyAreNow) {
     EXPECT_EQ(1u, db.size());
     EXPECT_EQ(nullptr, db.find_in_db(probe.get()));
     delete stored;
+  }
+}
+
+// Stored types changed through each setter, many becoming equal to others: every lookup
+// gives the walk's first equal type, and removing takes that one.
+TEST(VyrTypeDb, LookupAgreesWithAWalkWhileStoredTypesChange) {
+  VYR_TYPE_DB db;
+  std::mt19937 rng(11);
+  for (int i = 0; i < 60; ++i) {
+    int a = int(rng() % 4), b = int(rng() % 4);
+    switch (i % 3) {
+      case 0: db.create_array_type(r(a, b)); break;
+      case 1: db.create_2d_array_type(r(a, 0), r(b, 0)); break;
+      default: db.create_scalar_type(info("integer"), r(0, b)); break;
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    auto it = db.get_types().begin();
+    std::advance(it, rng() % db.size());
+    VYR_TYPE* t = it->second;
+    int a = int(rng() % 4), b = int(rng() % 4);
+    if (t->type() == VYR_TYPE_ENUM::SCALAR) {
+      VYR_SCALAR_TYPE* s = static_cast<VYR_SCALAR_TYPE*>(t);
+      if (rng() % 2)
+        s->set_dynamic_range(r(0, b));
+      else
+        s->set_signed(!s->is_signed());
+    } else {
+      VYR_ARRAY_TYPE* arr = static_cast<VYR_ARRAY_TYPE*>(t);
+      switch (rng() % 4) {
+        case 0: arr->set_bounds(VYR_RANGE_VEC{r(a, b)}); break;
+        case 1: arr->set_unpacked_array(!arr->is_unpacked_array_type()); break;
+        case 2:
+          arr->set_element(b % 2 ? nullptr : new VYR_ARRAY_TYPE(r(b, 0), nullptr, false));
+          break;
+        default: *arr = VYR_ARRAY_TYPE(r(a, 0), new VYR_ARRAY_TYPE(r(b, 0), nullptr, false), false);
+      }
+    }
+    std::unique_ptr<VYR_TYPE> probe(copy_of(t));
+    const VYR_TYPE* first = linear_find(db, *probe);
+    ASSERT_EQ(first, db.find_in_db(probe.get()));
+    if (rng() % 4 == 0) {
+      ASSERT_EQ(first, db.remove_type(probe.get()));
+      delete first;
+      EXPECT_EQ(linear_find(db, *probe), db.find_in_db(probe.get()));
+      db.create_array_type(r(a, b));
+    }
   }
 }
 
@@ -199,9 +247,9 @@ TEST(VyrType, SetElementDeletesWhatItReplacesAndRefusesLoops) {
   EXPECT_EQ(2u, a.size_dimension());
   EXPECT_INTERNAL_ERROR(a.set_element(&a), "element != this && !element->contains(this)");
   VYR_ARRAY_TYPE* outer = new VYR_ARRAY_TYPE(r(5, 0), nullptr, false);
-  outer->m_element_type = &a;  // an array that holds a, not owned here
+  VYR_TYPE_TEST_ACCESS::element(outer) = &a;  // an array that holds a, not owned here
   EXPECT_INTERNAL_ERROR(inner->set_element(outer), "element != this && !element->contains(this)");
-  outer->m_element_type = nullptr;
+  VYR_TYPE_TEST_ACCESS::element(outer) = nullptr;
   delete outer;
   EXPECT_EQ(inner, a.get_element());
   EXPECT_EQ(nullptr, inner->get_element());
@@ -216,11 +264,11 @@ TEST(VyrType, CopiesAreDeepAndKeepEveryField) {
   EXPECT_EQ("work", copy.get_library());
   EXPECT_EQ("pkg", copy.get_package());
   EXPECT_TRUE(copy.is_unpacked_array_type());
-  EXPECT_EQ(bounds, copy.m_bounds);
+  EXPECT_EQ(bounds, copy.get_bounds());
   ASSERT_NE(nullptr, copy.get_element());
   EXPECT_NE(original.get_element(), copy.get_element());
   EXPECT_TRUE(copy == original);
-  static_cast<VYR_SCALAR_TYPE*>(copy.get_element())->m_dynamic_range = r(0, 1);
+  static_cast<VYR_SCALAR_TYPE*>(copy.get_element())->set_dynamic_range(r(0, 1));
   EXPECT_FALSE(copy == original);
   VYR_ARRAY_TYPE assigned;
   assigned = original;
