@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -172,46 +170,6 @@ size_t vlt_largest_record_size() {
 
 namespace {
 
-// Allocator of the engine's large tables: storage of 2 MiB and more is aligned to 2 MiB and
-// asks for large pages, which keeps random probes into a table of millions of entries from
-// missing the TLB on nearly every probe.
-template <class T>
-struct TABLE_ALLOCATOR {
-  typedef T value_type;
-  static constexpr size_t LARGE = size_t(2) << 20;
-  TABLE_ALLOCATOR() noexcept = default;
-  template <class U>
-  TABLE_ALLOCATOR(const TABLE_ALLOCATOR<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    size_t bytes = n * sizeof(T);
-    if (bytes < LARGE) return static_cast<T*>(::operator new(bytes));
-    bytes = (bytes + LARGE - 1) & ~(LARGE - 1);
-    void* p = std::aligned_alloc(LARGE, bytes);
-    if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) < LARGE)
-      ::operator delete(p);
-    else
-      std::free(p);
-  }
-  template <class U>
-  bool operator==(const TABLE_ALLOCATOR<U>&) const noexcept {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const TABLE_ALLOCATOR<U>&) const noexcept {
-    return false;
-  }
-};
-template <class T>
-using TABLE = std::vector<T, TABLE_ALLOCATOR<T>>;
-
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
 // map to mixed hashing for good. A slot is 8 bytes: a 32-bit code of the address (its offset
@@ -316,7 +274,7 @@ class ADDR_MAP {
     std::vector<WIDE> all = entries();
     for (WIDE& e : all) e.key = address_of(e.key);
     m_wide = true;
-    m_slots = TABLE<uint64_t>();
+    m_slots = std::vector<uint64_t>();
     place_all(all, m_cap);
   }
   // Places an entry; false when address slots run into a long collision chain.
@@ -348,8 +306,8 @@ class ADDR_MAP {
   }
   void rehash(size_t cap) { place_all(entries(), cap); }
 
-  TABLE<uint64_t> m_slots;
-  TABLE<WIDE> m_wide_slots;
+  std::vector<uint64_t> m_slots;
+  std::vector<WIDE> m_wide_slots;
   size_t m_cap = 0;
   size_t m_count = 0;
   bool m_mixed = false;
