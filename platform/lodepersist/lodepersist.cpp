@@ -1124,6 +1124,7 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
                          const VLT_READ_OPTIONS& options, VLT_CHUNK_ALLOCATOR* chunks,
                          const std::function<bool(VLT_BASE_SEGMENT&)>& xfr,
                          VLT_SEGMENT_STATE* state) {
+  MEM_COUNT_BATCH counting;  // the objects made are counted once, when the read ends
   VLT_SEGMENT_STATE& s = *state;
   s.reset();
   s.archive = archive;

@@ -46,6 +46,33 @@ void count_free(CATEGORY& c, size_t size) {
   c.live_bytes.fetch_sub(size, std::memory_order_relaxed);
 }
 
+thread_local MEM_COUNT_BATCH* t_batch = nullptr;
+
+void batch_alloc(MEM_COUNT_BATCH::COUNTS& c, size_t size) {
+  ++c.allocations;
+  c.alloc_bytes += size;
+  c.net += static_cast<int64_t>(size);
+  if (c.net > c.peak_net) c.peak_net = c.net;
+}
+
+void batch_free(MEM_COUNT_BATCH::COUNTS& c, size_t size) {
+  ++c.frees;
+  c.net -= static_cast<int64_t>(size);
+}
+
+// Applies a batch's counts; the peak is the live bytes before it plus the batch's own peak.
+void flush(CATEGORY& c, const MEM_COUNT_BATCH::COUNTS& b) {
+  c.allocations.fetch_add(b.allocations, std::memory_order_relaxed);
+  c.frees.fetch_add(b.frees, std::memory_order_relaxed);
+  c.total_bytes.fetch_add(b.alloc_bytes, std::memory_order_relaxed);
+  uint64_t before =
+      c.live_bytes.fetch_add(static_cast<uint64_t>(b.net), std::memory_order_relaxed);
+  uint64_t high = before + static_cast<uint64_t>(b.peak_net);
+  uint64_t peak = c.peak_bytes.load(std::memory_order_relaxed);
+  while (high > peak && !c.peak_bytes.compare_exchange_weak(peak, high)) {
+  }
+}
+
 MEM_TOTALS snapshot(const CATEGORY& c) {
   MEM_TOTALS t;
   t.allocations = c.allocations.load();
@@ -103,6 +130,12 @@ void* mem_alloc(size_t size, MEM_CATEGORY_ID category, const char*) {
   h->size = size;
   h->category = category;
   h->magic = kMagic;
+  if (MEM_COUNT_BATCH* batch = t_batch) {
+    batch->m_used |= uint64_t(1) << category;
+    batch_alloc(batch->m_counts[category], size);
+    batch_alloc(batch->m_process, size);
+    return h + 1;
+  }
   count_alloc(g_categories[category], size);
   count_alloc(g_process, size);
   return h + 1;
@@ -113,8 +146,14 @@ void mem_free(void* p) noexcept {
   HEADER* h = static_cast<HEADER*>(p) - 1;
   if (h->magic != kMagic) std::abort();  // not a tracked block: memory is corrupt
   h->magic = 0;
-  count_free(g_categories[h->category], h->size);
-  count_free(g_process, h->size);
+  if (MEM_COUNT_BATCH* batch = t_batch) {
+    batch->m_used |= uint64_t(1) << h->category;
+    batch_free(batch->m_counts[h->category], h->size);
+    batch_free(batch->m_process, h->size);
+  } else {
+    count_free(g_categories[h->category], h->size);
+    count_free(g_process, h->size);
+  }
   std::free(h);
 }
 
@@ -124,6 +163,18 @@ MEM_TOTALS mem_get_totals(MEM_CATEGORY_ID category) {
 }
 
 MEM_TOTALS mem_get_process_totals() { return snapshot(g_process); }
+
+MEM_COUNT_BATCH::MEM_COUNT_BATCH() : m_active(t_batch == nullptr) {
+  if (m_active) t_batch = this;
+}
+
+MEM_COUNT_BATCH::~MEM_COUNT_BATCH() {
+  if (!m_active) return;
+  t_batch = nullptr;
+  for (int i = 0; i < MEM_MAX_CATEGORIES; ++i)
+    if (m_used & (uint64_t(1) << i)) flush(g_categories[i], m_counts[i]);
+  if (m_used) flush(g_process, m_process);
+}
 
 MEM_SEGMENT::MEM_SEGMENT(const char* name, MEM_CATEGORY_ID category)
     : m_name(name ? name : ""), m_category(category) {}

@@ -46,6 +46,33 @@ void mem_free(void* p) noexcept;
 MEM_TOTALS mem_get_totals(MEM_CATEGORY_ID category);
 MEM_TOTALS mem_get_process_totals();
 
+// While one is alive on a thread, that thread's tracked allocations and frees are counted
+// when the outermost one ends (one update of each category used) instead of one by one.
+// Totals read meanwhile lag behind; blocks stay individually freeable with mem_free.
+class MEM_COUNT_BATCH {
+ public:
+  MEM_COUNT_BATCH();
+  ~MEM_COUNT_BATCH();
+  MEM_COUNT_BATCH(const MEM_COUNT_BATCH&) = delete;
+  MEM_COUNT_BATCH& operator=(const MEM_COUNT_BATCH&) = delete;
+
+  struct COUNTS {
+    uint64_t allocations = 0;
+    uint64_t frees = 0;
+    uint64_t alloc_bytes = 0;
+    int64_t net = 0;       // bytes allocated less bytes freed
+    int64_t peak_net = 0;  // highest value of net
+  };
+
+ private:
+  bool m_active;
+  uint64_t m_used = 0;  // categories counted, one bit each
+  COUNTS m_counts[MEM_MAX_CATEGORIES];
+  COUNTS m_process;
+  friend void* mem_alloc(size_t, MEM_CATEGORY_ID, const char*);
+  friend void mem_free(void*) noexcept;
+};
+
 // A memory segment names a group of objects belonging to one database. Allocation in a
 // segment is tracked under the segment's category.
 class MEM_SEGMENT {
