@@ -65,8 +65,7 @@ void flush(CATEGORY& c, const MEM_COUNT_BATCH::COUNTS& b) {
   c.allocations.fetch_add(b.allocations, std::memory_order_relaxed);
   c.frees.fetch_add(b.frees, std::memory_order_relaxed);
   c.total_bytes.fetch_add(b.alloc_bytes, std::memory_order_relaxed);
-  uint64_t before =
-      c.live_bytes.fetch_add(static_cast<uint64_t>(b.net), std::memory_order_relaxed);
+  uint64_t before = c.live_bytes.fetch_add(static_cast<uint64_t>(b.net), std::memory_order_relaxed);
   uint64_t high = before + static_cast<uint64_t>(b.peak_net);
   uint64_t peak = c.peak_bytes.load(std::memory_order_relaxed);
   while (high > peak && !c.peak_bytes.compare_exchange_weak(peak, high)) {
