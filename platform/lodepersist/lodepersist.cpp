@@ -602,6 +602,15 @@ struct VLT_SEGMENT_STATE {
   }
 
   // ----- writing
+  // The most derived record of `p` and, in `canon`, the address its identity is kept under.
+  static const VLT_THUNK_INFO* resolve(const VLT_THUNK_INFO* record, void* p, void** canon) {
+    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
+    if (!actual) actual = record;
+    *canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
+    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+    return actual;
+  }
+
   void write_ref(void* pointer, const VLT_THUNK_INFO* record, bool owned) {
     void* p = *static_cast<void**>(pointer);
     if (!p) {
@@ -617,10 +626,8 @@ struct VLT_SEGMENT_STATE {
         out.tag_varint(T_REF_BACK, id);
         return;
       }
-      const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
-      if (!actual) actual = record;
-      void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
-      if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+      void* canon;
+      const VLT_THUNK_INFO* actual = resolve(record, p, &canon);
       if (canon != p) {  // met before through another address of the same object
         id = identity.find_or_insert(canon, next);
         if (id != UINT32_MAX) {
@@ -633,19 +640,17 @@ struct VLT_SEGMENT_STATE {
       out.tag_varint(T_REF_NEW, class_of(actual));
       return;
     }
-    const VLT_THUNK_INFO* actual = record->m_thunk_info ? record->m_thunk_info(p) : record;
-    if (!actual) actual = record;
-    void* canon = actual->m_this_ptr ? actual->m_this_ptr(p) : p;
-    if (actual->is_abstract()) vlt_internal_error("object of an abstract class");
+    void* canon;
+    const VLT_THUNK_INFO* actual = resolve(record, p, &canon);
     uint32_t id = identity.find(canon);
     if (id != UINT32_MAX) {
       out.tag_varint(T_REF_BACK, id);
       return;
     }
-    bool internal = !side || owned || root_pending || array_depth > 0;
+    bool internal = owned || root_pending || array_depth > 0;
     root_pending = false;
     VLT_ARCHIVE::EXTERNALS* ext = externals();
-    if (side && ext) {
+    if (ext) {
       uint32_t e = ext->index.find(canon);
       if (e != UINT32_MAX) {
         if (owned) vlt_internal_error("owned object written as a side reference");
