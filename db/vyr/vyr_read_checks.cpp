@@ -9,11 +9,13 @@ VYR_READ_CHECKS& VYR_READ_CHECKS::of(VLT_BASE_SEGMENT& segment) {
   // expired entry belongs to a finished read.
   static thread_local std::vector<std::pair<VLT_SEGMENT_STATE*, std::weak_ptr<VYR_READ_CHECKS>>>
       reads;
+  for (auto& r : reads)
+    if (r.first == segment.state())
+      if (auto live = r.second.lock()) return *live;
+  // A new read: entries of finished reads go first, once per read rather than per object.
   reads.erase(std::remove_if(reads.begin(), reads.end(),
                              [](const auto& r) { return r.second.expired(); }),
               reads.end());
-  for (auto& r : reads)
-    if (r.first == segment.state()) return *r.second.lock();
   auto checks = std::make_shared<VYR_READ_CHECKS>();
   reads.push_back({segment.state(), checks});
   segment.add_post_read_hook([checks] { checks->run(); });
