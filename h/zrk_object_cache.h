@@ -61,6 +61,12 @@ struct ZRK_OC_SLICE {
     return items;
   }
   static void free_items(T** items) { vyr_mem_free(items); }
+  // Deletes the items below `end` and frees the item array.
+  void delete_items(uint16_t end) {
+    for (uint16_t i = 0; i < end; ++i) delete m_items[i];
+    free_items(m_items);
+    m_items = nullptr;
+  }
 
   T** m_items = nullptr;
   uint16_t m_size = 0;          // slots used so far; the next insert goes here
@@ -380,12 +386,7 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT(slice->m_locks == 0);
     if (!slice->m_exists || !slice->m_loaded) return true;
     if (slice->m_dirty && !flush_slice(slice_num)) return false;
-    for (uint16_t i = 0; i < slice->m_size; ++i) {
-      delete slice->m_items[i];
-      slice->m_items[i] = nullptr;
-    }
-    SLICE::free_items(slice->m_items);
-    slice->m_items = nullptr;
+    slice->delete_items(slice->m_size);
     VYR_ASSERT(m_slices_loaded > 0);
     --m_slices_loaded;
     slice->m_loaded = 0;
@@ -454,14 +455,8 @@ class ZRK_OBJECT_CACHE {
       slice->m_dirty = 0;
       if (slice->m_items) {
         VYR_ASSERT(slice->m_locks == 0);
-        uint16_t end = slice->m_size < slice->m_reserve_size ? slice->m_size
-                                                             : slice->m_reserve_size;
-        for (uint16_t i = 0; i < end; ++i) {
-          delete slice->m_items[i];
-          slice->m_items[i] = nullptr;
-        }
-        SLICE::free_items(slice->m_items);
-        slice->m_items = nullptr;
+        slice->delete_items(slice->m_size < slice->m_reserve_size ? slice->m_size
+                                                                  : slice->m_reserve_size);
       }
       remove_own_file(uint16_t(n));
     }

@@ -61,10 +61,7 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
 template <class T>
 void zrk_oc_slice_destruct(void* object) {
   ZRK_OC_SLICE<T>* slice = static_cast<ZRK_OC_SLICE<T>*>(object);
-  if (!slice->m_items) return;
-  for (uint16_t i = 0; i < slice->m_reserve_size; ++i) delete slice->m_items[i];
-  ZRK_OC_SLICE<T>::free_items(slice->m_items);
-  slice->m_items = nullptr;
+  if (slice->m_items) slice->delete_items(slice->m_reserve_size);
 }
 
 template <class T>
