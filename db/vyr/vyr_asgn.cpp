@@ -711,12 +711,6 @@ namespace {
 
 typedef VYR_READ_CHECKS C;
 
-struct GENERATED {
-  const VYR_ASSIGNMENT* a;
-  VYR_ASSIGNMENT::OPTION_LIST::const_iterator begin() const { return a->begin_generated_option(); }
-  VYR_ASSIGNMENT::OPTION_LIST::const_iterator end() const { return a->end_generated_option(); }
-};
-
 void asgn_own(VYR_ASSIGNMENT* asgn, C& checks) {
   VYR_ASGN_INFO_MGR* mgr = asgn->get_mgr();
   if (!mgr) C::fail("assignment without a record manager");
@@ -724,7 +718,8 @@ void asgn_own(VYR_ASSIGNMENT* asgn, C& checks) {
   if (!mgr->cache().find_resident(id)) C::fail("assignment record missing");
   checks.claim(mgr, (uint32_t(id.slice_number) << 16) | id.slice_offset,
                "assignment record shared");
-  C::check_entries(GENERATED{asgn}, "null generated option", "generated option listed twice");
+  C::check_entries(asgn->begin_generated_option(), asgn->end_generated_option(),
+                   "null generated option", "generated option listed twice");
 }
 
 void asgn_links(VYR_ASSIGNMENT* asgn, C& checks) {

@@ -418,14 +418,10 @@ void VYR_ASGN_CONTAINER::debug_dump(std::ostream& out) const {
 
 namespace {
 
-struct ENTRIES {
-  const VYR_ASGN_CONTAINER* c;
-  VYR_CONST_ASGN_MMAP_ITERATOR begin() const { return c->begin_assignment(); }
-  VYR_CONST_ASGN_MMAP_ITERATOR end() const { return c->end_assignment(); }
-};
-
 void container_entries(VYR_ASGN_CONTAINER* container, VYR_READ_CHECKS&) {
-  VYR_READ_CHECKS::check_entries(ENTRIES{container}, "null assignment", "assignment listed twice");
+  const VYR_ASGN_CONTAINER* entries = container;
+  VYR_READ_CHECKS::check_entries(entries->begin_assignment(), entries->end_assignment(),
+                                 "null assignment", "assignment listed twice");
   if (!container->empty() && !container->get_asgn_info_mgr())
     VYR_READ_CHECKS::fail("assignments without a record manager");
 }

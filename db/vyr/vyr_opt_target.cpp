@@ -608,17 +608,11 @@ namespace {
 
 typedef VYR_READ_CHECKS C;
 
-struct OPTION_RANGE {
-  VYR_OPTION_TARGET::const_iterator b, e;
-  VYR_OPTION_TARGET::const_iterator begin() const { return b; }
-  VYR_OPTION_TARGET::const_iterator end() const { return e; }
-};
-
 void target_lists(VYR_OPTION_TARGET* target, C&) {
-  C::check_entries(OPTION_RANGE{target->begin_option(), target->end_option()}, "null option",
+  C::check_entries(target->begin_option(), target->end_option(), "null option",
                    "option listed twice");
-  C::check_entries(OPTION_RANGE{target->begin_source_option(), target->end_source_option()},
-                   "null source option", "source option listed twice");
+  C::check_entries(target->begin_source_option(), target->end_source_option(), "null source option",
+                   "source option listed twice");
 }
 
 void target_links(VYR_OPTION_TARGET* target, C& checks) {

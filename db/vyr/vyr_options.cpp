@@ -608,18 +608,11 @@ void option_links(VYR_OPTION* option, C& checks) {
 }
 
 void clique_lists(VYR_CLIQUE_TYPE_OPTION* clique, C&) {
-  struct MEMBERS {
-    const VYR_CLIQUE_TYPE_OPTION* c;
-    auto begin() const { return c->begin_member(); }
-    auto end() const { return c->end_member(); }
-  };
-  struct SUBCLIQUES {
-    const VYR_CLIQUE_TYPE_OPTION* c;
-    auto begin() const { return c->begin_subclique(); }
-    auto end() const { return c->end_subclique(); }
-  };
-  C::check_entries(MEMBERS{clique}, "null clique member", "clique member listed twice");
-  C::check_entries(SUBCLIQUES{clique}, "null subclique", "subclique listed twice");
+  const VYR_CLIQUE_TYPE_OPTION* c = clique;
+  C::check_entries(c->begin_member(), c->end_member(), "null clique member",
+                   "clique member listed twice");
+  C::check_entries(c->begin_subclique(), c->end_subclique(), "null subclique",
+                   "subclique listed twice");
 }
 
 void clique_links(VYR_CLIQUE_TYPE_OPTION* clique, C& checks) {

@@ -91,7 +91,10 @@ class VYR_READ_CHECKS {
   // No null entry and no entry twice.
   template <class RANGE>
   static void check_entries(const RANGE& range, const char* null_error, const char* twice_error) {
-    auto b = range.begin(), e = range.end();
+    check_entries(range.begin(), range.end(), null_error, twice_error);
+  }
+  template <class IT>
+  static void check_entries(IT b, IT e, const char* null_error, const char* twice_error) {
     if (b == e) return;
     if (!*b) fail(null_error);
     auto second = b;
