@@ -176,17 +176,13 @@ template <class F>
 double median_of(F get) {
   std::vector<double> v;
   for (const REPEAT& r : g_repeats) v.push_back(get(r));
-  std::sort(v.begin(), v.end());
-  size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  return vyr_bench_median(v);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!vyr_bench_run(argc, argv)) return 1;
   if (g_repeats.empty()) return 0;
 #ifdef VYR_BENCH_HAVE_INIH
   const bool have_inih = true;

@@ -184,25 +184,19 @@ void BM_HashStringKeys(benchmark::State& state) {
       state, string_keys(), &g_string);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // Median over repeats of one figure of a side, or of the per-repeat ratio ours / other.
 template <class F>
 double figure(const RUNS& r, SIDE_ID side, F get) {
   std::vector<double> v;
   for (const RESULT& x : r.runs[side]) v.push_back(get(x));
-  return median(v);
+  return vyr_bench_median(v);
 }
 template <class F>
 double ratio(const RUNS& r, SIDE_ID other, F get) {
   std::vector<double> v;
   for (size_t i = 0; i < r.runs[OURS].size() && i < r.runs[other].size(); ++i)
     v.push_back(get(r.runs[OURS][i]) / get(r.runs[other][i]));
-  return median(v);
+  return vyr_bench_median(v);
 }
 
 // Prints one key set's table; appends the targets it misses.
@@ -248,7 +242,7 @@ void string_hash_costs() {
       v.push_back((now_ns() - t0) / double(keys.size()));
     }
     benchmark::DoNotOptimize(sum);
-    return median(v);
+    return vyr_bench_median(v);
   };
   std::printf("string hash alone, ns/key: ZRK %.1f, std::hash %.1f",
               per_key([](const std::string& k) { return ZRK_STL_STRING_OPS::hash(k); }),
@@ -266,9 +260,7 @@ BENCHMARK(BM_HashU32Keys)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashStringKeys)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!vyr_bench_run(argc, argv)) return 1;
   std::vector<std::string> missed;
   summary(g_u32, true, &missed);
   summary(g_string, false, &missed);

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+// The middle value, or the mean of the two middle ones; 0 for none.
 inline double vyr_bench_median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  size_t m = values.size() / 2;
+  return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
 }
 
 inline const char* vyr_bench_verdict(bool met) { return met ? "met" : "NOT met"; }
