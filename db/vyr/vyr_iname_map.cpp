@@ -5,26 +5,108 @@
 #include "vyr_init_order.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
+#include "vyr_vlt_containers.h"
+#include "pyr_basics/pyr_basics.h"
 
 // ---------------------------------------------------------------------------------------
 // Orderings
 
-bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const uint32_t&, const uint32_t&) const {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
+namespace {
+
+// The two key buffers of one ordering; per thread, since simulation instances compare
+// without the manager's lock.
+struct KEY_BUFFERS {
+  std::string m_a;
+  std::string m_b;
+};
+
+KEY_BUFFERS& cs_keys() {
+  static thread_local KEY_BUFFERS keys;
+  return keys;
 }
 
-bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const uint32_t&, const uint32_t&) const {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
+KEY_BUFFERS& ci_keys() {
+  static thread_local KEY_BUFFERS keys;
+  return keys;
+}
+
+// Releases a schema pinned for one key.
+class SCHEMA_PIN {
+ public:
+  SCHEMA_PIN(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name) : m_service(service) {
+    m_id = name->get_ischema_id();
+    if (m_id.is_none()) {
+      m_schema = name->get_schema();
+    } else {
+      m_pinned = true;
+      m_schema = service->get_instance_schema(m_id, true);
+    }
+  }
+  ~SCHEMA_PIN() {
+    if (m_pinned) m_service->unlock(m_id);
+  }
+  SCHEMA_PIN(const SCHEMA_PIN&) = delete;
+  SCHEMA_PIN& operator=(const SCHEMA_PIN&) = delete;
+
+  bool pinned() const { return m_pinned; }
+  // The key: the schema's own identifier, else the name's identifier text in the buffer.
+  const char* key(const VYR_INSTANCE_NAME* name, std::string* buffer) const {
+    if (m_schema && !m_schema->schema_name()->empty()) return m_schema->schema_name()->c_str();
+    return name->get_identifier(buffer).c_str();
+  }
+
+ private:
+  VYR_NAME_SERVICE* m_service;
+  ZRK_OC_ID m_id;
+  const VYR_INSTANCE_SCHEMA* m_schema = nullptr;
+  bool m_pinned = false;
+};
+
+// Orders two child ids by their names' keys under the comparison `cmp` of C strings.
+// Names that are missing order last, among themselves by id. One schema is pinned at a
+// time: a pinned key is copied before the other name's schema is fetched.
+bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_BUFFERS& keys,
+                    int (*cmp)(const char*, const char*)) {
+  if (vyr_iname_key_to_position) return vyr_iname_position_less(a, b);
+  VYR_NAME_SERVICE* service = slot ? *slot : nullptr;
+  if (!service) service = vyr_attach_to_static_name_service();
+  const VYR_INSTANCE_NAME* name_a = service ? service->get_instance_name(a) : nullptr;
+  const VYR_INSTANCE_NAME* name_b = service ? service->get_instance_name(b) : nullptr;
+  if (!name_a || !name_b) {
+    msg_local_debug(VYR_MODULE_NAME, 2, "Unexpected argument to IS_LESS(0x%x, 0x%x)", a, b);
+    if (name_a || name_b) return name_a != nullptr;
+    return a < b;
+  }
+  const char* key_a;
+  {
+    SCHEMA_PIN pin(service, name_a);
+    key_a = pin.key(name_a, &keys.m_a);
+    if (pin.pinned() && key_a != keys.m_a.c_str()) {
+      keys.m_a.assign(key_a);
+      key_a = keys.m_a.c_str();
+    }
+  }
+  SCHEMA_PIN pin(service, name_b);
+  return cmp(key_a, pin.key(name_b, &keys.m_b)) < 0;
+}
+
+}  // namespace
+
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const uint32_t& a, const uint32_t& b) const {
+  return unit_name_less(m_name_service, a, b, cs_keys(), gen_strcmp);
+}
+
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const uint32_t& a, const uint32_t& b) const {
+  return unit_name_less(m_name_service, a, b, ci_keys(), gen_stricmp);
 }
 
 // ---------------------------------------------------------------------------------------
 // Positions
 
 VYR_INSTANCE_NAME* VYR_NAME_POSITION::resolve() const {
-  VYR_INTERNAL_ERROR("not built yet");
-  return nullptr;
+  VYR_ASSERT_TEXT(m_name_service, "m_name_service");
+  return m_name_service ? m_name_service->get_instance_name(get_id()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -32,59 +114,163 @@ VYR_INSTANCE_NAME* VYR_NAME_POSITION::resolve() const {
 
 VYR_INSTANCE_NAME_TYPE_ITERATOR::VYR_INSTANCE_NAME_TYPE_ITERATOR(const VYR_NAME_ITERATOR& begin,
                                                                  const VYR_NAME_ITERATOR& end,
-                                                                 INC_OPTION)
+                                                                 INC_OPTION options)
     : m_cur(begin), m_end(end) {
-  VYR_INTERNAL_ERROR("not built yet");
+  set_schema_flag(options);
+  set_inst_name_flag(options);
+  if (!cur_name_matched()) find_next_match();
 }
 
 VYR_INSTANCE_NAME_TYPE_ITERATOR& VYR_INSTANCE_NAME_TYPE_ITERATOR::operator++() {
-  VYR_INTERNAL_ERROR("not built yet");
+  find_next_match();
   return *this;
 }
 
 VYR_INSTANCE_NAME_TYPE_ITERATOR VYR_INSTANCE_NAME_TYPE_ITERATOR::operator++(int) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return *this;
+  VYR_INSTANCE_NAME_TYPE_ITERATOR before(*this);
+  find_next_match();
+  return before;
 }
 
-void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_schema_flag(INC_OPTION) {
-  VYR_INTERNAL_ERROR("not built yet");
+namespace {
+
+struct SELECTION {
+  uint32_t m_option;
+  uint32_t m_mask;
+};
+
+const SELECTION schema_selection[] = {
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PRIMITIVE, VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MACROFUNCTION, VYR_INSTANCE_SCHEMA::MACROFUNCTION_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PORT, VYR_INSTANCE_SCHEMA::PORT_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_GROUP, VYR_INSTANCE_SCHEMA::GROUP_TYPE},
+};
+
+const SELECTION name_selection[] = {
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_USER_ENTERED, VYR_INSTANCE_NAME_FLAG::USER_ENTERED},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_COMPILER_DISCOVERED,
+     VYR_INSTANCE_NAME_FLAG::COMPILER_DISCOVERED},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_INPUT, VYR_INSTANCE_NAME_FLAG::INPUT},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_OUTPUT, VYR_INSTANCE_NAME_FLAG::OUTPUT},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_BIDIR, VYR_INSTANCE_NAME_FLAG::BIDIR},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_REG_OR_COMB,
+     VYR_INSTANCE_NAME_FLAG::REG | VYR_INSTANCE_NAME_FLAG::COMB},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MEMORY, VYR_INSTANCE_NAME_FLAG::MEMORY},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_REG, VYR_INSTANCE_NAME_FLAG::REG},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_COMB, VYR_INSTANCE_NAME_FLAG::COMB},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PRE_SYNTHESIS, VYR_INSTANCE_NAME_FLAG::PRE_SYNTHESIS},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_POST_FITTING, VYR_INSTANCE_NAME_FLAG::POST_FITTING},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MACHINE, VYR_INSTANCE_NAME_FLAG::MACHINE},
+};
+
+template <size_t N>
+uint32_t selected_mask(const SELECTION (&table)[N], uint32_t options) {
+  uint32_t mask = 0;
+  for (const SELECTION& row : table)
+    if (options & row.m_option) mask |= row.m_mask;
+  return mask;
 }
 
-void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_inst_name_flag(INC_OPTION) {
-  VYR_INTERNAL_ERROR("not built yet");
+}  // namespace
+
+void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_schema_flag(INC_OPTION options) {
+  m_schema_flag = selected_mask(schema_selection, options);
+}
+
+void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_inst_name_flag(INC_OPTION options) {
+  m_inst_name_flag = selected_mask(name_selection, options);
 }
 
 bool VYR_INSTANCE_NAME_TYPE_ITERATOR::cur_name_matched() {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
+  if (m_cur == m_end) return false;
+  const VYR_INSTANCE_NAME* name = *m_cur;
+  if (!name) return false;
+  if (m_schema_flag != 0) {
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    if (!schema || (schema->get_flag() & m_schema_flag) == 0) return false;
+  }
+  return m_inst_name_flag == 0 || (name->get_flag().m_flag & m_inst_name_flag) != 0;
 }
 
 bool VYR_INSTANCE_NAME_TYPE_ITERATOR::find_next_match() {
-  VYR_INTERNAL_ERROR("not built yet");
+  if (m_cur == m_end) return false;
+  ++m_cur;
+  while (m_cur != m_end) {
+    if (cur_name_matched()) return true;
+    ++m_cur;
+  }
   return false;
 }
 
 // ---------------------------------------------------------------------------------------
 // Descendant walk
 
-VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME*, bool) {
-  VYR_INTERNAL_ERROR("not built yet");
+namespace {
+
+// A child of a tree root that stands for a debug hub: its component is not primitive and
+// is named "wux_hub" or "wux_probewatch" in any case.
+bool is_debug_hub(const VYR_INSTANCE_NAME* child) {
+  const VYR_SOURCE_COMPONENT* component = child->get_source_component();
+  if (!component || component->is_primitive()) return false;
+  const char* name = component->get_component_name().c_str();
+  return gen_stricmp(name, "wux_hub") == 0 || gen_stricmp(name, "wux_probewatch") == 0;
+}
+
+bool has_children(const VYR_INSTANCE_NAME* name) {
+  return name->begin_child() != name->end_child();
+}
+
+}  // namespace
+
+VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME* start,
+                                                 bool skip_debug_hubs)
+    : m_skip_debug_hubs(skip_debug_hubs), m_start(const_cast<VYR_INSTANCE_NAME*>(start)) {
+  if (start && has_children(start)) {
+    m_cur_pos = start->begin_child();
+    m_queue.push_back(m_start);
+    m_queue_size = 1;
+  }
 }
 
 VYR_INSTANCE_NAME* VYR_DESCENDANT_ITERATOR::operator*() const {
-  VYR_INTERNAL_ERROR("not built yet");
-  return nullptr;
+  if (m_start) return m_start;
+  if (m_queue.empty()) return nullptr;
+  const VYR_INSTANCE_NAME* parent = m_queue.front();
+  VYR_ASSERT_TEXT(parent, "parent != 0");
+  if (!parent || m_cur_pos == parent->end_child()) return nullptr;
+  return const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
 }
 
 VYR_DESCENDANT_ITERATOR& VYR_DESCENDANT_ITERATOR::operator++() {
-  VYR_INTERNAL_ERROR("not built yet");
+  if (m_start) {
+    m_start = nullptr;
+    return *this;
+  }
+  if (m_queue.empty()) return *this;
+  VYR_INSTANCE_NAME* parent = m_queue.front();
+  VYR_ASSERT_TEXT(parent, "parent != 0");
+  VYR_ASSERT_TEXT(m_cur_pos != parent->end_child(), "m_cur_pos != parent->end_child()");
+  VYR_INSTANCE_NAME* child = const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
+  if (child && has_children(child) &&
+      !(m_skip_debug_hubs && parent->is_tree_root() && is_debug_hub(child))) {
+    m_queue.push_back(child);
+    ++m_queue_size;
+  }
+  ++m_cur_pos;
+  if (m_cur_pos != parent->end_child()) return *this;
+  m_queue.pop_front();
+  --m_queue_size;
+  if (m_queue.empty()) return *this;
+  VYR_ASSERT_TEXT(m_queue.front(), "parent != 0");
+  m_cur_pos = m_queue.front()->begin_child();
   return *this;
 }
 
-bool VYR_DESCENDANT_ITERATOR::operator==(const VYR_DESCENDANT_ITERATOR&) const {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
+bool VYR_DESCENDANT_ITERATOR::operator==(const VYR_DESCENDANT_ITERATOR& other) const {
+  if (m_queue.empty() || other.m_queue.empty())
+    return m_queue.empty() && other.m_queue.empty() && m_start == other.m_start;
+  return m_start == other.m_start && m_queue.front() == other.m_queue.front() &&
+         m_queue_size == other.m_queue_size && m_cur_pos == other.m_cur_pos;
 }
 
 // ---------------------------------------------------------------------------------------
