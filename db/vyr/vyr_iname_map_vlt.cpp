@@ -4,10 +4,7 @@
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
-#define VYR_MAP_VLT_HOOKS(X)                                                                  \
-  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                \
-  void* X::vlt_this_ptr() { return this; }                                                    \
+#define VYR_MAP_VLT_HOOKS(X) \
   bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
 
 VYR_MAP_VLT_HOOKS(VYR_MAP_OF_INSTANCE_NAME)

@@ -43,17 +43,26 @@ void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
   VYR_INTERNAL_ERROR("not built yet");
 }
 
-// The synthesized name and the search probe have no record yet: their stored form arrives
-// with their own registry rows.
-#define VYR_NAME_VLT_UNREGISTERED(X)                                                   \
-  void X::serialize(VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }          \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const {                            \
-    VYR_INTERNAL_ERROR(#X " is not stored");                                            \
-    return nullptr;                                                                    \
-  }                                                                                    \
-  void* X::vlt_this_ptr() { return this; }                                             \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); } \
-  void X::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }
+// The synthesized name has no record yet: its stored form arrives with its own row.
+void VYR_SYN_INSTANCE_NAME::serialize(VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
+}
+const VLT_VIRTUAL_THUNK_INFO* VYR_SYN_INSTANCE_NAME::vlt_thunk_info() const {
+  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
+}
+void* VYR_SYN_INSTANCE_NAME::vlt_this_ptr() { return this; }
+bool VYR_SYN_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SYN_INSTANCE_NAME*,
+                                                  VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_SYN_INSTANCE_NAME");
+}
+void VYR_SYN_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
+}
 
-VYR_NAME_VLT_UNREGISTERED(VYR_SYN_INSTANCE_NAME)
-VYR_NAME_VLT_UNREGISTERED(VYR_SEARCH_INSTANCE_NAME)
+bool VYR_SEARCH_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SEARCH_INSTANCE_NAME*,
+                                                     VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_SEARCH_INSTANCE_NAME");
+}
+void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
