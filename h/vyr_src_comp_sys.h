@@ -403,3 +403,6 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT_COL {
 };
 
 VYR_VLT_DECLARE_FLAG_WORD(VYR_SOURCE_COMPONENT::FLAG_ENUM);
+
+// Record of a component pointer (a reference), as the id table holds them.
+VYR_EXPORT extern VLT_THUNK_INFO vyr_source_component_ptr_thunk;
