@@ -39,7 +39,7 @@ class INAME_MAP_TEST : public ::testing::Test {
     } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
       if (std::string(e.condition()) != "not built yet") throw;
       m_waiting = true;
-      GTEST_SKIP() << "waits for the instance, service and names";
+      GTEST_SKIP() << "waits for the instance, service and names: " << e.file() << ":" << e.line();
     }
   }
   void TearDown() override {
