@@ -128,6 +128,11 @@ class VYR_EXPORT VYR_COMPONENT_SCHEMA : public VYR_OPTION_TARGET {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  private:
+  friend class VYR_INSTANCE_SCHEMA;
+
+  // Forgets the identifier index (rebuilt on the next find); a listed schema is renamed.
+  void drop_index();
+  VYR_COMPONENT_SCHEMA_INDEX& index() const;
   // The parameters the hint lists; 136001 and none for a malformed hint.
   int process_lpm_hint_parameter(const std::string& value, VYR_COMP_INSTANCE_SCHEMA* schema,
                                  MSG_LOCATION_SCHEMA* location);

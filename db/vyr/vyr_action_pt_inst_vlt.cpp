@@ -1,0 +1,34 @@
+// Stored-form hooks of the instances, their body and the entity-library key. Their records
+// arrive with their own rows; until then they refuse to be stored.
+#include "vyr_action_pt_inst_impl.h"
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_assert.h"
+#include "vyr_vlt_sys.h"
+
+void VYR_ENTITY_LIBRARY_PAIR::operator<<(VYR_VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("VYR_ENTITY_LIBRARY_PAIR is not stored");
+}
+bool VYR_ENTITY_LIBRARY_PAIR::is_auto_match_vlt_xfr(const VYR_ENTITY_LIBRARY_PAIR*,
+                                                    VLT_MATCH_DATA*) const {
+  vyr_vlt_auto_match_stub("VYR_ENTITY_LIBRARY_PAIR");
+}
+
+void VYR_ACTION_PT_INSTANCE_IMPL::operator<<(VYR_VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("VYR_ACTION_PT_INSTANCE_IMPL is not stored");
+}
+
+#define VYR_AP_INST_VLT_HOOKS(X)                                                     \
+  void X::serialize(VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }         \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const {                          \
+    VYR_INTERNAL_ERROR(#X " is not stored");                                         \
+  }                                                                                  \
+  void* X::vlt_this_ptr() { return this; }                                           \
+  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const {                   \
+    vyr_vlt_auto_match_stub(#X);                                                     \
+  }                                                                                  \
+  void X::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }
+
+VYR_AP_INST_VLT_HOOKS(VYR_ACTION_PT_INSTANCE)
+VYR_AP_INST_VLT_HOOKS(VYR_CMP_ACTION_PT_INSTANCE)
+VYR_AP_INST_VLT_HOOKS(VYR_SIM_ACTION_PT_INSTANCE)
+VYR_AP_INST_VLT_HOOKS(VYR_FRM_ACTION_PT_INSTANCE)

@@ -1,0 +1,344 @@
+// Children maps of instance names, their orderings, and the iterators over children.
+#include "vyr_iname_map_sys.h"
+
+#include "vyr_assert.h"
+#include "vyr_init_order.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
+#include "vyr_vlt_containers.h"
+#include "pyr_basics/pyr_basics.h"
+
+// ---------------------------------------------------------------------------------------
+// Orderings
+
+namespace {
+
+// The two key buffers of one ordering; per thread, since simulation instances compare
+// without the manager's lock.
+struct KEY_BUFFERS {
+  std::string m_a;
+  std::string m_b;
+};
+
+KEY_BUFFERS& cs_keys() {
+  static thread_local KEY_BUFFERS keys;
+  return keys;
+}
+
+KEY_BUFFERS& ci_keys() {
+  static thread_local KEY_BUFFERS keys;
+  return keys;
+}
+
+// The key of a name: its schema's own identifier, else the name's identifier text in the
+// buffer. A schema of the store is fetched without a pin: its text is valid only until the
+// next store operation, so a caller that fetches another schema first copies it.
+const char* name_key(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name, ZRK_OC_ID id,
+                     std::string* buffer) {
+  const VYR_INSTANCE_SCHEMA* schema =
+      id.is_none() ? name->get_schema() : service->get_instance_schema(id, false);
+  if (schema && !schema->schema_name()->empty()) return schema->schema_name()->c_str();
+  return name->get_identifier(buffer).c_str();
+}
+
+// Orders two child ids by their names' keys under the comparison `cmp` of C strings.
+// Names that are missing order last, among themselves by id. A key held outside the store
+// (the search probe's) is taken first, so that a lookup copies no key.
+bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_BUFFERS& keys,
+                    int (*cmp)(const char*, const char*)) {
+  if (vyr_iname_key_to_position) return vyr_iname_position_less(a, b);
+  VYR_NAME_SERVICE* service = slot ? *slot : nullptr;
+  if (!service) service = vyr_attach_to_static_name_service();
+  const VYR_INSTANCE_NAME* name_a = service ? service->get_instance_name(a) : nullptr;
+  const VYR_INSTANCE_NAME* name_b = service ? service->get_instance_name(b) : nullptr;
+  if (!name_a || !name_b) {
+    msg_local_debug(VYR_MODULE_NAME, 2, "Unexpected argument to IS_LESS(0x%x, 0x%x)", a, b);
+    if (name_a || name_b) return name_a != nullptr;
+    return a < b;
+  }
+  ZRK_OC_ID id_a = name_a->get_ischema_id();
+  ZRK_OC_ID id_b = name_b->get_ischema_id();
+  if (!id_a.is_none() && id_b.is_none()) {
+    const char* key_b = name_key(service, name_b, id_b, &keys.m_b);
+    return cmp(name_key(service, name_a, id_a, &keys.m_a), key_b) < 0;
+  }
+  const char* key_a = name_key(service, name_a, id_a, &keys.m_a);
+  if (!id_a.is_none() && key_a != keys.m_a.c_str()) {
+    keys.m_a.assign(key_a);
+    key_a = keys.m_a.c_str();
+  }
+  return cmp(key_a, name_key(service, name_b, id_b, &keys.m_b)) < 0;
+}
+
+}  // namespace
+
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const uint32_t& a, const uint32_t& b) const {
+  return unit_name_less(m_name_service, a, b, cs_keys(), gen_strcmp);
+}
+
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const uint32_t& a, const uint32_t& b) const {
+  return unit_name_less(m_name_service, a, b, ci_keys(), gen_stricmp);
+}
+
+// ---------------------------------------------------------------------------------------
+// Positions
+
+VYR_INSTANCE_NAME* VYR_NAME_POSITION::resolve() const {
+  VYR_ASSERT_TEXT(m_name_service, "m_name_service");
+  return m_name_service ? m_name_service->get_instance_name(get_id()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Type iterator
+
+VYR_INSTANCE_NAME_TYPE_ITERATOR::VYR_INSTANCE_NAME_TYPE_ITERATOR(const VYR_NAME_ITERATOR& begin,
+                                                                 const VYR_NAME_ITERATOR& end,
+                                                                 INC_OPTION options)
+    : m_cur(begin), m_end(end) {
+  set_schema_flag(options);
+  set_inst_name_flag(options);
+  if (!cur_name_matched()) find_next_match();
+}
+
+VYR_INSTANCE_NAME_TYPE_ITERATOR& VYR_INSTANCE_NAME_TYPE_ITERATOR::operator++() {
+  find_next_match();
+  return *this;
+}
+
+VYR_INSTANCE_NAME_TYPE_ITERATOR VYR_INSTANCE_NAME_TYPE_ITERATOR::operator++(int) {
+  VYR_INSTANCE_NAME_TYPE_ITERATOR before(*this);
+  find_next_match();
+  return before;
+}
+
+namespace {
+
+struct SELECTION {
+  uint32_t m_option;
+  uint32_t m_mask;
+};
+
+const SELECTION schema_selection[] = {
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PRIMITIVE, VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MACROFUNCTION, VYR_INSTANCE_SCHEMA::MACROFUNCTION_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PORT, VYR_INSTANCE_SCHEMA::PORT_TYPE},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_GROUP, VYR_INSTANCE_SCHEMA::GROUP_TYPE},
+};
+
+const SELECTION name_selection[] = {
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_USER_ENTERED, VYR_INSTANCE_NAME_FLAG::USER_ENTERED},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_COMPILER_DISCOVERED,
+     VYR_INSTANCE_NAME_FLAG::COMPILER_DISCOVERED},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_INPUT, VYR_INSTANCE_NAME_FLAG::INPUT},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_OUTPUT, VYR_INSTANCE_NAME_FLAG::OUTPUT},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_BIDIR, VYR_INSTANCE_NAME_FLAG::BIDIR},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_REG_OR_COMB,
+     VYR_INSTANCE_NAME_FLAG::REG | VYR_INSTANCE_NAME_FLAG::COMB},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MEMORY, VYR_INSTANCE_NAME_FLAG::MEMORY},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_REG, VYR_INSTANCE_NAME_FLAG::REG},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_COMB, VYR_INSTANCE_NAME_FLAG::COMB},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_PRE_SYNTHESIS, VYR_INSTANCE_NAME_FLAG::PRE_SYNTHESIS},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_POST_FITTING, VYR_INSTANCE_NAME_FLAG::POST_FITTING},
+    {VYR_INSTANCE_NAME_TYPE_ITERATOR::INC_MACHINE, VYR_INSTANCE_NAME_FLAG::MACHINE},
+};
+
+template <size_t N>
+uint32_t selected_mask(const SELECTION (&table)[N], uint32_t options) {
+  uint32_t mask = 0;
+  for (const SELECTION& row : table)
+    if (options & row.m_option) mask |= row.m_mask;
+  return mask;
+}
+
+}  // namespace
+
+void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_schema_flag(INC_OPTION options) {
+  m_schema_flag = selected_mask(schema_selection, options);
+}
+
+void VYR_INSTANCE_NAME_TYPE_ITERATOR::set_inst_name_flag(INC_OPTION options) {
+  m_inst_name_flag = selected_mask(name_selection, options);
+}
+
+bool VYR_INSTANCE_NAME_TYPE_ITERATOR::cur_name_matched() {
+  if (m_cur == m_end) return false;
+  const VYR_INSTANCE_NAME* name = *m_cur;
+  if (!name) return false;
+  if (m_schema_flag != 0) {
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    if (!schema || (schema->get_flag() & m_schema_flag) == 0) return false;
+  }
+  return m_inst_name_flag == 0 || (name->get_flag().m_flag & m_inst_name_flag) != 0;
+}
+
+bool VYR_INSTANCE_NAME_TYPE_ITERATOR::find_next_match() {
+  if (m_cur == m_end) return false;
+  ++m_cur;
+  while (m_cur != m_end) {
+    if (cur_name_matched()) return true;
+    ++m_cur;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Descendant walk
+
+namespace {
+
+// A child of a tree root that stands for a debug hub: its component is not primitive and
+// is named "wux_hub" or "wux_probewatch" in any case.
+bool is_debug_hub(const VYR_INSTANCE_NAME* child) {
+  const VYR_SOURCE_COMPONENT* component = child->get_source_component();
+  if (!component || component->is_primitive()) return false;
+  const char* name = component->get_component_name().c_str();
+  return gen_stricmp(name, "wux_hub") == 0 || gen_stricmp(name, "wux_probewatch") == 0;
+}
+
+bool has_children(const VYR_INSTANCE_NAME* name) {
+  return name->begin_child() != name->end_child();
+}
+
+}  // namespace
+
+VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME* start,
+                                                 bool skip_debug_hubs)
+    : m_skip_debug_hubs(skip_debug_hubs), m_start(const_cast<VYR_INSTANCE_NAME*>(start)) {
+  if (start && has_children(start)) {
+    m_cur_pos = start->begin_child();
+    m_queue.push_back(m_start);
+    m_queue_size = 1;
+  }
+}
+
+VYR_INSTANCE_NAME* VYR_DESCENDANT_ITERATOR::operator*() const {
+  if (m_start) return m_start;
+  if (m_queue.empty()) return nullptr;
+  const VYR_INSTANCE_NAME* parent = m_queue.front();
+  VYR_ASSERT_TEXT(parent, "parent != 0");
+  if (!parent || m_cur_pos == parent->end_child()) return nullptr;
+  return const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
+}
+
+VYR_DESCENDANT_ITERATOR& VYR_DESCENDANT_ITERATOR::operator++() {
+  if (m_start) {
+    m_start = nullptr;
+    return *this;
+  }
+  if (m_queue.empty()) return *this;
+  VYR_INSTANCE_NAME* parent = m_queue.front();
+  VYR_ASSERT_TEXT(parent, "parent != 0");
+  VYR_ASSERT_TEXT(m_cur_pos != parent->end_child(), "m_cur_pos != parent->end_child()");
+  VYR_INSTANCE_NAME* child = const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
+  if (child && has_children(child) &&
+      !(m_skip_debug_hubs && parent->is_tree_root() && is_debug_hub(child))) {
+    m_queue.push_back(child);
+    ++m_queue_size;
+  }
+  ++m_cur_pos;
+  if (m_cur_pos != parent->end_child()) return *this;
+  m_queue.pop_front();
+  --m_queue_size;
+  if (m_queue.empty()) return *this;
+  VYR_ASSERT_TEXT(m_queue.front(), "parent != 0");
+  m_cur_pos = m_queue.front()->begin_child();
+  return *this;
+}
+
+bool VYR_DESCENDANT_ITERATOR::operator==(const VYR_DESCENDANT_ITERATOR& other) const {
+  if (m_queue.empty() || other.m_queue.empty())
+    return m_queue.empty() && other.m_queue.empty() && m_start == other.m_start;
+  return m_start == other.m_start && m_queue.front() == other.m_queue.front() &&
+         m_queue_size == other.m_queue_size && m_cur_pos == other.m_cur_pos;
+}
+
+// ---------------------------------------------------------------------------------------
+// The map base
+
+VYR_MAP_OF_INSTANCE_NAME::~VYR_MAP_OF_INSTANCE_NAME() = default;
+
+void VYR_MAP_OF_INSTANCE_NAME::serialize(VLT_SEGMENT& segment) {
+  *this << static_cast<VYR_VLT_SEGMENT&>(segment);
+}
+const VLT_VIRTUAL_THUNK_INFO* VYR_MAP_OF_INSTANCE_NAME::vlt_thunk_info() const { return &s_thunk; }
+void* VYR_MAP_OF_INSTANCE_NAME::vlt_this_ptr() { return this; }
+
+void VYR_MAP_OF_INSTANCE_NAME::set_name_service(VYR_NAME_SERVICE* service) {
+  if (m_name_service && service && service != m_name_service) clear();
+  m_name_service = service;
+}
+
+// ---------------------------------------------------------------------------------------
+// The two maps share one implementation over their set.
+
+namespace {
+
+template <class MAP, class SET, class TAG>
+struct VYR_INAME_MAP_IMPL {
+  static VYR_NAME_ITERATOR at(const MAP& map, typename SET::const_iterator pos) {
+    VYR_NAME_ITERATOR it(pos, TAG());
+    it.set_name_service(map.get_name_service());
+    return it;
+  }
+  static VYR_CONST_NAME_ITERATOR at_const(const MAP& map, typename SET::const_iterator pos) {
+    return VYR_CONST_NAME_ITERATOR(at(map, pos));
+  }
+  static std::pair<VYR_NAME_ITERATOR, bool> insert(const MAP& map, SET& set, uint32_t id) {
+    auto done = set.insert(id);
+    return {at(map, done.first), done.second};
+  }
+};
+
+typedef VYR_INAME_MAP_IMPL<VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION>
+    CS_IMPL;
+typedef VYR_INAME_MAP_IMPL<VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION>
+    CI_IMPL;
+
+}  // namespace
+
+// The members of both map classes, over their own implementation.
+#define VYR_INAME_MAP_MEMBERS(MAP, SET, LESS, IMPL, POS)                                          \
+  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                    \
+  MAP::MAP(const MAP& other)                                                                      \
+      : VYR_MAP_OF_INSTANCE_NAME(other), m_map(other.m_map.begin(), other.m_map.end(),            \
+                                               LESS(&m_name_service)) {}                          \
+  MAP& MAP::operator=(const MAP& other) {                                                         \
+    if (this != &other) {                                                                         \
+      VYR_MAP_OF_INSTANCE_NAME::operator=(other);                                                 \
+      m_map.clear();                                                                              \
+      m_map.insert(other.m_map.begin(), other.m_map.end());                                       \
+    }                                                                                             \
+    return *this;                                                                                 \
+  }                                                                                               \
+  MAP::~MAP() = default;                                                                          \
+  void MAP::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
+  const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                 \
+  void* MAP::vlt_this_ptr() { return this; }                                                      \
+  void MAP::clear() { m_map.clear(); }                                                            \
+  std::pair<VYR_NAME_ITERATOR, bool> MAP::insert(const uint32_t& id) {                            \
+    return IMPL::insert(*this, m_map, id);                                                        \
+  }                                                                                               \
+  VYR_NAME_ITERATOR MAP::find(const uint32_t& id) { return IMPL::at(*this, m_map.find(id)); }    \
+  VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at_const(*this, m_map.begin()); }    \
+  VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                      \
+  VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at_const(*this, m_map.end()); }        \
+  VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                          \
+  void MAP::erase(VYR_NAME_ITERATOR pos) { m_map.erase(pos.POS()); }                              \
+  size_t MAP::erase(const uint32_t& id) { return m_map.erase(id); }                               \
+  VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
+
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INAME_ID_SET_CS,
+                      VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL, cs_position)
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INAME_ID_SET_CI,
+                      VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL, ci_position)
+#undef VYR_INAME_MAP_MEMBERS
+
+// ---------------------------------------------------------------------------------------
+// The shared empty map
+
+namespace {
+VYR_MAP_OF_INSTANCE_NAME_CS s_empty_iname_map VYR_INIT_PRIORITY(VYR_INIT_SHARED);
+}
+
+VYR_MAP_OF_INSTANCE_NAME_CS& vyr_empty_iname_map() { return s_empty_iname_map; }

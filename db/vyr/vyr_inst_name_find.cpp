@@ -1,0 +1,122 @@
+// Lookups among the children of a name, the walks over children and descendants, and the
+// search probe that lookups by level text insert into the orderings.
+#include "vyr_assert.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_name_service_sys.h"
+
+// ---------------------------------------------------------------------------------------
+// The search probe
+
+VYR_SEARCH_INSTANCE_NAME::VYR_SEARCH_INSTANCE_NAME(std::string_view level) : m_schema(level) {
+  m_schema.set_is_case_sensitive(true);
+}
+
+VYR_SEARCH_INSTANCE_NAME::~VYR_SEARCH_INSTANCE_NAME() = default;
+
+// The probe has no registry row yet: it is never written.
+void VYR_SEARCH_INSTANCE_NAME::serialize(VLT_SEGMENT&) {
+  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
+}
+const VLT_VIRTUAL_THUNK_INFO* VYR_SEARCH_INSTANCE_NAME::vlt_thunk_info() const {
+  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
+  return nullptr;
+}
+void* VYR_SEARCH_INSTANCE_NAME::vlt_this_ptr() { return this; }
+
+// ---------------------------------------------------------------------------------------
+// Lookups among children
+
+namespace {
+
+// Holds the probe's id in the service for one lookup; the id goes whatever way the lookup
+// ends, so the name vector never keeps a pointer to the probe.
+class PROBE_REGISTRATION {
+ public:
+  PROBE_REGISTRATION(VYR_NAME_SERVICE* service, VYR_SEARCH_INSTANCE_NAME* probe)
+      : m_service(service), m_id(service->register_instance_name(probe, 0)) {
+    VYR_ASSERT_TEXT(m_id != 0, "tmp_id != 0");
+  }
+  ~PROBE_REGISTRATION() {
+    if (m_id != 0) m_service->unregister_instance_name(m_id);
+  }
+  PROBE_REGISTRATION(const PROBE_REGISTRATION&) = delete;
+  PROBE_REGISTRATION& operator=(const PROBE_REGISTRATION&) = delete;
+
+  uint32_t id() const { return m_id; }
+
+ private:
+  VYR_NAME_SERVICE* m_service;
+  uint32_t m_id;
+};
+
+VYR_INSTANCE_NAME* find_id(VYR_MAP_OF_INSTANCE_NAME* map, uint32_t id) {
+  VYR_NAME_ITERATOR pos = map->find(id);
+  return pos != map->end() ? *pos : nullptr;
+}
+
+}  // namespace
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(std::string_view level) const {
+  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  if (!map) return nullptr;
+  VYR_NAME_SERVICE* service = get_name_service();
+  if (!service) return nullptr;
+  VYR_SEARCH_INSTANCE_NAME probe(level);
+  PROBE_REGISTRATION registration(service, &probe);
+  if (registration.id() == 0) return nullptr;
+  return find_id(map, registration.id());
+}
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(const VYR_INSTANCE_NAME* name) const {
+  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  if (!map || !name) return nullptr;
+  return find_id(map, name->get_name_id());
+}
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(const VYR_INSTANCE_SCHEMA* schema) const {
+  if (!schema) return nullptr;
+  const VYR_IDENTIFIER* own = schema->schema_name();
+  if (!own->empty()) return find_in_children(std::string_view(own->c_str()));
+  std::string text;
+  return find_in_children(std::string_view(schema->get_identifier(&text)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Children and descendants
+
+namespace {
+const VYR_MAP_OF_INSTANCE_NAME& empty_map() { return vyr_empty_iname_map(); }
+}  // namespace
+
+VYR_CONST_NAME_ITERATOR VYR_INSTANCE_NAME::begin_child() const {
+  const VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  return map ? map->begin() : empty_map().end();
+}
+
+VYR_CONST_NAME_ITERATOR VYR_INSTANCE_NAME::end_child() const {
+  const VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  return map ? map->end() : empty_map().end();
+}
+
+VYR_NAME_ITERATOR VYR_INSTANCE_NAME::begin_child() {
+  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  return map ? map->begin() : vyr_empty_iname_map().end();
+}
+
+VYR_NAME_ITERATOR VYR_INSTANCE_NAME::end_child() {
+  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  return map ? map->end() : vyr_empty_iname_map().end();
+}
+
+VYR_INSTANCE_NAME_TYPE_ITERATOR VYR_INSTANCE_NAME::begin_child(INC_OPTION options) {
+  return VYR_INSTANCE_NAME_TYPE_ITERATOR(begin_child(), end_child(), options);
+}
+
+VYR_INSTANCE_NAME_TYPE_ITERATOR VYR_INSTANCE_NAME::end_child(INC_OPTION options) {
+  VYR_NAME_ITERATOR end = end_child();
+  return VYR_INSTANCE_NAME_TYPE_ITERATOR(end, end, options);
+}
+
+VYR_DESCENDANT_ITERATOR VYR_INSTANCE_NAME::begin_descendant() const {
+  return VYR_DESCENDANT_ITERATOR(this, false);
+}
