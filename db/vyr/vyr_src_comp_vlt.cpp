@@ -80,8 +80,11 @@ void folded_entries(const VYR_SOURCE_COMPONENT_COL_BODY* body, const MAP& map) {
 // components of the exact map; each component of the exact map sits in the id table at its
 // id, each id below the next one given; the undefined primitive is an unnamed component of
 // the collection.
+void body_instance(VYR_SOURCE_COMPONENT_COL_BODY*, C&) {
+  C::fail("stored instance of a component collection");
+}
+
 void body_own(VYR_SOURCE_COMPONENT_COL_BODY* body, C&) {
-  if (body->m_ap_inst) C::fail("stored instance of a component collection");
   const VYR_SRC_COMP_VEC& table = body->m_id_to_src_comp;
   if (!table.empty() && table[0]) C::fail("component with id 0");
   for (size_t id = 1; id < table.size(); ++id) {
@@ -173,8 +176,15 @@ void VYR_SOURCE_COMPONENT_COL_BODY::operator<<(VYR_VLT_SEGMENT& s) {
                  VYR_XFR_MAYBE_OWNED{&VYR_SOURCE_COMPONENT::s_thunk, s.m_reading != 0});
   field(s, "m_next_src_comp_id", 614);
   s.xfr_int(&m_next_src_comp_id);
+  // The instance as the section it is; a read keeps only an instance, and the check refuses
+  // any until instances are stored.
   field(s, "m_ap_inst", 615);
-  s.xfr_obj_ref(&m_ap_inst, &VYR_ACTION_PT_INSTANCE::s_thunk);
+  VYR_SECTION* inst = m_ap_inst;
+  s.xfr_obj_ref(&inst, &VYR_SECTION::s_thunk);
+  if (s.m_reading) {
+    m_ap_inst = dynamic_cast<VYR_ACTION_PT_INSTANCE*>(inst);
+    if (inst) C::of(s).add<VYR_SOURCE_COMPONENT_COL_BODY, body_instance>(C::OWN, this);
+  }
 }
 
 bool VYR_SOURCE_COMPONENT_COL_BODY::is_auto_match_vlt_xfr(const VYR_SOURCE_COMPONENT_COL_BODY*,
