@@ -359,17 +359,19 @@ TEST_F(NameServiceTest, TreeRootAndTheStaticService) {
 
 TEST(NameServiceOwner, DeleteApInstDeletesTheOwnerWithoutTouchingItself) {
   VYR_SIM_ACTION_PT_INSTANCE* inst = nullptr;
+  VYR_NAME_SERVICE* service = nullptr;
   {
     VYR_THROWING_HANDLER_SCOPE throwing;
     try {
       inst = new VYR_SIM_ACTION_PT_INSTANCE("gone", "user", "", "top");
+      service = inst->get_name_service();
     } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
       if (std::string(e.condition()) != "not built yet") throw;
       GTEST_SKIP() << "waits for the instance";
     }
   }
-  VYR_NAME_SERVICE* service = inst->get_name_service();
   ASSERT_NE(nullptr, service);
+  EXPECT_EQ(inst, service->get_ap_inst());
   // Under AddressSanitizer a write after the delete is a heap-use-after-free.
   service->delete_ap_inst();
 }
