@@ -315,7 +315,14 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
       case GROUP_OF_PORTS:
         member = m_parent_component->find_port(identifier);
         break;
-      case GROUP2_OF_COMPONENTS:
+      case GROUP2_OF_COMPONENTS: {
+        // The rows carry this group's component, and their identifiers its name.
+        std::string text;
+        VYR_IDENTIFIER row(identifier);
+        member = m_parent_component->find_group(
+            append_component_identifier(get_source_component(), row, &text));
+        break;
+      }
       case GROUP2_OF_PORTS:
         member = m_parent_component->find_group(identifier);
         break;

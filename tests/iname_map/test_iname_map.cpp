@@ -169,6 +169,26 @@ TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
   EXPECT_TRUE(less(a, b));
 }
 
+// A comparison pins nothing: it works while a caller holds every pin a slice allows.
+TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  ZRK_OC_ID id = a->get_ischema_id();
+  ASSERT_FALSE(id.is_none());
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, m_service->get_instance_schema(id, true));
+  {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    EXPECT_EQ(a, p->find_in_children(std::string_view("a")));
+    VYR_MAP_OF_INSTANCE_NAME_CS map;
+    map.set_name_service(m_service);
+    map.insert(b->get_name_id());
+    map.insert(a->get_name_id());
+    EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
+  }
+  for (int i = 0; i < 3; ++i) m_service->unlock(id);
+}
+
 // ---------------------------------------------------------------------------------------
 // Maps
 
