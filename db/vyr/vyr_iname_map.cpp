@@ -31,41 +31,20 @@ KEY_BUFFERS& ci_keys() {
   return keys;
 }
 
-// Releases a schema pinned for one key.
-class SCHEMA_PIN {
- public:
-  SCHEMA_PIN(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name) : m_service(service) {
-    m_id = name->get_ischema_id();
-    if (m_id.is_none()) {
-      m_schema = name->get_schema();
-    } else {
-      m_pinned = true;
-      m_schema = service->get_instance_schema(m_id, true);
-    }
-  }
-  ~SCHEMA_PIN() {
-    if (m_pinned) m_service->unlock(m_id);
-  }
-  SCHEMA_PIN(const SCHEMA_PIN&) = delete;
-  SCHEMA_PIN& operator=(const SCHEMA_PIN&) = delete;
-
-  bool pinned() const { return m_pinned; }
-  // The key: the schema's own identifier, else the name's identifier text in the buffer.
-  const char* key(const VYR_INSTANCE_NAME* name, std::string* buffer) const {
-    if (m_schema && !m_schema->schema_name()->empty()) return m_schema->schema_name()->c_str();
-    return name->get_identifier(buffer).c_str();
-  }
-
- private:
-  VYR_NAME_SERVICE* m_service;
-  ZRK_OC_ID m_id;
-  const VYR_INSTANCE_SCHEMA* m_schema = nullptr;
-  bool m_pinned = false;
-};
+// The key of a name: its schema's own identifier, else the name's identifier text in the
+// buffer. A schema of the store is fetched without a pin: its text is valid only until the
+// next store operation, so a caller that fetches another schema first copies it.
+const char* name_key(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name, ZRK_OC_ID id,
+                     std::string* buffer) {
+  const VYR_INSTANCE_SCHEMA* schema =
+      id.is_none() ? name->get_schema() : service->get_instance_schema(id, false);
+  if (schema && !schema->schema_name()->empty()) return schema->schema_name()->c_str();
+  return name->get_identifier(buffer).c_str();
+}
 
 // Orders two child ids by their names' keys under the comparison `cmp` of C strings.
-// Names that are missing order last, among themselves by id. One schema is pinned at a
-// time: a pinned key is copied before the other name's schema is fetched.
+// Names that are missing order last, among themselves by id. A key held outside the store
+// (the search probe's) is taken first, so that a lookup copies no key.
 bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_BUFFERS& keys,
                     int (*cmp)(const char*, const char*)) {
   if (vyr_iname_key_to_position) return vyr_iname_position_less(a, b);
@@ -78,17 +57,18 @@ bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_B
     if (name_a || name_b) return name_a != nullptr;
     return a < b;
   }
-  const char* key_a;
-  {
-    SCHEMA_PIN pin(service, name_a);
-    key_a = pin.key(name_a, &keys.m_a);
-    if (pin.pinned() && key_a != keys.m_a.c_str()) {
-      keys.m_a.assign(key_a);
-      key_a = keys.m_a.c_str();
-    }
+  ZRK_OC_ID id_a = name_a->get_ischema_id();
+  ZRK_OC_ID id_b = name_b->get_ischema_id();
+  if (!id_a.is_none() && id_b.is_none()) {
+    const char* key_b = name_key(service, name_b, id_b, &keys.m_b);
+    return cmp(name_key(service, name_a, id_a, &keys.m_a), key_b) < 0;
   }
-  SCHEMA_PIN pin(service, name_b);
-  return cmp(key_a, pin.key(name_b, &keys.m_b)) < 0;
+  const char* key_a = name_key(service, name_a, id_a, &keys.m_a);
+  if (!id_a.is_none() && key_a != keys.m_a.c_str()) {
+    keys.m_a.assign(key_a);
+    key_a = keys.m_a.c_str();
+  }
+  return cmp(key_a, name_key(service, name_b, id_b, &keys.m_b)) < 0;
 }
 
 }  // namespace

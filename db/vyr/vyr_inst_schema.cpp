@@ -315,7 +315,14 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
       case GROUP_OF_PORTS:
         member = m_parent_component->find_port(identifier);
         break;
-      case GROUP2_OF_COMPONENTS:
+      case GROUP2_OF_COMPONENTS: {
+        // The rows carry this group's component, and their identifiers its name.
+        std::string text;
+        VYR_IDENTIFIER row(identifier);
+        member = m_parent_component->find_group(
+            append_component_identifier(get_source_component(), row, &text));
+        break;
+      }
       case GROUP2_OF_PORTS:
         member = m_parent_component->find_group(identifier);
         break;
@@ -340,6 +347,10 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
 
 VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
                                                              const std::string& identifier) {
+  if (m_type < GROUP_OF_COMPONENTS || m_type > GROUP2_OF_PORTS) {
+    bad_group_type();
+    return nullptr;
+  }
   VYR_INSTANCE_SCHEMA* member = nullptr;
   VYR_COMPONENT_SCHEMA* parent = m_parent_component;
   VYR_NAME_SERVICE* service = parent ? nullptr : need_service(this);
@@ -366,7 +377,6 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
                       : service->create_group_instance_schema(identifier, 1, nullptr, nullptr);
       break;
     default:
-      bad_group_type();
       return nullptr;
   }
   if (!member) return nullptr;
