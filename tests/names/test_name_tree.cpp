@@ -146,7 +146,7 @@ TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
   // A second group of the same text finds the sibling, which belongs to the first.
   VYR_INSTANCE_NAME* second = make(INAME_GROUP, child(m_top, "other"), group_schema("x", 1));
   ASSERT_NE(nullptr, second);
-  ASSERT_TRUE(m_top->insert_child(member));
+  ASSERT_EQ(first, member->get_m_group());
   second->set_m_parent(m_top);
   VYR_DEBUG_CAPTURE debug;
   EXPECT_INTERNAL_ERROR(second->get_member(0), "result->get_group() == this");
