@@ -354,6 +354,11 @@ TEST_F(NameServiceTest, TreeRootAndTheStaticService) {
   VYR_OR_SKIP(EXPECT_EQ(m_service, vyr_attach_to_static_name_service()));
 }
 
+TEST(StaticNameService, NeedsANameManager) {
+  ASSERT_FALSE(VYR_NAME_MGR::is_initialized());
+  EXPECT_INTERNAL_ERROR(vyr_attach_to_static_name_service(), "VYR_NAME_MGR::is_initialized()");
+}
+
 // ---------------------------------------------------------------------------------------
 // The service deletes the instance that owns it
 
