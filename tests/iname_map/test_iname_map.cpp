@@ -34,16 +34,22 @@ class INAME_MAP_TEST : public NAME_TEST {
   // A fresh parent below the tree root.
   VYR_INSTANCE_NAME* parent() { return child(m_top, "p" + std::to_string(++m_parents)); }
 
+  // The ordering key of a child: its schema's own identifier.
+  static std::string unit(const VYR_INSTANCE_NAME* name) {
+    if (!name) return "<null>";
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    return schema ? schema->schema_name()->c_str() : "<no schema>";
+  }
   template <class IT>
   static std::vector<std::string> keys(IT begin, IT end) {
     std::vector<std::string> out;
-    for (; begin != end; ++begin) out.push_back(key(*begin));
+    for (; begin != end; ++begin) out.push_back(unit(*begin));
     return out;
   }
   static std::vector<std::string> walk(const VYR_INSTANCE_NAME* start, bool skip_hubs) {
     std::vector<std::string> out;
     VYR_DESCENDANT_ITERATOR end;
-    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(key(*it));
+    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(unit(*it));
     return out;
   }
   uint32_t unused_id() const { return uint32_t(m_inst->get_name_vector()->size()) + 100; }
@@ -283,7 +289,7 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_EQ((KEYS{"r", "a", "b", "a1", "a2", "b1"}), walk(r, false));
   std::vector<std::string> through_begin;
   for (auto it = r->begin_descendant(); it != r->end_descendant(); ++it)
-    through_begin.push_back(key(*it));
+    through_begin.push_back(unit(*it));
   EXPECT_EQ(walk(r, false), through_begin);
   // A copy walks on from where it was made.
   VYR_DESCENDANT_ITERATOR it(r, false);
@@ -293,8 +299,8 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_TRUE(copy == it);
   ++copy;
   EXPECT_FALSE(copy == it);
-  EXPECT_EQ("a1", key(*copy));
-  EXPECT_EQ("b", key(*it));
+  EXPECT_EQ("a1", unit(*copy));
+  EXPECT_EQ("b", unit(*it));
 }
 
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
@@ -446,7 +452,7 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
     SCOPED_TRACE(c.text);
     VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
     if (c.found)
-      EXPECT_EQ(c.found, key(found));
+      EXPECT_EQ(c.found, unit(found));
     else
       EXPECT_EQ(nullptr, found);
   }
