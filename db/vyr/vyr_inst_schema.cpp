@@ -16,9 +16,20 @@
 #include "vyr_src_comp_sys.h"
 
 const char* const VYR_ISCHEMA_FLAG_STRINGS[VYR_ISCHEMA_FLAG_COUNT + 1] = {
-    "INVALID",     "UNKNOWN_TYPE", "PRIMITIVE_TYPE", "MACROFUNCTION_TYPE", "PORT_TYPE",
-    "GROUP_TYPE",  "CASE_SENSITIVE", "KEEP",        "FROM_ENCRYPTED_FILE", "OWN_BY_NAME",
-    "VISITED",     "VHDL_BUFFER",  "FROM_ENCRYPTED_TAVRIN_IP", "MAX"};
+    "INVALID",
+    "UNKNOWN_TYPE",
+    "PRIMITIVE_TYPE",
+    "MACROFUNCTION_TYPE",
+    "PORT_TYPE",
+    "GROUP_TYPE",
+    "CASE_SENSITIVE",
+    "KEEP",
+    "FROM_ENCRYPTED_FILE",
+    "OWN_BY_NAME",
+    "VISITED",
+    "VHDL_BUFFER",
+    "FROM_ENCRYPTED_TAVRIN_IP",
+    "MAX"};
 
 const char* const VYR_INSTANCE_SCHEMA::str_dot = ".";
 const char* const VYR_INSTANCE_SCHEMA::str_vertical_bar = "|";
@@ -72,7 +83,9 @@ bool VYR_INSTANCE_SCHEMA::is_component() const { return false; }
 VYR_OPTION_TARGET* VYR_INSTANCE_SCHEMA::clone_opt_target(VYR_CLONE_TOOLKIT*) { return nullptr; }
 bool VYR_INSTANCE_SCHEMA::can_have_vyr_type() const { return false; }
 VYR_TYPE* VYR_INSTANCE_SCHEMA::get_vyr_type() const { return nullptr; }
-void VYR_INSTANCE_SCHEMA::set_vyr_type(VYR_TYPE*) { VYR_INTERNAL_ERROR("Illegal function called."); }
+void VYR_INSTANCE_SCHEMA::set_vyr_type(VYR_TYPE*) {
+  VYR_INTERNAL_ERROR("Illegal function called.");
+}
 const char* VYR_INSTANCE_SCHEMA::path_prefix() const { return ""; }
 const char* VYR_INSTANCE_SCHEMA::path_suffix() const { return "|"; }
 const char* VYR_INSTANCE_SCHEMA::first_parent_separator() const { return "|"; }
@@ -157,7 +170,7 @@ VYR_COMP_INSTANCE_SCHEMA::VYR_COMP_INSTANCE_SCHEMA(const std::string& identifier
                                                    VYR_NAME_SERVICE* service)
     : VYR_INSTANCE_SCHEMA(identifier, parent, location, 0, service),
       m_source_component_id(component ? component->get_id() : 0) {
-  set_flag(component && !component->is_primitive() ? MACROFUNCTION_TYPE : PRIMITIVE_TYPE);
+  set_flag(component && component->is_primitive() ? PRIMITIVE_TYPE : MACROFUNCTION_TYPE);
 }
 VYR_COMP_INSTANCE_SCHEMA::~VYR_COMP_INSTANCE_SCHEMA() { m_source_component_id = 0; }
 
@@ -269,8 +282,7 @@ std::string& VYR_GROUP_INSTANCE_SCHEMA::append_identifier(std::string* text) con
     case GROUP2_OF_COMPONENTS:
       return append_component_identifier(get_source_component(), m_instance_name, text);
     case GROUP_OF_PORTS:
-    case GROUP2_OF_PORTS:
-      return text->append(m_instance_name.c_str());
+    case GROUP2_OF_PORTS: return text->append(m_instance_name.c_str());
   }
   bad_group_type();
   return *text;
@@ -280,11 +292,9 @@ const char* VYR_GROUP_INSTANCE_SCHEMA::path_prefix() const {
   switch (m_type) {
     case GROUP_TYPE_UNKNOWN:
     case GROUP_OF_COMPONENTS:
-    case GROUP2_OF_COMPONENTS:
-      return ":";
+    case GROUP2_OF_COMPONENTS: return ":";
     case GROUP_OF_PORTS:
-    case GROUP2_OF_PORTS:
-      return "|";
+    case GROUP2_OF_PORTS: return "|";
   }
   bad_group_type();
   return ":";
@@ -296,8 +306,7 @@ const char* VYR_GROUP_INSTANCE_SCHEMA::path_suffix() const {
     case GROUP_OF_COMPONENTS:
     case GROUP_OF_PORTS:
     case GROUP2_OF_COMPONENTS:
-    case GROUP2_OF_PORTS:
-      return "|";
+    case GROUP2_OF_PORTS: return "|";
   }
   bad_group_type();
   return "|";
@@ -309,19 +318,18 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
   VYR_INSTANCE_SCHEMA* member = nullptr;
   if (m_parent_component) {
     switch (m_type) {
-      case GROUP_OF_COMPONENTS:
-        member = m_parent_component->find_component(identifier);
+      case GROUP_OF_COMPONENTS: member = m_parent_component->find_component(identifier); break;
+      case GROUP_OF_PORTS: member = m_parent_component->find_port(identifier); break;
+      case GROUP2_OF_COMPONENTS: {
+        // The rows carry this group's component, and their identifiers its name.
+        std::string text;
+        VYR_IDENTIFIER row(identifier);
+        member = m_parent_component->find_group(
+            append_component_identifier(get_source_component(), row, &text));
         break;
-      case GROUP_OF_PORTS:
-        member = m_parent_component->find_port(identifier);
-        break;
-      case GROUP2_OF_COMPONENTS:
-      case GROUP2_OF_PORTS:
-        member = m_parent_component->find_group(identifier);
-        break;
-      default:
-        VYR_INTERNAL_ERROR("Can't get member of unknown group type");
-        return nullptr;
+      }
+      case GROUP2_OF_PORTS: member = m_parent_component->find_group(identifier); break;
+      default: VYR_INTERNAL_ERROR("Can't get member of unknown group type"); return nullptr;
     }
   } else if (m_member_ids) {
     // Without a list the group has no members yet.
@@ -339,7 +347,7 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
 }
 
 VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
-                                                             const std::string& identifier) {
+                                                              const std::string& identifier) {
   if (m_type < GROUP_OF_COMPONENTS || m_type > GROUP2_OF_PORTS) {
     bad_group_type();
     return nullptr;
@@ -349,10 +357,11 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
   VYR_NAME_SERVICE* service = parent ? nullptr : need_service(this);
   switch (m_type) {
     case GROUP_OF_COMPONENTS:
-      member = parent ? static_cast<VYR_INSTANCE_SCHEMA*>(parent->create_comp_ischema(
-                            identifier, get_source_component(), nullptr))
-                      : service->create_component_instance_schema(
-                            identifier, get_source_component(), nullptr, nullptr);
+      member = parent
+                   ? static_cast<VYR_INSTANCE_SCHEMA*>(
+                         parent->create_comp_ischema(identifier, get_source_component(), nullptr))
+                   : service->create_component_instance_schema(identifier, get_source_component(),
+                                                               nullptr, nullptr);
       break;
     case GROUP_OF_PORTS:
       member = parent ? static_cast<VYR_INSTANCE_SCHEMA*>(
@@ -362,15 +371,14 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
     case GROUP2_OF_COMPONENTS:
       member = parent ? parent->create_group_ischema(identifier, get_source_component(),
                                                      GROUP_OF_COMPONENTS, nullptr)
-                      : service->create_group_instance_schema(identifier, 1,
-                                                              get_source_component(), nullptr);
+                      : service->create_group_instance_schema(identifier, 1, get_source_component(),
+                                                              nullptr);
       break;
     case GROUP2_OF_PORTS:
       member = parent ? parent->create_group_ischema(identifier, GROUP_OF_PORTS, nullptr)
                       : service->create_group_instance_schema(identifier, 1, nullptr, nullptr);
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   if (!member) return nullptr;
   insert_member(member);
@@ -405,7 +413,8 @@ void VYR_GROUP_INSTANCE_SCHEMA::get_members(VYR_ISCHEMA_VEC* members) const {
   members->clear();
   if (!m_member_ids) return;
   VYR_NAME_SERVICE* service = need_service(this);
-  for (const ZRK_OC_ID& id : *m_member_ids) members->push_back(service->get_instance_schema(id, false));
+  for (const ZRK_OC_ID& id : *m_member_ids)
+    members->push_back(service->get_instance_schema(id, false));
 }
 
 void VYR_GROUP_INSTANCE_SCHEMA::set_identifier(const std::string& text) {

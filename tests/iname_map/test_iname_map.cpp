@@ -12,6 +12,7 @@
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
+#include "names_fixture.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_containers.h"
 
@@ -19,71 +20,42 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
 
-// A simulation instance for "top" under the name manager; names are made through its
-// service by level, entity and library.
-class INAME_MAP_TEST : public ::testing::Test {
+// The names' fixture (a simulation instance whose service makes the names), with the tree
+// root and helpers that list keys.
+class INAME_MAP_TEST : public NAME_TEST {
  protected:
   void SetUp() override {
-    // Until the instance, its service and the names are built, these tests wait.
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
-      m_inst->create_type_db();
-      VYR_NAME_MGR::init(m_inst);
-      m_inst->initialize_name_vector("top");
-      m_service = m_inst->get_name_service();
-      ASSERT_NE(nullptr, m_service);
-      m_root = m_inst->get_rooted_at()->get_m_parent();
-      ASSERT_NE(nullptr, m_root);
-      m_root->find_in_children(child(m_root, "first"));
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (std::string(e.condition()) != "not built yet") throw;
-      m_waiting = true;
-      GTEST_SKIP() << "waits for the instance, service and names";
-    }
-  }
-  void TearDown() override {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      delete m_inst;
-      VYR_NAME_MGR::uninit();
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (!m_waiting) throw;
-    }
+    NAME_TEST::SetUp();
+    if (m_waiting || HasFatalFailure()) return;
+    m_root = m_inst->get_rooted_at()->get_m_parent();
+    ASSERT_NE(nullptr, m_root);
   }
 
-  VYR_INSTANCE_NAME* child(VYR_INSTANCE_NAME* parent, const std::string& level,
-                           const std::string& entity = "ent") {
-    VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, entity, "work", parent);
-    EXPECT_NE(nullptr, name) << level;
-    return name;
-  }
-  // A parent below the tree root, so that its children are not the tree root's.
-  VYR_INSTANCE_NAME* parent() { return child(m_root, "p"); }
+  // A fresh parent below the tree root.
+  VYR_INSTANCE_NAME* parent() { return child(m_top, "p" + std::to_string(++m_parents)); }
 
-  static std::string key(const VYR_INSTANCE_NAME* name) {
+  // The ordering key of a child: its schema's own identifier.
+  static std::string unit(const VYR_INSTANCE_NAME* name) {
     if (!name) return "<null>";
-    std::string text;
-    return name->get_identifier(&text);
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    return schema ? schema->schema_name()->c_str() : "<no schema>";
   }
   template <class IT>
   static std::vector<std::string> keys(IT begin, IT end) {
     std::vector<std::string> out;
-    for (; begin != end; ++begin) out.push_back(key(*begin));
+    for (; begin != end; ++begin) out.push_back(unit(*begin));
     return out;
   }
   static std::vector<std::string> walk(const VYR_INSTANCE_NAME* start, bool skip_hubs) {
     std::vector<std::string> out;
     VYR_DESCENDANT_ITERATOR end;
-    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(key(*it));
+    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(unit(*it));
     return out;
   }
   uint32_t unused_id() const { return uint32_t(m_inst->get_name_vector()->size()) + 100; }
 
-  VYR_SIM_ACTION_PT_INSTANCE* m_inst = nullptr;
-  VYR_NAME_SERVICE* m_service = nullptr;
   VYR_INSTANCE_NAME* m_root = nullptr;
-  bool m_waiting = false;
+  int m_parents = 0;
 };
 
 typedef std::vector<std::string> KEYS;
@@ -103,7 +75,7 @@ TEST_F(INAME_MAP_TEST, MapsOrderChildrenByKeyInTheirCase) {
       {{"c", "B", "a"}, {"B", "a", "c"}, {"a", "B", "c"}},
   };
   for (const CASE& c : cases) {
-    VYR_INSTANCE_NAME* p = child(m_root, "p" + std::to_string(&c - cases));
+    VYR_INSTANCE_NAME* p = parent();
     VYR_MAP_OF_INSTANCE_NAME_CS cs;
     VYR_MAP_OF_INSTANCE_NAME_CI ci;
     cs.set_name_service(m_service);
@@ -167,6 +139,26 @@ TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
     EXPECT_TRUE(less(b, a));
   }
   EXPECT_TRUE(less(a, b));
+}
+
+// A comparison pins nothing: it works while a caller holds every pin a slice allows.
+TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  ZRK_OC_ID id = a->get_ischema_id();
+  ASSERT_FALSE(id.is_none());
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, m_service->get_instance_schema(id, true));
+  {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    EXPECT_EQ(a, p->find_in_children(std::string_view("a")));
+    VYR_MAP_OF_INSTANCE_NAME_CS map;
+    map.set_name_service(m_service);
+    map.insert(b->get_name_id());
+    map.insert(a->get_name_id());
+    EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
+  }
+  for (int i = 0; i < 3; ++i) m_service->unlock(id);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +289,7 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_EQ((KEYS{"r", "a", "b", "a1", "a2", "b1"}), walk(r, false));
   std::vector<std::string> through_begin;
   for (auto it = r->begin_descendant(); it != r->end_descendant(); ++it)
-    through_begin.push_back(key(*it));
+    through_begin.push_back(unit(*it));
   EXPECT_EQ(walk(r, false), through_begin);
   // A copy walks on from where it was made.
   VYR_DESCENDANT_ITERATOR it(r, false);
@@ -307,8 +299,8 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_TRUE(copy == it);
   ++copy;
   EXPECT_FALSE(copy == it);
-  EXPECT_EQ("a1", key(*copy));
-  EXPECT_EQ("b", key(*it));
+  EXPECT_EQ("a1", unit(*copy));
+  EXPECT_EQ("b", unit(*it));
 }
 
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
@@ -460,7 +452,7 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
     SCOPED_TRACE(c.text);
     VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
     if (c.found)
-      EXPECT_EQ(c.found, key(found));
+      EXPECT_EQ(c.found, unit(found));
     else
       EXPECT_EQ(nullptr, found);
   }
