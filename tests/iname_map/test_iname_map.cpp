@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vyr_action_pt_inst_sys.h"
@@ -159,6 +160,40 @@ TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
     EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
   }
   for (int i = 0; i < 3; ++i) m_service->unlock(id);
+}
+
+// Simulation instances compare without the manager's lock: two threads order the children
+// of their own instances at once, each through its own key buffers.
+TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
+  VYR_SIM_ACTION_PT_INSTANCE second("sim2", "user", "", "t2");
+  second.create_type_db();
+  second.initialize_name_vector("t2");
+  VYR_NAME_SERVICE* services[2] = {m_service, second.get_name_service()};
+  std::vector<uint32_t> ids[2];
+  const KEYS expected = {"a", "b", "c", "d", "e", "f"};
+  for (int i = 0; i < 2; ++i) {
+    VYR_INSTANCE_NAME* top = second.get_rooted_at()->get_m_parent();
+    if (i == 0) top = m_top;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+      VYR_INSTANCE_NAME* name = services[i]->create_instance_name(*it, "ent", "work", top);
+      ASSERT_NE(nullptr, name);
+      ids[i].push_back(name->get_name_id());
+    }
+  }
+  bool ordered[2] = {true, true};
+  auto work = [&](int i) {
+    for (int round = 0; round < 200; ++round) {
+      VYR_MAP_OF_INSTANCE_NAME_CI map;
+      map.set_name_service(services[i]);
+      for (uint32_t id : ids[i]) map.insert(id);
+      if (keys(map.begin(), map.end()) != expected) ordered[i] = false;
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_TRUE(ordered[0]);
+  EXPECT_TRUE(ordered[1]);
 }
 
 // ---------------------------------------------------------------------------------------
