@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vyr_action_pt_inst_sys.h"
@@ -34,16 +35,22 @@ class INAME_MAP_TEST : public NAME_TEST {
   // A fresh parent below the tree root.
   VYR_INSTANCE_NAME* parent() { return child(m_top, "p" + std::to_string(++m_parents)); }
 
+  // The ordering key of a child: its schema's own identifier.
+  static std::string unit(const VYR_INSTANCE_NAME* name) {
+    if (!name) return "<null>";
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    return schema ? schema->schema_name()->c_str() : "<no schema>";
+  }
   template <class IT>
   static std::vector<std::string> keys(IT begin, IT end) {
     std::vector<std::string> out;
-    for (; begin != end; ++begin) out.push_back(key(*begin));
+    for (; begin != end; ++begin) out.push_back(unit(*begin));
     return out;
   }
   static std::vector<std::string> walk(const VYR_INSTANCE_NAME* start, bool skip_hubs) {
     std::vector<std::string> out;
     VYR_DESCENDANT_ITERATOR end;
-    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(key(*it));
+    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(unit(*it));
     return out;
   }
   uint32_t unused_id() const { return uint32_t(m_inst->get_name_vector()->size()) + 100; }
@@ -153,6 +160,40 @@ TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
     EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
   }
   for (int i = 0; i < 3; ++i) m_service->unlock(id);
+}
+
+// Simulation instances compare without the manager's lock: two threads order the children
+// of their own instances at once, each through its own key buffers.
+TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
+  VYR_SIM_ACTION_PT_INSTANCE second("sim2", "user", "", "t2");
+  second.create_type_db();
+  second.initialize_name_vector("t2");
+  VYR_NAME_SERVICE* services[2] = {m_service, second.get_name_service()};
+  std::vector<uint32_t> ids[2];
+  const KEYS expected = {"a", "b", "c", "d", "e", "f"};
+  for (int i = 0; i < 2; ++i) {
+    VYR_INSTANCE_NAME* top = second.get_rooted_at()->get_m_parent();
+    if (i == 0) top = m_top;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+      VYR_INSTANCE_NAME* name = services[i]->create_instance_name(*it, "ent", "work", top);
+      ASSERT_NE(nullptr, name);
+      ids[i].push_back(name->get_name_id());
+    }
+  }
+  bool ordered[2] = {true, true};
+  auto work = [&](int i) {
+    for (int round = 0; round < 200; ++round) {
+      VYR_MAP_OF_INSTANCE_NAME_CI map;
+      map.set_name_service(services[i]);
+      for (uint32_t id : ids[i]) map.insert(id);
+      if (keys(map.begin(), map.end()) != expected) ordered[i] = false;
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_TRUE(ordered[0]);
+  EXPECT_TRUE(ordered[1]);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -283,7 +324,7 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_EQ((KEYS{"r", "a", "b", "a1", "a2", "b1"}), walk(r, false));
   std::vector<std::string> through_begin;
   for (auto it = r->begin_descendant(); it != r->end_descendant(); ++it)
-    through_begin.push_back(key(*it));
+    through_begin.push_back(unit(*it));
   EXPECT_EQ(walk(r, false), through_begin);
   // A copy walks on from where it was made.
   VYR_DESCENDANT_ITERATOR it(r, false);
@@ -293,8 +334,8 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_TRUE(copy == it);
   ++copy;
   EXPECT_FALSE(copy == it);
-  EXPECT_EQ("a1", key(*copy));
-  EXPECT_EQ("b", key(*it));
+  EXPECT_EQ("a1", unit(*copy));
+  EXPECT_EQ("b", unit(*it));
 }
 
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
@@ -446,7 +487,7 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
     SCOPED_TRACE(c.text);
     VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
     if (c.found)
-      EXPECT_EQ(c.found, key(found));
+      EXPECT_EQ(c.found, unit(found));
     else
       EXPECT_EQ(nullptr, found);
   }

@@ -5,7 +5,7 @@
 
 namespace {
 // Off while the instance, name manager and source-component bodies are still stubs.
-constexpr bool kInstanceBuilt = false;
+constexpr bool kInstanceBuilt = true;
 }  // namespace
 
 void SCHEMA_WORLD::SetUp() {

@@ -120,9 +120,8 @@ TEST_F(SCHEMA_WORLD, SynthesizedSchemasComeFromTheService) {
     EXPECT_EQ(syn, stored(syn->get_ischema_id()));
     EXPECT_STREQ("x~1", syn->schema_name()->c_str());
     EXPECT_EQ(cs, syn->parent_component());
-    EXPECT_TRUE(source->is_same_type(syn) || source->is_component());
-    EXPECT_TRUE(syn->get_flag() & S::PRIMITIVE_TYPE);
-    EXPECT_FALSE(syn->get_flag() & S::MACROFUNCTION_TYPE);
+    EXPECT_EQ((source->get_flag() & ~uint32_t(S::MACROFUNCTION_TYPE)) | S::PRIMITIVE_TYPE,
+              syn->get_flag());
     EXPECT_EQ(4, syn->get_member_id());
     EXPECT_EQ(source->get_source_component(), syn->get_source_component());
   }
@@ -507,9 +506,15 @@ TEST_F(SCHEMA_WORLD, ChainParametersArePairedWithTheirOptions) {
     u->set_location(new MSG_LOCATION_SCHEMA(MSG_LOCATION_SCHEMA::TYPE_FILE, "top.v", 12, ""));
     MSG_POST_CAPTURE capture;
     cs->create_instantiation_parameter(c.name, c.value, u, MRV_VARIABLE_TYPE_HDL_PARAM, c.map);
-    PAIRS expected = c.second;
-    expected.emplace_back(c.name, c.value);
-    EXPECT_EQ(sorted(expected), sorted(options_of(u))) << c.name << "=" << c.value;
+    // The first assignment maps a variable's name itself; the paired one is not mapped.
+    PAIRS made = options_of(u);
+    EXPECT_EQ(1 + c.second.size(), made.size()) << c.name << "=" << c.value;
+    for (const auto& pair : c.second)
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), pair)) << pair.first;
+    if (mrv_user_name_to_variable_type_enum(c.name) == MRV_VARIABLE_TYPE_NONE) {
+      auto first = std::make_pair(std::string(c.name), std::string(c.value));
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), first)) << c.name;
+    }
     if (c.warning) {
       ASSERT_EQ(1u, capture.posted().size());
       EXPECT_EQ(136004, capture.posted()[0].id);
