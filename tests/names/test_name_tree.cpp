@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "names_fixture.h"
+#include "vyr_comp_schema_sys.h"
 #include "vyr_iname_map_sys.h"
 #include "vyr_type_sys.h"
 
@@ -139,6 +140,28 @@ TEST_F(NAME_TREE, MembersAreSiblingsNamedByIndexWithTheGroupsFlags) {
   std::string buffer;
   EXPECT_INTERNAL_ERROR(m_top->find_member(0, nullptr), "tmp_buffer != 0");
   EXPECT_INTERNAL_ERROR(m_top->find_member(0, &buffer), "group != 0");
+}
+
+TEST_F(NAME_TREE, AMembersGroupsAreTheGroupsOfItsComponentSchemaThatCountIt) {
+  VYR_COMPONENT_SCHEMA* parent = m_service->create_component_schema(component());
+  ASSERT_NE(nullptr, parent);
+  VYR_GROUP_INSTANCE_SCHEMA* schema = parent->create_group_ischema(
+      "gb", component(), VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
+  VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, schema);
+  VYR_INSTANCE_NAME* member = group->get_member(1);
+  ASSERT_NE(nullptr, member);
+  ASSERT_EQ(parent, member->get_schema()->parent_component());
+  VYR_INAME_VEC groups{m_top};
+  EXPECT_TRUE(member->get_groups(&groups));
+  EXPECT_EQ(VYR_INAME_VEC{group}, groups);
+  EXPECT_FALSE(group->get_groups(&groups));
+  EXPECT_TRUE(groups.empty());
+  EXPECT_INTERNAL_ERROR(member->get_groups(nullptr), "groups != 0");
+  // A group schema that counts the member but has no name is a broken tree.
+  VYR_GROUP_INSTANCE_SCHEMA* orphan = parent->create_group_ischema(
+      "lost", component(), VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
+  orphan->insert_member(member->get_schema());
+  EXPECT_INTERNAL_ERROR(member->get_groups(&groups), "group_iname != 0");
 }
 
 TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
