@@ -1,6 +1,7 @@
 // The name tree on a real service: children maps, moving and removing children, schema
 // changes, group members and their flags, HDL dimensions, the dump, and names made by
 // level (buses, groups replacing names, ports).
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,8 +144,9 @@ TEST_F(NAME_TREE, MembersAreSiblingsNamedByIndexWithTheGroupsFlags) {
 }
 
 TEST_F(NAME_TREE, AMembersGroupsAreTheGroupsOfItsComponentSchemaThatCountIt) {
-  VYR_COMPONENT_SCHEMA* parent = m_service->create_component_schema(component());
-  ASSERT_NE(nullptr, parent);
+  // Held here: the instance does not delete the component schemas of its service.
+  std::unique_ptr<VYR_COMPONENT_SCHEMA> held(new VYR_COMPONENT_SCHEMA(component()));
+  VYR_COMPONENT_SCHEMA* parent = held.get();
   VYR_GROUP_INSTANCE_SCHEMA* schema = parent->create_group_ischema(
       "gb", component(), VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
   VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, schema);
