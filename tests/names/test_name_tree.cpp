@@ -61,6 +61,22 @@ TEST_F(NAME_TREE, InsertingMovesAChildAndRemovingChecksTheEntry) {
   EXPECT_TRUE(children_of(p2).empty());
 }
 
+TEST_F(NAME_TREE, AMemberKeepsTheMapItHoldsAndDropsOneItReplaces) {
+  VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, group_schema("mb", 1));
+  VYR_INSTANCE_NAME* member = group->get_member(0);
+  VYR_INSTANCE_NAME* c = child(member, "c");
+  VYR_MAP_OF_INSTANCE_NAME* held = member->get_m_children();
+  member->set_m_children(held);
+  EXPECT_EQ(held, member->get_m_children());
+  EXPECT_EQ(c, member->find_in_children(c));
+  // A new map replaces the held one, which goes (the sanitizers see a leak otherwise).
+  VYR_MAP_OF_INSTANCE_NAME* fresh = held->alloc_clone(nullptr);
+  fresh->set_name_service(m_service);
+  member->set_m_children(fresh);
+  EXPECT_EQ(fresh, member->get_m_children());
+  EXPECT_TRUE(children_of(member).empty());
+}
+
 TEST_F(NAME_TREE, ANewSchemaRefilesTheNameAmongItsSiblings) {
   VYR_INSTANCE_NAME* a = child(m_top, "a");
   child(m_top, "m");
@@ -211,6 +227,14 @@ TEST_F(NAME_TREE, DimensionsComeFromTheTypeOrTheGroupKind) {
   EXPECT_EQ(VYR_RANGE(0, 0, false), row->get_dimension(1));
   two->set_type(nullptr);
   EXPECT_EQ(nullptr, two->get_schema()->get_vyr_type());
+  // An untyped member of a one-dimensional typed group has no dimension left.
+  VYR_ARRAY_TYPE line(VYR_TYPE_BASIC_INFO(), VYR_RANGE(7, 0, true), false);
+  one->set_type(&line);
+  EXPECT_EQ(1u, one->size_dimension());
+  VYR_INSTANCE_NAME* bit = one->get_member(2);
+  bit->set_flag(0);
+  EXPECT_EQ(0u, bit->size_dimension());
+  one->set_type(nullptr);
 }
 
 TEST_F(NAME_TREE, TheDumpIndentsEachLevelByOne) {
