@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "names_fixture.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_iname_map_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
-#include "names_fixture.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_containers.h"
 
@@ -345,8 +345,8 @@ TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
     bool entered;
   };
   const CASE cases[] = {
-      {"WUX_HUB", true, false},       {"wux_Hub", true, false},  {"wux_probewatch", true, false},
-      {"WUX_HUB", false, true},       {"wux_hubs", true, true},
+      {"WUX_HUB", true, false}, {"wux_Hub", true, false}, {"wux_probewatch", true, false},
+      {"WUX_HUB", false, true}, {"wux_hubs", true, true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.entity) + (c.skip ? " skip" : " walk"));
@@ -400,9 +400,9 @@ TEST_F(INAME_MAP_TEST, TypeIteratorSelectsBySchemaKindAndNameFlags) {
     uint32_t options;
     KEYS expected;
   };
-  const KEYS all = {"c_prim",      "d_prim_in",      "e_macro_reg",     "f_port_in",
-                    "g_port_out_comb", "h_group_mem", "i_unknown_user", "j_unknown_bidir",
-                    "k_unknown_late"};
+  const KEYS all = {"c_prim",         "d_prim_in",       "e_macro_reg",
+                    "f_port_in",      "g_port_out_comb", "h_group_mem",
+                    "i_unknown_user", "j_unknown_bidir", "k_unknown_late"};
   const SELECT table[] = {
       {0, all},
       {0x1, all},
@@ -480,7 +480,7 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
     const char* found;
   };
   const CASE cases[] = {
-      {"inst", "inst"}, {"ent:inst", "inst"}, {"Inst", "Inst"}, {"other", "other"},
+      {"inst", "inst"},  {"ent:inst", "inst"}, {"Inst", "Inst"}, {"other", "other"},
       {"INST", nullptr}, {"missing", nullptr}, {"", nullptr},
   };
   for (const CASE& c : cases) {
