@@ -125,6 +125,27 @@ TEST_F(INAME_MAP_TEST, MissingNamesOrderLastByIdInAStrictWeakOrder) {
   EXPECT_EQ(nullptr, *map.find(gone1));
 }
 
+TEST_F(INAME_MAP_TEST, MapWithoutServiceOrdersThroughTheStaticService) {
+  VYR_INSTANCE_NAME* p = parent();
+  uint32_t b = child(p, "b")->get_name_id();
+  uint32_t a = child(p, "a")->get_name_id();
+  {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    try {
+      ASSERT_EQ(m_service, vyr_attach_to_static_name_service());
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+      if (std::string(e.condition()) != "not built yet") throw;
+      GTEST_SKIP() << "waits for the static service";
+    }
+  }
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.insert(b);
+  map.insert(a);
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  EXPECT_EQ((std::vector<uint32_t>{a, b}), order);
+}
+
 TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
   VYR_INSTANCE_NAME* p = parent();
   uint32_t a = child(p, "a")->get_name_id();
