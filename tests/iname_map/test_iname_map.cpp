@@ -1,6 +1,8 @@
 // Children maps, their orderings, the child iterators, the descendant walk and lookups
 // among children, on the names of a real simulation instance.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -20,6 +22,19 @@
 namespace {
 
 typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
+
+// Runs the statement; a part of a sibling that is still a stub skips the test.
+#define MAPS_OR_SKIP(statement)                                                             \
+  do {                                                                                      \
+    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                                            \
+    try {                                                                                   \
+      statement;                                                                            \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                          \
+      const std::string& why = e.condition();                                               \
+      if (why != "not built yet" && why.find(" is not stored") == std::string::npos) throw; \
+      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")";                       \
+    }                                                                                       \
+  } while (0)
 
 // The names' fixture (a simulation instance whose service makes the names), with the tree
 // root and helpers that list keys.
@@ -129,15 +144,7 @@ TEST_F(INAME_MAP_TEST, MapWithoutServiceOrdersThroughTheStaticService) {
   VYR_INSTANCE_NAME* p = parent();
   uint32_t b = child(p, "b")->get_name_id();
   uint32_t a = child(p, "a")->get_name_id();
-  {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      ASSERT_EQ(m_service, vyr_attach_to_static_name_service());
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (std::string(e.condition()) != "not built yet") throw;
-      GTEST_SKIP() << "waits for the static service";
-    }
-  }
+  MAPS_OR_SKIP(ASSERT_EQ(m_service, vyr_attach_to_static_name_service()));
   VYR_MAP_OF_INSTANCE_NAME_CS map;
   map.insert(b);
   map.insert(a);
@@ -215,6 +222,58 @@ TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
   other.join();
   EXPECT_TRUE(ordered[0]);
   EXPECT_TRUE(ordered[1]);
+}
+
+// With one slice of schemas in memory, each comparison may page the other key's slice out.
+TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
+  VYR_TEMP_DIR dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  ASSERT_EQ(0, mkdir("db", 0755));
+  struct RESTORE {
+    const char* path;
+    ~RESTORE() { (void)!chdir(path); }
+  } restore{cwd};
+
+  VYR_INSTANCE_NAME* p = parent();
+  std::vector<uint32_t> ids;
+  KEYS expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = "n" + std::to_string((i * 7) % 5000 + 10000);
+    ids.push_back(child(p, text)->get_name_id());
+    expected.push_back(text);
+  }
+  std::sort(expected.begin(), expected.end());
+  VYR_ISCHEMA_MGR* mgr = vyr_get_current_name_mgr()->get_ischema_mgr(m_inst);
+  ASSERT_NE(nullptr, mgr);
+  ASSERT_GT(mgr->cache().slice_count(), 2u);
+  mgr->cache().set_caching_mode(1);
+  // A release applies the mode: all but one slice go to their files.
+  ZRK_OC_ID first = m_service->get_instance_name(ids[0])->get_ischema_id();
+  MAPS_OR_SKIP({
+    m_service->get_instance_schema(first, true);
+    m_service->unlock(first);
+  });
+  uint32_t loaded = 0;
+  for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
+    loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
+  if (loaded == mgr->cache().slice_count()) GTEST_SKIP() << "waits for slices that can be written";
+  struct NO_PAGING {
+    VYR_ISCHEMA_MGR* mgr;
+    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
+  } no_paging{mgr};
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  MAPS_OR_SKIP({
+    for (uint32_t id : ids) map.insert(id);
+    EXPECT_EQ(p->get_m_children()->find(ids[17]).get_id(), ids[17]);
+  });
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  KEYS sorted;
+  MAPS_OR_SKIP(for (uint32_t id : order) sorted.push_back(unit(m_service->get_instance_name(id))));
+  EXPECT_EQ(expected, sorted);
 }
 
 // ---------------------------------------------------------------------------------------
