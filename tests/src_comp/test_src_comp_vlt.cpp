@@ -31,8 +31,7 @@ VYR_SOURCE_COMPONENT_COL* write_read(const VYR_TEMP_DIR& dir, VYR_SOURCE_COMPONE
   EXPECT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col));
   VYR_SOURCE_COMPONENT_COL* read = nullptr;
   try {
-    EXPECT_TRUE(
-        vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, read));
+    EXPECT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, read));
   } catch (const VLT_DATABASE_EXCEPTION& e) {
     *error = e.what();
     return nullptr;
@@ -118,10 +117,11 @@ TEST_F(SrcCompStore, ReadRefusesInconsistentCollections) {
        [&](SRC_COMP_SET* t) { t->m_qux->set_component_name("QUX"); },
        "component under another key"},
       {"two components swapped in the id table",
-       [&](SRC_COMP_SET* t) { std::swap(t->body()->m_id_to_src_comp[1], t->body()->m_id_to_src_comp[2]); },
+       [&](SRC_COMP_SET* t) {
+         std::swap(t->body()->m_id_to_src_comp[1], t->body()->m_id_to_src_comp[2]);
+       },
        "component at another id"},
-      {"id beyond the last given",
-       [&](SRC_COMP_SET* t) { t->body()->set_next_src_comp_id(4); },
+      {"id beyond the last given", [&](SRC_COMP_SET* t) { t->body()->set_next_src_comp_id(4); },
        "component id not given yet"},
       {"component missing from the id table",
        [&](SRC_COMP_SET* t) { t->body()->m_id_to_src_comp[3] = nullptr; },
@@ -154,9 +154,9 @@ TEST_F(SrcCompStore, EntitiesAreNotStoredYet) {
   VYR_TEMP_DIR dir;
   VLT_ARCHIVE archive(dir.file("comps").c_str());
   VYR_SOURCE_COMPONENT_COL* col = &m_col;
-  EXPECT_INTERNAL_ERROR(
-      vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col),
-      "m_entities.empty()");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr",
+                                      vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col),
+                        "m_entities.empty()");
   m_foo->remove_entity(reinterpret_cast<VYR_ENTITY*>(m_bar));
   EXPECT_TRUE(m_foo->begin_entity() == m_foo->end_entity());
 }
