@@ -281,30 +281,39 @@ bool VYR_COMPONENT_SCHEMA::destroy_comp_ischema(VYR_COMP_INSTANCE_SCHEMA* schema
   return listed;
 }
 
-void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
+namespace {
+
+// Runs op on the list of the schema's kind; false for a schema of no listed kind.
+template <class OP>
+bool on_list(VYR_INSTANCE_SCHEMA* schema, VYR_COMPONENT_SCHEMA::GROUP_ISCHEMA_LIST& groups,
+             VYR_COMPONENT_SCHEMA::COMP_ISCHEMA_LIST& comps,
+             VYR_COMPONENT_SCHEMA::PORT_ISCHEMA_LIST& ports, OP op) {
+  if (!schema) return false;
   if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.push_back(group);
+    op(groups, group);
   else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.push_back(comp);
+    op(comps, comp);
   else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.push_back(port);
+    op(ports, port);
   else
-    return;
-  if (m_index) m_index->add(schema);
+    return false;
+  return true;
+}
+
+}  // namespace
+
+void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.push_back(entry); }) &&
+      m_index)
+    m_index->add(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::remove_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
-  if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.remove(group);
-  else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.remove(comp);
-  else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.remove(port);
-  else
-    return;
-  if (m_index) m_index->remove(schema);
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.remove(entry); }) &&
+      m_index)
+    m_index->remove(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::clear_ischemas() {
