@@ -538,7 +538,12 @@ TEST_F(SCHEMA_WORLD, ParametersOfTheComponentSchema) {
   EXPECT_EQ(depth, *std::next(cs->begin_parameter()));
   EXPECT_EQ(cs, width->get_target());
   EXPECT_EQ(sorted({{"DEPTH", "4"}, {"WIDTH", "8"}}), sorted(options_of(cs)));
-  // Their assignments go with the component schema (checked under LeakSanitizer).
+  // An instance that goes first takes its options out of their assignments, which go with
+  // the component schema (checked under AddressSanitizer).
+  VYR_COMP_INSTANCE_SCHEMA* u = cs->create_comp_ischema("u", component("cnt", false), nullptr);
+  cs->create_instantiation_parameter("carry_chain", "manual", u, MRV_VARIABLE_TYPE_HDL_PARAM, true);
+  EXPECT_EQ(2u, options_of(u).size());
+  EXPECT_TRUE(cs->destroy_comp_ischema(u));
 }
 
 // ---------------------------------------------------------------------------------------
