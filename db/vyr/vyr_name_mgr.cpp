@@ -233,11 +233,8 @@ void VYR_NAME_MGR::stack_pop_front() {
   m_cap_inst = frame->cap_inst;
   m_curr_vector = frame->curr_vector;
   m_state = frame->state;
-  if (m_open_vector) {
-    m_next_id = vector_size(m_open_vector);
-  } else if (m_curr_vector) {
-    m_next_id = vector_size(m_curr_vector);
-  }
+  // A missing vector counts as empty, so a pop onto no vectors gives 1.
+  m_next_id = vector_size(m_open_vector ? m_open_vector : m_curr_vector);
   if (m_next_id == 0) m_next_id = 1;
   vyr_show_entity_default_flag = frame->show_entity;
   m_stack.pop_front();

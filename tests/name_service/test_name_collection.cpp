@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   VYR_INSTANCE_NAME *keep = nullptr, *inner = nullptr, *gone = nullptr, *gone_child = nullptr;
   VYR_INSTANCE_NAME *machine = nullptr, *anc = nullptr, *leaf = nullptr, *syn = nullptr;
   VYR_INSTANCE_NAME *pre = nullptr, *group = nullptr, *ip = nullptr, *dropped = nullptr;
+  VYR_INSTANCE_NAME *bus = nullptr, *bit0 = nullptr, *bit1 = nullptr;
   VYR_OR_SKIP({
     keep = prim(m_top, "keep", FLAG::USER_ENTERED);
     inner = prim(keep, "inner");
@@ -63,8 +65,15 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
     pre = prim(m_top, "pre", FLAG::PRE_SYNTHESIS);
     dropped = prim(m_top, "dropped", FLAG::POST_FITTING);
     ip = child(m_top, "ip", "ipcore");  // a macrofunction instance
+    bus = prim(m_top, "kb[1:0]");
   });
   ASSERT_NE(nullptr, ip);
+  ASSERT_NE(nullptr, bus);
+  bit0 = m_top->find_in_children("kb[0]");
+  bit1 = m_top->find_in_children("kb[1]");
+  ASSERT_NE(nullptr, bit0);
+  ASSERT_NE(nullptr, bit1);
+  bit0->get_flags().set_flag(FLAG::USER_ENTERED);  // keeps its group
   m_service->add_synonym(keep, syn);
   VYR_GROUP_INSTANCE_SCHEMA* gschema =
       m_service->create_group_instance_schema("grp", 1, ip->get_source_component(), nullptr);
@@ -82,7 +91,8 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   ASSERT_EQ(1u, keep->option_count());
 
   const uint32_t gone_ids[] = {inner->get_name_id(), gone->get_name_id(),
-                               gone_child->get_name_id(), dropped->get_name_id()};
+                               gone_child->get_name_id(), dropped->get_name_id(),
+                               bit1->get_name_id()};
   const ZRK_OC_ID gone_schema = gone->get_ischema_id();
   const size_t before = live_names();
   const uint64_t empty = empty_slots();
@@ -91,8 +101,8 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
 
   for (uint32_t id : gone_ids) EXPECT_EQ(nullptr, m_service->get_instance_name(id)) << id;
-  EXPECT_EQ(before - 4, live_names());
-  for (VYR_INSTANCE_NAME* name : {keep, machine, anc, leaf, syn, pre, group, ip, m_top})
+  EXPECT_EQ(before - 5, live_names());
+  for (VYR_INSTANCE_NAME* name : {keep, machine, anc, leaf, syn, pre, group, ip, bus, bit0, m_top})
     EXPECT_EQ(name, m_service->get_instance_name(name->get_name_id())) << key(name);
   EXPECT_EQ((std::vector<std::string>{}), children(keep));
   EXPECT_EQ(nullptr, m_service->get_instance_schema(gone_schema, false));
@@ -107,15 +117,23 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   EXPECT_EQ(keep, group->get_grp_member(0));
   EXPECT_EQ(0u, group->get_grp_exclude_size());
 
-  EXPECT_EQ(std::vector<std::string>{vector_line(empty, 4, 4)},
+  EXPECT_EQ(std::vector<std::string>{vector_line(empty, 5, 5)},
             lines_starting(capture, "garbage_collect_vector("));
   EXPECT_EQ(std::vector<std::string>{"total_names_before_garbage_collect: = " +
                                      std::to_string(before) + ", total after = " +
-                                     std::to_string(before - 4) + " names removed = " +
-                                     std::to_string(400 / before) + " %"},
+                                     std::to_string(before - 5) + " names removed = " +
+                                     std::to_string(500 / before) + " %"},
             lines_starting(capture, "total_names_before"));
-  EXPECT_EQ(1u, lines_starting(capture, "Spent ").size());
-  EXPECT_EQ(1u, lines_starting(capture, "keep_obsv_name: : Total memory before: ").size());
+  std::vector<std::string> spent = lines_starting(capture, "Spent ");
+  ASSERT_EQ(1u, spent.size());
+  EXPECT_TRUE(std::regex_match(spent[0], std::regex(R"(Spent \d+ secs in keep_obsv_name\(\)\.)")))
+      << spent[0];
+  std::vector<std::string> memory = lines_starting(capture, "keep_obsv_name: ");
+  ASSERT_EQ(1u, memory.size());
+  EXPECT_TRUE(std::regex_match(
+      memory[0],
+      std::regex(R"(keep_obsv_name: : Total memory before: \d+,  after: \d+, delta: -?\d+)")))
+      << memory[0];
 }
 
 TEST_F(CollectionTest, MarkedNamesGoChildrenFirstAndUnmarkedOnesStay) {

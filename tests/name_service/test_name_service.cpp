@@ -248,6 +248,28 @@ TEST_F(NameServiceTest, PortIsNotReboundAndAHugeRangeMakesNothing) {
   EXPECT_EQ(before, names().size());
 }
 
+TEST_F(NameServiceTest, GroupSchemaTypeFollowsDimensionsAndComponent) {
+  typedef VYR_GROUP_INSTANCE_SCHEMA G;
+  struct CASE {
+    uint32_t dims;
+    bool component;
+    G::TYPE type;
+  };
+  const CASE cases[] = {{1, true, G::GROUP_OF_COMPONENTS}, {1, false, G::GROUP_OF_PORTS},
+                        {2, true, G::GROUP2_OF_COMPONENTS}, {2, false, G::GROUP2_OF_PORTS},
+                        {0, true, G::GROUP_TYPE_UNKNOWN},   {3, false, G::GROUP_TYPE_UNKNOWN}};
+  VYR_SOURCE_COMPONENT* comp = nullptr;
+  VYR_OR_SKIP(comp = m_service->create_source_component("groups", "work"));
+  for (const CASE& c : cases) {
+    G* schema = m_service->create_group_instance_schema("g", c.dims, c.component ? comp : nullptr,
+                                                        nullptr);
+    ASSERT_NE(nullptr, schema);
+    EXPECT_EQ(c.type, schema->get_type()) << c.dims << " " << c.component;
+    EXPECT_EQ(schema, m_service->get_instance_schema(schema->get_ischema_id(), false));
+    EXPECT_EQ(m_service, schema->get_name_service());
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Stores, components, synonyms and the resolution cache
 
@@ -354,22 +376,29 @@ TEST_F(NameServiceTest, TreeRootAndTheStaticService) {
   VYR_OR_SKIP(EXPECT_EQ(m_service, vyr_attach_to_static_name_service()));
 }
 
+TEST(StaticNameService, NeedsANameManager) {
+  ASSERT_FALSE(VYR_NAME_MGR::is_initialized());
+  EXPECT_INTERNAL_ERROR(vyr_attach_to_static_name_service(), "VYR_NAME_MGR::is_initialized()");
+}
+
 // ---------------------------------------------------------------------------------------
 // The service deletes the instance that owns it
 
 TEST(NameServiceOwner, DeleteApInstDeletesTheOwnerWithoutTouchingItself) {
   VYR_SIM_ACTION_PT_INSTANCE* inst = nullptr;
+  VYR_NAME_SERVICE* service = nullptr;
   {
     VYR_THROWING_HANDLER_SCOPE throwing;
     try {
       inst = new VYR_SIM_ACTION_PT_INSTANCE("gone", "user", "", "top");
+      service = inst->get_name_service();
     } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
       if (std::string(e.condition()) != "not built yet") throw;
       GTEST_SKIP() << "waits for the instance";
     }
   }
-  VYR_NAME_SERVICE* service = inst->get_name_service();
   ASSERT_NE(nullptr, service);
+  EXPECT_EQ(inst, service->get_ap_inst());
   // Under AddressSanitizer a write after the delete is a heap-use-after-free.
   service->delete_ap_inst();
 }

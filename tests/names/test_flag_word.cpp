@@ -11,15 +11,38 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
 TEST(NameFlagWord, EveryBitHasItsNameAtItsIndexPlusOne) {
-  static const char* const names[32] = {
-      "USER_ENTERED", "COMPILER_DISCOVERED", "INPUT",          "OUTPUT",
-      "BIDIR",        "MEMORY",              "REG",            "COMB",
-      "FROM_SOURCE",  "GROUP",               "MACHINE",        "BURIED",
-      "PRE_SYNTHESIS", "POST_FITTING",       "COMPILER_GENERATED", "USER_GROUP",
-      "USER_TYPE",    "ACTION_POINT_ROOT",   "INTEGER",        "KEEP_TILL_SYNTH_END",
-      "FOUR_LEVEL",   "NINE_LEVEL",          "ENUM",           "IP_CLOAKED",
-      "TIME",         "CLOAKED",             "LCELL",          "PTERM",
-      "POST_SYNTHESIS", "VISITED",           "DESTROY",        "WUX_TAPPABLE"};
+  static const char* const names[32] = {"USER_ENTERED",
+                                        "COMPILER_DISCOVERED",
+                                        "INPUT",
+                                        "OUTPUT",
+                                        "BIDIR",
+                                        "MEMORY",
+                                        "REG",
+                                        "COMB",
+                                        "FROM_SOURCE",
+                                        "GROUP",
+                                        "MACHINE",
+                                        "BURIED",
+                                        "PRE_SYNTHESIS",
+                                        "POST_FITTING",
+                                        "COMPILER_GENERATED",
+                                        "USER_GROUP",
+                                        "USER_TYPE",
+                                        "ACTION_POINT_ROOT",
+                                        "INTEGER",
+                                        "KEEP_TILL_SYNTH_END",
+                                        "FOUR_LEVEL",
+                                        "NINE_LEVEL",
+                                        "ENUM",
+                                        "IP_CLOAKED",
+                                        "TIME",
+                                        "CLOAKED",
+                                        "LCELL",
+                                        "PTERM",
+                                        "POST_SYNTHESIS",
+                                        "VISITED",
+                                        "DESTROY",
+                                        "WUX_TAPPABLE"};
   EXPECT_STREQ("EMPTY_FLAG", FLAG::m_flag_strings[0]);
   for (int bit = 0; bit < 32; ++bit) {
     uint32_t mask = 1u << bit;
@@ -58,8 +81,8 @@ TEST(NameFlagWord, ExclusiveSettersClearTheirMasksAndSetTheirBits) {
        [](FLAG& f) { f.set_registered(true); }, FLAG::REG | FLAG::BURIED | FLAG::USER_ENTERED},
       {"input on OUTPUT|BURIED|MACHINE", FLAG::OUTPUT | FLAG::BURIED | FLAG::MACHINE,
        [](FLAG& f) { f.set_input_pin(true); }, FLAG::INPUT},
-      {"output on INPUT|GROUP", FLAG::INPUT | FLAG::GROUP,
-       [](FLAG& f) { f.set_output_pin(true); }, FLAG::OUTPUT | FLAG::GROUP},
+      {"output on INPUT|GROUP", FLAG::INPUT | FLAG::GROUP, [](FLAG& f) { f.set_output_pin(true); },
+       FLAG::OUTPUT | FLAG::GROUP},
       {"bidir off", FLAG::BIDIR | FLAG::INPUT, [](FLAG& f) { f.set_bidir_pin(false); },
        FLAG::INPUT},
       {"type on REG", FLAG::REG | FLAG::INPUT, [](FLAG& f) { f.set_type(FLAG::MEMORY, true); },

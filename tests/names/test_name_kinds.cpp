@@ -87,9 +87,9 @@ TEST_F(NAME_KINDS, EachKindKeepsItsTreeLinksWhereItsTableSays) {
 }
 
 TEST_F(NAME_KINDS, UnsignedDataAnswersTheSelectorsOfEachKind) {
-  const VYR_INAME_UINT_DATA_MEMBER selectors[] = {UINT_NAME_ID, UINT_SYN_FROM_COUNT,
+  const VYR_INAME_UINT_DATA_MEMBER selectors[] = {UINT_NAME_ID,     UINT_SYN_FROM_COUNT,
                                                   UINT_SYN_FROM_ID, INT_PARENT_ID,
-                                                  UINT_GROUP_ID, INAME_UINT_INVALID};
+                                                  UINT_GROUP_ID,    INAME_UINT_INVALID};
   // Per kind, which selectors answer (in the order above).
   struct ROW {
     VYR_INSTANCE_NAME* name;
@@ -142,12 +142,14 @@ TEST_F(NAME_KINDS, SettersOfLinksAKindDoesNotOwnStop) {
   EXPECT_INTERNAL_ERROR(m_ap->get_next_synthesized_id(), not_owner);
   EXPECT_INTERNAL_ERROR(m_member->set_m_count_synthesized_from(1), not_owner);
   std::string id = std::to_string(m_norm->get_name_id());
-  EXPECT_INTERNAL_ERROR(
-      m_norm->set_m_syn_from(nullptr),
-      "set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id " + id);
+  EXPECT_INTERNAL_ERROR(m_norm->set_m_syn_from(nullptr),
+                        "set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id " +
+                            id);
   ASSERT_EQ(3u, debug.lines().size());
-  EXPECT_EQ("trying to set_m_group on normal iname: <addr> n", vyr_mask_addresses(debug.lines()[0]));
-  EXPECT_EQ("trying to set_m_group on group iname: <addr> bus", vyr_mask_addresses(debug.lines()[1]));
+  EXPECT_EQ("trying to set_m_group on normal iname: <addr> n",
+            vyr_mask_addresses(debug.lines()[0]));
+  EXPECT_EQ("trying to set_m_group on group iname: <addr> bus",
+            vyr_mask_addresses(debug.lines()[1]));
   EXPECT_EQ("Illegal call to set_m_count_synthesized_from: <addr> bus[3].",
             vyr_mask_addresses(debug.lines()[2]));
   // What the base answers for a kind that lacks the member.
@@ -212,8 +214,7 @@ TEST_F(NAME_KINDS, GroupListsKeepOrderAndRepeatsAndCheckTheirIds) {
   ASSERT_EQ(1u, group->get_grp_exclude_size());
   EXPECT_EQ(nullptr, group->get_grp_exclude(0));
   EXPECT_INTERNAL_ERROR(group->get_grp_member(3), "out of bound access into members collection.");
-  EXPECT_INTERNAL_ERROR(group->get_grp_exclude(1),
-                        "out of bound access into excludes collection.");
+  EXPECT_INTERNAL_ERROR(group->get_grp_exclude(1), "out of bound access into excludes collection.");
   group->set_grp_members(VYR_NAME_ID_VEC{m_ap->get_name_id()});
   EXPECT_EQ(1u, group->get_grp_member_size());
   EXPECT_EQ(m_ap, group->get_grp_member(0));

@@ -95,8 +95,8 @@ TEST_F(NAME_TREE, MembersAreSiblingsNamedByIndexWithTheGroupsFlags) {
   int n = 0;
   for (const ROW& row : rows) {
     std::string text = "g" + std::to_string(n++);
-    VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, group_schema(text, row.dimensions,
-                                                                     row.with_component));
+    VYR_INSTANCE_NAME* group =
+        make(INAME_GROUP, m_top, group_schema(text, row.dimensions, row.with_component));
     ASSERT_NE(nullptr, group);
     group->set_flag(FLAG(group_flags));
     VYR_INSTANCE_NAME* m1 = group->get_member(1);
@@ -146,7 +146,7 @@ TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
   // A second group of the same text finds the sibling, which belongs to the first.
   VYR_INSTANCE_NAME* second = make(INAME_GROUP, child(m_top, "other"), group_schema("x", 1));
   ASSERT_NE(nullptr, second);
-  ASSERT_TRUE(m_top->insert_child(member));
+  ASSERT_EQ(first, member->get_m_group());
   second->set_m_parent(m_top);
   VYR_DEBUG_CAPTURE debug;
   EXPECT_INTERNAL_ERROR(second->get_member(0), "result->get_group() == this");
@@ -201,7 +201,8 @@ TEST_F(NAME_TREE, TheDumpIndentsEachLevelByOne) {
 TEST_F(NAME_TREE, BusLevelsMakeGroupsAndTheirMembers) {
   VYR_INSTANCE_NAME* bus = child(m_top, "bus[3:0]");
   ASSERT_NE(nullptr, bus);
-  VYR_GROUP_INSTANCE_SCHEMA* schema = bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  VYR_GROUP_INSTANCE_SCHEMA* schema =
+      bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   ASSERT_NE(nullptr, schema);
   EXPECT_EQ(VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, schema->get_type());
   for (const char* text : {"bus[3]", "bus[2]", "bus[1]", "bus[0]"}) {
