@@ -439,7 +439,7 @@ int32_t synthesized_id_of(const VYR_INSTANCE_SCHEMA* schema) {
   const uint32_t kNone = 4294967295u;
   std::string text;
   if (schema) schema->get_identifier(&text);
-  size_t tilde = text.rfind('~');
+  size_t tilde = text.find('~');
   if (tilde == std::string::npos || tilde + 1 >= text.size()) return int32_t(kNone);
   uint64_t value = 0;
   for (size_t i = tilde + 1; i < text.size(); ++i) {
