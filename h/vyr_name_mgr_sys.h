@@ -203,6 +203,8 @@ class VYR_EXPORT VYR_NAME_MGR {
  private:
   friend class VYR_COMPONENT_SCHEMA;
   friend class VYR_ASGN_INFO_UTIL;
+  // Tests read the fields and reach the private creators through it.
+  friend struct VYR_NAME_MGR_TEST_ACCESS;
 
   VYR_NAME_MGR();
   explicit VYR_NAME_MGR(VYR_CMP_ACTION_PT_INSTANCE* inst);

@@ -3,7 +3,6 @@
 #include "vyr_iname_map_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_names_vlt.h"
-#include "vyr_read_checks.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
@@ -39,22 +38,6 @@ VYR_NAME_VLT_HOOKS(VYR_NORM_INSTANCE_NAME)
 VYR_NAME_VLT_HOOKS(VYR_MEMBER_INSTANCE_NAME)
 VYR_NAME_VLT_HOOKS(VYR_GROUP_INSTANCE_NAME)
 VYR_NAME_VLT_HOOKS(VYR_ACTION_PT_INSTANCE_NAME)
-
-namespace {
-
-typedef VYR_READ_CHECKS C;
-
-// A name that holds a children map counts as one of its holders: the counts are not stored,
-// so a read rebuilds them from the holders it made.
-void name_holds_map(VYR_INSTANCE_NAME* name, C&) {
-  if (VYR_MAP_OF_INSTANCE_NAME* map = name->get_m_children()) map->add_holder();
-}
-
-void check_holder(VLT_BASE_SEGMENT& s, VYR_INSTANCE_NAME* name) {
-  C::of(s).add<VYR_INSTANCE_NAME, name_holds_map>(C::LINKS, name);
-}
-
-}  // namespace
 
 // The cross reference points into another database: a read leaves it null.
 void VYR_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
@@ -92,10 +75,9 @@ void VYR_MEMBER_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "VYR_CONCRETE_INSTANCE_NAME", 708);
   VYR_CONCRETE_INSTANCE_NAME::operator<<(s);
   field(s, "m_children", 709);
-  s.xfr_obj_ref(&m_children, &VYR_MAP_OF_INSTANCE_NAME::s_thunk);
+  vyr_xfr_children_ref(s, m_children);
   field(s, "m_group_id", 710);
   s.xfr_int(&m_group_id);
-  if (s.m_reading) check_holder(s, this);
 }
 
 void VYR_GROUP_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
@@ -126,11 +108,10 @@ void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_name_id", 693);
   s.xfr_int(&m_name_id);
   field(s, "m_children", 694);
-  s.xfr_obj_ref(&m_children, &VYR_MAP_OF_INSTANCE_NAME::s_thunk);
+  vyr_xfr_children_ref(s, m_children);
   field(s, "m_parent_id", 695);
   s.xfr_int(&m_parent_id);
   vyr_xfr_oc_id(m_ischema_id, s);
-  if (s.m_reading) check_holder(s, this);
 }
 
 // The synthesized name has no record yet: its stored form arrives with its own row.

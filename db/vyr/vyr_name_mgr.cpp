@@ -233,11 +233,8 @@ void VYR_NAME_MGR::stack_pop_front() {
   m_cap_inst = frame->cap_inst;
   m_curr_vector = frame->curr_vector;
   m_state = frame->state;
-  if (m_open_vector) {
-    m_next_id = vector_size(m_open_vector);
-  } else if (m_curr_vector) {
-    m_next_id = vector_size(m_curr_vector);
-  }
+  // A missing vector counts as empty, so a pop onto no vectors gives 1.
+  m_next_id = vector_size(m_open_vector ? m_open_vector : m_curr_vector);
   if (m_next_id == 0) m_next_id = 1;
   vyr_show_entity_default_flag = frame->show_entity;
   m_stack.pop_front();
@@ -442,7 +439,7 @@ int32_t synthesized_id_of(const VYR_INSTANCE_SCHEMA* schema) {
   const uint32_t kNone = 4294967295u;
   std::string text;
   if (schema) schema->get_identifier(&text);
-  size_t tilde = text.rfind('~');
+  size_t tilde = text.find('~');
   if (tilde == std::string::npos || tilde + 1 >= text.size()) return int32_t(kNone);
   uint64_t value = 0;
   for (size_t i = tilde + 1; i < text.size(); ++i) {

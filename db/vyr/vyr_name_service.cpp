@@ -77,8 +77,11 @@ void VYR_NAME_SERVICE::get_iname_library(VYR_INSTANCE_NAME* name, std::string* l
 }
 
 VYR_NAME_SERVICE* vyr_attach_to_static_name_service() {
-  VYR_NOT_BUILT;
-  return nullptr;
+  VYR_ASSERT_TEXT(VYR_NAME_MGR::is_initialized(), "VYR_NAME_MGR::is_initialized()");
+  VYR_ACTION_PT_INSTANCE* inst = vyr_get_current_name_mgr()->get_cap_inst();
+  if (!inst) inst = VYR_NAME_MGR::get_global_sim_inst();
+  VYR_ASSERT_TEXT(inst, "ap_inst");
+  return inst->get_name_service();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 namespace {
 // Off while the instance, name manager and source-component bodies are still stubs.
-constexpr bool kInstanceBuilt = false;
+constexpr bool kInstanceBuilt = true;
 }  // namespace
 
 void SCHEMA_WORLD::SetUp() {
@@ -31,8 +31,8 @@ VYR_SOURCE_COMPONENT* SCHEMA_WORLD::component(const char* name, bool primitive) 
   VYR_SOURCE_COMPONENT_COL* col = m_service->get_components();
   VYR_SOURCE_COMPONENT* c = col->find(name, "", VYR_SOURCE_COMPONENT_COL_BODY::CASE_SENSITIVE);
   if (!c)
-    c = col->create(name, "",
-                    primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE : VYR_SOURCE_COMPONENT::TYPE_IP);
+    c = col->create(
+        name, "", primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE : VYR_SOURCE_COMPONENT::TYPE_IP);
   return c;
 }
 
@@ -48,7 +48,8 @@ VYR_GROUP_INSTANCE_SCHEMA* SCHEMA_WORLD::group_ischema(const std::string& identi
 }
 
 VYR_COMPONENT_SCHEMA* SCHEMA_WORLD::component_schema() {
-  m_component_schemas.emplace_back(new VYR_COMPONENT_SCHEMA(static_cast<YGT_ADD_NETLIST*>(nullptr)));
+  m_component_schemas.emplace_back(
+      new VYR_COMPONENT_SCHEMA(static_cast<YGT_ADD_NETLIST*>(nullptr)));
   return m_component_schemas.back().get();
 }
 

@@ -28,7 +28,9 @@ class SCHEMA_WORLD : public ::testing::Test {
                                            VYR_SOURCE_COMPONENT* component);
   // A component schema the test owns (deleted before the instance).
   VYR_COMPONENT_SCHEMA* component_schema();
-  VYR_INSTANCE_SCHEMA* stored(ZRK_OC_ID id) const { return m_service->get_instance_schema(id, false); }
+  VYR_INSTANCE_SCHEMA* stored(ZRK_OC_ID id) const {
+    return m_service->get_instance_schema(id, false);
+  }
 
   VYR_CMP_ACTION_PT_INSTANCE* m_inst = nullptr;
   VYR_NAME_SERVICE* m_service = nullptr;

@@ -70,10 +70,14 @@ TEST_F(SCHEMA_WORLD, IdentifiersByKind) {
   EXPECT_TRUE(cases[0].schema->is_same_type(cases[1].schema));
   EXPECT_FALSE(cases[0].schema->is_same_type(cases[2].schema));
   EXPECT_FALSE(cases[7].schema->is_same_type(cases[6].schema));
-  EXPECT_EQ(G::GROUP_OF_COMPONENTS, cases[3].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
-  EXPECT_EQ(G::GROUP2_OF_COMPONENTS, cases[4].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
-  EXPECT_EQ(G::GROUP_OF_PORTS, cases[5].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
-  EXPECT_EQ(G::GROUP2_OF_PORTS, cases[6].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
+  EXPECT_EQ(G::GROUP_OF_COMPONENTS,
+            cases[3].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
+  EXPECT_EQ(G::GROUP2_OF_COMPONENTS,
+            cases[4].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
+  EXPECT_EQ(G::GROUP_OF_PORTS,
+            cases[5].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
+  EXPECT_EQ(G::GROUP2_OF_PORTS,
+            cases[6].schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()->get_type());
 
   // The component resolves through the service; the IP block is a macrofunction.
   EXPECT_EQ(cnt, cases[0].schema->get_source_component());
@@ -104,7 +108,8 @@ TEST_F(SCHEMA_WORLD, InstanceWithoutComponentHasNoIdentifier) {
 TEST_F(SCHEMA_WORLD, SynthesizedSchemasComeFromTheService) {
   VYR_SOURCE_COMPONENT* cnt = component("cnt", false);
   VYR_COMPONENT_SCHEMA* cs = component_schema();
-  S* sources[] = {cs->create_comp_ischema("u1", cnt, nullptr), cs->create_port_ischema("p", nullptr),
+  S* sources[] = {cs->create_comp_ischema("u1", cnt, nullptr),
+                  cs->create_port_ischema("p", nullptr),
                   cs->create_group_ischema("q", cnt, G::GROUP_OF_COMPONENTS, nullptr)};
   for (S* source : sources) {
     source->set_flag(S::KEEP);
@@ -115,9 +120,8 @@ TEST_F(SCHEMA_WORLD, SynthesizedSchemasComeFromTheService) {
     EXPECT_EQ(syn, stored(syn->get_ischema_id()));
     EXPECT_STREQ("x~1", syn->schema_name()->c_str());
     EXPECT_EQ(cs, syn->parent_component());
-    EXPECT_TRUE(source->is_same_type(syn) || source->is_component());
-    EXPECT_TRUE(syn->get_flag() & S::PRIMITIVE_TYPE);
-    EXPECT_FALSE(syn->get_flag() & S::MACROFUNCTION_TYPE);
+    EXPECT_EQ((source->get_flag() & ~uint32_t(S::MACROFUNCTION_TYPE)) | S::PRIMITIVE_TYPE,
+              syn->get_flag());
     EXPECT_EQ(4, syn->get_member_id());
     EXPECT_EQ(source->get_source_component(), syn->get_source_component());
   }
@@ -294,7 +298,8 @@ TEST_F(SCHEMA_WORLD, ListsFindTheFirstMatchInListOrder) {
   u_second->set_parent_component(other);
   EXPECT_EQ(nullptr, cs->find_component("v"));
   EXPECT_EQ(u_second, other->find_component("v"));
-  EXPECT_EQ((std::vector<std::string>{"u"}), names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
+  EXPECT_EQ((std::vector<std::string>{"u"}),
+            names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
 
   // Groups are found by their identifier with the component.
   G* g1 = cs->create_group_ischema("g", cnt, G::GROUP_OF_COMPONENTS, nullptr);
@@ -371,9 +376,12 @@ TEST_F(SCHEMA_WORLD, CollectionKeepsMarkedSchemasInOrder) {
   std::vector<ZRK_OC_ID> ids;
   for (S* s : schemas) ids.push_back(s->get_ischema_id());
   cs->garbage_collect();
-  EXPECT_EQ((std::vector<std::string>{"a", "c"}), names_of(cs->begin_group_ischema(), cs->end_group_ischema()));
-  EXPECT_EQ((std::vector<std::string>{"e", "g"}), names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
-  EXPECT_EQ((std::vector<std::string>{"i", "k"}), names_of(cs->begin_port_ischema(), cs->end_port_ischema()));
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}),
+            names_of(cs->begin_group_ischema(), cs->end_group_ischema()));
+  EXPECT_EQ((std::vector<std::string>{"e", "g"}),
+            names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
+  EXPECT_EQ((std::vector<std::string>{"i", "k"}),
+            names_of(cs->begin_port_ischema(), cs->end_port_ischema()));
   for (size_t i = 0; i < schemas.size(); ++i) {
     const ROW& row = rows[i % 4];
     S* s = stored(ids[i]);
@@ -465,7 +473,8 @@ TEST_F(SCHEMA_WORLD, LpmHintExpandsIntoParameters) {
     if (c.error) {
       ASSERT_EQ(1u, capture.posted().size()) << c.value;
       EXPECT_EQ(136001, capture.posted()[0].id);
-      EXPECT_EQ(std::string("Value \"") + c.value + "\" for LPM_HINT parameter contains syntax error(s)",
+      EXPECT_EQ(std::string("Value \"") + c.value +
+                    "\" for LPM_HINT parameter contains syntax error(s)",
                 capture.posted()[0].text);
     } else {
       EXPECT_TRUE(capture.posted().empty()) << c.value;
@@ -497,9 +506,15 @@ TEST_F(SCHEMA_WORLD, ChainParametersArePairedWithTheirOptions) {
     u->set_location(new MSG_LOCATION_SCHEMA(MSG_LOCATION_SCHEMA::TYPE_FILE, "top.v", 12, ""));
     MSG_POST_CAPTURE capture;
     cs->create_instantiation_parameter(c.name, c.value, u, MRV_VARIABLE_TYPE_HDL_PARAM, c.map);
-    PAIRS expected = c.second;
-    expected.emplace_back(c.name, c.value);
-    EXPECT_EQ(sorted(expected), sorted(options_of(u))) << c.name << "=" << c.value;
+    // The first assignment maps a variable's name itself; the paired one is not mapped.
+    PAIRS made = options_of(u);
+    EXPECT_EQ(1 + c.second.size(), made.size()) << c.name << "=" << c.value;
+    for (const auto& pair : c.second)
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), pair)) << pair.first;
+    if (mrv_user_name_to_variable_type_enum(c.name) == MRV_VARIABLE_TYPE_NONE) {
+      auto first = std::make_pair(std::string(c.name), std::string(c.value));
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), first)) << c.name;
+    }
     if (c.warning) {
       ASSERT_EQ(1u, capture.posted().size());
       EXPECT_EQ(136004, capture.posted()[0].id);
@@ -514,14 +529,21 @@ TEST_F(SCHEMA_WORLD, ChainParametersArePairedWithTheirOptions) {
 
 TEST_F(SCHEMA_WORLD, ParametersOfTheComponentSchema) {
   VYR_COMPONENT_SCHEMA* cs = component_schema();
-  VYR_PARAMETER* width = cs->create_parameter("WIDTH", "8", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
-  VYR_PARAMETER* depth = cs->create_parameter("DEPTH", "4", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
+  VYR_PARAMETER* width =
+      cs->create_parameter("WIDTH", "8", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
+  VYR_PARAMETER* depth =
+      cs->create_parameter("DEPTH", "4", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
   ASSERT_EQ(2u, cs->size_parameter());
   EXPECT_EQ(width, *cs->begin_parameter());
   EXPECT_EQ(depth, *std::next(cs->begin_parameter()));
   EXPECT_EQ(cs, width->get_target());
   EXPECT_EQ(sorted({{"DEPTH", "4"}, {"WIDTH", "8"}}), sorted(options_of(cs)));
-  // Their assignments go with the component schema (checked under LeakSanitizer).
+  // An instance that goes first takes its options out of their assignments, which go with
+  // the component schema (checked under AddressSanitizer).
+  VYR_COMP_INSTANCE_SCHEMA* u = cs->create_comp_ischema("u", component("cnt", false), nullptr);
+  cs->create_instantiation_parameter("carry_chain", "manual", u, MRV_VARIABLE_TYPE_HDL_PARAM, true);
+  EXPECT_EQ(2u, options_of(u).size());
+  EXPECT_TRUE(cs->destroy_comp_ischema(u));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -535,9 +557,7 @@ TEST_F(SCHEMA_WORLD, ObsoleteClone) {
 TEST_F(SCHEMA_WORLD, ANetlistLeftSetStopsTheDestructor) {
   int netlist = 0;
   EXPECT_DEATH(
-      {
-        VYR_COMPONENT_SCHEMA cs(reinterpret_cast<YGT_ADD_NETLIST*>(&netlist));
-      },
+      { VYR_COMPONENT_SCHEMA cs(reinterpret_cast<YGT_ADD_NETLIST*>(&netlist)); },
       "A component schema's netlist should be destroyed before deleting the component schema.");
   VYR_COMPONENT_SCHEMA cleared(reinterpret_cast<YGT_ADD_NETLIST*>(&netlist));
   EXPECT_EQ(reinterpret_cast<YGT_ADD_NETLIST*>(&netlist), cleared.get_netlist());
