@@ -553,6 +553,7 @@ VYR_SOURCE_COMPONENT_COL_ITERATOR_BODY* VYR_SOURCE_COMPONENT_COL_BODY::end() {
 // Only entries that hold this component go; a twin ignoring case (the one created first)
 // takes over the case-insensitive entry.
 void VYR_SOURCE_COMPONENT_COL_BODY::erase(VYR_SRC_COMP_MAP::iterator pos) {
+  VYR_ASSERT_TEXT(pos != m_src_comps.end(), "sc_iter.m_iter != m_src_comps.end()");
   VYR_SOURCE_COMPONENT* sc = pos->second;
   VYR_ASSERT_TEXT(sc != nullptr, "sc != 0");
   m_src_comps.erase(pos);
