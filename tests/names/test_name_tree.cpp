@@ -51,7 +51,8 @@ TEST_F(NAME_TREE, InsertingMovesAChildAndRemovingChecksTheEntry) {
   EXPECT_FALSE(p1->remove_child(c));
   EXPECT_FALSE(m_top->remove_child(c));
   ASSERT_EQ(1u, debug.lines().size()) << "written once per process";
-  EXPECT_EQ("<addr> p1 failed remove_child(<addr> c)", vyr_mask_addresses(debug.lines()[0]));
+  EXPECT_EQ("<addr> ent:p1 failed remove_child(<addr> ent:c)",
+            vyr_mask_addresses(debug.lines()[0]));
   EXPECT_FALSE(child(m_top, "leaf")->remove_child(c)) << "no map";
   EXPECT_TRUE(p2->remove_child(c));
   EXPECT_EQ(p2, c->get_m_parent()) << "removing leaves the parent link";
@@ -152,8 +153,8 @@ TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
   EXPECT_INTERNAL_ERROR(second->get_member(0), "result->get_group() == this");
   ASSERT_EQ(1u, debug.lines().size());
   EXPECT_EQ(
-      "bad group pointer, member = <addr> x[0] has incorrect group ptr,expected: <addr> x, but "
-      "group is <addr> x.",
+      "bad group pointer, member = <addr> ent:x[0] has incorrect group ptr,expected: <addr> "
+      "ent:x, but group is <addr> ent:x.",
       vyr_mask_addresses(debug.lines()[0]));
 }
 
@@ -195,7 +196,7 @@ TEST_F(NAME_TREE, TheDumpIndentsEachLevelByOne) {
   child(a, "c")->set_flag(FLAG(FLAG::REG));
   std::ostringstream out;
   a->debug_dump(out);
-  EXPECT_EQ("a flag: USER_ENTERED, COMB\n b flag: \n c flag: REG\n", out.str());
+  EXPECT_EQ("ent:a flag: USER_ENTERED, COMB\n ent:b flag: \n ent:c flag: REG\n", out.str());
 }
 
 TEST_F(NAME_TREE, BusLevelsMakeGroupsAndTheirMembers) {

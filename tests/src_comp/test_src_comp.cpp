@@ -38,8 +38,7 @@ TEST_F(SrcCompTest, LookupTableOverTheThreeModes) {
     SCOPED_TRACE(std::string(c.name) + "@" + c.library + " mode " + std::to_string(c.mode));
     VYR_SOURCE_COMPONENT* expected = c.expected ? this->*c.expected : nullptr;
     EXPECT_EQ(expected, find(c.name, c.library, c.mode));
-    auto it = m_col.find_iterator(c.name, c.library,
-                                  static_cast<BODY::CASE_SENSITIVITY>(c.mode));
+    auto it = m_col.find_iterator(c.name, c.library, static_cast<BODY::CASE_SENSITIVITY>(c.mode));
     if (expected)
       EXPECT_EQ(expected, *it);
     else
