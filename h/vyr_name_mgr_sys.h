@@ -143,6 +143,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   static VYR_NAME_MGR* save_mgr();
   static void restore_mgr(VYR_NAME_MGR* saved);
   static void destroy_name_mgr(VYR_NAME_MGR* mgr);
+  // The simulation instance given to init, null otherwise.
+  static VYR_SIM_ACTION_PT_INSTANCE* get_global_sim_inst();
 
   // Opening and closing.
   void open_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst);
@@ -201,6 +203,8 @@ class VYR_EXPORT VYR_NAME_MGR {
  private:
   friend class VYR_COMPONENT_SCHEMA;
   friend class VYR_ASGN_INFO_UTIL;
+  // Tests read the fields and reach the private creators through it.
+  friend struct VYR_NAME_MGR_TEST_ACCESS;
 
   VYR_NAME_MGR();
   explicit VYR_NAME_MGR(VYR_CMP_ACTION_PT_INSTANCE* inst);
@@ -211,6 +215,12 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_NAME_MGR& operator=(const VYR_NAME_MGR&) = delete;
 
   void copy_to(VYR_NAME_MGR* dst) const;
+  // The destruction steps; the object stays usable as a fresh manager.
+  void release();
+  // Internal error unless the front frame was pushed by the calling thread.
+  void check_frame_thread() const;
+  // The instance whose caches and components serve: m_cap_inst, else the simulation one.
+  VYR_ACTION_PT_INSTANCE* get_record_inst() const;
   void stack_push_front();
   void stack_pop_front();
   void assign_id(VYR_INSTANCE_NAME* name, uint32_t id);
@@ -260,6 +270,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
   uint32_t m_cap_inst_counter = 0;
   FRAME_STACK m_stack;
+  // Popped frames with their list nodes, reused by the next pushes.
+  FRAME_STACK m_spare_frames;
 };
 
 // The global manager, null when not initialised.
