@@ -109,7 +109,8 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT : public VYR_SECTION {
   // Slots of the component.
   virtual bool is_auto_match_vlt_xfr(const VYR_SOURCE_COMPONENT* other, VLT_MATCH_DATA* data) const;
   // An entity-level assignment applied to the component that the target's last level
-  // names (found or created in the collection).
+  // names (found or created in the collection); null (warning 136021) when the target has
+  // an empty level or only a port level.
   virtual VYR_ASSIGNMENT* create_assignment(VYR_SOURCE_COMPONENT_COL* col, const char* target,
                                             const char* name, const char* value,
                                             const MSG_LOCATION_SCHEMA* location);
