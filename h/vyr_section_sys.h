@@ -31,8 +31,6 @@ class MEM_SEGMENT;
 // Calls into the name family (instance names, their schemas and source components) and the
 // location options. Unset entries make the operations that need them internal errors.
 struct VYR_SECTION_SEAMS {
-  // The name as an option target.
-  VYR_OPTION_TARGET* (*name_target)(VYR_INSTANCE_NAME* name) = nullptr;
   // The name's hierarchy path (format 0).
   std::string (*name_hpath)(VYR_INSTANCE_NAME* name) = nullptr;
   // Attachment and application points of a name: root found through get_parent (false) or

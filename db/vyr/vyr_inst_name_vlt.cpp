@@ -1,68 +1,115 @@
 // Stored forms of the instance-name flag word and of the instance names.
 #include "vyr_inst_name_sys.h"
-#include "vyr_read_checks.h"
+#include "vyr_iname_map_sys.h"
+#include "vyr_name_service_sys.h"
+#include "vyr_names_vlt.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 // ---------------------------------------------------------------------------------------
 // Flag word
 
-void VYR_INSTANCE_NAME_FLAG::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR("not built yet"); }
-
-bool VYR_INSTANCE_NAME_FLAG::is_auto_match_vlt_xfr(const VYR_INSTANCE_NAME_FLAG*,
-                                                   VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_INSTANCE_NAME_FLAG");
+void VYR_INSTANCE_NAME_FLAG::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "m_flag", 544);
+  s.xfr_int(&m_flag);
 }
+
+VYR_VLT_AUTO_MATCH_STUB(VYR_INSTANCE_NAME_FLAG)
 
 // ---------------------------------------------------------------------------------------
 // Names
 
-#define VYR_NAME_VLT_HOOKS(X)                                                          \
-  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }         \
-  void* X::vlt_this_ptr() { return this; }                                             \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
+VYR_VLT_OBJECT_HOOKS(VYR_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_CONCRETE_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_NORM_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_MEMBER_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_GROUP_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_ACTION_PT_INSTANCE_NAME)
 
-VYR_NAME_VLT_HOOKS(VYR_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_CONCRETE_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_NORM_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_MEMBER_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_GROUP_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_ACTION_PT_INSTANCE_NAME)
-
-void VYR_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR("not built yet"); }
-void VYR_CONCRETE_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("not built yet");
-}
-void VYR_NORM_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR("not built yet"); }
-void VYR_MEMBER_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("not built yet");
-}
-void VYR_GROUP_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR("not built yet"); }
-void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("not built yet");
+// The cross reference points into another database: a read leaves it null.
+void VYR_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_INSTANCE_NAME::s_thunk, this);
+  field(s, "VYR_OPTION_TARGET", 556);
+  VYR_OPTION_TARGET::operator<<(s);
+  field(s, "m_name_service", 558);
+  s.xfr_obj_ref(&m_name_service, &VYR_NAME_SERVICE::s_thunk);
+  if (s.m_reading) {
+    m_cross_ref = nullptr;
+    m_dependent_level = 0;
+  }
 }
 
-// The synthesized name has no record yet: its stored form arrives with its own row.
-void VYR_SYN_INSTANCE_NAME::serialize(VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
-}
-const VLT_VIRTUAL_THUNK_INFO* VYR_SYN_INSTANCE_NAME::vlt_thunk_info() const {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
-}
-void* VYR_SYN_INSTANCE_NAME::vlt_this_ptr() { return this; }
-bool VYR_SYN_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SYN_INSTANCE_NAME*,
-                                                  VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_SYN_INSTANCE_NAME");
-}
-void VYR_SYN_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
+void VYR_CONCRETE_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &VYR_CONCRETE_INSTANCE_NAME::s_thunk, this);
+  field(s, "VYR_INSTANCE_NAME", 676);
+  VYR_INSTANCE_NAME::operator<<(s);
+  field(s, "m_name_id", 677);
+  s.xfr_int(&m_name_id);
+  field(s, "m_flags", 678);
+  m_flags << s;
+  vyr_xfr_oc_id(m_ischema_id, s);
 }
 
-bool VYR_SEARCH_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SEARCH_INSTANCE_NAME*,
-                                                     VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_SEARCH_INSTANCE_NAME");
+void VYR_NORM_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_CONCRETE_INSTANCE_NAME", 722);
+  VYR_CONCRETE_INSTANCE_NAME::operator<<(s);
+  vyr_xfr_oc_id(m_name_info_id, s);
 }
+
+void VYR_MEMBER_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_CONCRETE_INSTANCE_NAME", 708);
+  VYR_CONCRETE_INSTANCE_NAME::operator<<(s);
+  field(s, "m_children", 709);
+  vyr_xfr_children_ref(s, m_children);
+  field(s, "m_group_id", 710);
+  s.xfr_int(&m_group_id);
+}
+
+void VYR_GROUP_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_INSTANCE_NAME", 752);
+  VYR_INSTANCE_NAME::operator<<(s);
+  field(s, "m_flag", 753);
+  m_flag << s;
+  field(s, "m_name_id", 754);
+  s.xfr_int(&m_name_id);
+  field(s, "m_count_synthesized_from", 755);
+  s.xfr_int(&m_count_synthesized_from);
+  field(s, "m_parent_id", 756);
+  s.xfr_int(&m_parent_id);
+  field(s, "m_members", 757);
+  vyr_xfr_vector(m_members, s, VYR_XFR_INT{});
+  field(s, "m_excludes", 758);
+  vyr_xfr_vector(m_excludes, s, VYR_XFR_INT{});
+  vyr_xfr_oc_id(m_ischema_id, s);
+}
+
+void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_INSTANCE_NAME", 691);
+  VYR_INSTANCE_NAME::operator<<(s);
+  field(s, "m_flag", 692);
+  m_flag << s;
+  field(s, "m_name_id", 693);
+  s.xfr_int(&m_name_id);
+  field(s, "m_children", 694);
+  vyr_xfr_children_ref(s, m_children);
+  field(s, "m_parent_id", 695);
+  s.xfr_int(&m_parent_id);
+  vyr_xfr_oc_id(m_ischema_id, s);
+}
+
+// The synthesized name and the search probe have no records yet: their stored forms arrive
+// with their own rows.
+VYR_VLT_UNSTORED_HOOKS(VYR_SYN_INSTANCE_NAME)
+
+VYR_VLT_AUTO_MATCH_STUB(VYR_SEARCH_INSTANCE_NAME)
 void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("not built yet");
+  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
 }

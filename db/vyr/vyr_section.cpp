@@ -6,6 +6,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_assert.h"
+#include "vyr_inst_name_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
@@ -488,7 +489,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const c
                                                const char* name, const char* value,
                                                const MSG_LOCATION_SCHEMA* location) {
   VYR_SECTION_SEAMS& seams = vyr_section_seams();
-  VYR_ASSERT_TEXT(seams.name_points && seams.name_target, "instance names");
+  VYR_ASSERT_TEXT(seams.name_points != nullptr, "instance names");
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
   seams.name_points(iname, false, &attach, &appl);
@@ -503,7 +504,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const c
   VYR_ASSIGNMENT* asgn =
       m_asgns.create_assignment(nullptr, attach, appl, target, name, value, location, nullptr);
   asgn->set_section(this);
-  asgn->create_option(nullptr, seams.name_target(iname));
+  asgn->create_option(nullptr, iname);
   return asgn;
 }
 
@@ -553,7 +554,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
   VYR_ASSERT_TEXT(target != nullptr, "target != 0");
   VYR_ASSERT_TEXT(record != nullptr, "mrv_asgn != 0");
   VYR_SECTION_SEAMS& seams = vyr_section_seams();
-  VYR_ASSERT_TEXT(seams.name_points && seams.name_target, "instance names");
+  VYR_ASSERT_TEXT(seams.name_points != nullptr, "instance names");
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
   seams.name_points(target, true, &attach, &appl);
@@ -568,7 +569,7 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
   if (found) return update_found(found, value, true);
   VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, record, nullptr);
   asgn->set_section(this);
-  asgn->create_option(nullptr, seams.name_target(target));
+  asgn->create_option(nullptr, target);
   return asgn;
 }
 
@@ -733,8 +734,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   VYR_ASSIGNMENT* asgn = create_assignment(attach, appl, "", target.c_str(), type, "",
                                            info->m_value->c_str(), info->m_location, true, false);
   if (info->m_target_iname) {
-    VYR_SECTION_SEAMS& seams = need(vyr_section_seams().name_target != nullptr, "instance names");
-    VYR_OPTION* option = asgn->create_option(nullptr, seams.name_target(info->m_target_iname));
+    VYR_OPTION* option = asgn->create_option(nullptr, info->m_target_iname);
+    VYR_SECTION_SEAMS& seams = vyr_section_seams();
     if (option && asgn->get_mrv_type() == MRV_VARIABLE_TYPE_PIN_SITE && seams.set_location_chip)
       seams.set_location_chip(option, this);
   }

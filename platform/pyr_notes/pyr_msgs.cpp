@@ -1,5 +1,7 @@
 #include "pyr_msgs.h"
 
+#include "pyr_heap/pyr_heap.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -222,6 +224,15 @@ int msg_get_post_type(int id) {
     if (e.first == id) return e.second;
   return -1;
 }
+
+void* MSG_LOCATION_SCHEMA::operator new(size_t size) {
+  return mem_alloc(size, MEM_UNCATEGORIZED, "MSG_LOCATION_SCHEMA");
+}
+void MSG_LOCATION_SCHEMA::operator delete(void* p) noexcept { mem_free(p); }
+
+MSG_OKT_LOCATION_SCHEMA::MSG_OKT_LOCATION_SCHEMA(const std::string& full_path,
+                                                 const MSG_LOCATION_SCHEMA* location)
+    : MSG_LOCATION_SCHEMA(TYPE_REPORT, full_path, location ? location->get_line() : 0, full_path) {}
 
 bool MSG_LOCATION_SCHEMA::operator==(const MSG_LOCATION_SCHEMA& other) const {
   return get_location_type() == other.get_location_type() && m_file == other.m_file &&

@@ -111,9 +111,22 @@ std::vector<std::pair<int, int>> msg_get_registered_ids();
 // The post type of a registered id, or -1.
 int msg_get_post_type(int id);
 
+class VLT_THUNK_INFO;
+class VLT_BASE_SEGMENT;
+
 // A source location: file, line and the source text as it was written.
 class MSG_LOCATION_SCHEMA {
  public:
+  // Tracked allocation, so that locations a store read makes and those made here are freed
+  // alike.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
+
+  // Persistent record (library pyr_notes_vlt): "m_type", "m_file", "m_line",
+  // "m_unmodified_source".
+  static VLT_THUNK_INFO s_thunk;
+  void vlt_transfer(VLT_BASE_SEGMENT& segment);
+
   // Kinds of location.
   enum TYPE { TYPE_NONE = 0, TYPE_FILE = 1, TYPE_REPORT = 2, TYPE_SOURCE = 3 };
 
@@ -139,6 +152,14 @@ class MSG_LOCATION_SCHEMA {
   std::string m_file;
   int m_line = 0;
   std::string m_unmodified_source;
+};
+
+// A location in a report file: the file's full path, with the line of the location it stands
+// for (0 without one).
+class MSG_OKT_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
+ public:
+  MSG_OKT_LOCATION_SCHEMA(const std::string& full_path, const MSG_LOCATION_SCHEMA* location);
+  MSG_LOCATION_SCHEMA* clone() const override { return new MSG_OKT_LOCATION_SCHEMA(*this); }
 };
 
 // What one post delivered.

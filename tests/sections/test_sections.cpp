@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sections_fixture.h"
+#include "vyr_inst_name_sys.h"
 
 using Sections = SectionTest;
 
@@ -422,25 +423,28 @@ TEST_F(Sections, DebugDumpShowsHeaderCollectionsAndContainer) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Rows on instance names, through the name seams
+// Rows on instance names: options go on the real name; its points and paths come from the
+// remaining seams.
 
 namespace {
 struct TEST_NAME {
-  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr)
-      : target(mgr, MRV_SECTION_TYPE_INSTANCE_OPTIONS, "name"), root_pt(mgr), pt(mgr) {}
-  TOP_SECTION target;
+  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr) : root_pt(mgr), pt(mgr) { s_current = this; }
+  ~TEST_NAME() { s_current = nullptr; }
+  VYR_CONCRETE_INSTANCE_NAME target;
   VYR_ASSIGNMENT_TARGET root_pt, pt;
-  VYR_INSTANCE_NAME* as_name() { return reinterpret_cast<VYR_INSTANCE_NAME*>(this); }
-  static TEST_NAME* of(VYR_INSTANCE_NAME* n) { return reinterpret_cast<TEST_NAME*>(n); }
+  VYR_INSTANCE_NAME* as_name() { return &target; }
+  static TEST_NAME* of(VYR_INSTANCE_NAME* n) {
+    EXPECT_EQ(&s_current->target, n);
+    return s_current;
+  }
+  static TEST_NAME* s_current;
 };
+TEST_NAME* TEST_NAME::s_current = nullptr;
 VYR_SECTION* g_chip_set = nullptr;
 }  // namespace
 
 TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) {
   VYR_SECTION_SEAMS& s = vyr_section_seams();
-  s.name_target = [](VYR_INSTANCE_NAME* n) -> VYR_OPTION_TARGET* {
-    return &TEST_NAME::of(n)->target;
-  };
   s.name_hpath = [](VYR_INSTANCE_NAME*) { return std::string("top|u1"); };
   s.name_points = [](VYR_INSTANCE_NAME* n, bool, VYR_ASSIGNMENT_TARGET** a,
                      VYR_ASSIGNMENT_TARGET** p) {

@@ -1,0 +1,587 @@
+// Children maps, their orderings, the child iterators, the descendant walk and lookups
+// among children, on the names of a real simulation instance.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "names_fixture.h"
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_iname_map_sys.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_inst_schema_sys.h"
+#include "vyr_name_mgr_sys.h"
+#include "vyr_name_service_sys.h"
+#include "vyr_test_support.h"
+#include "vyr_vlt_containers.h"
+
+namespace {
+
+typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
+
+// Runs the statement; a part of a sibling that is still a stub skips the test.
+#define MAPS_OR_SKIP(statement)                                                             \
+  do {                                                                                      \
+    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                                            \
+    try {                                                                                   \
+      statement;                                                                            \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                          \
+      const std::string& why = e.condition();                                               \
+      if (why != "not built yet" && why.find(" is not stored") == std::string::npos) throw; \
+      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")";                       \
+    }                                                                                       \
+  } while (0)
+
+// The names' fixture (a simulation instance whose service makes the names), with the tree
+// root and helpers that list keys.
+class INAME_MAP_TEST : public NAME_TEST {
+ protected:
+  void SetUp() override {
+    NAME_TEST::SetUp();
+    if (m_waiting || HasFatalFailure()) return;
+    m_root = m_inst->get_rooted_at()->get_m_parent();
+    ASSERT_NE(nullptr, m_root);
+  }
+
+  // A fresh parent below the tree root.
+  VYR_INSTANCE_NAME* parent() { return child(m_top, "p" + std::to_string(++m_parents)); }
+
+  // The ordering key of a child: its schema's own identifier.
+  static std::string unit(const VYR_INSTANCE_NAME* name) {
+    if (!name) return "<null>";
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    return schema ? schema->schema_name()->c_str() : "<no schema>";
+  }
+  template <class IT>
+  static std::vector<std::string> keys(IT begin, IT end) {
+    std::vector<std::string> out;
+    for (; begin != end; ++begin) out.push_back(unit(*begin));
+    return out;
+  }
+  static std::vector<std::string> walk(const VYR_INSTANCE_NAME* start, bool skip_hubs) {
+    std::vector<std::string> out;
+    VYR_DESCENDANT_ITERATOR end;
+    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(unit(*it));
+    return out;
+  }
+  uint32_t unused_id() const { return uint32_t(m_inst->get_name_vector()->size()) + 100; }
+
+  VYR_INSTANCE_NAME* m_root = nullptr;
+  int m_parents = 0;
+};
+
+typedef std::vector<std::string> KEYS;
+
+// ---------------------------------------------------------------------------------------
+// Orderings
+
+TEST_F(INAME_MAP_TEST, MapsOrderChildrenByKeyInTheirCase) {
+  struct CASE {
+    std::vector<std::string> children;
+    KEYS cs;
+    KEYS ci;
+  };
+  const CASE cases[] = {
+      {{"b", "A"}, {"A", "b"}, {"A", "b"}},
+      {{"a", "B"}, {"B", "a"}, {"a", "B"}},
+      {{"c", "B", "a"}, {"B", "a", "c"}, {"a", "B", "c"}},
+  };
+  for (const CASE& c : cases) {
+    VYR_INSTANCE_NAME* p = parent();
+    VYR_MAP_OF_INSTANCE_NAME_CS cs;
+    VYR_MAP_OF_INSTANCE_NAME_CI ci;
+    cs.set_name_service(m_service);
+    ci.set_name_service(m_service);
+    for (const std::string& text : c.children) {
+      VYR_INSTANCE_NAME* name = child(p, text);
+      EXPECT_TRUE(cs.insert(name->get_name_id()).second);
+      EXPECT_TRUE(ci.insert(name->get_name_id()).second);
+    }
+    EXPECT_EQ(c.cs, keys(cs.begin(), cs.end()));
+    EXPECT_EQ(c.ci, keys(ci.begin(), ci.end()));
+    EXPECT_EQ(c.cs, keys(p->begin_child(), p->end_child()));
+  }
+}
+
+TEST_F(INAME_MAP_TEST, MissingNamesOrderLastByIdInAStrictWeakOrder) {
+  VYR_INSTANCE_NAME* p = parent();
+  uint32_t b = child(p, "b")->get_name_id();
+  uint32_t a = child(p, "a")->get_name_id();
+  uint32_t gone1 = unused_id(), gone2 = gone1 + 1;
+  VYR_NAME_SERVICE* service = m_service;
+  VYR_INSTANCE_NAME_UNIT_NAME_LESS cs(&service);
+  VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI ci(&service);
+  VYR_DEBUG_CAPTURE debug;
+  for (uint32_t x : {a, b, gone1, gone2}) {
+    EXPECT_FALSE(cs(x, x)) << x;
+    EXPECT_FALSE(ci(x, x)) << x;
+    for (uint32_t y : {a, b, gone1, gone2})
+      if (x != y) {
+        EXPECT_NE(cs(x, y), cs(y, x)) << x << " " << y;
+      }
+  }
+  EXPECT_TRUE(cs(a, gone1));
+  EXPECT_FALSE(cs(gone1, a));
+  EXPECT_TRUE(cs(gone1, gone2));
+  EXPECT_TRUE(ci(gone1, gone2));
+  ASSERT_FALSE(debug.lines().empty());
+  EXPECT_NE(std::string::npos, debug.lines()[0].find("Unexpected argument to IS_LESS(0x"));
+
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  for (uint32_t x : {gone2, b, gone1, a}) EXPECT_TRUE(map.insert(x).second);
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  EXPECT_EQ((std::vector<uint32_t>{a, b, gone1, gone2}), order);
+  EXPECT_EQ(nullptr, *map.find(gone1));
+}
+
+TEST_F(INAME_MAP_TEST, MapWithoutServiceOrdersThroughTheStaticService) {
+  VYR_INSTANCE_NAME* p = parent();
+  uint32_t b = child(p, "b")->get_name_id();
+  uint32_t a = child(p, "a")->get_name_id();
+  MAPS_OR_SKIP(ASSERT_EQ(m_service, vyr_attach_to_static_name_service()));
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.insert(b);
+  map.insert(a);
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  EXPECT_EQ((std::vector<uint32_t>{a, b}), order);
+}
+
+TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
+  VYR_INSTANCE_NAME* p = parent();
+  uint32_t a = child(p, "a")->get_name_id();
+  uint32_t b = child(p, "b")->get_name_id();
+  VYR_NAME_SERVICE* service = m_service;
+  VYR_INSTANCE_NAME_UNIT_NAME_LESS less(&service);
+  EXPECT_TRUE(less(a, b));
+  {
+    VYR_POSITION_TABLE_SCOPE<VYR_INAME_POSITION_TABLE> scope(vyr_iname_key_to_position, "none");
+    scope.table()[a] = 1;
+    scope.table()[b] = 0;
+    EXPECT_FALSE(less(a, b));
+    EXPECT_TRUE(less(b, a));
+  }
+  EXPECT_TRUE(less(a, b));
+}
+
+// A comparison pins nothing: it works while a caller holds every pin a slice allows.
+TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  ZRK_OC_ID id = a->get_ischema_id();
+  ASSERT_FALSE(id.is_none());
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, m_service->get_instance_schema(id, true));
+  {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    EXPECT_EQ(a, p->find_in_children(std::string_view("a")));
+    VYR_MAP_OF_INSTANCE_NAME_CS map;
+    map.set_name_service(m_service);
+    map.insert(b->get_name_id());
+    map.insert(a->get_name_id());
+    EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
+  }
+  for (int i = 0; i < 3; ++i) m_service->unlock(id);
+}
+
+// Simulation instances compare without the manager's lock: two threads order the children
+// of their own instances at once, each through its own key buffers.
+TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
+  VYR_SIM_ACTION_PT_INSTANCE second("sim2", "user", "", "t2");
+  second.create_type_db();
+  second.initialize_name_vector("t2");
+  VYR_NAME_SERVICE* services[2] = {m_service, second.get_name_service()};
+  std::vector<uint32_t> ids[2];
+  const KEYS expected = {"a", "b", "c", "d", "e", "f"};
+  for (int i = 0; i < 2; ++i) {
+    VYR_INSTANCE_NAME* top = second.get_rooted_at()->get_m_parent();
+    if (i == 0) top = m_top;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+      VYR_INSTANCE_NAME* name = services[i]->create_instance_name(*it, "ent", "work", top);
+      ASSERT_NE(nullptr, name);
+      ids[i].push_back(name->get_name_id());
+    }
+  }
+  bool ordered[2] = {true, true};
+  auto work = [&](int i) {
+    for (int round = 0; round < 200; ++round) {
+      VYR_MAP_OF_INSTANCE_NAME_CI map;
+      map.set_name_service(services[i]);
+      for (uint32_t id : ids[i]) map.insert(id);
+      if (keys(map.begin(), map.end()) != expected) ordered[i] = false;
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_TRUE(ordered[0]);
+  EXPECT_TRUE(ordered[1]);
+}
+
+// With one slice of schemas in memory, each comparison may page the other key's slice out.
+TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
+  VYR_TEMP_DIR dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  ASSERT_EQ(0, mkdir("db", 0755));
+  struct RESTORE {
+    const char* path;
+    ~RESTORE() { (void)!chdir(path); }
+  } restore{cwd};
+
+  VYR_INSTANCE_NAME* p = parent();
+  std::vector<uint32_t> ids;
+  KEYS expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = "n" + std::to_string((i * 7) % 5000 + 10000);
+    ids.push_back(child(p, text)->get_name_id());
+    expected.push_back(text);
+  }
+  std::sort(expected.begin(), expected.end());
+  VYR_ISCHEMA_MGR* mgr = vyr_get_current_name_mgr()->get_ischema_mgr(m_inst);
+  ASSERT_NE(nullptr, mgr);
+  ASSERT_GT(mgr->cache().slice_count(), 2u);
+  mgr->cache().set_caching_mode(1);
+  // A release applies the mode: all but one slice go to their files.
+  ZRK_OC_ID first = m_service->get_instance_name(ids[0])->get_ischema_id();
+  MAPS_OR_SKIP({
+    m_service->get_instance_schema(first, true);
+    m_service->unlock(first);
+  });
+  uint32_t loaded = 0;
+  for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
+    loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
+  if (loaded == mgr->cache().slice_count()) GTEST_SKIP() << "waits for slices that can be written";
+  struct NO_PAGING {
+    VYR_ISCHEMA_MGR* mgr;
+    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
+  } no_paging{mgr};
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  MAPS_OR_SKIP({
+    for (uint32_t id : ids) map.insert(id);
+    EXPECT_EQ(p->get_m_children()->find(ids[17]).get_id(), ids[17]);
+  });
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  KEYS sorted;
+  MAPS_OR_SKIP(for (uint32_t id : order) sorted.push_back(unit(m_service->get_instance_name(id))));
+  EXPECT_EQ(expected, sorted);
+}
+
+// ---------------------------------------------------------------------------------------
+// Maps
+
+TEST_F(INAME_MAP_TEST, MapFindsInsertsAndErasesByTheChildsName) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  // A name of the same text elsewhere orders equal to the child.
+  VYR_INSTANCE_NAME* other_a = child(m_root, "a");
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  auto first = map.insert(a->get_name_id());
+  EXPECT_TRUE(first.second);
+  EXPECT_EQ(a, *first.first);
+  auto again = map.insert(other_a->get_name_id());
+  EXPECT_FALSE(again.second);
+  EXPECT_EQ(a, *again.first);
+  EXPECT_EQ(a, *map.find(other_a->get_name_id()));
+  EXPECT_TRUE(map.find(b->get_name_id()) == map.end());
+  map.insert(b->get_name_id());
+  EXPECT_EQ(1u, map.erase(other_a->get_name_id()));
+  EXPECT_EQ(0u, map.erase(a->get_name_id()));
+  map.erase(map.find(b->get_name_id()));
+  EXPECT_TRUE(map.begin() == map.end());
+}
+
+TEST_F(INAME_MAP_TEST, CopiesCloneAndRebindingOfMaps) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  auto* original = new VYR_MAP_OF_INSTANCE_NAME_CI();
+  original->set_name_service(m_service);
+  original->insert(b->get_name_id());
+  original->insert(a->get_name_id());
+
+  VYR_MAP_OF_INSTANCE_NAME_CI copy(*original);
+  VYR_MAP_OF_INSTANCE_NAME_CI assigned;
+  assigned = *original;
+  VYR_MAP_OF_INSTANCE_NAME* clone = original->alloc_clone(nullptr);
+  // The copies order through their own service field, not the deleted original's.
+  delete original;
+  VYR_INSTANCE_NAME* c = child(p, "c");
+  EXPECT_TRUE(copy.insert(c->get_name_id()).second);
+  EXPECT_TRUE(assigned.insert(c->get_name_id()).second);
+  EXPECT_EQ((KEYS{"a", "b", "c"}), keys(copy.begin(), copy.end()));
+  EXPECT_EQ((KEYS{"a", "b", "c"}), keys(assigned.begin(), assigned.end()));
+
+  ASSERT_NE(nullptr, clone);
+  EXPECT_FALSE(clone->is_case_sensitive());
+  EXPECT_EQ(nullptr, clone->get_name_service());
+  EXPECT_TRUE(clone->begin() == clone->end());
+  delete clone;
+
+  // Only a different service clears a bound map.
+  copy.set_name_service(m_service);
+  copy.set_name_service(nullptr);
+  copy.set_name_service(m_service);
+  EXPECT_EQ((KEYS{"a", "b", "c"}), keys(copy.begin(), copy.end()));
+  VYR_SIM_ACTION_PT_INSTANCE* second = new VYR_SIM_ACTION_PT_INSTANCE("sim2", "user", "", "t2");
+  second->create_type_db();
+  second->initialize_name_vector("t2");
+  copy.set_name_service(second->get_name_service());
+  EXPECT_TRUE(copy.begin() == copy.end());
+  EXPECT_EQ(second->get_name_service(), copy.get_name_service());
+  delete second;
+}
+
+TEST(INAME_MAP, HoldersReleaseTheMapOnceTheLastHoldGoes) {
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  EXPECT_TRUE(map.release_holder());
+  map.add_holder();
+  map.add_holder();
+  EXPECT_FALSE(map.release_holder());
+  EXPECT_TRUE(map.release_holder());
+  // A copy starts without holders.
+  map.add_holder();
+  VYR_MAP_OF_INSTANCE_NAME_CS copy(map);
+  EXPECT_TRUE(copy.release_holder());
+}
+
+TEST(INAME_MAP, SharedEmptyMapHasNoServiceAndNoIds) {
+  VYR_MAP_OF_INSTANCE_NAME_CS& empty = vyr_empty_iname_map();
+  EXPECT_TRUE(empty.is_case_sensitive());
+  EXPECT_EQ(nullptr, empty.get_name_service());
+  EXPECT_TRUE(empty.begin() == empty.end());
+  EXPECT_EQ(&empty, &vyr_empty_iname_map());
+}
+
+TEST(INAME_MAP, DereferencingWithoutServiceIsAnInternalError) {
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  {
+    VYR_POSITION_TABLE_SCOPE<VYR_INAME_POSITION_TABLE> scope(vyr_iname_key_to_position, "none");
+    scope.table()[7] = 0;
+    map.insert(7);
+  }
+  VYR_NAME_ITERATOR it = map.begin();
+  EXPECT_EQ(7u, it.get_id());
+  EXPECT_INTERNAL_ERROR(*it, "m_name_service");
+}
+
+// ---------------------------------------------------------------------------------------
+// Children and walks
+
+TEST_F(INAME_MAP_TEST, NameWithoutChildrenHasAnEmptyRangeAndWalksItselfOnly) {
+  VYR_INSTANCE_NAME* leaf = child(m_root, "leaf");
+  const VYR_INSTANCE_NAME* const_leaf = leaf;
+  EXPECT_TRUE(leaf->begin_child() == leaf->end_child());
+  EXPECT_TRUE(const_leaf->begin_child() == const_leaf->end_child());
+  EXPECT_TRUE(leaf->begin_child(TYPE_IT::INC_PORT) == leaf->end_child(TYPE_IT::INC_PORT));
+  EXPECT_EQ((KEYS{"leaf"}), walk(leaf, false));
+  EXPECT_TRUE(leaf->end_descendant() == VYR_DESCENDANT_ITERATOR());
+  VYR_DESCENDANT_ITERATOR it = leaf->begin_descendant();
+  EXPECT_EQ(leaf, *it);
+  ++it;
+  EXPECT_EQ(nullptr, *it);
+  EXPECT_TRUE(it == leaf->end_descendant());
+}
+
+TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
+  VYR_INSTANCE_NAME* r = child(m_root, "r");
+  VYR_INSTANCE_NAME* b = child(r, "b");
+  VYR_INSTANCE_NAME* a = child(r, "a");
+  child(b, "b1");
+  child(a, "a2");
+  child(a, "a1");
+  EXPECT_EQ((KEYS{"r", "a", "b", "a1", "a2", "b1"}), walk(r, false));
+  std::vector<std::string> through_begin;
+  for (auto it = r->begin_descendant(); it != r->end_descendant(); ++it)
+    through_begin.push_back(unit(*it));
+  EXPECT_EQ(walk(r, false), through_begin);
+  // A copy walks on from where it was made.
+  VYR_DESCENDANT_ITERATOR it(r, false);
+  ++it;
+  ++it;
+  VYR_DESCENDANT_ITERATOR copy = it;
+  EXPECT_TRUE(copy == it);
+  ++copy;
+  EXPECT_FALSE(copy == it);
+  EXPECT_EQ("a1", unit(*copy));
+  EXPECT_EQ("b", unit(*it));
+}
+
+TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
+  struct CASE {
+    const char* entity;
+    bool skip;
+    bool entered;
+  };
+  const CASE cases[] = {
+      {"WUX_HUB", true, false}, {"wux_Hub", true, false}, {"wux_probewatch", true, false},
+      {"WUX_HUB", false, true}, {"wux_hubs", true, true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.entity) + (c.skip ? " skip" : " walk"));
+    std::string n = std::to_string(&c - cases);
+    VYR_INSTANCE_NAME* hub = child(m_root, "hub" + n, c.entity);
+    child(hub, "inner" + n);
+    KEYS seen = walk(m_root, c.skip);
+    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "hub" + n));
+    EXPECT_EQ(c.entered, std::find(seen.begin(), seen.end(), "inner" + n) != seen.end());
+    // Below another name the same hub is entered.
+    VYR_INSTANCE_NAME* p = child(m_root, "p" + n);
+    VYR_INSTANCE_NAME* deep = child(p, "hub" + n, c.entity);
+    child(deep, "deep" + n);
+    EXPECT_EQ((KEYS{"p" + n, "hub" + n, "deep" + n}), walk(p, c.skip));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Type iterator
+
+TEST_F(INAME_MAP_TEST, TypeIteratorSelectsBySchemaKindAndNameFlags) {
+  VYR_INSTANCE_NAME* p = parent();
+  struct CHILD {
+    const char* text;
+    uint32_t schema_type;
+    uint32_t flags;
+  };
+  const CHILD children[] = {
+      {"c_prim", VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE, 0},
+      {"d_prim_in", VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE, VYR_INSTANCE_NAME_FLAG::INPUT},
+      {"e_macro_reg", VYR_INSTANCE_SCHEMA::MACROFUNCTION_TYPE, VYR_INSTANCE_NAME_FLAG::REG},
+      {"f_port_in", VYR_INSTANCE_SCHEMA::PORT_TYPE, VYR_INSTANCE_NAME_FLAG::INPUT},
+      {"g_port_out_comb", VYR_INSTANCE_SCHEMA::PORT_TYPE,
+       VYR_INSTANCE_NAME_FLAG::OUTPUT | VYR_INSTANCE_NAME_FLAG::COMB},
+      {"h_group_mem", VYR_INSTANCE_SCHEMA::GROUP_TYPE, VYR_INSTANCE_NAME_FLAG::MEMORY},
+      {"i_unknown_user", VYR_INSTANCE_SCHEMA::UNKNOWN_TYPE,
+       VYR_INSTANCE_NAME_FLAG::USER_ENTERED | VYR_INSTANCE_NAME_FLAG::MACHINE},
+      {"j_unknown_bidir", VYR_INSTANCE_SCHEMA::UNKNOWN_TYPE,
+       VYR_INSTANCE_NAME_FLAG::BIDIR | VYR_INSTANCE_NAME_FLAG::PRE_SYNTHESIS},
+      {"k_unknown_late", VYR_INSTANCE_SCHEMA::UNKNOWN_TYPE,
+       VYR_INSTANCE_NAME_FLAG::COMPILER_DISCOVERED | VYR_INSTANCE_NAME_FLAG::POST_FITTING},
+  };
+  for (const CHILD& c : children) {
+    VYR_INSTANCE_NAME* name = child(p, c.text);
+    VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    schema->clear_flag(VYR_INSTANCE_SCHEMA::TYPE_MASK);
+    schema->set_flag(c.schema_type);
+    name->set_flag(VYR_INSTANCE_NAME_FLAG(c.flags));
+  }
+  struct SELECT {
+    uint32_t options;
+    KEYS expected;
+  };
+  const KEYS all = {"c_prim",         "d_prim_in",       "e_macro_reg",
+                    "f_port_in",      "g_port_out_comb", "h_group_mem",
+                    "i_unknown_user", "j_unknown_bidir", "k_unknown_late"};
+  const SELECT table[] = {
+      {0, all},
+      {0x1, all},
+      {TYPE_IT::INC_PRIMITIVE, {"c_prim", "d_prim_in"}},
+      {TYPE_IT::INC_MACROFUNCTION, {"e_macro_reg"}},
+      {TYPE_IT::INC_PORT, {"f_port_in", "g_port_out_comb"}},
+      {TYPE_IT::INC_GROUP, {"h_group_mem"}},
+      {TYPE_IT::INC_PRIMITIVE | TYPE_IT::INC_PORT,
+       {"c_prim", "d_prim_in", "f_port_in", "g_port_out_comb"}},
+      {TYPE_IT::INC_PRIMITIVE | TYPE_IT::INC_PORT | TYPE_IT::INC_INPUT, {"d_prim_in", "f_port_in"}},
+      {TYPE_IT::INC_USER_ENTERED, {"i_unknown_user"}},
+      {TYPE_IT::INC_COMPILER_DISCOVERED, {"k_unknown_late"}},
+      {TYPE_IT::INC_INPUT, {"d_prim_in", "f_port_in"}},
+      {TYPE_IT::INC_OUTPUT, {"g_port_out_comb"}},
+      {TYPE_IT::INC_BIDIR, {"j_unknown_bidir"}},
+      {TYPE_IT::INC_REG_OR_COMB, {"e_macro_reg", "g_port_out_comb"}},
+      {TYPE_IT::INC_MEMORY, {"h_group_mem"}},
+      {TYPE_IT::INC_REG, {"e_macro_reg"}},
+      {TYPE_IT::INC_COMB, {"g_port_out_comb"}},
+      {TYPE_IT::INC_PRE_SYNTHESIS, {"j_unknown_bidir"}},
+      {TYPE_IT::INC_POST_FITTING, {"k_unknown_late"}},
+      {TYPE_IT::INC_MACHINE, {"i_unknown_user"}},
+      {TYPE_IT::INC_GROUP | TYPE_IT::INC_INPUT, {}},
+  };
+  for (const SELECT& s : table) {
+    SCOPED_TRACE(s.options);
+    TYPE_IT::INC_OPTION options = static_cast<TYPE_IT::INC_OPTION>(s.options);
+    EXPECT_EQ(s.expected, keys(p->begin_child(options), p->end_child(options)));
+  }
+}
+
+TEST_F(INAME_MAP_TEST, TypeIteratorMovesComparesAndSkipsNamelessIds) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  a->set_flag(VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::INPUT));
+  b->set_flag(VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::OUTPUT));
+  VYR_MAP_OF_INSTANCE_NAME* map = p->get_m_children();
+  ASSERT_NE(nullptr, map);
+  // An id without a name orders last; dereferencing it gives null, the type iterator skips it.
+  uint32_t gone = unused_id();
+  ASSERT_TRUE(map->insert(gone).second);
+  VYR_NAME_ITERATOR last = map->find(gone);
+  EXPECT_EQ(nullptr, *last);
+  const TYPE_IT::INC_OPTION any = static_cast<TYPE_IT::INC_OPTION>(0);
+  EXPECT_EQ((KEYS{"a", "b", "<null>"}), keys(p->begin_child(), p->end_child()));
+  EXPECT_EQ((KEYS{"a", "b"}), keys(p->begin_child(any), p->end_child(any)));
+
+  TYPE_IT outputs = p->begin_child(TYPE_IT::INC_OUTPUT);
+  EXPECT_EQ(b, *outputs);
+  TYPE_IT before = outputs++;
+  EXPECT_EQ(b, *before);
+  EXPECT_TRUE(outputs == p->end_child(TYPE_IT::INC_OUTPUT));
+  ++outputs;
+  EXPECT_TRUE(outputs == p->end_child(TYPE_IT::INC_OUTPUT));
+  // Name-flag masks are not compared; schema-kind masks are.
+  TYPE_IT at_b_any(map->find(b->get_name_id()), map->end(), any);
+  EXPECT_TRUE(before == at_b_any);
+  TYPE_IT at_b_ports(map->find(b->get_name_id()), map->end(), TYPE_IT::INC_PRIMITIVE);
+  EXPECT_FALSE(at_b_any == at_b_ports);
+  map->erase(gone);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups among children
+
+TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* inst = child(p, "inst", "ent");
+  child(p, "Inst");
+  child(p, "other");
+  size_t names = m_inst->get_name_vector()->size();
+  struct CASE {
+    const char* text;
+    const char* found;
+  };
+  const CASE cases[] = {
+      {"inst", "inst"},  {"ent:inst", "inst"}, {"Inst", "Inst"}, {"other", "other"},
+      {"INST", nullptr}, {"missing", nullptr}, {"", nullptr},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.text);
+    VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
+    if (c.found)
+      EXPECT_EQ(c.found, unit(found));
+    else
+      EXPECT_EQ(nullptr, found);
+  }
+  EXPECT_EQ(inst, p->find_in_children(std::string_view("ent:inst")));
+  // The probe leaves no trace in the name vector.
+  EXPECT_EQ(names, m_inst->get_name_vector()->size());
+  for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector())
+    EXPECT_EQ(nullptr, dynamic_cast<VYR_SEARCH_INSTANCE_NAME*>(name));
+
+  VYR_INSTANCE_NAME* namesake = child(m_root, "inst");
+  EXPECT_EQ(inst, p->find_in_children(namesake));
+  EXPECT_EQ(inst, p->find_in_children(namesake->get_schema()));
+  EXPECT_EQ(nullptr, namesake->find_in_children(std::string_view("inst")));
+  EXPECT_EQ(nullptr, namesake->find_in_children(inst));
+}
+
+}  // namespace
