@@ -270,6 +270,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
   uint32_t m_cap_inst_counter = 0;
   FRAME_STACK m_stack;
+  // Popped frames with their list nodes, reused by the next pushes.
+  FRAME_STACK m_spare_frames;
 };
 
 // The global manager, null when not initialised.
