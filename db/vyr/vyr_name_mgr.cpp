@@ -436,26 +436,19 @@ void VYR_NAME_MGR::reset_id_map() {
 // ---------------------------------------------------------------------------------------
 // Names
 
-namespace {
-
-// The synthesized id a schema identifier "text~digits" gives; none otherwise.
-int32_t synthesized_id_of(const VYR_INSTANCE_SCHEMA* schema) {
+uint32_t VYR_NAME_MGR::synthesized_id_of(const std::string& text) {
   const uint32_t kNone = 4294967295u;
-  std::string text;
-  if (schema) schema->get_identifier(&text);
   size_t tilde = text.find('~');
-  if (tilde == std::string::npos || tilde + 1 >= text.size()) return int32_t(kNone);
+  if (tilde == std::string::npos || tilde + 1 >= text.size()) return kNone;
   uint64_t value = 0;
   for (size_t i = tilde + 1; i < text.size(); ++i) {
     char c = text[i];
-    if (c < '0' || c > '9') return int32_t(kNone);
+    if (c < '0' || c > '9') return kNone;
     value = value * 10 + uint64_t(c - '0');
-    if (value >= kNone) return int32_t(kNone);
+    if (value >= kNone) return kNone;
   }
-  return int32_t(uint32_t(value));
+  return uint32_t(value);
 }
-
-}  // namespace
 
 VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
                                               VYR_INSTANCE_NAME* parent,
@@ -481,7 +474,9 @@ VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
           new VYR_SYN_INSTANCE_NAME(schema ? schema->get_name_service() : nullptr);
       syn->set_schema(schema);
       syn->get_flag().set_flag(flags.m_flag);
-      syn->m_id = synthesized_id_of(schema);
+      std::string identifier;
+      if (schema) schema->get_identifier(&identifier);
+      syn->m_id = int32_t(synthesized_id_of(identifier));
       name = syn;
       break;
     }

@@ -314,3 +314,24 @@ TEST_F(StoredNames, ComponentSchemaListsItsSchemasInOrder) {
   EXPECT_EQ(read->schemas[3], *c->begin_group_ischema());
   EXPECT_EQ(nullptr, c->get_netlist());
 }
+
+// ---------------------------------------------------------------------------------------
+// Locations of the report file
+
+TEST(ReportFileLocation, NamesTheFileWithTheLineOfTheLocationGiven) {
+  MSG_LOCATION_SCHEMA source(MSG_LOCATION_SCHEMA::TYPE_SOURCE, "top.v", 7, "u1 : cell");
+  struct CASE {
+    const MSG_LOCATION_SCHEMA* location;
+    int line;
+  } cases[] = {{&source, 7}, {nullptr, 0}};
+  for (const CASE& c : cases) {
+    MSG_OKT_LOCATION_SCHEMA okt("/work/out/top.okt", c.location);
+    EXPECT_EQ(MSG_LOCATION_SCHEMA::TYPE_REPORT, okt.get_location_type());
+    EXPECT_EQ("/work/out/top.okt", okt.get_file());
+    EXPECT_EQ("/work/out/top.okt", okt.get_unmodified_source());
+    EXPECT_EQ(c.line, okt.get_line());
+    std::unique_ptr<MSG_LOCATION_SCHEMA> copy(okt.clone());
+    EXPECT_NE(nullptr, dynamic_cast<MSG_OKT_LOCATION_SCHEMA*>(copy.get()));
+    EXPECT_EQ(okt, *copy);
+  }
+}
