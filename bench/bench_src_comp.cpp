@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   check("component lookup, mode 0", g_mode_ratios[0], 4.0);
   check("component lookup, mode 1", g_mode_ratios[1], 2.0);
   check("component lookup, mode 2", g_mode_ratios[2], 2.0);
-  bench_print_targets(missed,
-                      "primitive table <= 1.5x, component lookups <= 4x (mode 0), <= 2x (modes 1, 2)");
+  bench_print_targets(
+      missed, "primitive table <= 1.5x, component lookups <= 4x (mode 0), <= 2x (modes 1, 2)");
   return 0;
 }

@@ -281,30 +281,39 @@ bool VYR_COMPONENT_SCHEMA::destroy_comp_ischema(VYR_COMP_INSTANCE_SCHEMA* schema
   return listed;
 }
 
-void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
+namespace {
+
+// Runs op on the list of the schema's kind; false for a schema of no listed kind.
+template <class OP>
+bool on_list(VYR_INSTANCE_SCHEMA* schema, VYR_COMPONENT_SCHEMA::GROUP_ISCHEMA_LIST& groups,
+             VYR_COMPONENT_SCHEMA::COMP_ISCHEMA_LIST& comps,
+             VYR_COMPONENT_SCHEMA::PORT_ISCHEMA_LIST& ports, OP op) {
+  if (!schema) return false;
   if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.push_back(group);
+    op(groups, group);
   else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.push_back(comp);
+    op(comps, comp);
   else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.push_back(port);
+    op(ports, port);
   else
-    return;
-  if (m_index) m_index->add(schema);
+    return false;
+  return true;
+}
+
+}  // namespace
+
+void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.push_back(entry); }) &&
+      m_index)
+    m_index->add(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::remove_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
-  if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.remove(group);
-  else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.remove(comp);
-  else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.remove(port);
-  else
-    return;
-  if (m_index) m_index->remove(schema);
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.remove(entry); }) &&
+      m_index)
+    m_index->remove(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::clear_ischemas() {
@@ -325,8 +334,11 @@ namespace {
 constexpr uint32_t kVisitedOwnByName = VYR_INSTANCE_SCHEMA::VISITED |
                                        VYR_INSTANCE_SCHEMA::OWN_BY_NAME;
 
-// One pass: survivors keep their order and lose VISITED and OWN_BY_NAME; the others leave the
-// list, and those not owned by names leave the store.
+void collect_members(VYR_GROUP_INSTANCE_SCHEMA* group) { group->garbage_collect(); }
+void collect_members(VYR_INSTANCE_SCHEMA*) {}
+
+// One pass: a group first collects its members; survivors keep their order and lose VISITED
+// and OWN_BY_NAME; the others leave the list, and those not owned by names leave the store.
 template <class LIST>
 void collect_list(LIST& list, const char* null_text) {
   for (auto it = list.begin(); it != list.end();) {
@@ -336,6 +348,7 @@ void collect_list(LIST& list, const char* null_text) {
       ++it;
       continue;
     }
+    collect_members(*it);
     if (schema->get_flag() & VYR_INSTANCE_SCHEMA::KEEP) {
       schema->clear_flag(kVisitedOwnByName);
       ++it;
@@ -350,8 +363,6 @@ void collect_list(LIST& list, const char* null_text) {
 }  // namespace
 
 void VYR_COMPONENT_SCHEMA::garbage_collect() {
-  for (VYR_GROUP_INSTANCE_SCHEMA* group : m_group_list)
-    if (group) group->garbage_collect();
   collect_list(m_group_list, "group_ischema != 0");
   collect_list(m_child_list, "comp_ischema != 0");
   collect_list(m_port_list, "port_ischema != 0");

@@ -152,10 +152,9 @@ bool check_dup_iname() {
   VYR_INTERNAL_ERROR(text);
 }
 
+// "%s[%d]" of the group schema's own identifier and the index.
 std::string member_text(const VYR_GROUP_INSTANCE_SCHEMA* group, int index) {
-  std::string text;
-  group->get_identifier(&text);
-  return text + "[" + std::to_string(index) + "]";
+  return std::string(group->schema_name()->c_str()) + "[" + std::to_string(index) + "]";
 }
 
 }  // namespace

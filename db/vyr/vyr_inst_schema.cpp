@@ -152,10 +152,21 @@ std::string& append_component_identifier(const VYR_SOURCE_COMPONENT* component,
   return text->append(identifier.c_str());
 }
 
+const VYR_IDENTIFIER* name_of(const VYR_SOURCE_COMPONENT* component) {
+  return component ? &component->get_component_name() : nullptr;
+}
+
 VYR_NAME_SERVICE* need_service(const VYR_INSTANCE_SCHEMA* schema) {
   VYR_NAME_SERVICE* service = schema->get_name_service();
   VYR_ASSERT_TEXT(service, "service");
   return service;
+}
+
+// A schema the service made, filled from the source.
+VYR_INSTANCE_SCHEMA* synthesized(const VYR_INSTANCE_SCHEMA* source, const std::string& identifier,
+                                 VYR_INSTANCE_SCHEMA* made) {
+  source->copy_to_syn_ischema(made, identifier);
+  return made;
 }
 
 }  // namespace
@@ -201,15 +212,13 @@ VYR_SOURCE_COMPONENT* VYR_COMP_INSTANCE_SCHEMA::get_source_component() {
   return component_of(this, m_source_component_id);
 }
 const VYR_IDENTIFIER* VYR_COMP_INSTANCE_SCHEMA::get_component_name() const {
-  const VYR_SOURCE_COMPONENT* component = get_source_component();
-  return component ? &component->get_component_name() : nullptr;
+  return name_of(get_source_component());
 }
 VYR_INSTANCE_SCHEMA* VYR_COMP_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                   const std::string& identifier) {
-  VYR_COMP_INSTANCE_SCHEMA* schema = need_service(this)->create_component_instance_schema(
-      std::string(), get_source_component(), nullptr, nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_component_instance_schema(
+                         std::string(), get_source_component(), nullptr, nullptr));
 }
 void VYR_COMP_INSTANCE_SCHEMA::set_source_component(VYR_SOURCE_COMPONENT* component) {
   m_source_component_id = component ? component->get_id() : 0;
@@ -231,10 +240,9 @@ std::string& VYR_PORT_INSTANCE_SCHEMA::get_identifier(std::string* text) const {
 }
 VYR_INSTANCE_SCHEMA* VYR_PORT_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                   const std::string& identifier) {
-  VYR_PORT_INSTANCE_SCHEMA* schema =
-      need_service(this)->create_port_instance_schema(std::string(), nullptr, nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_port_instance_schema(std::string(), nullptr,
+                                                                     nullptr));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -518,15 +526,13 @@ VYR_SOURCE_COMPONENT* VYR_GROUP_INSTANCE_SCHEMA::get_source_component() {
   return component_of(this, m_source_component_id);
 }
 const VYR_IDENTIFIER* VYR_GROUP_INSTANCE_SCHEMA::get_component_name() const {
-  const VYR_SOURCE_COMPONENT* component = get_source_component();
-  return component ? &component->get_component_name() : nullptr;
+  return name_of(get_source_component());
 }
 VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                    const std::string& identifier) {
-  VYR_GROUP_INSTANCE_SCHEMA* schema = need_service(this)->create_group_instance_schema(
-      std::string(), 0, get_source_component(), nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_group_instance_schema(
+                         std::string(), 0, get_source_component(), nullptr));
 }
 
 // ---------------------------------------------------------------------------------------

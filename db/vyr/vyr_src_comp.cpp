@@ -240,12 +240,9 @@ std::string_view application_level(std::string_view target) {
   return last.substr(0, last.find('.'));
 }
 
-}  // namespace
-
 // The component that an application level names: by its entity (found ignoring case, else a
 // new primitive or IP component), or the undefined primitive without an entity.
-static VYR_SOURCE_COMPONENT* application_component(VYR_SOURCE_COMPONENT_COL* col,
-                                                   std::string_view level) {
+VYR_SOURCE_COMPONENT* application_component(VYR_SOURCE_COMPONENT_COL* col, std::string_view level) {
   VYR_ASSERT_TEXT(col != nullptr, "col != 0");
   VYR_COMP_PARSER parser(level);
   if (!parser.has_separator()) return col->get_primitive(DB_PRIMITIVE_UNDEFINED);
@@ -257,6 +254,8 @@ static VYR_SOURCE_COMPONENT* application_component(VYR_SOURCE_COMPONENT_COL* col
                                         : VYR_SOURCE_COMPONENT::TYPE_IP;
   return col->create(entity.c_str(), type);
 }
+
+}  // namespace
 
 VYR_ASSIGNMENT* VYR_SOURCE_COMPONENT::create_assignment(const char* name, const char* value,
                                                         const MSG_LOCATION_SCHEMA* location) {
@@ -307,8 +306,7 @@ VYR_ASSIGNMENT* VYR_SOURCE_COMPONENT::create_assignment_from_comps(VYR_SOURCE_CO
 
 VYR_ASSIGNMENT* VYR_SOURCE_COMPONENT::create_assignment_base(VYR_SOURCE_COMPONENT_COL* col,
                                                              const MRV_ASSIGNMENT* record,
-                                                             const char* source,
-                                                             const char* target,
+                                                             const char* source, const char* target,
                                                              bool always_create) {
   VYR_ASSERT_TEXT(record != nullptr, "mrv_asgn != NULL");
   source = text_of(source);
@@ -322,13 +320,12 @@ VYR_ASSIGNMENT* VYR_SOURCE_COMPONENT::create_assignment_base(VYR_SOURCE_COMPONEN
   VYR_ASSIGNMENT* asgn = nullptr;
   if (!*target || std::strcmp(target, "|") == 0) {
     asgn = section->create_assignment(m_asgn_target, m_asgn_target, "", target, type,
-                                      record->get_variable_string(), value, nullptr,
-                                      always_create);
+                                      record->get_variable_string(), value, nullptr, always_create);
   } else {
     VYR_ASSIGNMENT* found =
-        always_create ? nullptr
-                      : m_asgn_target->find_assignment(section_type, section_name, type, source,
-                                                       target);
+        always_create
+            ? nullptr
+            : m_asgn_target->find_assignment(section_type, section_name, type, source, target);
     if (found) {
       asgn = update_value(found, value);
     } else {
@@ -556,6 +553,7 @@ VYR_SOURCE_COMPONENT_COL_ITERATOR_BODY* VYR_SOURCE_COMPONENT_COL_BODY::end() {
 // Only entries that hold this component go; a twin ignoring case (the one created first)
 // takes over the case-insensitive entry.
 void VYR_SOURCE_COMPONENT_COL_BODY::erase(VYR_SRC_COMP_MAP::iterator pos) {
+  VYR_ASSERT_TEXT(pos != m_src_comps.end(), "sc_iter.m_iter != m_src_comps.end()");
   VYR_SOURCE_COMPONENT* sc = pos->second;
   VYR_ASSERT_TEXT(sc != nullptr, "sc != 0");
   m_src_comps.erase(pos);

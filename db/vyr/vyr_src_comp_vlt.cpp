@@ -78,8 +78,8 @@ void folded_entries(const VYR_SOURCE_COMPONENT_COL_BODY* body, const MAP& map) {
 
 // Every map entry holds a component under its key; the case-insensitive maps hold only
 // components of the exact map; each component of the exact map sits in the id table at its
-// id, each id below the next one given; the undefined primitive is an unnamed component of
-// the collection.
+// id, each id up to the last one given, which the table holds; the undefined primitive is an
+// unnamed component of the collection.
 void body_instance(VYR_SOURCE_COMPONENT_COL_BODY*, C&) {
   C::fail("stored instance of a component collection");
 }
@@ -87,6 +87,8 @@ void body_instance(VYR_SOURCE_COMPONENT_COL_BODY*, C&) {
 void body_own(VYR_SOURCE_COMPONENT_COL_BODY* body, C&) {
   const VYR_SRC_COMP_VEC& table = body->m_id_to_src_comp;
   if (!table.empty() && table[0]) C::fail("component with id 0");
+  // The next creation grows the table by one slot at most.
+  if (body->m_next_src_comp_id > table.size()) C::fail("next component id beyond the id table");
   for (size_t id = 1; id < table.size(); ++id) {
     VYR_SOURCE_COMPONENT* sc = table[id];
     if (!sc) continue;

@@ -97,10 +97,28 @@ struct REGISTRY {
   std::vector<const VLT_THUNK_INFO*> in_order;
 };
 
+REGISTRY*& registry_slot() {
+  static REGISTRY* r = nullptr;
+  return r;
+}
+
 REGISTRY& registry() {
-  static REGISTRY* r = new REGISTRY;  // outlives every record, whatever the unload order
+  REGISTRY*& r = registry_slot();
+  if (!r) r = new REGISTRY;  // outlives every record, whatever the unload order
   return *r;
 }
+
+// The libraries holding records unload before this one, and their records leave the
+// registry as they go: when this library unloads, an empty registry goes with it.
+struct REGISTRY_RELEASE {
+  ~REGISTRY_RELEASE() {
+    REGISTRY*& r = registry_slot();
+    if (r && r->in_order.empty()) {
+      delete r;
+      r = nullptr;
+    }
+  }
+} registry_release;
 
 }  // namespace
 

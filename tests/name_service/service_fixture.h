@@ -30,10 +30,18 @@ class NameServiceTest : public ::testing::Test {
     EXPECT_NE(nullptr, name) << level;
     return name;
   }
+  // A name of the undefined primitive (its identifier is its unit name).
+  VYR_INSTANCE_NAME* prim(VYR_INSTANCE_NAME* parent, const std::string& level, uint32_t flags = 0) {
+    VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, "", "", parent);
+    EXPECT_NE(nullptr, name) << level;
+    if (name) name->get_flags().set_flag(flags);
+    return name;
+  }
+  // The unit name of the name's schema.
   static std::string key(const VYR_INSTANCE_NAME* name) {
     if (!name) return "<null>";
-    std::string text;
-    return name->get_identifier(&text);
+    if (!name->get_schema()) return "<no schema>";
+    return name->get_schema()->get_unit_name()->c_str();
   }
   static std::vector<std::string> children(const VYR_INSTANCE_NAME* parent) {
     std::vector<std::string> out;

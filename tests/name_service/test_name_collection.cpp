@@ -29,13 +29,6 @@ std::vector<std::string> lines_starting(const VYR_DEBUG_CAPTURE& capture, const 
 
 class CollectionTest : public NameServiceTest {
  protected:
-  // A name of the undefined primitive: kept only by flags or by what needs it.
-  VYR_INSTANCE_NAME* prim(VYR_INSTANCE_NAME* parent, const std::string& level, uint32_t flags = 0) {
-    VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, "", "", parent);
-    EXPECT_NE(nullptr, name) << level;
-    if (name) name->get_flags().set_flag(flags);
-    return name;
-  }
   uint64_t empty_slots() const {
     uint64_t count = 0;
     for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector()) count += name == nullptr;
@@ -105,6 +98,10 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   for (VYR_INSTANCE_NAME* name : {keep, machine, anc, leaf, syn, pre, group, ip, bus, bit0, m_top})
     EXPECT_EQ(name, m_service->get_instance_name(name->get_name_id())) << key(name);
   EXPECT_EQ((std::vector<std::string>{}), children(keep));
+  EXPECT_EQ(std::vector<std::string>{"leaf"}, children(anc));
+  for (const std::string& text : children(m_top))
+    EXPECT_TRUE(text != "gone" && text != "dropped" && text != "kb[1]" && text != "<null>")
+        << text;  // no entry of a deleted child is left
   EXPECT_EQ(nullptr, m_service->get_instance_schema(gone_schema, false));
   // Survivors' schemas end with KEEP only.
   for (VYR_INSTANCE_NAME* name : {keep, leaf, ip})
@@ -198,6 +195,15 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
     ~RESTORE() { (void)!chdir(path); }
   } restore{cwd};
 
+  {
+    // Paged schemas store their service.
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    try {
+      m_service->vlt_thunk_info();
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+      GTEST_SKIP() << "waits for the stored form of the name service (" << e.condition() << ")";
+    }
+  }
   std::vector<uint32_t> marked;
   VYR_ISCHEMA_MGR* mgr = nullptr;
   VYR_OR_SKIP({

@@ -89,9 +89,9 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
     VYR_INAME_TYPE kind;
     VYR_INAME_TYPE made;
   };
-  const CASE cases[] = {{INAME_GROUP, INAME_GROUP},     {INAME_AP_INST, INAME_AP_INST},
-                        {INAME_MEMBER, INAME_MEMBER},   {INAME_SYNTHESIZED, INAME_SYNTHESIZED},
-                        {INAME_NORMAL, INAME_NORMAL},   {INAME_INVALID, INAME_NORMAL}};
+  const CASE cases[] = {{INAME_GROUP, INAME_GROUP},   {INAME_AP_INST, INAME_AP_INST},
+                        {INAME_MEMBER, INAME_MEMBER}, {INAME_NORMAL, INAME_NORMAL},
+                        {INAME_INVALID, INAME_NORMAL}};
   VYR_SOURCE_COMPONENT* comp = nullptr;
   VYR_OR_SKIP(comp = m_service->create_source_component("kinds", "work"));
   ASSERT_NE(nullptr, comp);
@@ -121,6 +121,27 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
 
   EXPECT_INTERNAL_ERROR(m_service->create_instance_name(INAME_NORMAL, nullptr, 0, m_top, 0),
                         "ischema");
+}
+
+TEST_F(NameServiceTest, SynthesizedKindTakesTheSchemasNumber) {
+  VYR_SOURCE_COMPONENT* comp = nullptr;
+  VYR_OR_SKIP({
+    // A probe on the stack: a kind not built yet must not leak a half-made name.
+    VYR_SYN_INSTANCE_NAME probe;
+    probe.set_m_schema(nullptr);
+    comp = m_service->create_source_component("syn", "work");
+  });
+  for (const char* text : {"u1~12", "u1~a3", "u1~"}) {
+    VYR_INSTANCE_NAME* name = nullptr;
+    VYR_OR_SKIP({
+      VYR_INSTANCE_SCHEMA* schema =
+          m_service->create_component_instance_schema(text, comp, nullptr, nullptr);
+      name = m_service->create_instance_name(INAME_SYNTHESIZED, schema, FLAG::MACHINE, nullptr, 0);
+    });
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(INAME_SYNTHESIZED, name->get_iname_type());
+    EXPECT_TRUE(name->check_flag(FLAG::MACHINE));
+  }
 }
 
 TEST_F(NameServiceTest, SchemaOfAnotherServiceIsRefused) {
@@ -194,7 +215,7 @@ TEST_F(NameServiceTest, ScalarLevelFindsOrRebindsTheExistingChild) {
 
 TEST_F(NameServiceTest, RangeLevelMakesAGroupWithItsMembers) {
   VYR_INSTANCE_NAME* bus = nullptr;
-  VYR_OR_SKIP(bus = child(m_top, "bus[3:0]"));
+  VYR_OR_SKIP(bus = prim(m_top, "bus[3:0]"));
   ASSERT_NE(nullptr, bus);
   EXPECT_EQ("bus", key(bus));
   VYR_GROUP_INSTANCE_SCHEMA* schema = bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
@@ -205,20 +226,31 @@ TEST_F(NameServiceTest, RangeLevelMakesAGroupWithItsMembers) {
             std::set<std::string>(made.begin(), made.end()));
   VYR_INSTANCE_NAME* bit = m_top->find_in_children("bus[2]");
   ASSERT_NE(nullptr, bit);
-  EXPECT_EQ(bit, child(m_top, "bus[2]"));
+  EXPECT_EQ(bit, prim(m_top, "bus[2]"));
+  EXPECT_EQ(bus, bit->get_m_group());
   EXPECT_EQ(made.size(), children(m_top).size());
+}
+
+TEST_F(NameServiceTest, MembersOfANonPrimitiveBusAreFoundByTheirLevelText) {
+  VYR_INSTANCE_NAME* bus = nullptr;
+  VYR_OR_SKIP(bus = child(m_top, "nb[1:0]", "ent"));
+  ASSERT_NE(nullptr, bus);
+  VYR_INSTANCE_NAME* bit = m_top->find_in_children("nb[1]");
+  if (!bit) GTEST_SKIP() << "waits for members named by the group's unit name";
+  EXPECT_EQ("nb[1]", key(bit));
+  EXPECT_EQ(bit, child(m_top, "nb[1]", "ent"));
 }
 
 TEST_F(NameServiceTest, VectorLevelGivesTheElementAndTwoDimensionsMakeType3) {
   VYR_INSTANCE_NAME* element = nullptr;
-  VYR_OR_SKIP(element = child(m_top, "v[5]"));
+  VYR_OR_SKIP(element = prim(m_top, "v[5]"));
   ASSERT_NE(nullptr, element);
   EXPECT_EQ("v[5]", key(element));
   VYR_INSTANCE_NAME* v = m_top->find_in_children("v");
   ASSERT_NE(nullptr, v);
   EXPECT_NE(nullptr, v->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA());
 
-  VYR_INSTANCE_NAME* m = child(m_top, "m[1:0][3:0]");
+  VYR_INSTANCE_NAME* m = prim(m_top, "m[1:0][3:0]");
   ASSERT_NE(nullptr, m);
   VYR_GROUP_INSTANCE_SCHEMA* schema = m->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   ASSERT_NE(nullptr, schema);
@@ -227,7 +259,9 @@ TEST_F(NameServiceTest, VectorLevelGivesTheElementAndTwoDimensionsMakeType3) {
   VYR_INSTANCE_NAME* cell = m_top->find_in_children("m[1][3]");
   ASSERT_NE(nullptr, row);
   ASSERT_NE(nullptr, cell);
-  EXPECT_EQ(cell, child(m_top, "m[1][3]"));
+  EXPECT_EQ(cell, prim(m_top, "m[1][3]"));
+  EXPECT_EQ(row, cell->get_m_group());
+  EXPECT_EQ(m, row->get_m_group());
 }
 
 TEST_F(NameServiceTest, PortIsNotReboundAndAHugeRangeMakesNothing) {
@@ -309,6 +343,7 @@ TEST_F(NameServiceTest, SourceComponentsAndComponentSchemas) {
   EXPECT_EQ(comp, m_service->get_source_component(comp->get_id()));
   EXPECT_EQ(nullptr, m_service->get_source_component(100000));
 
+  // The instance frees them with itself (LeakSanitizer).
   VYR_COMPONENT_SCHEMA* first = m_service->create_component_schema(comp);
   VYR_COMPONENT_SCHEMA* second = m_service->create_component_schema(comp);
   EXPECT_EQ(first, m_service->get_component_schema(0));

@@ -64,14 +64,17 @@ VYR_INSTANCE_NAME* NAME_TEST::make(VYR_INAME_TYPE kind, VYR_INSTANCE_NAME* paren
 }
 
 void NAME_TEST::destroy(VYR_INSTANCE_NAME* name) {
-  EXPECT_EQ(name, m_service->unregister_instance_name(name->get_name_id()));
+  // As the collection does: the name leaves its parent while its id still resolves.
+  uint32_t id = name->get_name_id();
+  uintptr_t address = reinterpret_cast<uintptr_t>(name);
   delete name;
+  EXPECT_EQ(address, reinterpret_cast<uintptr_t>(m_service->unregister_instance_name(id)));
 }
 
 std::string NAME_TEST::key(const VYR_INSTANCE_NAME* name) {
   if (!name) return "<null>";
-  std::string text;
-  return name->get_identifier(&text);
+  const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+  return schema ? schema->schema_name()->c_str() : "<no schema>";
 }
 
 std::vector<std::string> NAME_TEST::children_of(const VYR_INSTANCE_NAME* name) {

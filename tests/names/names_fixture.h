@@ -30,9 +30,10 @@ class NAME_TEST : public ::testing::Test {
   // A name of the kind for the schema below the parent.
   VYR_INSTANCE_NAME* make(VYR_INAME_TYPE kind, VYR_INSTANCE_NAME* parent,
                           VYR_INSTANCE_SCHEMA* schema, uint32_t flags = 0);
-  // Takes the name out of the vector and deletes it.
+  // Deletes the name and takes it out of the vector.
   void destroy(VYR_INSTANCE_NAME* name);
 
+  // The schema's own identifier, by which children are ordered and found.
   static std::string key(const VYR_INSTANCE_NAME* name);
   static std::vector<std::string> children_of(const VYR_INSTANCE_NAME* name);
   static uint32_t flags_of(const VYR_INSTANCE_NAME* name) { return name->get_flag().m_flag; }

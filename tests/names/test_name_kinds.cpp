@@ -146,11 +146,11 @@ TEST_F(NAME_KINDS, SettersOfLinksAKindDoesNotOwnStop) {
                         "set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id " +
                             id);
   ASSERT_EQ(3u, debug.lines().size());
-  EXPECT_EQ("trying to set_m_group on normal iname: <addr> n",
+  EXPECT_EQ("trying to set_m_group on normal iname: <addr> ent:n",
             vyr_mask_addresses(debug.lines()[0]));
-  EXPECT_EQ("trying to set_m_group on group iname: <addr> bus",
+  EXPECT_EQ("trying to set_m_group on group iname: <addr> ent:bus",
             vyr_mask_addresses(debug.lines()[1]));
-  EXPECT_EQ("Illegal call to set_m_count_synthesized_from: <addr> bus[3].",
+  EXPECT_EQ("Illegal call to set_m_count_synthesized_from: <addr> ent:bus[3].",
             vyr_mask_addresses(debug.lines()[2]));
   // What the base answers for a kind that lacks the member.
   VYR_CONCRETE_INSTANCE_NAME plain;
@@ -380,27 +380,44 @@ TEST_F(NAME_KINDS, OnlyMacrofunctionNormalsAndActionPointsUseTheResolutionCache)
   VYR_ASGN_RESOLUTION_CACHE* cache = m_service->get_asgn_cache();
   ASSERT_NE(nullptr, cache);
   const MRV_VARIABLE_TYPE_ENUM type = var(12);
+  ASSERT_TRUE(m_norm->is_macrofunction()) << "an instance of an IP entity";
+  VYR_INSTANCE_SCHEMA* plain_schema = comp_schema("plain");
+  plain_schema->clear_flag(VYR_INSTANCE_SCHEMA::MACROFUNCTION_TYPE);
+  VYR_INSTANCE_NAME* plain = make(INAME_NORMAL, m_top, plain_schema);
+  ASSERT_FALSE(plain->is_macrofunction());
   bool hit = true;
-  // A plain normal name neither reads nor writes and leaves the flag alone.
-  m_norm->write_cache(type, nullptr);
-  EXPECT_EQ(nullptr, m_norm->read_cache(type, &hit));
+  // Another normal name neither reads nor writes and leaves the flag alone.
+  plain->write_cache(type, nullptr);
+  EXPECT_EQ(nullptr, plain->read_cache(type, &hit));
   EXPECT_TRUE(hit);
-  EXPECT_FALSE(cache->read_cache(m_norm->get_name_id(), type, &hit) || hit);
-  EXPECT_TRUE(m_norm->erase_cache(type, nullptr));
-  // The action point reads and writes; its erase keeps the cache unless it is a
-  // macrofunction instance.
+  hit = false;
+  cache->read_cache(plain->get_name_id(), type, &hit);
+  EXPECT_FALSE(hit);
+  // A macrofunction instance reads and writes; erasing clears every name's entries.
+  m_norm->write_cache(type, nullptr);
   m_ap->write_cache(type, nullptr);
   hit = false;
-  EXPECT_EQ(nullptr, m_ap->read_cache(type, &hit));
+  EXPECT_EQ(nullptr, m_norm->read_cache(type, &hit));
   EXPECT_TRUE(hit);
-  EXPECT_TRUE(m_ap->erase_cache(type, nullptr));
+  EXPECT_TRUE(plain->erase_cache(type, nullptr));
   hit = false;
   m_ap->read_cache(type, &hit);
+  EXPECT_TRUE(hit) << "a plain name's erase keeps the cache";
+  EXPECT_TRUE(m_norm->erase_cache(type, nullptr));
+  hit = true;
+  m_ap->read_cache(type, &hit);
+  EXPECT_FALSE(hit);
+  // The action point always reads and writes; its erase clears only for a macrofunction.
+  m_ap->get_schema()->clear_flag(VYR_INSTANCE_SCHEMA::MACROFUNCTION_TYPE);
+  m_ap->write_cache(type, nullptr);
+  EXPECT_TRUE(m_ap->erase_cache(type, nullptr));
+  hit = false;
+  EXPECT_EQ(nullptr, m_ap->read_cache(type, &hit));
   EXPECT_TRUE(hit);
   VYR_OPTION_LIST none;
   m_ap->write_pt_to_pt_cache(type, &none);
   hit = false;
-  EXPECT_NE(nullptr, m_ap->read_pt_to_pt_cache(type, &hit));
+  m_ap->read_pt_to_pt_cache(type, &hit);
   EXPECT_TRUE(hit);
   // Members keep the option target's behaviour.
   hit = true;

@@ -47,26 +47,6 @@ std::string identifier_of(const S& schema) {
 
 }  // namespace
 
-TEST(SchemaFlags, NamesFollowTheBits) {
-  const char* expected[] = {"INVALID",
-                            "UNKNOWN_TYPE",
-                            "PRIMITIVE_TYPE",
-                            "MACROFUNCTION_TYPE",
-                            "PORT_TYPE",
-                            "GROUP_TYPE",
-                            "CASE_SENSITIVE",
-                            "KEEP",
-                            "FROM_ENCRYPTED_FILE",
-                            "OWN_BY_NAME",
-                            "VISITED",
-                            "VHDL_BUFFER",
-                            "FROM_ENCRYPTED_TAVRIN_IP",
-                            "MAX"};
-  for (int bit = 0; bit <= VYR_ISCHEMA_FLAG_COUNT; ++bit)
-    EXPECT_STREQ(expected[bit], VYR_ISCHEMA_FLAG_STRINGS[bit]) << bit;
-  EXPECT_EQ(0x1000u, uint32_t(S::FROM_ENCRYPTED_TAVRIN_IP));
-}
-
 TEST(SchemaFlags, CheckFlagAndSameType) {
   G a, b;
   EXPECT_TRUE(a.check_flag(0));

@@ -120,9 +120,8 @@ TEST_F(SCHEMA_WORLD, SynthesizedSchemasComeFromTheService) {
     EXPECT_EQ(syn, stored(syn->get_ischema_id()));
     EXPECT_STREQ("x~1", syn->schema_name()->c_str());
     EXPECT_EQ(cs, syn->parent_component());
-    EXPECT_TRUE(source->is_same_type(syn) || source->is_component());
-    EXPECT_TRUE(syn->get_flag() & S::PRIMITIVE_TYPE);
-    EXPECT_FALSE(syn->get_flag() & S::MACROFUNCTION_TYPE);
+    EXPECT_EQ((source->get_flag() & ~uint32_t(S::MACROFUNCTION_TYPE)) | S::PRIMITIVE_TYPE,
+              syn->get_flag());
     EXPECT_EQ(4, syn->get_member_id());
     EXPECT_EQ(source->get_source_component(), syn->get_source_component());
   }
@@ -376,12 +375,20 @@ TEST_F(SCHEMA_WORLD, CollectionKeepsMarkedSchemasInOrder) {
   }
   std::vector<ZRK_OC_ID> ids;
   for (S* s : schemas) ids.push_back(s->get_ischema_id());
+  // A kept group first collects its members.
+  G* kept_group = schemas[0]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  S* member_kept = kept_group->get_member(0);
+  S* member_dropped = kept_group->get_member(1);
+  member_kept->set_flag(S::KEEP);
+  member_dropped->set_flag(S::OWN_BY_NAME);
   cs->garbage_collect();
+  EXPECT_TRUE(kept_group->is_member(member_kept));
+  EXPECT_FALSE(kept_group->is_member(member_dropped));
   EXPECT_EQ((std::vector<std::string>{"a", "c"}),
             names_of(cs->begin_group_ischema(), cs->end_group_ischema()));
   EXPECT_EQ((std::vector<std::string>{"e", "g"}),
             names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
-  EXPECT_EQ((std::vector<std::string>{"i", "k"}),
+  EXPECT_EQ((std::vector<std::string>{"i", "k", "a[0]"}),
             names_of(cs->begin_port_ischema(), cs->end_port_ischema()));
   for (size_t i = 0; i < schemas.size(); ++i) {
     const ROW& row = rows[i % 4];
@@ -393,6 +400,8 @@ TEST_F(SCHEMA_WORLD, CollectionKeepsMarkedSchemasInOrder) {
   }
   EXPECT_EQ(nullptr, cs->find_port("l"));
   EXPECT_NE(nullptr, cs->find_port("k"));
+  EXPECT_EQ(member_kept, cs->find_port("a[0]"));
+  EXPECT_EQ(nullptr, cs->find_port("a[1]"));
 }
 
 TEST_F(SCHEMA_WORLD, GroupCollectionDropsUnkeptMembers) {
@@ -507,9 +516,15 @@ TEST_F(SCHEMA_WORLD, ChainParametersArePairedWithTheirOptions) {
     u->set_location(new MSG_LOCATION_SCHEMA(MSG_LOCATION_SCHEMA::TYPE_FILE, "top.v", 12, ""));
     MSG_POST_CAPTURE capture;
     cs->create_instantiation_parameter(c.name, c.value, u, MRV_VARIABLE_TYPE_HDL_PARAM, c.map);
-    PAIRS expected = c.second;
-    expected.emplace_back(c.name, c.value);
-    EXPECT_EQ(sorted(expected), sorted(options_of(u))) << c.name << "=" << c.value;
+    // The first assignment maps a variable's name itself; the paired one is not mapped.
+    PAIRS made = options_of(u);
+    EXPECT_EQ(1 + c.second.size(), made.size()) << c.name << "=" << c.value;
+    for (const auto& pair : c.second)
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), pair)) << pair.first;
+    if (mrv_user_name_to_variable_type_enum(c.name) == MRV_VARIABLE_TYPE_NONE) {
+      auto first = std::make_pair(std::string(c.name), std::string(c.value));
+      EXPECT_NE(made.end(), std::find(made.begin(), made.end(), first)) << c.name;
+    }
     if (c.warning) {
       ASSERT_EQ(1u, capture.posted().size());
       EXPECT_EQ(136004, capture.posted()[0].id);
@@ -533,7 +548,12 @@ TEST_F(SCHEMA_WORLD, ParametersOfTheComponentSchema) {
   EXPECT_EQ(depth, *std::next(cs->begin_parameter()));
   EXPECT_EQ(cs, width->get_target());
   EXPECT_EQ(sorted({{"DEPTH", "4"}, {"WIDTH", "8"}}), sorted(options_of(cs)));
-  // Their assignments go with the component schema (checked under LeakSanitizer).
+  // An instance that goes first takes its options out of their assignments, which go with
+  // the component schema (checked under AddressSanitizer).
+  VYR_COMP_INSTANCE_SCHEMA* u = cs->create_comp_ischema("u", component("cnt", false), nullptr);
+  cs->create_instantiation_parameter("carry_chain", "manual", u, MRV_VARIABLE_TYPE_HDL_PARAM, true);
+  EXPECT_EQ(2u, options_of(u).size());
+  EXPECT_TRUE(cs->destroy_comp_ischema(u));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -38,8 +38,7 @@ TEST_F(SrcCompTest, LookupTableOverTheThreeModes) {
     SCOPED_TRACE(std::string(c.name) + "@" + c.library + " mode " + std::to_string(c.mode));
     VYR_SOURCE_COMPONENT* expected = c.expected ? this->*c.expected : nullptr;
     EXPECT_EQ(expected, find(c.name, c.library, c.mode));
-    auto it = m_col.find_iterator(c.name, c.library,
-                                  static_cast<BODY::CASE_SENSITIVITY>(c.mode));
+    auto it = m_col.find_iterator(c.name, c.library, static_cast<BODY::CASE_SENSITIVITY>(c.mode));
     if (expected)
       EXPECT_EQ(expected, *it);
     else
@@ -233,6 +232,7 @@ TEST_F(SrcCompTest, InternalErrors) {
   EXPECT_INTERNAL_ERROR({ VYR_SOURCE_COMPONENT_COL_ITERATOR it(nullptr); }, "body != 0");
   EXPECT_INTERNAL_ERROR(m_col.set_component_name(m_col.end(), "x"),
                         "sc_iter.m_iter != m_src_comps.end()");
+  EXPECT_INTERNAL_ERROR(m_col.erase(at("nope")), "sc_iter.m_iter != m_src_comps.end()");
   EXPECT_INTERNAL_ERROR(m_foo->init_search_key(nullptr), "key != 0");
   EXPECT_INTERNAL_ERROR(m_foo->clone(nullptr), "Unexpected function call.");
   EXPECT_INTERNAL_ERROR(m_col.get_primitive(static_cast<DB_PRIMITIVE_TYPE>(-1)),

@@ -45,7 +45,8 @@ class SrcCompAsgn : public ::testing::Test {
   }
   std::vector<std::string> posted() const {
     std::vector<std::string> out;
-    for (const MSG_POSTED& p : m_posts->posted()) out.push_back(std::to_string(p.id) + " " + p.text);
+    for (const MSG_POSTED& p : m_posts->posted())
+      out.push_back(std::to_string(p.id) + " " + p.text);
     return out;
   }
   static std::string value_of(const VYR_ASSIGNMENT* a) {
@@ -99,11 +100,9 @@ TEST_F(SrcCompAsgn, RecordTargetsChooseTheApplicationComponent) {
     bool primitive;
   };
   const CASE cases[] = {
-      {"|", nullptr, false},
-      {"", nullptr, false},
+      {"|", nullptr, false},         {"", nullptr, false},
       {"u1|u2.q", "", true},  // no entity: the undefined primitive
-      {"a:u1|b:u2.q", "b", false},
-      {"|a:u1|dff:u2", "dff", true},
+      {"a:u1|b:u2.q", "b", false},   {"|a:u1|dff:u2", "dff", true},
       {"a:u1|Ent:u2", "ent", false},  // found ignoring case
   };
   for (const CASE& c : cases) {
@@ -125,7 +124,8 @@ TEST_F(SrcCompAsgn, RecordTargetsChooseTheApplicationComponent) {
     EXPECT_TRUE(section->test_flag(VYR_SECTION::FLAG_VISITED));
     EXPECT_FALSE(a->test_flag(vyr_asgn_flag(9)));
   }
-  EXPECT_EQ(m_col->get_body()->m_undefined_primitive, m_col->find("", VYR_SOURCE_COMPONENT_COL_BODY::CASE_SENSITIVE));
+  EXPECT_EQ(m_col->get_body()->m_undefined_primitive,
+            m_col->find("", VYR_SOURCE_COMPONENT_COL_BODY::CASE_SENSITIVE));
   EXPECT_TRUE(posted().empty());
 }
 
@@ -139,8 +139,7 @@ TEST_F(SrcCompAsgn, RecordAssignmentsAreFoundAgainAndMarkDefaults) {
   EXPECT_EQ((std::vector<std::string>{"assignment changed: low -> normal"}), debug.lines());
   EXPECT_TRUE(a->test_flag(vyr_asgn_flag(9)));
   // Always creating makes a second one.
-  VYR_ASSIGNMENT* b =
-      m_comp->create_assignment_base(m_col, &normal, "", "a:u1|b:u2", true);
+  VYR_ASSIGNMENT* b = m_comp->create_assignment_base(m_col, &normal, "", "a:u1|b:u2", true);
   EXPECT_NE(a, b);
   EXPECT_TRUE(b->test_flag(vyr_asgn_flag(9)));
 }
@@ -173,8 +172,7 @@ TEST_F(SrcCompAsgn, InvalidPathsAreSkippedWithAWarning) {
   }
   // The subsection stays, marked seen.
   MRV_ASSIGNMENT rec(var(10), "opt_effort", "low", "", "a||b", "ent", "bad");
-  VYR_SECTION* section =
-      m_comp->find_section(vyr_get_assignment_section_type(&rec), "bad");
+  VYR_SECTION* section = m_comp->find_section(vyr_get_assignment_section_type(&rec), "bad");
   ASSERT_NE(nullptr, section);
   EXPECT_TRUE(section->test_flag(VYR_SECTION::FLAG_VISITED));
   EXPECT_EQ(section->begin_assignment(), section->end_assignment());
@@ -197,9 +195,10 @@ TEST_F(SrcCompAsgn, EntityLevelAssignmentsWithACollection) {
   EXPECT_EQ(a, *y->begin_applied_asgn());
   // No application level: warned and skipped.
   EXPECT_EQ(nullptr, m_comp->create_assignment(m_col, "a||b", "opt_effort", "low", nullptr));
-  EXPECT_EQ((std::vector<std::string>{
-                "136021 Ignored assignment opt_effort which contains an invalid node name \"a||b\""}),
-            posted());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "136021 Ignored assignment opt_effort which contains an invalid node name \"a||b\""}),
+      posted());
   // Moving the applied assignment to another component.
   VYR_SOURCE_COMPONENT* z = m_col->create("z", IP);
   z->adopt_applied_assignment(y, a);
@@ -224,7 +223,8 @@ TEST_F(SrcCompAsgn, SectionsAndLegacyAssignments) {
   EXPECT_EQ(m_comp->get_assignment_target(), a->get_attachment_pt());
   EXPECT_EQ(other->get_assignment_target(), a->get_application_pt());
   VYR_ASSIGNMENT* loose = m_comp->create_iyd_assignment(section, "", nullptr, nullptr, "", "u2",
-                                                        var(10), "opt_effort", "low", nullptr, false);
+                                                        var(10), "opt_effort", "low", nullptr,
+                                                        false);
   EXPECT_EQ(nullptr, loose->get_attachment_pt());
   EXPECT_INTERNAL_ERROR(m_comp->create_assignment_base(m_col, nullptr, "", "", false),
                         "mrv_asgn != NULL");

@@ -1,5 +1,6 @@
 // A collection without instance through an archive file, and the damage its reader refuses.
 #include <functional>
+#include <memory>
 
 #include "lodepersist/lodepersist.h"
 #include "lodesvc/lodesvc.h"
@@ -31,8 +32,7 @@ VYR_SOURCE_COMPONENT_COL* write_read(const VYR_TEMP_DIR& dir, VYR_SOURCE_COMPONE
   EXPECT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col));
   VYR_SOURCE_COMPONENT_COL* read = nullptr;
   try {
-    EXPECT_TRUE(
-        vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, read));
+    EXPECT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, read));
   } catch (const VLT_DATABASE_EXCEPTION& e) {
     *error = e.what();
     return nullptr;
@@ -118,11 +118,15 @@ TEST_F(SrcCompStore, ReadRefusesInconsistentCollections) {
        [&](SRC_COMP_SET* t) { t->m_qux->set_component_name("QUX"); },
        "component under another key"},
       {"two components swapped in the id table",
-       [&](SRC_COMP_SET* t) { std::swap(t->body()->m_id_to_src_comp[1], t->body()->m_id_to_src_comp[2]); },
+       [&](SRC_COMP_SET* t) {
+         std::swap(t->body()->m_id_to_src_comp[1], t->body()->m_id_to_src_comp[2]);
+       },
        "component at another id"},
-      {"id beyond the last given",
-       [&](SRC_COMP_SET* t) { t->body()->set_next_src_comp_id(4); },
+      {"id beyond the last given", [&](SRC_COMP_SET* t) { t->body()->set_next_src_comp_id(4); },
        "component id not given yet"},
+      {"next id far beyond the id table",
+       [&](SRC_COMP_SET* t) { t->body()->set_next_src_comp_id(0x7FFFFFFF); },
+       "next component id beyond the id table"},
       {"component missing from the id table",
        [&](SRC_COMP_SET* t) { t->body()->m_id_to_src_comp[3] = nullptr; },
        "object that nothing owns"},
@@ -154,9 +158,56 @@ TEST_F(SrcCompStore, EntitiesAreNotStoredYet) {
   VYR_TEMP_DIR dir;
   VLT_ARCHIVE archive(dir.file("comps").c_str());
   VYR_SOURCE_COMPONENT_COL* col = &m_col;
-  EXPECT_INTERNAL_ERROR(
-      vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col),
-      "m_entities.empty()");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr",
+                                      vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col),
+                        "m_entities.empty()");
   m_foo->remove_entity(reinterpret_cast<VYR_ENTITY*>(m_bar));
   EXPECT_TRUE(m_foo->begin_entity() == m_foo->end_entity());
+}
+
+// Every payload byte of a stored collection flipped and sealed again: each image reads to a
+// collection that lookups, renames, erasing and creation work on, or is a read error.
+TEST_F(SrcCompStore, EveryPayloadByteFlippedAndResealed) {
+  m_col.get_primitive(DB_PRIMITIVE_UNDEFINED);
+  m_col.erase(at("Foo"));
+  m_foo2->set_original_name("orig");
+  std::vector<unsigned char> seed;
+  VYR_SOURCE_COMPONENT_COL* root = &m_col;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, root));
+  VYR_THROWING_HANDLER_SCOPE handler;
+  const char* names[] = {"Foo", "FOO", "foo", "Bar", "baz", "BAZ", "Qux", "qux", ""};
+  size_t read_back = 0;
+  for (size_t at = 40; at < seed.size(); ++at) {
+    for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
+      std::vector<unsigned char> image = seed;
+      image[at] = static_cast<unsigned char>(image[at] ^ mask);
+      vlt_seal_buffer(image);
+      VYR_SOURCE_COMPONENT_COL* col = nullptr;
+      try {
+        vlt_read_ptr_from_buffer(image.data(), image.size(),
+                                 vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col);
+        if (!col) continue;
+        std::unique_ptr<VYR_SOURCE_COMPONENT_COL> owned(col);
+        ++read_back;
+        for (auto it = col->begin(); it != col->end(); ++it) (*it)->get_component_name();
+        for (const char* name : names)
+          for (int mode = 0; mode < 3; ++mode)
+            col->find(name, "", static_cast<BODY::CASE_SENSITIVITY>(mode));
+        for (uint32_t id = 0; id < 8; ++id) col->get_source_component_from_id(id);
+        col->get_primitive(DB_PRIMITIVE_UNDEFINED);
+        col->get_primitive(DB_PRIMITIVE_DFF);
+        auto first = col->begin();
+        if (first != col->end()) col->set_component_name(first, "renamed");
+        first = col->begin();
+        if (first != col->end()) col->erase(first);
+        col->create("fresh", VYR_SOURCE_COMPONENT::TYPE_IP);
+        col->clear_transient_pointers();
+      } catch (const VLT_DATABASE_EXCEPTION&) {
+      } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+        ADD_FAILURE() << "byte " << at << " mask " << int(mask) << ": internal error \""
+                      << e.condition() << "\"";
+      }
+    }
+  }
+  EXPECT_GT(read_back, 0u);
 }
