@@ -415,8 +415,8 @@ TEST_F(SCHEMA_WORLD, GroupCollectionDropsUnkeptMembers) {
   bus->garbage_collect();
   EXPECT_FALSE(bus->is_member(m0));
   EXPECT_TRUE(bus->is_member(m1));
-  // The group's slice is not left pinned: a second collection pins and unlocks again.
-  bus->garbage_collect();
+  // A slice holds three pins at most: each collection releases the pin it takes.
+  for (int i = 0; i < 4; ++i) bus->garbage_collect();
   EXPECT_TRUE(bus->is_member(m1));
 }
 
