@@ -16,6 +16,7 @@
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_containers.h"
 
@@ -422,17 +423,26 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
   struct CASE {
     const char* entity;
+    bool primitive;
     bool skip;
     bool entered;
   };
   const CASE cases[] = {
-      {"WUX_HUB", true, false}, {"wux_Hub", true, false}, {"wux_probewatch", true, false},
-      {"WUX_HUB", false, true}, {"wux_hubs", true, true},
+      {"WUX_HUB", false, true, false},        {"wux_Hub", false, true, false},
+      {"wux_probewatch", false, true, false}, {"WUX_HUB", false, false, true},
+      {"wux_hubs", false, true, true},        {"wux_hub", true, true, true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.entity) + (c.skip ? " skip" : " walk"));
     std::string n = std::to_string(&c - cases);
-    VYR_INSTANCE_NAME* hub = child(m_root, "hub" + n, c.entity);
+    if (c.primitive) {
+      ASSERT_NE(nullptr, m_service->get_components()->create(c.entity, "prim",
+                                                             VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE));
+    }
+    VYR_INSTANCE_NAME* hub =
+        m_service->create_instance_name("hub" + n, c.entity, c.primitive ? "prim" : "work", m_root);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_EQ(c.primitive, hub->get_source_component()->is_primitive());
     child(hub, "inner" + n);
     KEYS seen = walk(m_root, c.skip);
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "hub" + n));
