@@ -196,10 +196,14 @@ BENCHMARK(BM_KeepCollection)->Iterations(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!vyr_bench_run(argc, argv)) return 1;
   std::vector<std::string> missed;
+  std::string met;
   auto check = [&](const char* what, double value, double limit) {
     std::printf("%-40s %6.2f (target <= %.1f) %s\n", what, value, limit,
                 vyr_bench_verdict(value <= limit));
-    if (value > limit) missed.push_back(what);
+    if (value > limit)
+      missed.push_back(what);
+    else
+      met += std::string(met.empty() ? "" : ", ") + what;
   };
   if (!g.wide_ratio.empty()) {
     check("create 1000 x 1000 / std::set", vyr_bench_median(g.wide_ratio), 10);
@@ -213,7 +217,6 @@ int main(int argc, char** argv) {
     double a = vyr_bench_median(g.keep10_ns), b = vyr_bench_median(g.keep90_ns);
     check("collection keep 10% vs 90% per name", std::max(a, b) / std::min(a, b), 1.5);
   }
-  bench_print_targets(missed, "creation <= 10x std::set and <= 1.3x growth, find <= 6x, "
-                              "collections within 1.5x");
+  bench_print_targets(missed, met);
   return 0;
 }

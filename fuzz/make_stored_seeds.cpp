@@ -22,8 +22,7 @@ void save(const std::string& path, const std::vector<unsigned char>& image) {
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : ".";
   stored_roots_init();
-  for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
-                           STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
+  for (STORED_ROOT kind : stored_roots()) {
     std::string sub = dir + "/" + stored_root_name(kind);
     mkdir(sub.c_str(), 0755);
     save(sub + "/sound", stored_seed(kind));

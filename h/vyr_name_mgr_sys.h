@@ -248,6 +248,9 @@ class VYR_EXPORT VYR_NAME_MGR {
   static VYR_INSTANCE_NAME* create_iname(MEM_SEGMENT* segment, VYR_INAME_TYPE kind,
                                          VYR_INSTANCE_NAME* parent, VYR_INSTANCE_SCHEMA* schema,
                                          VYR_INSTANCE_NAME_FLAG flags, uint32_t id);
+  // The synthesized id an identifier "text~digits" gives: the digits' value below
+  // 4294967295, else 4294967295 (none).
+  static uint32_t synthesized_id_of(const std::string& identifier);
   static bool recreate_as_group_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* name,
                                       VYR_INSTANCE_NAME_FLAG flags,
                                       VYR_GROUP_INSTANCE_NAME** group);
@@ -270,6 +273,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
   uint32_t m_cap_inst_counter = 0;
   FRAME_STACK m_stack;
+  // Popped frames with their list nodes, reused by the next pushes.
+  FRAME_STACK m_spare_frames;
 };
 
 // The global manager, null when not initialised.

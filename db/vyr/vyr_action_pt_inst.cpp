@@ -10,6 +10,7 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_action_pt_inst_impl.h"
 #include "vyr_assert.h"
+#include "vyr_comp_schema_sys.h"
 #include "vyr_hpath_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_name_mgr_sys.h"
@@ -119,6 +120,11 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
   // The body's own service: an adopted one belongs to the other instance.
   if (m_ap_inst_impl && m_ap_inst_impl->m_ap_inst_name_service) {
     m_ap_inst_impl->m_ap_inst_name_service->keep_obsv_names(VYR_INSTANCE_NAME_FLAG());
+  }
+  // The component schemas the service made for this instance; nothing else frees them.
+  if (m_ap_inst_impl) {
+    for (VYR_COMPONENT_SCHEMA* schema : m_ap_inst_impl->m_id_to_component_schema) delete schema;
+    m_ap_inst_impl->m_id_to_component_schema.clear();
   }
   delete m_source_comps;
   m_source_comps = nullptr;

@@ -334,8 +334,11 @@ namespace {
 constexpr uint32_t kVisitedOwnByName = VYR_INSTANCE_SCHEMA::VISITED |
                                        VYR_INSTANCE_SCHEMA::OWN_BY_NAME;
 
-// One pass: survivors keep their order and lose VISITED and OWN_BY_NAME; the others leave the
-// list, and those not owned by names leave the store.
+void collect_members(VYR_GROUP_INSTANCE_SCHEMA* group) { group->garbage_collect(); }
+void collect_members(VYR_INSTANCE_SCHEMA*) {}
+
+// One pass: a group first collects its members; survivors keep their order and lose VISITED
+// and OWN_BY_NAME; the others leave the list, and those not owned by names leave the store.
 template <class LIST>
 void collect_list(LIST& list, const char* null_text) {
   for (auto it = list.begin(); it != list.end();) {
@@ -345,6 +348,7 @@ void collect_list(LIST& list, const char* null_text) {
       ++it;
       continue;
     }
+    collect_members(*it);
     if (schema->get_flag() & VYR_INSTANCE_SCHEMA::KEEP) {
       schema->clear_flag(kVisitedOwnByName);
       ++it;
@@ -359,8 +363,6 @@ void collect_list(LIST& list, const char* null_text) {
 }  // namespace
 
 void VYR_COMPONENT_SCHEMA::garbage_collect() {
-  for (VYR_GROUP_INSTANCE_SCHEMA* group : m_group_list)
-    if (group) group->garbage_collect();
   collect_list(m_group_list, "group_ischema != 0");
   collect_list(m_child_list, "comp_ischema != 0");
   collect_list(m_port_list, "port_ischema != 0");

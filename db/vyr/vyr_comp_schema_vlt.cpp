@@ -4,6 +4,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_names_vlt.h"
 #include "vyr_read_checks.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
@@ -11,15 +12,7 @@
 using vyr_vlt_scope::field;
 using vyr_vlt_scope::OBJECT_SCOPE;
 
-void VYR_COMPONENT_SCHEMA::serialize(VLT_SEGMENT& segment) {
-  *this << static_cast<VYR_VLT_SEGMENT&>(segment);
-}
-const VLT_VIRTUAL_THUNK_INFO* VYR_COMPONENT_SCHEMA::vlt_thunk_info() const { return &s_thunk; }
-void* VYR_COMPONENT_SCHEMA::vlt_this_ptr() { return this; }
-bool VYR_COMPONENT_SCHEMA::is_auto_match_vlt_xfr(const VYR_COMPONENT_SCHEMA*,
-                                                 VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_COMPONENT_SCHEMA");
-}
+VYR_VLT_OBJECT_HOOKS(VYR_COMPONENT_SCHEMA)
 
 namespace {
 

@@ -1,19 +1,16 @@
 // Stored forms of the children maps: written by the set transfer, read back in stored order.
 #include "vyr_iname_map_sys.h"
 #include "vyr_name_service_sys.h"
-#include "vyr_read_checks.h"
+#include "vyr_names_vlt.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
 using vyr_vlt_scope::field;
 using vyr_vlt_scope::OBJECT_SCOPE;
 
-#define VYR_MAP_VLT_HOOKS(X) \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
-
-VYR_MAP_VLT_HOOKS(VYR_MAP_OF_INSTANCE_NAME)
-VYR_MAP_VLT_HOOKS(VYR_MAP_OF_INSTANCE_NAME_CS)
-VYR_MAP_VLT_HOOKS(VYR_MAP_OF_INSTANCE_NAME_CI)
+VYR_VLT_AUTO_MATCH_STUB(VYR_MAP_OF_INSTANCE_NAME)
+VYR_VLT_AUTO_MATCH_STUB(VYR_MAP_OF_INSTANCE_NAME_CS)
+VYR_VLT_AUTO_MATCH_STUB(VYR_MAP_OF_INSTANCE_NAME_CI)
 
 void VYR_MAP_OF_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &VYR_MAP_OF_INSTANCE_NAME::s_thunk, this);

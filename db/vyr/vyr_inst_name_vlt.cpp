@@ -18,26 +18,17 @@ void VYR_INSTANCE_NAME_FLAG::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_int(&m_flag);
 }
 
-bool VYR_INSTANCE_NAME_FLAG::is_auto_match_vlt_xfr(const VYR_INSTANCE_NAME_FLAG*,
-                                                   VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_INSTANCE_NAME_FLAG");
-}
+VYR_VLT_AUTO_MATCH_STUB(VYR_INSTANCE_NAME_FLAG)
 
 // ---------------------------------------------------------------------------------------
 // Names
 
-#define VYR_NAME_VLT_HOOKS(X)                                                                  \
-  void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                \
-  void* X::vlt_this_ptr() { return this; }                                                    \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
-
-VYR_NAME_VLT_HOOKS(VYR_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_CONCRETE_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_NORM_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_MEMBER_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_GROUP_INSTANCE_NAME)
-VYR_NAME_VLT_HOOKS(VYR_ACTION_PT_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_CONCRETE_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_NORM_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_MEMBER_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_GROUP_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_ACTION_PT_INSTANCE_NAME)
 
 // The cross reference points into another database: a read leaves it null.
 void VYR_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
@@ -114,26 +105,11 @@ void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_xfr_oc_id(m_ischema_id, s);
 }
 
-// The synthesized name has no record yet: its stored form arrives with its own row.
-void VYR_SYN_INSTANCE_NAME::serialize(VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
-}
-const VLT_VIRTUAL_THUNK_INFO* VYR_SYN_INSTANCE_NAME::vlt_thunk_info() const {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
-}
-void* VYR_SYN_INSTANCE_NAME::vlt_this_ptr() { return this; }
-bool VYR_SYN_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SYN_INSTANCE_NAME*,
-                                                  VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_SYN_INSTANCE_NAME");
-}
-void VYR_SYN_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SYN_INSTANCE_NAME is not stored");
-}
+// The synthesized name and the search probe have no records yet: their stored forms arrive
+// with their own rows.
+VYR_VLT_UNSTORED_HOOKS(VYR_SYN_INSTANCE_NAME)
 
-bool VYR_SEARCH_INSTANCE_NAME::is_auto_match_vlt_xfr(const VYR_SEARCH_INSTANCE_NAME*,
-                                                     VLT_MATCH_DATA*) const {
-  vyr_vlt_auto_match_stub("VYR_SEARCH_INSTANCE_NAME");
-}
+VYR_VLT_AUTO_MATCH_STUB(VYR_SEARCH_INSTANCE_NAME)
 void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("not built yet");
+  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
 }

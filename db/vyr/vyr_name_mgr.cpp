@@ -90,6 +90,8 @@ void VYR_NAME_MGR::release() {
     for (VYR_NAME_MGR_STACK_FRAME* frame : m_stack) delete frame;
     m_stack.clear();
   }
+  for (VYR_NAME_MGR_STACK_FRAME* frame : m_spare_frames) delete frame;
+  m_spare_frames.clear();
   g_sim_inst = nullptr;
   m_asgn_context = nullptr;
   m_asgn_context_stack.clear();
@@ -216,14 +218,18 @@ void VYR_NAME_MGR::copy_to(VYR_NAME_MGR* dst) const {
 // Opening and closing
 
 void VYR_NAME_MGR::stack_push_front() {
-  VYR_NAME_MGR_STACK_FRAME* frame = new VYR_NAME_MGR_STACK_FRAME();
+  if (m_spare_frames.empty()) {
+    m_stack.push_front(new VYR_NAME_MGR_STACK_FRAME());
+  } else {
+    m_stack.splice(m_stack.begin(), m_spare_frames, m_spare_frames.begin());
+  }
+  VYR_NAME_MGR_STACK_FRAME* frame = m_stack.front();
   frame->curr_vector = m_curr_vector;
   frame->open_vector = m_open_vector;
   frame->state = m_state;
   frame->cap_inst = m_cap_inst;
   frame->show_entity = vyr_get_show_entity_in_hpath();
   frame->thread = std::this_thread::get_id();
-  m_stack.push_front(frame);
 }
 
 void VYR_NAME_MGR::stack_pop_front() {
@@ -237,8 +243,7 @@ void VYR_NAME_MGR::stack_pop_front() {
   m_next_id = vector_size(m_open_vector ? m_open_vector : m_curr_vector);
   if (m_next_id == 0) m_next_id = 1;
   vyr_show_entity_default_flag = frame->show_entity;
-  m_stack.pop_front();
-  delete frame;
+  m_spare_frames.splice(m_spare_frames.begin(), m_stack, m_stack.begin());
 }
 
 void VYR_NAME_MGR::check_frame_thread() const {
@@ -323,8 +328,7 @@ void VYR_NAME_MGR::close_cap_inst_for_delete(VYR_CMP_ACTION_PT_INSTANCE* inst) {
     m_curr_vector = frame->curr_vector;
     m_state = frame->state;
     vyr_show_entity_default_flag = frame->show_entity;
-    m_stack.pop_front();
-    delete frame;
+    m_spare_frames.splice(m_spare_frames.begin(), m_stack, m_stack.begin());
   } else {
     stack_pop_front();
   }
@@ -432,26 +436,19 @@ void VYR_NAME_MGR::reset_id_map() {
 // ---------------------------------------------------------------------------------------
 // Names
 
-namespace {
-
-// The synthesized id a schema identifier "text~digits" gives; none otherwise.
-int32_t synthesized_id_of(const VYR_INSTANCE_SCHEMA* schema) {
+uint32_t VYR_NAME_MGR::synthesized_id_of(const std::string& text) {
   const uint32_t kNone = 4294967295u;
-  std::string text;
-  if (schema) schema->get_identifier(&text);
   size_t tilde = text.find('~');
-  if (tilde == std::string::npos || tilde + 1 >= text.size()) return int32_t(kNone);
+  if (tilde == std::string::npos || tilde + 1 >= text.size()) return kNone;
   uint64_t value = 0;
   for (size_t i = tilde + 1; i < text.size(); ++i) {
     char c = text[i];
-    if (c < '0' || c > '9') return int32_t(kNone);
+    if (c < '0' || c > '9') return kNone;
     value = value * 10 + uint64_t(c - '0');
-    if (value >= kNone) return int32_t(kNone);
+    if (value >= kNone) return kNone;
   }
-  return int32_t(uint32_t(value));
+  return uint32_t(value);
 }
-
-}  // namespace
 
 VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
                                               VYR_INSTANCE_NAME* parent,
@@ -477,7 +474,9 @@ VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
           new VYR_SYN_INSTANCE_NAME(schema ? schema->get_name_service() : nullptr);
       syn->set_schema(schema);
       syn->get_flag().set_flag(flags.m_flag);
-      syn->m_id = synthesized_id_of(schema);
+      std::string identifier;
+      if (schema) schema->get_identifier(&identifier);
+      syn->m_id = int32_t(synthesized_id_of(identifier));
       name = syn;
       break;
     }

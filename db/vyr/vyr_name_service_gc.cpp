@@ -29,6 +29,36 @@ typedef std::unordered_set<const VYR_OPTION_TARGET*, std::hash<const VYR_OPTION_
                            VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>>
     DELETED_SET;
 
+typedef std::unordered_set<VYR_INSTANCE_NAME*, std::hash<VYR_INSTANCE_NAME*>,
+                           std::equal_to<VYR_INSTANCE_NAME*>, VYR_STL_ALLOCATOR<VYR_INSTANCE_NAME*>>
+    PARENT_SET;
+
+// Unlinks a dying name from a parent that survives the sweep, so that its destructor leaves
+// the parent's map alone; the parent is noted for drop_deleted_children.
+void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents) {
+  VYR_INAME_TYPE kind = name->get_iname_type();
+  if (kind != INAME_NORMAL && kind != INAME_GROUP && kind != INAME_AP_INST && kind != INAME_MEMBER)
+    return;
+  VYR_INSTANCE_NAME* parent = name->get_m_parent();
+  if (!parent || parent->check_flag(FLAG::DESTROY) || parent->is_group()) return;
+  parents->insert(parent);
+  if (kind == INAME_MEMBER)
+    name->set_m_group(nullptr);  // a member's parent is its group's
+  else
+    name->set_m_parent(nullptr);
+}
+
+// Erases the map entries whose names are gone.
+void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
+  VYR_MAP_OF_INSTANCE_NAME* children = parent->get_m_children();
+  if (!children) return;
+  for (VYR_NAME_ITERATOR pos = children->begin(); pos != children->end();) {
+    VYR_NAME_ITERATOR here = pos;
+    ++pos;
+    if (*here == nullptr) children->erase(here);
+  }
+}
+
 void reset_schema(SCHEMA* schema) {
   schema->clear_flag(SCHEMA::KEEP | SCHEMA::VISITED);
   schema->set_flag(SCHEMA::OWN_BY_NAME);
@@ -224,16 +254,24 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
       if (level >= buckets.size()) buckets.resize(size_t(level) + 1);
       buckets[level].push_back(name);
     }
-    DELETED_SET deleted;
+    size_t marked = 0;
+    for (const VYR_INAME_VEC& bucket : buckets) marked += bucket.size();
+    std::vector<const VYR_OPTION_TARGET*, VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>> deleted;
+    deleted.reserve(marked);
+    // A surviving parent drops the entries of its deleted children in one pass at the end,
+    // instead of one lookup per child.
+    PARENT_SET compacted;
     for (size_t level = buckets.size(); level-- > 0;) {
       for (VYR_INSTANCE_NAME* name : buckets[level]) {
         if (caching) name->m_dependent_level = 0;
         if (!name->check_flag(FLAG::DESTROY)) continue;
-        deleted.insert(name);
+        detach_from_surviving_parent(name, &compacted);
+        deleted.push_back(name);
         delete_at(name->get_name_id());
       }
       buckets[level] = VYR_INAME_VEC();
     }
+    for (VYR_INSTANCE_NAME* parent : compacted) drop_deleted_children(parent);
     for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
     // Pinned: a group's own collection unlocks slices, and an unpinned schema could be
     // paged out before its flags are edited.
@@ -253,9 +291,14 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
       }
       unlock(id);
     }
+    // The deleted names go in a hash set once a survivor has options to check.
+    DELETED_SET deleted_set;
     for (VYR_INSTANCE_NAME* name : *names) {
       if (!name) continue;
-      if (!deleted.empty()) drop_options_of_deleted_sources(name, deleted);
+      if (!deleted.empty() && name->has_options()) {
+        if (deleted_set.empty()) deleted_set.insert(deleted.begin(), deleted.end());
+        drop_options_of_deleted_sources(name, deleted_set);
+      }
       if (name->is_group()) prune_group_lists(name);
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pyr_basics/pyr_basics.h"
+#include "pyr_heap/pyr_heap.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
@@ -130,6 +131,8 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(const std::str
                                                                 const std::string& entity,
                                                                 const std::string& library,
                                                                 VYR_INSTANCE_NAME* parent) {
+  // The objects of one level are counted once, when the call ends.
+  MEM_COUNT_BATCH counting;
   VYR_SOURCE_COMPONENT* component = find_source_component(entity, library);
   if (!component) component = create_source_component(entity, library);
 

@@ -18,6 +18,12 @@ struct VYR_NAME_MGR_TEST_ACCESS {
                                          uint32_t id) {
     return VYR_NAME_MGR::create_iname(nullptr, kind, parent, schema, flags, id);
   }
+  static bool recreate(VYR_INSTANCE_NAME* name, VYR_GROUP_INSTANCE_NAME** group) {
+    return VYR_NAME_MGR::recreate_as_group_iname(nullptr, name, 0, group);
+  }
+  static uint32_t synthesized_id_of(const std::string& text) {
+    return VYR_NAME_MGR::synthesized_id_of(text);
+  }
   static void assign_id(VYR_INSTANCE_NAME* name, uint32_t id) {
     vyr_get_current_name_mgr()->assign_id(name, id);
   }

@@ -13,14 +13,6 @@
 
 typedef VYR_NAME_MGR_TEST_ACCESS ACCESS;
 
-bool vector_mutex_free_for_others() {
-  return std::async(std::launch::async, [] {
-           if (!vyr_curr_vector_mutex.try_lock()) return false;
-           vyr_curr_vector_mutex.unlock();
-           return true;
-         }).get();
-}
-
 namespace {
 
 // Stand-in name pointers: the manager only hands them back.

@@ -98,6 +98,10 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   for (VYR_INSTANCE_NAME* name : {keep, machine, anc, leaf, syn, pre, group, ip, bus, bit0, m_top})
     EXPECT_EQ(name, m_service->get_instance_name(name->get_name_id())) << key(name);
   EXPECT_EQ((std::vector<std::string>{}), children(keep));
+  EXPECT_EQ(std::vector<std::string>{"leaf"}, children(anc));
+  for (const std::string& text : children(m_top))
+    EXPECT_TRUE(text != "gone" && text != "dropped" && text != "kb[1]" && text != "<null>")
+        << text;  // no entry of a deleted child is left
   EXPECT_EQ(nullptr, m_service->get_instance_schema(gone_schema, false));
   // Survivors' schemas end with KEEP only.
   for (VYR_INSTANCE_NAME* name : {keep, leaf, ip})

@@ -125,7 +125,12 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
 
 TEST_F(NameServiceTest, SynthesizedKindTakesTheSchemasNumber) {
   VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP(comp = m_service->create_source_component("syn", "work"));
+  VYR_OR_SKIP({
+    // A probe on the stack: a kind not built yet must not leak a half-made name.
+    VYR_SYN_INSTANCE_NAME probe;
+    probe.set_m_schema(nullptr);
+    comp = m_service->create_source_component("syn", "work");
+  });
   for (const char* text : {"u1~12", "u1~a3", "u1~"}) {
     VYR_INSTANCE_NAME* name = nullptr;
     VYR_OR_SKIP({
@@ -338,6 +343,7 @@ TEST_F(NameServiceTest, SourceComponentsAndComponentSchemas) {
   EXPECT_EQ(comp, m_service->get_source_component(comp->get_id()));
   EXPECT_EQ(nullptr, m_service->get_source_component(100000));
 
+  // The instance frees them with itself (LeakSanitizer).
   VYR_COMPONENT_SCHEMA* first = m_service->create_component_schema(comp);
   VYR_COMPONENT_SCHEMA* second = m_service->create_component_schema(comp);
   EXPECT_EQ(first, m_service->get_component_schema(0));

@@ -1,11 +1,13 @@
 // The name tree on a real service: children maps, moving and removing children, schema
 // changes, group members and their flags, HDL dimensions, the dump, and names made by
 // level (buses, groups replacing names, ports).
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "names_fixture.h"
+#include "vyr_comp_schema_sys.h"
 #include "vyr_iname_map_sys.h"
 #include "vyr_type_sys.h"
 
@@ -57,6 +59,22 @@ TEST_F(NAME_TREE, InsertingMovesAChildAndRemovingChecksTheEntry) {
   EXPECT_TRUE(p2->remove_child(c));
   EXPECT_EQ(p2, c->get_m_parent()) << "removing leaves the parent link";
   EXPECT_TRUE(children_of(p2).empty());
+}
+
+TEST_F(NAME_TREE, AMemberKeepsTheMapItHoldsAndDropsOneItReplaces) {
+  VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, group_schema("mb", 1));
+  VYR_INSTANCE_NAME* member = group->get_member(0);
+  VYR_INSTANCE_NAME* c = child(member, "c");
+  VYR_MAP_OF_INSTANCE_NAME* held = member->get_m_children();
+  member->set_m_children(held);
+  EXPECT_EQ(held, member->get_m_children());
+  EXPECT_EQ(c, member->find_in_children(c));
+  // A new map replaces the held one, which goes (the sanitizers see a leak otherwise).
+  VYR_MAP_OF_INSTANCE_NAME* fresh = held->alloc_clone(nullptr);
+  fresh->set_name_service(m_service);
+  member->set_m_children(fresh);
+  EXPECT_EQ(fresh, member->get_m_children());
+  EXPECT_TRUE(children_of(member).empty());
 }
 
 TEST_F(NAME_TREE, ANewSchemaRefilesTheNameAmongItsSiblings) {
@@ -141,6 +159,29 @@ TEST_F(NAME_TREE, MembersAreSiblingsNamedByIndexWithTheGroupsFlags) {
   EXPECT_INTERNAL_ERROR(m_top->find_member(0, &buffer), "group != 0");
 }
 
+TEST_F(NAME_TREE, AMembersGroupsAreTheGroupsOfItsComponentSchemaThatCountIt) {
+  // Held here: the instance does not delete the component schemas of its service.
+  std::unique_ptr<VYR_COMPONENT_SCHEMA> held(new VYR_COMPONENT_SCHEMA(component()));
+  VYR_COMPONENT_SCHEMA* parent = held.get();
+  VYR_GROUP_INSTANCE_SCHEMA* schema = parent->create_group_ischema(
+      "gb", component(), VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
+  VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, schema);
+  VYR_INSTANCE_NAME* member = group->get_member(1);
+  ASSERT_NE(nullptr, member);
+  ASSERT_EQ(parent, member->get_schema()->parent_component());
+  VYR_INAME_VEC groups{m_top};
+  EXPECT_TRUE(member->get_groups(&groups));
+  EXPECT_EQ(VYR_INAME_VEC{group}, groups);
+  EXPECT_FALSE(group->get_groups(&groups));
+  EXPECT_TRUE(groups.empty());
+  EXPECT_INTERNAL_ERROR(member->get_groups(nullptr), "groups != 0");
+  // A group schema that counts the member but has no name is a broken tree.
+  VYR_GROUP_INSTANCE_SCHEMA* orphan = parent->create_group_ischema(
+      "lost", component(), VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
+  orphan->insert_member(member->get_schema());
+  EXPECT_INTERNAL_ERROR(member->get_groups(&groups), "group_iname != 0");
+}
+
 TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
   VYR_INSTANCE_NAME* first = make(INAME_GROUP, m_top, group_schema("x", 1));
   VYR_INSTANCE_NAME* member = first->get_member(0);
@@ -186,6 +227,14 @@ TEST_F(NAME_TREE, DimensionsComeFromTheTypeOrTheGroupKind) {
   EXPECT_EQ(VYR_RANGE(0, 0, false), row->get_dimension(1));
   two->set_type(nullptr);
   EXPECT_EQ(nullptr, two->get_schema()->get_vyr_type());
+  // An untyped member of a one-dimensional typed group has no dimension left.
+  VYR_ARRAY_TYPE line(VYR_TYPE_BASIC_INFO(), VYR_RANGE(7, 0, true), false);
+  one->set_type(&line);
+  EXPECT_EQ(1u, one->size_dimension());
+  VYR_INSTANCE_NAME* bit = one->get_member(2);
+  bit->set_flag(0);
+  EXPECT_EQ(0u, bit->size_dimension());
+  one->set_type(nullptr);
 }
 
 TEST_F(NAME_TREE, TheDumpIndentsEachLevelByOne) {

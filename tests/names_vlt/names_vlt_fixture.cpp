@@ -52,14 +52,6 @@ void STORE_HOLDER::operator<<(VYR_VLT_SEGMENT& s) {
   s.xfr_owned_ptr(&name_info_mgr, &VYR_NAME_INFO_MGR::s_thunk);
 }
 
-std::vector<uint32_t> ids_of(const VYR_MAP_OF_INSTANCE_NAME* map) {
-  std::vector<uint32_t> ids;
-  if (!map) return ids;
-  for (VYR_CONST_NAME_ITERATOR it = map->begin(), end = map->end(); it != end; ++it)
-    ids.push_back(it.get_id());
-  return ids;
-}
-
 std::vector<unsigned char> image_of(STORE_HOLDER* holder) {
   std::vector<unsigned char> out;
   EXPECT_TRUE(vlt_write_ptr_to_buffer(out, vyr_xfr_root_ptr<STORE_HOLDER>, holder));

@@ -12,6 +12,7 @@
 #include "vyr_iname_map_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
+#include "names_vlt_support.h"
 #include "vyr_name_info_sys.h"
 #include "vyr_test_support.h"
 
@@ -38,39 +39,6 @@ class STORE_HOLDER {
   VYR_ISCHEMA_MGR* ischema_mgr = nullptr;
   VYR_NAME_INFO_MGR* name_info_mgr = nullptr;
 };
-
-// The schema classes with their id setters in reach.
-template <class S>
-class ID_SCHEMA : public S {
- public:
-  using S::set_ischema_id;
-  using S::set_source_component_id;
-};
-typedef ID_SCHEMA<VYR_COMP_INSTANCE_SCHEMA> ID_COMP_SCHEMA;
-typedef ID_SCHEMA<VYR_GROUP_INSTANCE_SCHEMA> ID_GROUP_SCHEMA;
-
-class ID_PORT_SCHEMA : public VYR_PORT_INSTANCE_SCHEMA {
- public:
-  using VYR_PORT_INSTANCE_SCHEMA::set_ischema_id;
-};
-
-// A children map holding the ids in the given order, whatever names they stand for: the
-// reader's position table orders the insertions. The map counts one holder.
-template <class MAP>
-MAP* map_of(const std::vector<uint32_t>& ids) {
-  MAP* map = new MAP();
-  {
-    VYR_POSITION_TABLE_SCOPE<VYR_INAME_POSITION_TABLE> scope(vyr_iname_key_to_position,
-                                                             "vyr_iname_key_to_position == 0");
-    for (size_t i = 0; i < ids.size(); ++i) scope.table().emplace(ids[i], uint32_t(i));
-    for (uint32_t id : ids) map->insert(id);
-  }
-  map->add_holder();
-  return map;
-}
-
-// The child ids of a map in its order.
-std::vector<uint32_t> ids_of(const VYR_MAP_OF_INSTANCE_NAME* map);
 
 // The image of a holder as written to a buffer.
 std::vector<unsigned char> image_of(STORE_HOLDER* holder);

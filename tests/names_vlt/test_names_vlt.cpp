@@ -316,44 +316,22 @@ TEST_F(StoredNames, ComponentSchemaListsItsSchemasInOrder) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Damage: a file that breaks what the classes rely on is a read error and leaves nothing
-// behind (ASan/LSan).
+// Locations of the report file
 
-TEST_F(StoredNames, DamagedObjectsAreReadErrors) {
+TEST(ReportFileLocation, NamesTheFileWithTheLineOfTheLocationGiven) {
+  MSG_LOCATION_SCHEMA source(MSG_LOCATION_SCHEMA::TYPE_SOURCE, "top.v", 7, "u1 : cell");
   struct CASE {
-    const char* what;
-    void (*build)(STORE_HOLDER& holder);
-    const char* error;
-  };
-  const CASE cases[] = {
-      {"group type of no kind",
-       [](STORE_HOLDER& h) {
-         auto* g = new ID_GROUP_SCHEMA();
-         g->set_type(static_cast<VYR_GROUP_INSTANCE_SCHEMA::TYPE>(0));
-         g->set_location(location("a.v", 1));
-         h.schemas = {g};
-       },
-       "bad group type"},
-      {"null name id among children",
-       [](STORE_HOLDER& h) { h.maps = {map_of<VYR_MAP_OF_INSTANCE_NAME_CS>({3, 0})}; },
-       "children map holds the null name id"},
-      {"schema cached under another id",
-       [](STORE_HOLDER& h) {
-         h.ischema_mgr = new VYR_ISCHEMA_MGR();
-         for (uint16_t i = 0; i < 2; ++i) {
-           auto* s = new ID_PORT_SCHEMA();
-           s->set_ischema_id(ZRK_OC_ID(0, 1 - i));
-           h.ischema_mgr->cache().insert(s);
-         }
-       },
-       "schema under another id"},
-  };
+    const MSG_LOCATION_SCHEMA* location;
+    int line;
+  } cases[] = {{&source, 7}, {nullptr, 0}};
   for (const CASE& c : cases) {
-    STORE_HOLDER holder;
-    c.build(holder);
-    std::string error;
-    std::unique_ptr<STORE_HOLDER> read(file_round_trip(m_dir.file("damaged"), &holder, &error));
-    EXPECT_EQ(nullptr, read) << c.what;
-    EXPECT_EQ(c.error, error) << c.what;
+    MSG_OKT_LOCATION_SCHEMA okt("/work/out/top.okt", c.location);
+    EXPECT_EQ(MSG_LOCATION_SCHEMA::TYPE_REPORT, okt.get_location_type());
+    EXPECT_EQ("/work/out/top.okt", okt.get_file());
+    EXPECT_EQ("/work/out/top.okt", okt.get_unmodified_source());
+    EXPECT_EQ(c.line, okt.get_line());
+    std::unique_ptr<MSG_LOCATION_SCHEMA> copy(okt.clone());
+    EXPECT_NE(nullptr, dynamic_cast<MSG_OKT_LOCATION_SCHEMA*>(copy.get()));
+    EXPECT_EQ(okt, *copy);
   }
 }

@@ -37,9 +37,7 @@ VYR_INSTANCE_SCHEMA* numbered_schema(int n) {
 // Inserts and gives each schema its own id, as the service does.
 ZRK_OC_ID add_schema(VYR_ISCHEMA_MGR& mgr, VYR_INSTANCE_SCHEMA* schema) {
   ZRK_OC_ID id = mgr.cache().insert(schema);
-  if (auto* c = dynamic_cast<ID_COMP_SCHEMA*>(schema)) c->set_ischema_id(id);
-  if (auto* p = dynamic_cast<ID_PORT_SCHEMA*>(schema)) p->set_ischema_id(id);
-  if (auto* g = dynamic_cast<ID_GROUP_SCHEMA*>(schema)) g->set_ischema_id(id);
+  set_schema_id(schema, id);
   return id;
 }
 

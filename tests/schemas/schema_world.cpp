@@ -3,13 +3,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_options_sys.h"
 
-namespace {
-// Off while the instance, name manager and source-component bodies are still stubs.
-constexpr bool kInstanceBuilt = true;
-}  // namespace
-
 void SCHEMA_WORLD::SetUp() {
-  if (!kInstanceBuilt) GTEST_SKIP() << "waits for the instance, name manager and components";
   VYR_NAME_MGR::init();
   m_inst = new VYR_CMP_ACTION_PT_INSTANCE("top", "top", "", "top");
   vyr_get_current_name_mgr()->open_cap_inst(m_inst);

@@ -375,12 +375,20 @@ TEST_F(SCHEMA_WORLD, CollectionKeepsMarkedSchemasInOrder) {
   }
   std::vector<ZRK_OC_ID> ids;
   for (S* s : schemas) ids.push_back(s->get_ischema_id());
+  // A kept group first collects its members.
+  G* kept_group = schemas[0]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  S* member_kept = kept_group->get_member(0);
+  S* member_dropped = kept_group->get_member(1);
+  member_kept->set_flag(S::KEEP);
+  member_dropped->set_flag(S::OWN_BY_NAME);
   cs->garbage_collect();
+  EXPECT_TRUE(kept_group->is_member(member_kept));
+  EXPECT_FALSE(kept_group->is_member(member_dropped));
   EXPECT_EQ((std::vector<std::string>{"a", "c"}),
             names_of(cs->begin_group_ischema(), cs->end_group_ischema()));
   EXPECT_EQ((std::vector<std::string>{"e", "g"}),
             names_of(cs->begin_comp_ischema(), cs->end_comp_ischema()));
-  EXPECT_EQ((std::vector<std::string>{"i", "k"}),
+  EXPECT_EQ((std::vector<std::string>{"i", "k", "a[0]"}),
             names_of(cs->begin_port_ischema(), cs->end_port_ischema()));
   for (size_t i = 0; i < schemas.size(); ++i) {
     const ROW& row = rows[i % 4];
@@ -392,6 +400,8 @@ TEST_F(SCHEMA_WORLD, CollectionKeepsMarkedSchemasInOrder) {
   }
   EXPECT_EQ(nullptr, cs->find_port("l"));
   EXPECT_NE(nullptr, cs->find_port("k"));
+  EXPECT_EQ(member_kept, cs->find_port("a[0]"));
+  EXPECT_EQ(nullptr, cs->find_port("a[1]"));
 }
 
 TEST_F(SCHEMA_WORLD, GroupCollectionDropsUnkeptMembers) {

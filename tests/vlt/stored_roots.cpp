@@ -9,13 +9,18 @@
 #include <typeinfo>
 
 #include "lodeasgn/lodeasgn.h"
+#include "names_vlt_support.h"
+#include "pyr_notes/pyr_msgs.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_clock_sys.h"
+#include "vyr_inst_name_sys.h"
 #include "vyr_location_sys.h"
+#include "vyr_name_info_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
+#include "zrk_object_cache_vlt.h"
 
 namespace {
 
@@ -94,6 +99,38 @@ class TOP_SECTION : public VYR_SECTION {
     set_asgn_info_mgr(mgr);
   }
 };
+
+// The record managers of an instance's names and schemas, a name and a children map that
+// no name holds.
+class STORED_NAME_RECORDS {
+ public:
+  VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<STORED_NAME_RECORDS> s_thunk;
+  VYR_ISCHEMA_MGR* schemas = nullptr;
+  VYR_NAME_INFO_MGR* records = nullptr;
+  VYR_INSTANCE_NAME* name = nullptr;
+  VYR_MAP_OF_INSTANCE_NAME* map = nullptr;
+
+  STORED_NAME_RECORDS() = default;
+  STORED_NAME_RECORDS(const STORED_NAME_RECORDS&) = delete;
+  STORED_NAME_RECORDS& operator=(const STORED_NAME_RECORDS&) = delete;
+  ~STORED_NAME_RECORDS() {
+    delete map;
+    delete name;
+    delete records;
+    delete schemas;
+  }
+  void operator<<(VYR_VLT_SEGMENT& s) {
+    HOLDER_FRAME f(s, &s_thunk, this);
+    f.owned("schemas", 1, schemas);
+    f.owned("records", 2, records);
+    f.owned("name", 3, name);
+    f.owned("map", 4, map);
+    f.end();
+  }
+};
+VLT_CLASS_THUNK<STORED_NAME_RECORDS> STORED_NAME_RECORDS::s_thunk(
+    VYR_VLT_PLAIN_RECORD(STORED_NAME_RECORDS, 0x5E5E0103, 1));
 
 template <class T>
 bool root_xfr(VYR_VLT_SEGMENT& s, T*& root) {
@@ -217,6 +254,53 @@ std::vector<unsigned char> cache_seed() {
   }
   cache.erase(ZRK_OC_ID(1, 0));
   return image_of(&cache);
+}
+
+std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
+  STORED_NAME_RECORDS r;
+  r.schemas = new VYR_ISCHEMA_MGR("db/ischema", 2, VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
+  r.records = new VYR_NAME_INFO_MGR("db/name_info", 2, VYR_NAME_INFO_MGR::CACHE::NO_CACHING);
+  auto* comp = new ID_COMP_SCHEMA();
+  comp->set_identifier("u1");
+  comp->set_flag(VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
+  comp->set_location(new MSG_LOCATION_SCHEMA(MSG_LOCATION_SCHEMA::TYPE_FILE, "top.v", 3, "u1"));
+  auto* port = new ID_PORT_SCHEMA();
+  port->set_identifier("clk");
+  auto* bus = new ID_GROUP_SCHEMA();
+  bus->set_identifier("bus");
+  bus->set_type(fault == STORED_FAULT::GROUP_TYPE_NONE ? VYR_GROUP_INSTANCE_SCHEMA::TYPE(0)
+                                                       : VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS);
+  std::vector<ZRK_OC_ID> ids;
+  for (VYR_INSTANCE_SCHEMA* schema : {static_cast<VYR_INSTANCE_SCHEMA*>(comp),
+                                      static_cast<VYR_INSTANCE_SCHEMA*>(port),
+                                      static_cast<VYR_INSTANCE_SCHEMA*>(bus)}) {
+    ids.push_back(r.schemas->cache().insert(schema));
+    set_schema_id(schema, ids.back());
+  }
+  bus->insert_member(port);
+  bus->insert_member(comp);
+  if (fault == STORED_FAULT::SCHEMA_ID_SWAPPED) {
+    comp->set_ischema_id(ids[1]);
+    port->set_ischema_id(ids[0]);
+  }
+  VYR_MAP_OF_INSTANCE_NAME* shared = map_of<VYR_MAP_OF_INSTANCE_NAME_CS>({4, 2});
+  for (int i = 0; i < 3; ++i) {
+    auto* record = new VYR_NAME_INFO();
+    record->m_parent_id = uint32_t(i + 1);
+    record->m_count_synthesized_from = i;
+    if (i < 2) record->m_children = shared;
+    r.records->cache().insert(record);
+  }
+  shared->add_holder();
+  r.records->cache().erase(ZRK_OC_ID(1, 0));
+  auto* name = new VYR_CONCRETE_INSTANCE_NAME();
+  name->set_name_id(2);
+  name->set_ischema_id(ids[0]);
+  name->set_flag(VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::INPUT));
+  r.name = name;
+  r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(
+      fault == STORED_FAULT::NULL_CHILD ? std::vector<uint32_t>{3, 0} : std::vector<uint32_t>{3, 1});
+  return image_of(&r);
 }
 
 // Writes the tree with one member changed and puts it back afterwards.
@@ -460,6 +544,50 @@ void walk_cache(RECORD_CACHE* cache) {
   cache->insert(new VYR_ASSIGNMENT_INFO());
 }
 
+void walk_name_records(STORED_NAME_RECORDS* r) {
+  std::string text;
+  if (r->schemas) {
+    VYR_ISCHEMA_MGR::CACHE& cache = r->schemas->cache();
+    for (uint32_t n = 0; n < cache.slice_count(); ++n) {
+      for (uint32_t i = 0; i < cache.slice(static_cast<uint16_t>(n)).m_size; ++i) {
+        const VYR_INSTANCE_SCHEMA* schema =
+            cache.get_const(ZRK_OC_ID(static_cast<uint16_t>(n), static_cast<uint16_t>(i)));
+        if (!schema) continue;
+        text = schema->schema_name()->c_str();
+        if (schema->get_location()) text += schema->get_location()->get_file();
+        schema->is_port();
+        if (const VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
+          group->get_type();
+          group->is_member(schema);
+        }
+      }
+    }
+    cache.insert(new ID_PORT_SCHEMA());
+  }
+  if (r->records) {
+    VYR_NAME_INFO_MGR::CACHE& cache = r->records->cache();
+    for (uint32_t n = 0; n < cache.slice_count(); ++n) {
+      for (uint32_t i = 0; i < cache.slice(static_cast<uint16_t>(n)).m_size; ++i) {
+        ZRK_OC_ID id(static_cast<uint16_t>(n), static_cast<uint16_t>(i));
+        const VYR_NAME_INFO* record = cache.get_const(id);
+        if (!record) continue;
+        record->get_parent_id();
+        ids_of(record->m_children);
+      }
+    }
+    // Records sharing a map let go of it one by one.
+    for (uint32_t n = 0; n < cache.slice_count(); ++n)
+      for (uint32_t i = 0; i < cache.slice(static_cast<uint16_t>(n)).m_size; ++i)
+        cache.erase(ZRK_OC_ID(static_cast<uint16_t>(n), static_cast<uint16_t>(i)));
+    cache.insert(new VYR_NAME_INFO());
+  }
+  if (r->name) {
+    r->name->get_flag().get_flag_text(&text);
+    r->name->get_ischema_id();
+  }
+  ids_of(r->map);
+}
+
 template <class T, class WALK_FN>
 bool read_walk(const unsigned char* data, size_t size, bool verify, std::string* error,
                WALK_FN walk) {
@@ -491,6 +619,7 @@ const char* stored_root_name(STORED_ROOT kind) {
     case STORED_ROOT::ASGN_TARGETS: return "asgn_targets";
     case STORED_ROOT::SECTION_TREE: return "section_tree";
     case STORED_ROOT::OBJECT_CACHE: return "object_cache";
+    case STORED_ROOT::NAME_RECORDS: return "name_records";
   }
   return "?";
 }
@@ -513,6 +642,9 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::FOREIGN_ATTACHMENT: return "foreign_attachment";
     case STORED_FAULT::UNKNOWN_RECORD_TYPE: return "unknown_record_type";
     case STORED_FAULT::LOCATION_CORNER: return "location_corner";
+    case STORED_FAULT::GROUP_TYPE_NONE: return "group_type_none";
+    case STORED_FAULT::SCHEMA_ID_SWAPPED: return "schema_id_swapped";
+    case STORED_FAULT::NULL_CHILD: return "null_child";
   }
   return "?";
 }
@@ -526,6 +658,9 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
     case STORED_FAULT::FOREIGN_ATTACHMENT:
     case STORED_FAULT::UNKNOWN_RECORD_TYPE: return STORED_ROOT::ASGN_TARGETS;
     case STORED_FAULT::LOCATION_CORNER: return STORED_ROOT::LOCATION;
+    case STORED_FAULT::GROUP_TYPE_NONE:
+    case STORED_FAULT::SCHEMA_ID_SWAPPED:
+    case STORED_FAULT::NULL_CHILD: return STORED_ROOT::NAME_RECORDS;
     default: return STORED_ROOT::SECTION_TREE;
   }
 }
@@ -533,8 +668,16 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
 std::vector<STORED_FAULT> stored_faults() {
   std::vector<STORED_FAULT> out;
   for (int f = static_cast<int>(STORED_FAULT::NONE) + 1;
-       f <= static_cast<int>(STORED_FAULT::LOCATION_CORNER); ++f)
+       f <= static_cast<int>(STORED_FAULT::NULL_CHILD); ++f)
     out.push_back(static_cast<STORED_FAULT>(f));
+  return out;
+}
+
+std::vector<STORED_ROOT> stored_roots() {
+  std::vector<STORED_ROOT> out;
+  for (int k = static_cast<int>(STORED_ROOT::TYPE_DB);
+       k <= static_cast<int>(STORED_ROOT::NAME_RECORDS); ++k)
+    out.push_back(static_cast<STORED_ROOT>(k));
   return out;
 }
 
@@ -546,6 +689,7 @@ std::vector<unsigned char> stored_seed(STORED_ROOT kind, STORED_FAULT fault) {
     case STORED_ROOT::ASGN_TARGETS: return targets_seed(fault);
     case STORED_ROOT::SECTION_TREE: return tree_seed(fault);
     case STORED_ROOT::OBJECT_CACHE: return cache_seed();
+    case STORED_ROOT::NAME_RECORDS: return name_records_seed(fault);
   }
   return {};
 }
@@ -564,6 +708,9 @@ bool stored_read_walk(STORED_ROOT kind, const unsigned char* data, size_t size,
       return read_walk<STORED_TREE>(data, size, verify_checksum, error, walk_tree);
     case STORED_ROOT::OBJECT_CACHE:
       return read_walk<RECORD_CACHE>(data, size, verify_checksum, error, walk_cache);
+    case STORED_ROOT::NAME_RECORDS:
+      return read_walk<STORED_NAME_RECORDS>(data, size, verify_checksum, error,
+                                            walk_name_records);
   }
   return false;
 }

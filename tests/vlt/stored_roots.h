@@ -13,7 +13,11 @@ enum class STORED_ROOT {
   ASGN_TARGETS,  // assignment targets with their records, string table and manager
   SECTION_TREE,  // a section tree with subsections, assignments, options and clocks
   OBJECT_CACHE,  // an object cache of assignment records
+  NAME_RECORDS,  // the instance-schema and name-record managers, a name and a children map
 };
+
+// Every root kind, in declaration order.
+std::vector<STORED_ROOT> stored_roots();
 
 // Faults written into a seed on purpose, each into the seed of one kind.
 enum class STORED_FAULT {
@@ -36,6 +40,10 @@ enum class STORED_FAULT {
   UNKNOWN_RECORD_TYPE,  // a record of a variable type below the first
   // parsed location
   LOCATION_CORNER,  // a region corner of no known kind
+  // name records
+  GROUP_TYPE_NONE,      // a group schema of no group type
+  SCHEMA_ID_SWAPPED,    // two cached schemas each naming the other's id
+  NULL_CHILD,           // the null name id among the children of a map
 };
 
 // The kind whose seed carries the fault.

@@ -34,8 +34,7 @@ struct FAULT_CASE {
 }  // namespace
 
 TEST(ResealedDamage, SoundSeedsReadBack) {
-  for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
-                           STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
+  for (STORED_ROOT kind : stored_roots()) {
     SCOPED_TRACE(stored_root_name(kind));
     VYR_THROWING_HANDLER_SCOPE handler;
     std::vector<unsigned char> image = stored_seed(kind);
@@ -68,6 +67,10 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
            FAULT_CASE{STORED_FAULT::UNKNOWN_RECORD_TYPE, "record of an unknown variable type"},
            // A location its writers would stop on.
            FAULT_CASE{STORED_FAULT::LOCATION_CORNER, "location fields do not fit its kind"},
+           // Schemas of the record managers and children maps.
+           FAULT_CASE{STORED_FAULT::GROUP_TYPE_NONE, "bad group type"},
+           FAULT_CASE{STORED_FAULT::SCHEMA_ID_SWAPPED, "schema under another id"},
+           FAULT_CASE{STORED_FAULT::NULL_CHILD, "children map holds the null name id"},
        }) {
     SCOPED_TRACE(stored_fault_name(c.fault));
     STORED_ROOT kind = stored_fault_root(c.fault);
@@ -85,8 +88,7 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
 // Every payload byte of every root kind, flipped with several masks and sealed again.
 TEST(ResealedDamage, EveryPayloadByteFlippedAndResealed) {
   VYR_THROWING_HANDLER_SCOPE handler;
-  for (STORED_ROOT kind : {STORED_ROOT::TYPE_DB, STORED_ROOT::LOCATION, STORED_ROOT::ASGN_TARGETS,
-                           STORED_ROOT::SECTION_TREE, STORED_ROOT::OBJECT_CACHE}) {
+  for (STORED_ROOT kind : stored_roots()) {
     std::vector<unsigned char> seed = stored_seed(kind);
     for (size_t at = kHeaderSize; at < seed.size(); ++at) {
       for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
