@@ -258,7 +258,8 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   uint32_t loaded = 0;
   for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
     loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
-  if (loaded == mgr->cache().slice_count()) GTEST_SKIP() << "waits for slices that can be written";
+  if (loaded == mgr->cache().slice_count())
+    GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
   struct NO_PAGING {
     VYR_ISCHEMA_MGR* mgr;
     ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
