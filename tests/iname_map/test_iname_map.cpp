@@ -258,7 +258,8 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   uint32_t loaded = 0;
   for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
     loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
-  if (loaded == mgr->cache().slice_count()) GTEST_SKIP() << "waits for slices that can be written";
+  if (loaded == mgr->cache().slice_count())
+    GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
   struct NO_PAGING {
     VYR_ISCHEMA_MGR* mgr;
     ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
@@ -576,6 +577,17 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
   EXPECT_EQ(names, m_inst->get_name_vector()->size());
   for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector())
     EXPECT_EQ(nullptr, dynamic_cast<VYR_SEARCH_INSTANCE_NAME*>(name));
+
+  // Under a case-insensitive children map the probe matches in any case.
+  VYR_INSTANCE_NAME* ci_parent = parent();
+  auto* ci = new VYR_MAP_OF_INSTANCE_NAME_CI();
+  ci->set_name_service(m_service);
+  ci->add_holder();
+  ci_parent->set_m_children(ci);
+  VYR_INSTANCE_NAME* ci_inst = child(ci_parent, "inst", "ent");
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("INST")));
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("ent:iNsT")));
+  EXPECT_EQ(nullptr, ci_parent->find_in_children(std::string_view("inst2")));
 
   VYR_INSTANCE_NAME* namesake = child(m_root, "inst");
   EXPECT_EQ(inst, p->find_in_children(namesake));
