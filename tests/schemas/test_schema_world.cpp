@@ -267,6 +267,14 @@ TEST_F(SCHEMA_WORLD, CaseMergeKeepsOwnMembersAndAdoptsTheOthers) {
   EXPECT_FALSE(lower->is_member(src2));
 
   EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, nullptr, &names), "src");
+
+  // A group of another instance cannot be absorbed.
+  VYR_CMP_ACTION_PT_INSTANCE other("other", "other", "", "other");
+  vyr_get_current_name_mgr()->open_cap_inst(&other);
+  G* foreign = other.get_name_service()->create_group_instance_schema("Bus", 1, nullptr, nullptr);
+  vyr_get_current_name_mgr()->close_cap_inst(&other);
+  EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, foreign, &names),
+                        "service == src->get_name_service()");
 }
 
 // ---------------------------------------------------------------------------------------
