@@ -384,6 +384,9 @@ TEST_F(NameServiceTest, SynonymsInternalAndExternal) {
   EXPECT_INTERNAL_ERROR(m_service->set_external_synonym(m_service, 1, 2,
                                                         VYR_EXTERNAL_SYNONYM_INVALID_ENUM),
                         "m_type != VYR_EXTERNAL_SYNONYM_INVALID_ENUM");
+  // Kinds index the three maps.
+  EXPECT_INTERNAL_ERROR(m_service->get_external_synonym(a->get_name_id(), 3),
+                        "kind < EXTERNAL_SYNONYM_KINDS");
 }
 
 TEST_F(NameServiceTest, ResolutionCacheLivesBetweenEnableAndDisable) {

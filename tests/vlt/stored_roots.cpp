@@ -271,9 +271,9 @@ std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   bus->set_type(fault == STORED_FAULT::GROUP_TYPE_NONE ? VYR_GROUP_INSTANCE_SCHEMA::TYPE(0)
                                                        : VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS);
   std::vector<ZRK_OC_ID> ids;
-  for (VYR_INSTANCE_SCHEMA* schema : {static_cast<VYR_INSTANCE_SCHEMA*>(comp),
-                                      static_cast<VYR_INSTANCE_SCHEMA*>(port),
-                                      static_cast<VYR_INSTANCE_SCHEMA*>(bus)}) {
+  for (VYR_INSTANCE_SCHEMA* schema :
+       {static_cast<VYR_INSTANCE_SCHEMA*>(comp), static_cast<VYR_INSTANCE_SCHEMA*>(port),
+        static_cast<VYR_INSTANCE_SCHEMA*>(bus)}) {
     ids.push_back(r.schemas->cache().insert(schema));
     set_schema_id(schema, ids.back());
   }
@@ -298,8 +298,9 @@ std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   name->set_ischema_id(ids[0]);
   name->set_flag(VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::INPUT));
   r.name = name;
-  r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(
-      fault == STORED_FAULT::NULL_CHILD ? std::vector<uint32_t>{3, 0} : std::vector<uint32_t>{3, 1});
+  r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(fault == STORED_FAULT::NULL_CHILD
+                                                  ? std::vector<uint32_t>{3, 0}
+                                                  : std::vector<uint32_t>{3, 1});
   return image_of(&r);
 }
 
@@ -556,7 +557,8 @@ void walk_name_records(STORED_NAME_RECORDS* r) {
         text = schema->schema_name()->c_str();
         if (schema->get_location()) text += schema->get_location()->get_file();
         schema->is_port();
-        if (const VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
+        if (const VYR_GROUP_INSTANCE_SCHEMA* group =
+                schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
           group->get_type();
           group->is_member(schema);
         }
@@ -709,8 +711,7 @@ bool stored_read_walk(STORED_ROOT kind, const unsigned char* data, size_t size,
     case STORED_ROOT::OBJECT_CACHE:
       return read_walk<RECORD_CACHE>(data, size, verify_checksum, error, walk_cache);
     case STORED_ROOT::NAME_RECORDS:
-      return read_walk<STORED_NAME_RECORDS>(data, size, verify_checksum, error,
-                                            walk_name_records);
+      return read_walk<STORED_NAME_RECORDS>(data, size, verify_checksum, error, walk_name_records);
   }
   return false;
 }

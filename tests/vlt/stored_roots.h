@@ -41,9 +41,9 @@ enum class STORED_FAULT {
   // parsed location
   LOCATION_CORNER,  // a region corner of no known kind
   // name records
-  GROUP_TYPE_NONE,      // a group schema of no group type
-  SCHEMA_ID_SWAPPED,    // two cached schemas each naming the other's id
-  NULL_CHILD,           // the null name id among the children of a map
+  GROUP_TYPE_NONE,    // a group schema of no group type
+  SCHEMA_ID_SWAPPED,  // two cached schemas each naming the other's id
+  NULL_CHILD,         // the null name id among the children of a map
 };
 
 // The kind whose seed carries the fault.
