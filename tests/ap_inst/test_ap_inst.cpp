@@ -151,12 +151,13 @@ TEST_F(ApInstTest, PopulatedInstanceIsDestroyedWholeAndAnAdopterLeavesTheOther) 
   inst->add_synonym(a, b);
   inst->set_iname_library(a, "work");
   inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
-  VYR_SOURCE_COMPONENT* comp = inst->get_source_components()->create("cnt", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_SOURCE_COMPONENT* comp =
+      inst->get_source_components()->create("cnt", VYR_SOURCE_COMPONENT::TYPE_IP);
   inst->get_name_service()->create_component_schema(comp);
   VYR_NAME_MGR::create_port_inst_schema("p", nullptr, nullptr);
   VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* on_name = section->create_assignment(nullptr, nullptr, "", "top|a", var(10),
-                                                       nullptr, "low", nullptr);
+  VYR_ASSIGNMENT* on_name =
+      section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
   ASSERT_NE(nullptr, on_name);
   on_name->create_option(a);
   on_name->create_option(b, a);
@@ -214,10 +215,10 @@ TEST_F(ApInstTest, TargetPointersOfTheTopmostName) {
   open(inst);
   VYR_INSTANCE_NAME* top = (*inst->get_name_vector())[1];
   VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* global = section->create_assignment(nullptr, nullptr, "", "", var(10), nullptr,
-                                                      "low", nullptr);
-  VYR_ASSIGNMENT* pathed = section->create_assignment(nullptr, nullptr, "", "x", var(11),
-                                                      nullptr, "on", nullptr);
+  VYR_ASSIGNMENT* global =
+      section->create_assignment(nullptr, nullptr, "", "", var(10), nullptr, "low", nullptr);
+  VYR_ASSIGNMENT* pathed =
+      section->create_assignment(nullptr, nullptr, "", "x", var(11), nullptr, "on", nullptr);
   VYR_OPTION* g = global->create_option(top);
   VYR_OPTION* p = pathed->create_option(top);
   inst->end_establish_target_pointers();

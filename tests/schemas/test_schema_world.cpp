@@ -267,6 +267,14 @@ TEST_F(SCHEMA_WORLD, CaseMergeKeepsOwnMembersAndAdoptsTheOthers) {
   EXPECT_FALSE(lower->is_member(src2));
 
   EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, nullptr, &names), "src");
+
+  // A group of another instance cannot be absorbed.
+  VYR_CMP_ACTION_PT_INSTANCE other("other", "other", "", "other");
+  vyr_get_current_name_mgr()->open_cap_inst(&other);
+  G* foreign = other.get_name_service()->create_group_instance_schema("Bus", 1, nullptr, nullptr);
+  vyr_get_current_name_mgr()->close_cap_inst(&other);
+  EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, foreign, &names),
+                        "service == src->get_name_service()");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -415,8 +423,8 @@ TEST_F(SCHEMA_WORLD, GroupCollectionDropsUnkeptMembers) {
   bus->garbage_collect();
   EXPECT_FALSE(bus->is_member(m0));
   EXPECT_TRUE(bus->is_member(m1));
-  // The group's slice is not left pinned: a second collection pins and unlocks again.
-  bus->garbage_collect();
+  // A slice holds three pins at most: each collection releases the pin it takes.
+  for (int i = 0; i < 4; ++i) bus->garbage_collect();
   EXPECT_TRUE(bus->is_member(m1));
 }
 
