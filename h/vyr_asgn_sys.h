@@ -39,22 +39,6 @@ constexpr int VYR_PARAMETER_TRY_ORDER_SIZE = 19;
 VYR_EXPORT extern const MRV_VARIABLE_TYPE_ENUM
     vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZE];
 
-// ---------------------------------------------------------------------------------------
-// Calls into the section and name families. Those families fill their entries when
-// they are built; an entry left empty means the family is not there, and the calls that need
-// it raise internal errors (or, for the cache clear and the records, do nothing).
-struct VYR_ASGN_SEAMS {
-  // True for an instance name whose VISITED flag is clear (the stale-option sweep).
-  bool (*is_unvisited_instance_name)(VYR_OPTION_TARGET* target) = nullptr;
-  // Clears the relative-resolution cache of the static name service when a name manager
-  // exists.
-  void (*clear_resolution_cache)() = nullptr;
-  // The record manager of the name manager's current instance ("name_mgr != 0" and
-  // "asgn_mgr != 0" are the family's own checks).
-  VYR_ASGN_INFO_MGR* (*current_asgn_info_mgr)() = nullptr;
-};
-VYR_EXPORT VYR_ASGN_SEAMS& vyr_asgn_seams();
-
 // The stored form of an embedded identifier (its own object, "m_identifier" 197), for the
 // identifier's record until the identifier family registers its own.
 VYR_EXPORT void vyr_asgn_xfr_identifier(VYR_IDENTIFIER& id, VLT_BASE_SEGMENT& segment);
@@ -461,7 +445,7 @@ class VYR_ASGN_INFO_MGR {
   VYR_ASGN_INFO_STR_TBL m_strings;
 };
 
-// The record manager of the current instance (through the name family's seam).
+// The record manager of the name manager's current instance.
 VYR_ASGN_INFO_MGR* vyr_get_asgn_info_mgr();
 
 // ---------------------------------------------------------------------------------------
@@ -646,7 +630,7 @@ class VYR_EXPORT VYR_ASSIGNMENT_TARGET {
     m_applied_asgn.set_asgn_info_mgr(mgr);
   }
 
-  // The process-wide switch that detaches whole containers during an instance teardown.
+  // The switch (per thread) that detaches whole containers during an instance teardown.
   static void set_skip_individual_asgn_removal(bool on);
   static bool get_skip_individual_asgn_removal();
 

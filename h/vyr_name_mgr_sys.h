@@ -143,6 +143,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   static VYR_NAME_MGR* save_mgr();
   static void restore_mgr(VYR_NAME_MGR* saved);
   static void destroy_name_mgr(VYR_NAME_MGR* mgr);
+  // The simulation instance given to init, null otherwise.
+  static VYR_SIM_ACTION_PT_INSTANCE* get_global_sim_inst();
 
   // Opening and closing.
   void open_cap_inst(VYR_CMP_ACTION_PT_INSTANCE* inst);
@@ -201,6 +203,8 @@ class VYR_EXPORT VYR_NAME_MGR {
  private:
   friend class VYR_COMPONENT_SCHEMA;
   friend class VYR_ASGN_INFO_UTIL;
+  // Tests read the fields and reach the private creators through it.
+  friend struct VYR_NAME_MGR_TEST_ACCESS;
 
   VYR_NAME_MGR();
   explicit VYR_NAME_MGR(VYR_CMP_ACTION_PT_INSTANCE* inst);
@@ -211,6 +215,12 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_NAME_MGR& operator=(const VYR_NAME_MGR&) = delete;
 
   void copy_to(VYR_NAME_MGR* dst) const;
+  // The destruction steps; the object stays usable as a fresh manager.
+  void release();
+  // Internal error unless the front frame was pushed by the calling thread.
+  void check_frame_thread() const;
+  // The instance whose caches and components serve: m_cap_inst, else the simulation one.
+  VYR_ACTION_PT_INSTANCE* get_record_inst() const;
   void stack_push_front();
   void stack_pop_front();
   void assign_id(VYR_INSTANCE_NAME* name, uint32_t id);
@@ -238,6 +248,9 @@ class VYR_EXPORT VYR_NAME_MGR {
   static VYR_INSTANCE_NAME* create_iname(MEM_SEGMENT* segment, VYR_INAME_TYPE kind,
                                          VYR_INSTANCE_NAME* parent, VYR_INSTANCE_SCHEMA* schema,
                                          VYR_INSTANCE_NAME_FLAG flags, uint32_t id);
+  // The synthesized id an identifier "text~digits" gives: the digits' value below
+  // 4294967295, else 4294967295 (none).
+  static uint32_t synthesized_id_of(const std::string& identifier);
   static bool recreate_as_group_iname(MEM_SEGMENT* segment, VYR_INSTANCE_NAME* name,
                                       VYR_INSTANCE_NAME_FLAG flags,
                                       VYR_GROUP_INSTANCE_NAME** group);
@@ -260,6 +273,8 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
   uint32_t m_cap_inst_counter = 0;
   FRAME_STACK m_stack;
+  // Popped frames with their list nodes, reused by the next pushes.
+  FRAME_STACK m_spare_frames;
 };
 
 // The global manager, null when not initialised.

@@ -109,7 +109,8 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT : public VYR_SECTION {
   // Slots of the component.
   virtual bool is_auto_match_vlt_xfr(const VYR_SOURCE_COMPONENT* other, VLT_MATCH_DATA* data) const;
   // An entity-level assignment applied to the component that the target's last level
-  // names (found or created in the collection).
+  // names (found or created in the collection); null (warning 136021) when the target has
+  // an empty level or only a port level.
   virtual VYR_ASSIGNMENT* create_assignment(VYR_SOURCE_COMPONENT_COL* col, const char* target,
                                             const char* name, const char* value,
                                             const MSG_LOCATION_SCHEMA* location);
@@ -314,14 +315,17 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT_COL_BODY {
   VYR_SOURCE_COMPONENT* create(const char* name, const char* library,
                                VYR_SOURCE_COMPONENT::TYPE type, bool legacy);
   void insert(VYR_SOURCE_COMPONENT* component, bool legacy);
+  // Mode 0 re-keys a legacy component to the requested spelling, unless another component
+  // holds that key (it is then returned unchanged).
   VYR_SOURCE_COMPONENT* find(const char* name, const char* library, CASE_SENSITIVITY mode);
   // A new iterator body at the found component's entry, or at the end.
   VYR_SOURCE_COMPONENT_COL_ITERATOR_BODY* find_iterator(const char* name, const char* library,
                                                         CASE_SENSITIVITY mode);
   VYR_SOURCE_COMPONENT_COL_ITERATOR_BODY* begin();
   VYR_SOURCE_COMPONENT_COL_ITERATOR_BODY* end();
-  // Takes the component out of the three maps (only entries that map to it); it stays in
-  // the id table and stays owned.
+  // Takes the component out of the three maps (only entries that map to it; a twin ignoring
+  // case, the one created first, takes its case-insensitive entry over); it stays in the id
+  // table and stays owned.
   void erase(VYR_SRC_COMP_MAP::iterator pos);
   // Refused (name and key kept) when another component holds the new key.
   bool set_component_name(VYR_SRC_COMP_MAP::iterator pos, const char* name);

@@ -115,6 +115,6 @@ class VYR_ACTION_PT_INSTANCE_IMPL {
   // Borrowed.
   COMPONENT_SCHEMA_VEC m_id_to_component_schema;
   uint32_t m_next_cs_id = 0;
-  // Library text to id, beside the vector; not stored.
-  LIBRARY_INDEX m_library_index;
+  // Library text to its first id, beside the vector; not stored (rebuilt after a read).
+  mutable LIBRARY_INDEX m_library_index;
 };

@@ -4,6 +4,8 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_inst_name_sys.h"
+#include "vyr_name_mgr_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
@@ -19,10 +21,21 @@ const MRV_VARIABLE_TYPE_ENUM vyr_parameter_try_order[VYR_PARAMETER_TRY_ORDER_SIZ
     MRV_VARIABLE_TYPE_ENUM(410), MRV_VARIABLE_TYPE_ENUM(426), MRV_VARIABLE_TYPE_ENUM(422),
     MRV_VARIABLE_TYPE_HDL_PARAM};
 
-VYR_ASGN_SEAMS& vyr_asgn_seams() {
-  static VYR_ASGN_SEAMS seams;
-  return seams;
+namespace {
+
+// Cached resolution results may name options that go.
+void clear_resolution_cache() {
+  VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
+  if (!mgr) return;
+  if (VYR_ASGN_RESOLUTION_CACHE* cache = mgr->get_asgn_cache()) cache->clear();
 }
+
+bool is_unvisited_instance_name(VYR_OPTION_TARGET* target) {
+  const VYR_INSTANCE_NAME* name = target->dynamic_cast_to_VYR_INSTANCE_NAME();
+  return name && !name->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::VISITED);
+}
+
+}  // namespace
 
 namespace {
 
@@ -551,23 +564,21 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION_TARGET*, VYR_OPTION* const* posit
   VYR_ASSERT_TEXT(position != nullptr, "pos");
   VYR_OPTION* option = *position;
   VYR_ASSERT_TEXT(option != nullptr, "option != 0");
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-  if (seams.clear_resolution_cache) seams.clear_resolution_cache();
+  clear_resolution_cache();
   m_generated_options.remove(option);
   delete option;
 }
 
 void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
   if (option) {
     VYR_OPTION_TARGET* target = option->get_target();
     VYR_OPTION_TARGET* source = option->get_source();
     if (target) {
-      if (seams.clear_resolution_cache) seams.clear_resolution_cache();
+      clear_resolution_cache();
       target->remove_option(option);
     }
     if (source && source != target) {
-      if (seams.clear_resolution_cache) seams.clear_resolution_cache();
+      clear_resolution_cache();
       source->remove_option(option);
     }
     m_generated_options.remove(option);
@@ -579,7 +590,7 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
   OPTION_LIST kept;
   for (VYR_OPTION* opt : m_generated_options) {
     VYR_OPTION_TARGET* target = opt->get_target();
-    if (!target || !seams.is_unvisited_instance_name || !seams.is_unvisited_instance_name(target)) {
+    if (!target || !is_unvisited_instance_name(target)) {
       kept.push_back(opt);
       continue;
     }
@@ -588,7 +599,7 @@ void VYR_ASSIGNMENT::destroy_option(VYR_OPTION* option) {
   }
   if (aside.empty()) return;
   // Cached resolution results may name the options set aside.
-  if (seams.clear_resolution_cache) seams.clear_resolution_cache();
+  clear_resolution_cache();
   m_generated_options.swap(kept);
   for (size_t i = aside.size(); i-- > 0;) {
     VYR_ASSERT_TEXT(aside[i] != nullptr, "opt");
@@ -697,11 +708,7 @@ VYR_ASGN_INFO_MGR::~VYR_ASGN_INFO_MGR() {
 }
 
 VYR_ASGN_INFO_MGR* vyr_get_asgn_info_mgr() {
-  VYR_ASGN_SEAMS& seams = vyr_asgn_seams();
-  VYR_ASSERT_TEXT(seams.current_asgn_info_mgr, "name_mgr != 0");
-  VYR_ASGN_INFO_MGR* mgr = seams.current_asgn_info_mgr();
-  VYR_ASSERT_TEXT(mgr != nullptr, "asgn_mgr != 0");
-  return mgr;
+  return VYR_ASGN_INFO_UTIL::get_current_asgn_info_mgr();
 }
 
 // ---------------------------------------------------------------------------------------

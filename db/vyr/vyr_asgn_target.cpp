@@ -1,22 +1,22 @@
 // Assignment targets: the attached and applied containers of a design object and the
 // assignments it owns.
 #include <algorithm>
-#include <atomic>
 
 #include "vyr_asgn_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_tools_sys.h"
 
 namespace {
-std::atomic<bool> s_skip_individual_asgn_removal{false};
-}
+// Per thread: one thread's mass destruction never clears another thread's lists.
+thread_local bool s_skip_individual_asgn_removal = false;
+}  // namespace
 
 void VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(bool on) {
-  s_skip_individual_asgn_removal.store(on);
+  s_skip_individual_asgn_removal = on;
 }
 
 bool VYR_ASSIGNMENT_TARGET::get_skip_individual_asgn_removal() {
-  return s_skip_individual_asgn_removal.load();
+  return s_skip_individual_asgn_removal;
 }
 
 // Clears the attachment (or application) point of every member, then empties the container.

@@ -105,7 +105,8 @@ VYR_SOURCE_COMPONENT* find_or_create_component(const std::string& name, bool pri
       col->find(name.c_str(), "", VYR_SOURCE_COMPONENT_COL_BODY::CASE_INSENSITIVE);
   if (component) return component;
   return col->create(name.c_str(), "",
-                     primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE : VYR_SOURCE_COMPONENT::TYPE_IP);
+                     primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
+                               : VYR_SOURCE_COMPONENT::TYPE_IP);
 }
 
 // The keyword's position in the parameter keyword map, 0 when absent.
@@ -164,7 +165,8 @@ VYR_COMPONENT_SCHEMA::~VYR_COMPONENT_SCHEMA() {
   // Deleting an assignment deletes its options, the listed parameters among them.
   std::vector<VYR_ASSIGNMENT*> assignments;
   for (VYR_PARAMETER* parameter : m_relevant_parameters)
-    if (parameter && parameter->get_assignment()) assignments.push_back(parameter->get_assignment());
+    if (parameter && parameter->get_assignment())
+      assignments.push_back(parameter->get_assignment());
   m_relevant_parameters.clear();
   for (VYR_ASSIGNMENT* assignment : assignments) delete assignment;
   delete m_asgn_target;
@@ -199,8 +201,9 @@ void VYR_COMPONENT_SCHEMA::drop_index() {
   m_index = nullptr;
 }
 
-VYR_COMP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::create_comp_ischema(
-    const std::string& identifier, VYR_SOURCE_COMPONENT* component, MSG_LOCATION_SCHEMA* location) {
+VYR_COMP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::create_comp_ischema(const std::string& identifier,
+                                                                    VYR_SOURCE_COMPONENT* component,
+                                                                    MSG_LOCATION_SCHEMA* location) {
   VYR_COMP_INSTANCE_SCHEMA* res =
       VYR_NAME_MGR::create_comp_inst_schema(identifier, this, component, location);
   VYR_ASSERT(res);
@@ -236,8 +239,8 @@ VYR_GROUP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::create_group_ischema(
     VYR_GROUP_INSTANCE_SCHEMA::TYPE type, MSG_LOCATION_SCHEMA* location) {
   bool primitive = component_name.empty() ||
                    vyr_primitive_table.get_primitive_enum(component_name.c_str()) != 0;
-  return create_group_ischema(identifier, find_or_create_component(component_name, primitive),
-                              type, location);
+  return create_group_ischema(identifier, find_or_create_component(component_name, primitive), type,
+                              location);
 }
 
 VYR_GROUP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::create_group_ischema(
@@ -250,7 +253,8 @@ VYR_GROUP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::create_group_ischema(
   return res;
 }
 
-VYR_COMP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::find_component(const std::string& identifier) const {
+VYR_COMP_INSTANCE_SCHEMA* VYR_COMPONENT_SCHEMA::find_component(
+    const std::string& identifier) const {
   VYR_INSTANCE_SCHEMA* schema = VYR_COMPONENT_SCHEMA_INDEX::first(index().m_components, identifier);
   return schema ? schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA() : nullptr;
 }
@@ -277,30 +281,39 @@ bool VYR_COMPONENT_SCHEMA::destroy_comp_ischema(VYR_COMP_INSTANCE_SCHEMA* schema
   return listed;
 }
 
-void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
+namespace {
+
+// Runs op on the list of the schema's kind; false for a schema of no listed kind.
+template <class OP>
+bool on_list(VYR_INSTANCE_SCHEMA* schema, VYR_COMPONENT_SCHEMA::GROUP_ISCHEMA_LIST& groups,
+             VYR_COMPONENT_SCHEMA::COMP_ISCHEMA_LIST& comps,
+             VYR_COMPONENT_SCHEMA::PORT_ISCHEMA_LIST& ports, OP op) {
+  if (!schema) return false;
   if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.push_back(group);
+    op(groups, group);
   else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.push_back(comp);
+    op(comps, comp);
   else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.push_back(port);
+    op(ports, port);
   else
-    return;
-  if (m_index) m_index->add(schema);
+    return false;
+  return true;
+}
+
+}  // namespace
+
+void VYR_COMPONENT_SCHEMA::add_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.push_back(entry); }) &&
+      m_index)
+    m_index->add(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::remove_instance_schema(VYR_INSTANCE_SCHEMA* schema) {
-  if (!schema) return;
-  if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
-    m_group_list.remove(group);
-  else if (VYR_COMP_INSTANCE_SCHEMA* comp = schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA())
-    m_child_list.remove(comp);
-  else if (VYR_PORT_INSTANCE_SCHEMA* port = schema->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA())
-    m_port_list.remove(port);
-  else
-    return;
-  if (m_index) m_index->remove(schema);
+  if (on_list(schema, m_group_list, m_child_list, m_port_list,
+              [](auto& list, auto* entry) { list.remove(entry); }) &&
+      m_index)
+    m_index->remove(schema);
 }
 
 void VYR_COMPONENT_SCHEMA::clear_ischemas() {
@@ -318,11 +331,14 @@ void VYR_COMPONENT_SCHEMA::clear_ischemas() {
 
 namespace {
 
-constexpr uint32_t kVisitedOwnByName =
-    VYR_INSTANCE_SCHEMA::VISITED | VYR_INSTANCE_SCHEMA::OWN_BY_NAME;
+constexpr uint32_t kVisitedOwnByName = VYR_INSTANCE_SCHEMA::VISITED |
+                                       VYR_INSTANCE_SCHEMA::OWN_BY_NAME;
 
-// One pass: survivors keep their order and lose VISITED and OWN_BY_NAME; the others leave the
-// list, and those not owned by names leave the store.
+void collect_members(VYR_GROUP_INSTANCE_SCHEMA* group) { group->garbage_collect(); }
+void collect_members(VYR_INSTANCE_SCHEMA*) {}
+
+// One pass: a group first collects its members; survivors keep their order and lose VISITED
+// and OWN_BY_NAME; the others leave the list, and those not owned by names leave the store.
 template <class LIST>
 void collect_list(LIST& list, const char* null_text) {
   for (auto it = list.begin(); it != list.end();) {
@@ -332,6 +348,7 @@ void collect_list(LIST& list, const char* null_text) {
       ++it;
       continue;
     }
+    collect_members(*it);
     if (schema->get_flag() & VYR_INSTANCE_SCHEMA::KEEP) {
       schema->clear_flag(kVisitedOwnByName);
       ++it;
@@ -346,8 +363,6 @@ void collect_list(LIST& list, const char* null_text) {
 }  // namespace
 
 void VYR_COMPONENT_SCHEMA::garbage_collect() {
-  for (VYR_GROUP_INSTANCE_SCHEMA* group : m_group_list)
-    if (group) group->garbage_collect();
   collect_list(m_group_list, "group_ischema != 0");
   collect_list(m_child_list, "comp_ischema != 0");
   collect_list(m_port_list, "port_ischema != 0");
@@ -388,8 +403,9 @@ VYR_PARAMETER* VYR_COMPONENT_SCHEMA::create_instantiation_parameter(
   int value_keyword = keyword_of(value);
   std::string target;
   schema->get_identifier(&target);
-  VYR_ASSIGNMENT* first = m_asgn_target->create_single_pt_assignment(
-      nullptr, nullptr, target.c_str(), type, name, value, map_parameter);
+  VYR_ASSIGNMENT* first = m_asgn_target->create_single_pt_assignment(nullptr, nullptr,
+                                                                     target.c_str(), type, name,
+                                                                     value, map_parameter);
 
   VYR_ASSIGNMENT* second = nullptr;
   if (name_keyword == KW_LPM_HINT) {
@@ -418,8 +434,8 @@ VYR_PARAMETER* VYR_COMPONENT_SCHEMA::create_instantiation_parameter(
     }
     if (second_name && second_value)
       second = m_asgn_target->create_single_pt_assignment(nullptr, nullptr, target.c_str(),
-                                                          MRV_VARIABLE_TYPE_HDL_PARAM,
-                                                          second_name, second_value, false);
+                                                          MRV_VARIABLE_TYPE_HDL_PARAM, second_name,
+                                                          second_value, false);
   }
   if (second) second->create_option(nullptr, schema);
   return dynamic_cast<VYR_PARAMETER*>(first->create_option(nullptr, schema));

@@ -1,13 +1,13 @@
 // Children maps of instance names, their orderings, and the iterators over children.
 #include "vyr_iname_map_sys.h"
 
+#include "pyr_basics/pyr_basics.h"
 #include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_vlt_containers.h"
-#include "pyr_basics/pyr_basics.h"
 
 // ---------------------------------------------------------------------------------------
 // Orderings
@@ -36,8 +36,8 @@ KEY_BUFFERS& ci_keys() {
 // next store operation, so a caller that fetches another schema first copies it.
 const char* name_key(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name, ZRK_OC_ID id,
                      std::string* buffer) {
-  const VYR_INSTANCE_SCHEMA* schema =
-      id.is_none() ? name->get_schema() : service->get_instance_schema(id, false);
+  const VYR_INSTANCE_SCHEMA* schema = id.is_none() ? name->get_schema()
+                                                   : service->get_instance_schema(id, false);
   if (schema && !schema->schema_name()->empty()) return schema->schema_name()->c_str();
   return name->get_identifier(buffer).c_str();
 }
@@ -270,68 +270,76 @@ void VYR_MAP_OF_INSTANCE_NAME::set_name_service(VYR_NAME_SERVICE* service) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The two maps share one implementation over their set.
+// The two maps share one implementation over their set; TAG marks the positions of that set.
 
 namespace {
 
-template <class MAP, class SET, class TAG>
+template <class SET, class TAG>
 struct VYR_INAME_MAP_IMPL {
-  static VYR_NAME_ITERATOR at(const MAP& map, typename SET::const_iterator pos) {
+  typedef typename SET::const_iterator POSITION;
+
+  static POSITION position(const VYR_NAME_POSITION& pos, VYR_CS_SET_POSITION) {
+    return pos.cs_position();
+  }
+  static POSITION position(const VYR_NAME_POSITION& pos, VYR_CI_SET_POSITION) {
+    return pos.ci_position();
+  }
+  static VYR_NAME_ITERATOR at(const VYR_MAP_OF_INSTANCE_NAME& map, POSITION pos) {
     VYR_NAME_ITERATOR it(pos, TAG());
     it.set_name_service(map.get_name_service());
     return it;
   }
-  static VYR_CONST_NAME_ITERATOR at_const(const MAP& map, typename SET::const_iterator pos) {
-    return VYR_CONST_NAME_ITERATOR(at(map, pos));
+  // The ids of other, ordered by the ordering of set (which refers to its own map).
+  static void assign(SET& set, const SET& other) {
+    set.clear();
+    set.insert(other.begin(), other.end());
   }
-  static std::pair<VYR_NAME_ITERATOR, bool> insert(const MAP& map, SET& set, uint32_t id) {
+  static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
+                                                   uint32_t id) {
     auto done = set.insert(id);
     return {at(map, done.first), done.second};
   }
+  static void erase(SET& set, const VYR_NAME_ITERATOR& pos) { set.erase(position(pos, TAG())); }
 };
 
-typedef VYR_INAME_MAP_IMPL<VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION>
-    CS_IMPL;
-typedef VYR_INAME_MAP_IMPL<VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION>
-    CI_IMPL;
+typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION> CS_IMPL;
+typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
 
 }  // namespace
 
-// The members of both map classes, over their own implementation.
-#define VYR_INAME_MAP_MEMBERS(MAP, SET, LESS, IMPL, POS)                                          \
-  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                    \
-  MAP::MAP(const MAP& other)                                                                      \
-      : VYR_MAP_OF_INSTANCE_NAME(other), m_map(other.m_map.begin(), other.m_map.end(),            \
-                                               LESS(&m_name_service)) {}                          \
-  MAP& MAP::operator=(const MAP& other) {                                                         \
-    if (this != &other) {                                                                         \
-      VYR_MAP_OF_INSTANCE_NAME::operator=(other);                                                 \
-      m_map.clear();                                                                              \
-      m_map.insert(other.m_map.begin(), other.m_map.end());                                       \
-    }                                                                                             \
-    return *this;                                                                                 \
-  }                                                                                               \
-  MAP::~MAP() = default;                                                                          \
+// The members of both map classes, forwarding to their implementation.
+// clang-format off
+#define VYR_INAME_MAP_MEMBERS(MAP, LESS, IMPL)                                                   \
+  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                   \
+  MAP::MAP(const MAP& other) : VYR_MAP_OF_INSTANCE_NAME(other), m_map(LESS(&m_name_service)) {   \
+    IMPL::assign(m_map, other.m_map);                                                            \
+  }                                                                                              \
+  MAP& MAP::operator=(const MAP& other) {                                                        \
+    if (this == &other) return *this;                                                            \
+    VYR_MAP_OF_INSTANCE_NAME::operator=(other);                                                  \
+    IMPL::assign(m_map, other.m_map);                                                            \
+    return *this;                                                                                \
+  }                                                                                              \
+  MAP::~MAP() = default;                                                                         \
   void MAP::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                 \
-  void* MAP::vlt_this_ptr() { return this; }                                                      \
-  void MAP::clear() { m_map.clear(); }                                                            \
-  std::pair<VYR_NAME_ITERATOR, bool> MAP::insert(const uint32_t& id) {                            \
-    return IMPL::insert(*this, m_map, id);                                                        \
-  }                                                                                               \
-  VYR_NAME_ITERATOR MAP::find(const uint32_t& id) { return IMPL::at(*this, m_map.find(id)); }    \
-  VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at_const(*this, m_map.begin()); }    \
-  VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                      \
-  VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at_const(*this, m_map.end()); }        \
-  VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                          \
-  void MAP::erase(VYR_NAME_ITERATOR pos) { m_map.erase(pos.POS()); }                              \
-  size_t MAP::erase(const uint32_t& id) { return m_map.erase(id); }                               \
+  const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                \
+  void* MAP::vlt_this_ptr() { return this; }                                                     \
+  void MAP::clear() { m_map.clear(); }                                                           \
+  std::pair<VYR_NAME_ITERATOR, bool> MAP::insert(const uint32_t& id) {                           \
+    return IMPL::insert(*this, m_map, id);                                                       \
+  }                                                                                              \
+  VYR_NAME_ITERATOR MAP::find(const uint32_t& id) { return IMPL::at(*this, m_map.find(id)); }   \
+  VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at(*this, m_map.begin()); }         \
+  VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                     \
+  VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at(*this, m_map.end()); }             \
+  VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                         \
+  void MAP::erase(VYR_NAME_ITERATOR pos) { IMPL::erase(m_map, pos); }                            \
+  size_t MAP::erase(const uint32_t& id) { return m_map.erase(id); }                              \
   VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
+// clang-format on
 
-VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INAME_ID_SET_CS,
-                      VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL, cs_position)
-VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INAME_ID_SET_CI,
-                      VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL, ci_position)
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL)
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL)
 #undef VYR_INAME_MAP_MEMBERS
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Instance names: the text tables, the flag word, the entity-display mode and the abstract
 // name (tree, groups, types, provenance, dump, and what every kind inherits).
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -17,29 +18,55 @@
 #include "vyr_src_comp_sys.h"
 #include "vyr_type_sys.h"
 
-const char* const VYR_INAME_TYPE_STRINGS[INAME_MAX + 1] = {
-    "INVALID", "GROUP", "NORMAL", "AP_INST", "MEMBER", "SYNTHESIZED", "MAX"};
-const char* const VYR_INAME_UINT_DATA_MEMBER_STRINGS[INAME_UINT_MAX + 1] = {
-    "INAME_UINT_INVALID", "UINT_NAME_ID",  "UINT_SYN_FROM_COUNT", "UINT_SYN_FROM_ID",
-    "INT_PARENT_ID",      "UINT_GROUP_ID", "UINT_MAX"};
+const char* const VYR_INAME_TYPE_STRINGS[INAME_MAX + 1] = {"INVALID", "GROUP",  "NORMAL",
+                                                           "AP_INST", "MEMBER", "SYNTHESIZED",
+                                                           "MAX"};
+const char* const VYR_INAME_UINT_DATA_MEMBER_STRINGS[INAME_UINT_MAX + 1] = {"INAME_UINT_INVALID",
+                                                                            "UINT_NAME_ID",
+                                                                            "UINT_SYN_FROM_COUNT",
+                                                                            "UINT_SYN_FROM_ID",
+                                                                            "INT_PARENT_ID",
+                                                                            "UINT_GROUP_ID",
+                                                                            "UINT_MAX"};
 const char* const VYR_INAME_VEC_NAME_ID_DATA_MEMBER_STRINGS[NAME_ID_VEC_MAX + 1] = {
     "NAME_ID_VEC_INVALID", "NAME_ID_VEC_SYNONYMS", "NAME_ID_VEC_MAX"};
 
 // ---------------------------------------------------------------------------------------
 // Flag word
 
-const char* const VYR_INSTANCE_NAME_FLAG::m_flag_strings[NUM_OF_FLAGS] = {
-    "EMPTY_FLAG",         "USER_ENTERED",      "COMPILER_DISCOVERED",
-    "INPUT",              "OUTPUT",            "BIDIR",
-    "MEMORY",             "REG",               "COMB",
-    "FROM_SOURCE",        "GROUP",             "MACHINE",
-    "BURIED",             "PRE_SYNTHESIS",     "POST_FITTING",
-    "COMPILER_GENERATED", "USER_GROUP",        "USER_TYPE",
-    "ACTION_POINT_ROOT",  "INTEGER",           "KEEP_TILL_SYNTH_END",
-    "FOUR_LEVEL",         "NINE_LEVEL",        "ENUM",
-    "IP_CLOAKED",         "TIME",              "CLOAKED",
-    "LCELL",              "PTERM",             "POST_SYNTHESIS",
-    "VISITED",            "DESTROY",           "WUX_TAPPABLE"};
+const char* const VYR_INSTANCE_NAME_FLAG::m_flag_strings[NUM_OF_FLAGS] = {"EMPTY_FLAG",
+                                                                          "USER_ENTERED",
+                                                                          "COMPILER_DISCOVERED",
+                                                                          "INPUT",
+                                                                          "OUTPUT",
+                                                                          "BIDIR",
+                                                                          "MEMORY",
+                                                                          "REG",
+                                                                          "COMB",
+                                                                          "FROM_SOURCE",
+                                                                          "GROUP",
+                                                                          "MACHINE",
+                                                                          "BURIED",
+                                                                          "PRE_SYNTHESIS",
+                                                                          "POST_FITTING",
+                                                                          "COMPILER_GENERATED",
+                                                                          "USER_GROUP",
+                                                                          "USER_TYPE",
+                                                                          "ACTION_POINT_ROOT",
+                                                                          "INTEGER",
+                                                                          "KEEP_TILL_SYNTH_END",
+                                                                          "FOUR_LEVEL",
+                                                                          "NINE_LEVEL",
+                                                                          "ENUM",
+                                                                          "IP_CLOAKED",
+                                                                          "TIME",
+                                                                          "CLOAKED",
+                                                                          "LCELL",
+                                                                          "PTERM",
+                                                                          "POST_SYNTHESIS",
+                                                                          "VISITED",
+                                                                          "DESTROY",
+                                                                          "WUX_TAPPABLE"};
 
 void VYR_INSTANCE_NAME_FLAG::get_flag_text(std::string* text) const {
   text->clear();
@@ -120,10 +147,15 @@ bool check_dup_iname() {
   return on;
 }
 
+[[noreturn]] void stop_for_id(const char* format, uint32_t id) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, static_cast<int>(id));
+  VYR_INTERNAL_ERROR(text);
+}
+
+// "%s[%d]" of the group schema's own identifier and the index.
 std::string member_text(const VYR_GROUP_INSTANCE_SCHEMA* group, int index) {
-  std::string text;
-  group->get_identifier(&text);
-  return text + "[" + std::to_string(index) + "]";
+  return std::string(group->schema_name()->c_str()) + "[" + std::to_string(index) + "]";
 }
 
 }  // namespace
@@ -233,7 +265,8 @@ void VYR_INSTANCE_NAME::set_schema(VYR_INSTANCE_SCHEMA* schema) {
   if (!group) return;
   VYR_INSTANCE_SCHEMA* base_schema = group->get_schema();
   VYR_ASSERT(base_schema != 0);
-  VYR_GROUP_INSTANCE_SCHEMA* group_schema = base_schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  VYR_GROUP_INSTANCE_SCHEMA* group_schema =
+      base_schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   if (!group_schema) return;
   if (old_schema) group_schema->remove_member(old_schema);
   if (schema && !group_schema->is_member(schema) &&
@@ -279,9 +312,7 @@ void VYR_INSTANCE_NAME::set_grp_members(const VYR_NAME_ID_VEC&) {}
 void VYR_INSTANCE_NAME::set_grp_excludes(const VYR_NAME_ID_VEC&) {}
 bool VYR_INSTANCE_NAME::can_have_synonyms() const { return true; }
 
-bool VYR_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER, uint32_t*) const {
-  return false;
-}
+bool VYR_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER, uint32_t*) const { return false; }
 bool VYR_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER, uint32_t) { return false; }
 VYR_INAME_TYPE VYR_INSTANCE_NAME::get_iname_type() const { return INAME_INVALID; }
 
@@ -321,11 +352,8 @@ void VYR_INSTANCE_NAME::set_m_parent(VYR_INSTANCE_NAME*) {
   VYR_INTERNAL_ERROR("Error accessing data member.  Please declare virtual function");
 }
 void VYR_INSTANCE_NAME::set_m_group(VYR_INSTANCE_NAME*) {
-  char text[128];
-  std::snprintf(text, sizeof text,
-                "set_m_group() not implemented on VYR_INSTANCE_NAME. Bad name has id %d",
-                static_cast<int>(get_name_id()));
-  VYR_INTERNAL_ERROR(text);
+  stop_for_id("set_m_group() not implemented on VYR_INSTANCE_NAME. Bad name has id %d",
+              get_name_id());
 }
 void VYR_INSTANCE_NAME::set_m_children(VYR_MAP_OF_INSTANCE_NAME*) {
   VYR_INTERNAL_ERROR("Error accessing data member.  Please declare virtual function");
@@ -334,11 +362,8 @@ void VYR_INSTANCE_NAME::set_m_count_synthesized_from(int) {
   VYR_INTERNAL_ERROR("Error accessing data member.  Please declare virtual function");
 }
 void VYR_INSTANCE_NAME::set_m_syn_from(VYR_INSTANCE_NAME*) {
-  char text[128];
-  std::snprintf(text, sizeof text,
-                "set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id %d",
-                static_cast<int>(get_name_id()));
-  VYR_INTERNAL_ERROR(text);
+  stop_for_id("set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id %d",
+              get_name_id());
 }
 void VYR_INSTANCE_NAME::set_m_schema(VYR_INSTANCE_SCHEMA*) {
   VYR_INTERNAL_ERROR("Derived class missing implementation for set_m_scheam().");
@@ -406,9 +431,8 @@ bool VYR_INSTANCE_NAME::remove_child(VYR_INSTANCE_NAME* child) {
   if (!children) return false;
   VYR_NAME_ITERATOR pos = children->find(child->get_name_id());
   if (pos == children->end()) {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
+    static std::atomic<bool> reported(false);
+    if (!reported.exchange(true)) {
       vyr_debug_msg("0x%x %s failed remove_child(0x%x %s)",
                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
                     vyr_iname_short_text(this).c_str(),
@@ -476,11 +500,8 @@ VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, 
       return result;
     }
   } else {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
-      vyr_debug_msg("iname::get_member() m_parent is NULL");
-    }
+    static std::atomic<bool> reported(false);
+    if (!reported.exchange(true)) vyr_debug_msg("iname::get_member() m_parent is NULL");
   }
   VYR_INSTANCE_SCHEMA* member_ischema = group->create_member(index, text);
   VYR_ASSERT(member_ischema != 0);
@@ -624,12 +645,15 @@ void VYR_INSTANCE_NAME::set_type(VYR_TYPE* type) {
   }
   int kind = static_cast<int>(type->type());
   if (kind < 0 || kind >= 9) VYR_INTERNAL_ERROR("Invalid type");
-  static const uint32_t bits[9] = {
-      VYR_INSTANCE_NAME_FLAG::INTEGER, VYR_INSTANCE_NAME_FLAG::FOUR_LEVEL,
-      VYR_INSTANCE_NAME_FLAG::NINE_LEVEL, VYR_INSTANCE_NAME_FLAG::ENUM,
-      0, VYR_INSTANCE_NAME_FLAG::TIME,
-      VYR_INSTANCE_NAME_FLAG::USER_TYPE, VYR_INSTANCE_NAME_FLAG::USER_TYPE,
-      VYR_INSTANCE_NAME_FLAG::USER_TYPE};
+  static const uint32_t bits[9] = {VYR_INSTANCE_NAME_FLAG::INTEGER,
+                                   VYR_INSTANCE_NAME_FLAG::FOUR_LEVEL,
+                                   VYR_INSTANCE_NAME_FLAG::NINE_LEVEL,
+                                   VYR_INSTANCE_NAME_FLAG::ENUM,
+                                   0,
+                                   VYR_INSTANCE_NAME_FLAG::TIME,
+                                   VYR_INSTANCE_NAME_FLAG::USER_TYPE,
+                                   VYR_INSTANCE_NAME_FLAG::USER_TYPE,
+                                   VYR_INSTANCE_NAME_FLAG::USER_TYPE};
   if (kind == 3 || kind >= 6) {
     VYR_ASSERT(schema != 0);
     if (schema->can_have_vyr_type() && schema->get_vyr_type() != type) schema->set_vyr_type(type);
@@ -657,7 +681,8 @@ const VYR_TYPE* typed_group(const VYR_INSTANCE_NAME* name, uint32_t* steps, TYPE
 
 uint32_t VYR_INSTANCE_NAME::size_dimension() const {
   uint32_t steps = 0;
-  const VYR_TYPE* type = typed_group(this, &steps, [](const VYR_INSTANCE_NAME* n) { return n->get_type(); });
+  const VYR_TYPE* type =
+      typed_group(this, &steps, [](const VYR_INSTANCE_NAME* n) { return n->get_type(); });
   if (type) {
     uint32_t count = type->size_dimension();
     return count > steps ? count - steps : 0;
@@ -673,7 +698,8 @@ uint32_t VYR_INSTANCE_NAME::size_dimension() const {
 
 VYR_RANGE VYR_INSTANCE_NAME::get_dimension(uint32_t index) const {
   uint32_t steps = 0;
-  const VYR_TYPE* type = typed_group(this, &steps, [](const VYR_INSTANCE_NAME* n) { return n->get_type(); });
+  const VYR_TYPE* type =
+      typed_group(this, &steps, [](const VYR_INSTANCE_NAME* n) { return n->get_type(); });
   uint64_t dimension = uint64_t(steps) + index;
   if (type && dimension < type->size_dimension())
     return type->get_dimension(static_cast<uint32_t>(dimension));

@@ -30,13 +30,48 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_normal_name(MEM_SEGMENT*, VYR_INSTA
 }
 
 // Creation from paths (not built yet).
-bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO*, VYR_INSTANCE_NAME**, VYR_INAME_VEC*) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME*, const std::string&, VYR_INSTANCE_NAME_FLAG, uint32_t, VYR_SOURCE_COMPONENT_COL*, bool) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_synthesized_name(VYR_INSTANCE_NAME*, const std::string&, bool, bool) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_unique_synthesized_name(VYR_INSTANCE_NAME*, const std::string&) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_synthesized_name_no_lookup(VYR_INSTANCE_NAME*, std::string*) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_synthesized_name(VYR_INSTANCE_NAME*, const std::string&, bool) { VYR_INTERNAL_ERROR("not built yet"); }
-std::string& VYR_INSTANCE_NAME::get_syn_string_name(VYR_INSTANCE_NAME*, int, bool, std::string*) { VYR_INTERNAL_ERROR("not built yet"); }
-bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME*, const std::string&, VYR_INSTANCE_NAME_FLAG, uint32_t, bool, VYR_SOURCE_COMPONENT_COL*, VYR_HASH_MAP_OF_INAME*, VYR_INSTANCE_NAME**, VYR_INAME_VEC*) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_group_helper(VYR_INSTANCE_NAME*, VYR_INSTANCE_NAME_FLAG, uint32_t, bool, const VYR_HLEVEL*, VYR_SOURCE_COMPONENT*, VYR_SOURCE_COMPONENT_COL*, VYR_HASH_MAP_OF_INAME*) { VYR_INTERNAL_ERROR("not built yet"); }
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_child(VYR_INSTANCE_NAME*, const std::string&, VYR_INSTANCE_NAME_FLAG, uint32_t, bool, VYR_SOURCE_COMPONENT_COL*) { VYR_INTERNAL_ERROR("not built yet"); }
+bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO*, VYR_INSTANCE_NAME**, VYR_INAME_VEC*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME*, const std::string&,
+                                                  VYR_INSTANCE_NAME_FLAG, uint32_t,
+                                                  VYR_SOURCE_COMPONENT_COL*, bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_synthesized_name(VYR_INSTANCE_NAME*,
+                                                              const std::string&, bool, bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_unique_synthesized_name(VYR_INSTANCE_NAME*,
+                                                                     const std::string&) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_synthesized_name_no_lookup(VYR_INSTANCE_NAME*,
+                                                                        std::string*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_synthesized_name(VYR_INSTANCE_NAME*, const std::string&,
+                                                            bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+std::string& VYR_INSTANCE_NAME::get_syn_string_name(VYR_INSTANCE_NAME*, int, bool, std::string*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME*, const std::string&,
+                                            VYR_INSTANCE_NAME_FLAG, uint32_t, bool,
+                                            VYR_SOURCE_COMPONENT_COL*, VYR_HASH_MAP_OF_INAME*,
+                                            VYR_INSTANCE_NAME**, VYR_INAME_VEC*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_group_helper(VYR_INSTANCE_NAME*,
+                                                          VYR_INSTANCE_NAME_FLAG, uint32_t, bool,
+                                                          const VYR_HLEVEL*, VYR_SOURCE_COMPONENT*,
+                                                          VYR_SOURCE_COMPONENT_COL*,
+                                                          VYR_HASH_MAP_OF_INAME*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_child(VYR_INSTANCE_NAME*, const std::string&,
+                                                   VYR_INSTANCE_NAME_FLAG, uint32_t, bool,
+                                                   VYR_SOURCE_COMPONENT_COL*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}

@@ -17,9 +17,7 @@ namespace {
 
 const char* const kNotOwner = "Error accessing data member.  Not data member owner";
 
-unsigned address_of(const void* p) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
-}
+unsigned address_of(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 VYR_NAME_SERVICE* service_of_schema(VYR_INSTANCE_SCHEMA* schema) {
   VYR_ASSERT_TEXT(schema != nullptr, "ischema");
@@ -44,6 +42,36 @@ template <typename LIST>
 uint32_t list_size(const LIST& list) {
   VYR_ASSERT_TEXT(list.size() <= UINT_MAX, "x <= UINT_MAX");
   return static_cast<uint32_t>(list.size());
+}
+
+// The fields of a kind that the unsigned-data selectors reach; null where the kind has none.
+struct UINT_FIELDS {
+  uint32_t* name_id;
+  int32_t* count;
+  uint32_t* parent_id;
+  uint32_t* group_id;
+};
+
+uint32_t* uint_field(const UINT_FIELDS& fields, VYR_INAME_UINT_DATA_MEMBER which) {
+  switch (which) {
+    case UINT_NAME_ID: return fields.name_id;
+    case UINT_SYN_FROM_COUNT: return reinterpret_cast<uint32_t*>(fields.count);
+    case INT_PARENT_ID: return fields.parent_id;
+    case UINT_GROUP_ID: return fields.group_id;
+    default: return nullptr;
+  }
+}
+
+bool read_uint(const UINT_FIELDS& fields, VYR_INAME_UINT_DATA_MEMBER which, uint32_t* value) {
+  uint32_t* field = uint_field(fields, which);
+  if (field) *value = *field;
+  return field != nullptr;
+}
+
+bool write_uint(const UINT_FIELDS& fields, VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
+  uint32_t* field = uint_field(fields, which);
+  if (field) *field = value;
+  return field != nullptr;
 }
 
 // The kind's own keeping: nothing once visited; otherwise the base marking, then what the
@@ -96,14 +124,14 @@ void VYR_CONCRETE_INSTANCE_NAME::set_m_schema(VYR_INSTANCE_SCHEMA* schema) {
 
 VYR_NORM_INSTANCE_NAME::VYR_NORM_INSTANCE_NAME(VYR_NAME_SERVICE* service) {
   m_name_service = service;
-  service->create_name_info(&m_name_info_id);
+  m_name_info_id = service->create_name_info(&m_name_info_id);
 }
 
 VYR_NORM_INSTANCE_NAME::VYR_NORM_INSTANCE_NAME(VYR_INSTANCE_NAME* parent,
                                                VYR_INSTANCE_SCHEMA* schema,
                                                VYR_INSTANCE_NAME_FLAG flags)
     : VYR_CONCRETE_INSTANCE_NAME(schema, flags) {
-  get_name_service()->create_name_info(&m_name_info_id);
+  m_name_info_id = get_name_service()->create_name_info(&m_name_info_id);
   VYR_NAME_INFO* info = get_name_info();
   info->m_count_synthesized_from = 0;
   info->m_parent_id = 0;
@@ -121,7 +149,8 @@ VYR_NORM_INSTANCE_NAME::~VYR_NORM_INSTANCE_NAME() {
 
 const VYR_NAME_INFO* VYR_NORM_INSTANCE_NAME::get_name_info() const {
   VYR_NAME_SERVICE* service = get_name_service();
-  const VYR_NAME_INFO* name_info = service ? service->get_name_info(m_name_info_id, false) : nullptr;
+  const VYR_NAME_INFO* name_info = service ? service->get_name_info(m_name_info_id, false)
+                                           : nullptr;
   VYR_ASSERT(name_info);
   return name_info;
 }
@@ -221,35 +250,16 @@ void VYR_NORM_INSTANCE_NAME::adopt_synthesized_count(const VYR_INSTANCE_NAME* ot
 
 bool VYR_NORM_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
                                            uint32_t* value) const {
-  switch (which) {
-    case UINT_NAME_ID:
-      *value = get_name_id();
-      return true;
-    case UINT_SYN_FROM_COUNT:
-      *value = static_cast<uint32_t>(get_name_info()->m_count_synthesized_from);
-      return true;
-    case INT_PARENT_ID:
-      *value = get_name_info()->m_parent_id;
-      return true;
-    default:
-      return false;
-  }
+  VYR_NAME_INFO* info = const_cast<VYR_NORM_INSTANCE_NAME*>(this)->get_name_info();
+  return read_uint({const_cast<uint32_t*>(&m_name_id), &info->m_count_synthesized_from,
+                    &info->m_parent_id, nullptr},
+                   which, value);
 }
 
 bool VYR_NORM_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
-  switch (which) {
-    case UINT_NAME_ID:
-      set_name_id(value);
-      return true;
-    case UINT_SYN_FROM_COUNT:
-      get_name_info()->m_count_synthesized_from = static_cast<int32_t>(value);
-      return true;
-    case INT_PARENT_ID:
-      get_name_info()->m_parent_id = value;
-      return true;
-    default:
-      return false;
-  }
+  VYR_NAME_INFO* info = get_name_info();
+  return write_uint({&m_name_id, &info->m_count_synthesized_from, &info->m_parent_id, nullptr},
+                    which, value);
 }
 
 void VYR_NORM_INSTANCE_NAME::keep_obsv_name() {
@@ -347,29 +357,13 @@ int VYR_MEMBER_INSTANCE_NAME::get_next_synthesized_id() {
 
 bool VYR_MEMBER_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
                                              uint32_t* value) const {
-  switch (which) {
-    case UINT_NAME_ID:
-      *value = get_name_id();
-      return true;
-    case UINT_GROUP_ID:
-      *value = m_group_id;
-      return true;
-    default:
-      return false;
-  }
+  return read_uint({const_cast<uint32_t*>(&m_name_id), nullptr, nullptr,
+                    const_cast<uint32_t*>(&m_group_id)},
+                   which, value);
 }
 
 bool VYR_MEMBER_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
-  switch (which) {
-    case UINT_NAME_ID:
-      set_name_id(value);
-      return true;
-    case UINT_GROUP_ID:
-      m_group_id = value;
-      return true;
-    default:
-      return false;
-  }
+  return write_uint({&m_name_id, nullptr, nullptr, &m_group_id}, which, value);
 }
 
 void VYR_MEMBER_INSTANCE_NAME::keep_obsv_name() {
@@ -488,35 +482,13 @@ VYR_INSTANCE_NAME* VYR_GROUP_INSTANCE_NAME::get_grp_exclude(uint32_t index) cons
 
 bool VYR_GROUP_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
                                             uint32_t* value) const {
-  switch (which) {
-    case UINT_NAME_ID:
-      *value = m_name_id;
-      return true;
-    case UINT_SYN_FROM_COUNT:
-      *value = static_cast<uint32_t>(m_count_synthesized_from);
-      return true;
-    case INT_PARENT_ID:
-      *value = m_parent_id;
-      return true;
-    default:
-      return false;
-  }
+  VYR_GROUP_INSTANCE_NAME* self = const_cast<VYR_GROUP_INSTANCE_NAME*>(this);
+  return read_uint({&self->m_name_id, &self->m_count_synthesized_from, &self->m_parent_id, nullptr},
+                   which, value);
 }
 
 bool VYR_GROUP_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
-  switch (which) {
-    case UINT_NAME_ID:
-      m_name_id = value;
-      return true;
-    case UINT_SYN_FROM_COUNT:
-      m_count_synthesized_from = static_cast<int32_t>(value);
-      return true;
-    case INT_PARENT_ID:
-      m_parent_id = value;
-      return true;
-    default:
-      return false;
-  }
+  return write_uint({&m_name_id, &m_count_synthesized_from, &m_parent_id, nullptr}, which, value);
 }
 
 void VYR_GROUP_INSTANCE_NAME::keep_obsv_name() {
@@ -646,30 +618,12 @@ VYR_INSTANCE_SCHEMA* VYR_ACTION_PT_INSTANCE_NAME::get_schema() {
 
 bool VYR_ACTION_PT_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
                                                 uint32_t* value) const {
-  switch (which) {
-    case UINT_NAME_ID:
-      *value = m_name_id;
-      return true;
-    case INT_PARENT_ID:
-      *value = m_parent_id;
-      return true;
-    default:
-      return false;
-  }
+  VYR_ACTION_PT_INSTANCE_NAME* self = const_cast<VYR_ACTION_PT_INSTANCE_NAME*>(this);
+  return read_uint({&self->m_name_id, nullptr, &self->m_parent_id, nullptr}, which, value);
 }
 
-bool VYR_ACTION_PT_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
-                                                uint32_t value) {
-  switch (which) {
-    case UINT_NAME_ID:
-      m_name_id = value;
-      return true;
-    case INT_PARENT_ID:
-      m_parent_id = value;
-      return true;
-    default:
-      return false;
-  }
+bool VYR_ACTION_PT_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
+  return write_uint({&m_name_id, nullptr, &m_parent_id, nullptr}, which, value);
 }
 
 void VYR_ACTION_PT_INSTANCE_NAME::keep_obsv_name() {

@@ -16,9 +16,20 @@
 #include "vyr_src_comp_sys.h"
 
 const char* const VYR_ISCHEMA_FLAG_STRINGS[VYR_ISCHEMA_FLAG_COUNT + 1] = {
-    "INVALID",     "UNKNOWN_TYPE", "PRIMITIVE_TYPE", "MACROFUNCTION_TYPE", "PORT_TYPE",
-    "GROUP_TYPE",  "CASE_SENSITIVE", "KEEP",        "FROM_ENCRYPTED_FILE", "OWN_BY_NAME",
-    "VISITED",     "VHDL_BUFFER",  "FROM_ENCRYPTED_TAVRIN_IP", "MAX"};
+    "INVALID",
+    "UNKNOWN_TYPE",
+    "PRIMITIVE_TYPE",
+    "MACROFUNCTION_TYPE",
+    "PORT_TYPE",
+    "GROUP_TYPE",
+    "CASE_SENSITIVE",
+    "KEEP",
+    "FROM_ENCRYPTED_FILE",
+    "OWN_BY_NAME",
+    "VISITED",
+    "VHDL_BUFFER",
+    "FROM_ENCRYPTED_TAVRIN_IP",
+    "MAX"};
 
 const char* const VYR_INSTANCE_SCHEMA::str_dot = ".";
 const char* const VYR_INSTANCE_SCHEMA::str_vertical_bar = "|";
@@ -72,7 +83,9 @@ bool VYR_INSTANCE_SCHEMA::is_component() const { return false; }
 VYR_OPTION_TARGET* VYR_INSTANCE_SCHEMA::clone_opt_target(VYR_CLONE_TOOLKIT*) { return nullptr; }
 bool VYR_INSTANCE_SCHEMA::can_have_vyr_type() const { return false; }
 VYR_TYPE* VYR_INSTANCE_SCHEMA::get_vyr_type() const { return nullptr; }
-void VYR_INSTANCE_SCHEMA::set_vyr_type(VYR_TYPE*) { VYR_INTERNAL_ERROR("Illegal function called."); }
+void VYR_INSTANCE_SCHEMA::set_vyr_type(VYR_TYPE*) {
+  VYR_INTERNAL_ERROR("Illegal function called.");
+}
 const char* VYR_INSTANCE_SCHEMA::path_prefix() const { return ""; }
 const char* VYR_INSTANCE_SCHEMA::path_suffix() const { return "|"; }
 const char* VYR_INSTANCE_SCHEMA::first_parent_separator() const { return "|"; }
@@ -139,10 +152,21 @@ std::string& append_component_identifier(const VYR_SOURCE_COMPONENT* component,
   return text->append(identifier.c_str());
 }
 
+const VYR_IDENTIFIER* name_of(const VYR_SOURCE_COMPONENT* component) {
+  return component ? &component->get_component_name() : nullptr;
+}
+
 VYR_NAME_SERVICE* need_service(const VYR_INSTANCE_SCHEMA* schema) {
   VYR_NAME_SERVICE* service = schema->get_name_service();
   VYR_ASSERT_TEXT(service, "service");
   return service;
+}
+
+// A schema the service made, filled from the source.
+VYR_INSTANCE_SCHEMA* synthesized(const VYR_INSTANCE_SCHEMA* source, const std::string& identifier,
+                                 VYR_INSTANCE_SCHEMA* made) {
+  source->copy_to_syn_ischema(made, identifier);
+  return made;
 }
 
 }  // namespace
@@ -157,7 +181,7 @@ VYR_COMP_INSTANCE_SCHEMA::VYR_COMP_INSTANCE_SCHEMA(const std::string& identifier
                                                    VYR_NAME_SERVICE* service)
     : VYR_INSTANCE_SCHEMA(identifier, parent, location, 0, service),
       m_source_component_id(component ? component->get_id() : 0) {
-  set_flag(component && !component->is_primitive() ? MACROFUNCTION_TYPE : PRIMITIVE_TYPE);
+  set_flag(component && component->is_primitive() ? PRIMITIVE_TYPE : MACROFUNCTION_TYPE);
 }
 VYR_COMP_INSTANCE_SCHEMA::~VYR_COMP_INSTANCE_SCHEMA() { m_source_component_id = 0; }
 
@@ -188,15 +212,13 @@ VYR_SOURCE_COMPONENT* VYR_COMP_INSTANCE_SCHEMA::get_source_component() {
   return component_of(this, m_source_component_id);
 }
 const VYR_IDENTIFIER* VYR_COMP_INSTANCE_SCHEMA::get_component_name() const {
-  const VYR_SOURCE_COMPONENT* component = get_source_component();
-  return component ? &component->get_component_name() : nullptr;
+  return name_of(get_source_component());
 }
 VYR_INSTANCE_SCHEMA* VYR_COMP_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                   const std::string& identifier) {
-  VYR_COMP_INSTANCE_SCHEMA* schema = need_service(this)->create_component_instance_schema(
-      std::string(), get_source_component(), nullptr, nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_component_instance_schema(
+                         std::string(), get_source_component(), nullptr, nullptr));
 }
 void VYR_COMP_INSTANCE_SCHEMA::set_source_component(VYR_SOURCE_COMPONENT* component) {
   m_source_component_id = component ? component->get_id() : 0;
@@ -218,10 +240,9 @@ std::string& VYR_PORT_INSTANCE_SCHEMA::get_identifier(std::string* text) const {
 }
 VYR_INSTANCE_SCHEMA* VYR_PORT_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                   const std::string& identifier) {
-  VYR_PORT_INSTANCE_SCHEMA* schema =
-      need_service(this)->create_port_instance_schema(std::string(), nullptr, nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_port_instance_schema(std::string(), nullptr,
+                                                                     nullptr));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -269,8 +290,7 @@ std::string& VYR_GROUP_INSTANCE_SCHEMA::append_identifier(std::string* text) con
     case GROUP2_OF_COMPONENTS:
       return append_component_identifier(get_source_component(), m_instance_name, text);
     case GROUP_OF_PORTS:
-    case GROUP2_OF_PORTS:
-      return text->append(m_instance_name.c_str());
+    case GROUP2_OF_PORTS: return text->append(m_instance_name.c_str());
   }
   bad_group_type();
   return *text;
@@ -280,11 +300,9 @@ const char* VYR_GROUP_INSTANCE_SCHEMA::path_prefix() const {
   switch (m_type) {
     case GROUP_TYPE_UNKNOWN:
     case GROUP_OF_COMPONENTS:
-    case GROUP2_OF_COMPONENTS:
-      return ":";
+    case GROUP2_OF_COMPONENTS: return ":";
     case GROUP_OF_PORTS:
-    case GROUP2_OF_PORTS:
-      return "|";
+    case GROUP2_OF_PORTS: return "|";
   }
   bad_group_type();
   return ":";
@@ -296,8 +314,7 @@ const char* VYR_GROUP_INSTANCE_SCHEMA::path_suffix() const {
     case GROUP_OF_COMPONENTS:
     case GROUP_OF_PORTS:
     case GROUP2_OF_COMPONENTS:
-    case GROUP2_OF_PORTS:
-      return "|";
+    case GROUP2_OF_PORTS: return "|";
   }
   bad_group_type();
   return "|";
@@ -309,19 +326,18 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
   VYR_INSTANCE_SCHEMA* member = nullptr;
   if (m_parent_component) {
     switch (m_type) {
-      case GROUP_OF_COMPONENTS:
-        member = m_parent_component->find_component(identifier);
+      case GROUP_OF_COMPONENTS: member = m_parent_component->find_component(identifier); break;
+      case GROUP_OF_PORTS: member = m_parent_component->find_port(identifier); break;
+      case GROUP2_OF_COMPONENTS: {
+        // The rows carry this group's component, and their identifiers its name.
+        std::string text;
+        VYR_IDENTIFIER row(identifier);
+        member = m_parent_component->find_group(
+            append_component_identifier(get_source_component(), row, &text));
         break;
-      case GROUP_OF_PORTS:
-        member = m_parent_component->find_port(identifier);
-        break;
-      case GROUP2_OF_COMPONENTS:
-      case GROUP2_OF_PORTS:
-        member = m_parent_component->find_group(identifier);
-        break;
-      default:
-        VYR_INTERNAL_ERROR("Can't get member of unknown group type");
-        return nullptr;
+      }
+      case GROUP2_OF_PORTS: member = m_parent_component->find_group(identifier); break;
+      default: VYR_INTERNAL_ERROR("Can't get member of unknown group type"); return nullptr;
     }
   } else if (m_member_ids) {
     // Without a list the group has no members yet.
@@ -339,7 +355,7 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::get_member(int index) {
 }
 
 VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
-                                                             const std::string& identifier) {
+                                                              const std::string& identifier) {
   if (m_type < GROUP_OF_COMPONENTS || m_type > GROUP2_OF_PORTS) {
     bad_group_type();
     return nullptr;
@@ -349,10 +365,11 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
   VYR_NAME_SERVICE* service = parent ? nullptr : need_service(this);
   switch (m_type) {
     case GROUP_OF_COMPONENTS:
-      member = parent ? static_cast<VYR_INSTANCE_SCHEMA*>(parent->create_comp_ischema(
-                            identifier, get_source_component(), nullptr))
-                      : service->create_component_instance_schema(
-                            identifier, get_source_component(), nullptr, nullptr);
+      member = parent
+                   ? static_cast<VYR_INSTANCE_SCHEMA*>(
+                         parent->create_comp_ischema(identifier, get_source_component(), nullptr))
+                   : service->create_component_instance_schema(identifier, get_source_component(),
+                                                               nullptr, nullptr);
       break;
     case GROUP_OF_PORTS:
       member = parent ? static_cast<VYR_INSTANCE_SCHEMA*>(
@@ -362,15 +379,14 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_member(int index,
     case GROUP2_OF_COMPONENTS:
       member = parent ? parent->create_group_ischema(identifier, get_source_component(),
                                                      GROUP_OF_COMPONENTS, nullptr)
-                      : service->create_group_instance_schema(identifier, 1,
-                                                              get_source_component(), nullptr);
+                      : service->create_group_instance_schema(identifier, 1, get_source_component(),
+                                                              nullptr);
       break;
     case GROUP2_OF_PORTS:
       member = parent ? parent->create_group_ischema(identifier, GROUP_OF_PORTS, nullptr)
                       : service->create_group_instance_schema(identifier, 1, nullptr, nullptr);
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   if (!member) return nullptr;
   insert_member(member);
@@ -405,7 +421,8 @@ void VYR_GROUP_INSTANCE_SCHEMA::get_members(VYR_ISCHEMA_VEC* members) const {
   members->clear();
   if (!m_member_ids) return;
   VYR_NAME_SERVICE* service = need_service(this);
-  for (const ZRK_OC_ID& id : *m_member_ids) members->push_back(service->get_instance_schema(id, false));
+  for (const ZRK_OC_ID& id : *m_member_ids)
+    members->push_back(service->get_instance_schema(id, false));
 }
 
 void VYR_GROUP_INSTANCE_SCHEMA::set_identifier(const std::string& text) {
@@ -509,15 +526,13 @@ VYR_SOURCE_COMPONENT* VYR_GROUP_INSTANCE_SCHEMA::get_source_component() {
   return component_of(this, m_source_component_id);
 }
 const VYR_IDENTIFIER* VYR_GROUP_INSTANCE_SCHEMA::get_component_name() const {
-  const VYR_SOURCE_COMPONENT* component = get_source_component();
-  return component ? &component->get_component_name() : nullptr;
+  return name_of(get_source_component());
 }
 VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
                                                                    const std::string& identifier) {
-  VYR_GROUP_INSTANCE_SCHEMA* schema = need_service(this)->create_group_instance_schema(
-      std::string(), 0, get_source_component(), nullptr);
-  copy_to_syn_ischema(schema, identifier);
-  return schema;
+  return synthesized(this, identifier,
+                     need_service(this)->create_group_instance_schema(
+                         std::string(), 0, get_source_component(), nullptr));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 // Name records of normal names.
+#include "vyr_inst_name_impl.h"
 #include "vyr_name_info_sys.h"
 
+// The record holds the normal name's map; the last holder clears and deletes it.
 VYR_NAME_INFO::~VYR_NAME_INFO() {
-  if (m_children && m_children->release_holder()) {
-    m_children->clear();
-    delete m_children;
-  }
+  vyr_iname_release_map(m_children);
   m_children = nullptr;
 }

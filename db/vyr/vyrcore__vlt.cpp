@@ -242,8 +242,17 @@ VLT_CLASS_THUNK<VYR_ASSIGNMENT_INFO> VYR_ASSIGNMENT_INFO::s_thunk VYR_INIT_PRIOR
 // Rows 46 and 47.
 VLT_CLASS_THUNK<VYR_SOURCE_COMPONENT> VYR_SOURCE_COMPONENT::s_thunk VYR_INIT_PRIORITY(
     VYR_INIT_REGISTRY)(VYR_VLT_ROW_POLY(VYR_SOURCE_COMPONENT, VYR_OPTION_INTERFACE, VYR_SOURCE_COMPONENT));
+// A collection read from a store starts without body: the store gives it one.
 VLT_CLASS_THUNK<VYR_SOURCE_COMPONENT_COL> VYR_SOURCE_COMPONENT_COL::s_thunk VYR_INIT_PRIORITY(
-    VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_SOURCE_COMPONENT_COL, VYR_SOURCE_COMPONENT_COL));
+    VYR_INIT_REGISTRY)(
+    &VYR_SOURCE_COMPONENT_COL::s_thunk, vyr_vlt_row::VYR_SOURCE_COMPONENT_COL_layout,
+    vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<VYR_SOURCE_COMPONENT_COL>,
+    vyr_thunk_construct_null_ptr, vyr_thunk_destruct_fn<VYR_SOURCE_COMPONENT_COL>(),
+    vyr_thunk_serialize<VYR_SOURCE_COMPONENT_COL>, vyr_thunk_info_of<VYR_SOURCE_COMPONENT_COL>,
+    vyr_thunk_this_ptr_identity, false, false, typeid(VYR_SOURCE_COMPONENT_COL),
+    sizeof(VYR_SOURCE_COMPONENT_COL), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE,
+    vyr_vlt_row::VYR_SOURCE_COMPONENT_COL_line, "VYR_SOURCE_COMPONENT_COL",
+    "VYR_SOURCE_COMPONENT_COL[]");
 
 // Rows 48 to 51: the instance schemas.
 VLT_ABSTRACT_CLASS_THUNK<VYR_INSTANCE_SCHEMA> VYR_INSTANCE_SCHEMA::s_thunk VYR_INIT_PRIORITY(
@@ -399,7 +408,7 @@ struct VYR_VLT_ALWAYS_OWNED {
         &VYR_LOCATION_OPTION::s_thunk, &VYR_CLIQUE_TYPE_OPTION::s_thunk,
         &VYR_MEMBER_OF_OPTION::s_thunk, &VYR_SUBCLIQUE_OF_OPTION::s_thunk,
         &VYR_LOGIC_TYPE::s_thunk,      &VYR_SCALAR_TYPE::s_thunk,
-        &VYR_ARRAY_TYPE::s_thunk};
+        &VYR_ARRAY_TYPE::s_thunk,      &VYR_SOURCE_COMPONENT::s_thunk};
     for (VLT_THUNK_INFO* record : owned) record->m_always_owned = true;
   }
 } vyr_vlt_always_owned VYR_INIT_PRIORITY(VYR_INIT_REGISTRY);

@@ -1,5 +1,6 @@
 #include "pyr_basics.h"
 
+#include <unistd.h>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -264,6 +265,15 @@ std::string gen_generate_vlt_filename(const char* name, const char* kind, const 
   out += '.';
   append_file_part(out, kind);
   return out;
+}
+
+std::string gen_get_okt_filename(int kind) {
+  const char* file = kind == 1 ? "compile.rpt" : kind == 2 ? "simulation.rpt" : nullptr;
+  if (!file) return std::string();
+  char buf[4096];
+  std::string dir = getcwd(buf, sizeof(buf)) ? buf : ".";
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + file;
 }
 
 bool gen_get_is_qt() { return false; }

@@ -60,6 +60,10 @@ void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes);
 std::string gen_generate_vlt_filename(const char* name, const char* kind,
                                       const char* directory = nullptr);
 
+// The full path of the running flow's report file: kind 1 "compile.rpt", kind 2
+// "simulation.rpt", in the working directory; empty for any other kind.
+std::string gen_get_okt_filename(int kind);
+
 // Whether the process runs the graphical user interface: never, in this layer.
 bool gen_get_is_qt();
 

@@ -1,5 +1,5 @@
-// Shared set-up of the assignment tests: a record manager, and stand-ins for sections and
-// instance names plugged into the assignment seams.
+// Shared set-up of the assignment tests: a record manager and stand-ins for sections and
+// other targets; a compile instance opened on the name manager for the tests on names.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_section_sys.h"
@@ -31,22 +32,15 @@ struct FAKE_SECTION : VYR_SECTION {
   }
 };
 
-// An option target: an instance name (visited or not) or another kind of target.
+// An option target that is no instance name.
 struct FAKE_TARGET : VYR_OPTION_TARGET {
-  bool instance_name = false;
-  bool visited = false;
   VYR_OPTION_TARGET* as_target() { return this; }
   // Entries of both lists.
   size_t count() const { return option_count() + source_option_count(); }
 };
 
-// Plugs the stand-ins into the seams for the lifetime of a test; counts cache clears.
 class AsgnTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  static int cache_clears;
-
   std::unique_ptr<VYR_ASGN_INFO_MGR> m_mgr{new VYR_ASGN_INFO_MGR()};
   VYR_ASGN_INFO_MGR* mgr() { return m_mgr.get(); }
 
@@ -74,4 +68,18 @@ class AsgnTest : public ::testing::Test {
     return new VYR_ASSIGNMENT(nullptr, nullptr, source, target, var(type), parameter, value,
                               nullptr, nullptr, mgr());
   }
+};
+
+// A compile instance opened on a fresh name manager, with the resolution cache on, and
+// names below its root.
+class AsgnOnNamesTest : public AsgnTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A new normal name below the root whose unit name is the text.
+  VYR_INSTANCE_NAME* name(const char* unit);
+  // Whether the resolution cache holds an outcome for the name and type.
+  bool cached(const VYR_INSTANCE_NAME* name, int type);
+
+  VYR_CMP_ACTION_PT_INSTANCE* m_inst = nullptr;
 };

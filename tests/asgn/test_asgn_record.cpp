@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "asgn_fixture.h"
+#include "vyr_name_mgr_sys.h"
 
 namespace {
 
@@ -365,7 +366,6 @@ TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {
   a->destroy_option(o2);
   EXPECT_EQ(1u, t.count());
   EXPECT_EQ(0u, s.count());
-  EXPECT_EQ(2, cache_clears);  // target and source
   EXPECT_EQ(1u, a->generated_option_count());
   a.reset();
   EXPECT_EQ(0u, t.count());
@@ -374,25 +374,40 @@ TEST_F(AsgnTest, OptionsAreCreatedInsertedAndDestroyed) {
   EXPECT_INTERNAL_ERROR(b->create_option(t.as_target()), "factory != 0");
 }
 
+// Destroying an option clears the current resolution cache.
+TEST_F(AsgnOnNamesTest, DestroyingAnOptionClearsTheResolutionCache) {
+  VYR_INSTANCE_NAME* n = name("n");
+  std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "top|n"));
+  VYR_OPTION* o = a->create_option(n);
+  vyr_get_current_name_mgr()->get_asgn_cache()->write_cache(n->get_name_id(), var(10), o);
+  ASSERT_TRUE(cached(n, 10));
+  a->destroy_option(o);
+  EXPECT_FALSE(cached(n, 10));
+}
+
 // The sweep keeps options on other targets and on visited names, in order, and clears the
-// resolution cache when it set anything aside.
-TEST_F(AsgnTest, StaleOptionSweep) {
-  FAKE_TARGET section, visited, stale;
-  visited.instance_name = visited.visited = true;
-  stale.instance_name = true;
+// resolution cache only when it set anything aside.
+TEST_F(AsgnOnNamesTest, StaleOptionSweep) {
+  FAKE_TARGET section;
+  VYR_INSTANCE_NAME* visited = name("visited");
+  VYR_INSTANCE_NAME* stale = name("stale");
+  visited->get_flag().set_flag(VYR_INSTANCE_NAME_FLAG::VISITED);
   std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "t"));
   VYR_OPTION* keep1 = a->create_option(section.as_target());
-  a->create_option(stale.as_target());
-  VYR_OPTION* keep2 = a->create_option(visited.as_target());
+  a->create_option(stale);
+  VYR_OPTION* keep2 = a->create_option(visited);
+  VYR_ASGN_RESOLUTION_CACHE* cache = vyr_get_current_name_mgr()->get_asgn_cache();
+  cache->write_cache(visited->get_name_id(), var(10), keep2);
   a->destroy_option(nullptr);
-  EXPECT_EQ(1, cache_clears);
+  EXPECT_FALSE(cached(visited, 10));
   std::vector<VYR_OPTION*> left(a->begin_generated_option(), a->end_generated_option());
   EXPECT_EQ((std::vector<VYR_OPTION*>{keep1, keep2}), left);
-  EXPECT_EQ(0u, stale.count());
+  EXPECT_EQ(0u, stale->option_count());
   EXPECT_EQ(1u, section.count());
-  EXPECT_EQ(1u, visited.count());
+  EXPECT_EQ(1u, visited->option_count());
+  cache->write_cache(visited->get_name_id(), var(10), keep2);
   a->destroy_option(nullptr);
-  EXPECT_EQ(1, cache_clears);  // nothing set aside
+  EXPECT_TRUE(cached(visited, 10));  // nothing set aside
 }
 
 TEST_F(AsgnTest, DebugDump) {

@@ -1,17 +1,22 @@
 // Children maps, their orderings, the child iterators, the descendant walk and lookups
 // among children, on the names of a real simulation instance.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "names_fixture.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_iname_map_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_containers.h"
 
@@ -19,71 +24,55 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
 
-// A simulation instance for "top" under the name manager; names are made through its
-// service by level, entity and library.
-class INAME_MAP_TEST : public ::testing::Test {
+// Runs the statement; a part of a sibling that is still a stub skips the test.
+#define MAPS_OR_SKIP(statement)                                                             \
+  do {                                                                                      \
+    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                                            \
+    try {                                                                                   \
+      statement;                                                                            \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                          \
+      const std::string& why = e.condition();                                               \
+      if (why != "not built yet" && why.find(" is not stored") == std::string::npos) throw; \
+      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")";                       \
+    }                                                                                       \
+  } while (0)
+
+// The names' fixture (a simulation instance whose service makes the names), with the tree
+// root and helpers that list keys.
+class INAME_MAP_TEST : public NAME_TEST {
  protected:
   void SetUp() override {
-    // Until the instance, its service and the names are built, these tests wait.
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
-      m_inst->create_type_db();
-      VYR_NAME_MGR::init(m_inst);
-      m_inst->initialize_name_vector("top");
-      m_service = m_inst->get_name_service();
-      ASSERT_NE(nullptr, m_service);
-      m_root = m_inst->get_rooted_at()->get_m_parent();
-      ASSERT_NE(nullptr, m_root);
-      m_root->find_in_children(child(m_root, "first"));
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (std::string(e.condition()) != "not built yet") throw;
-      m_waiting = true;
-      GTEST_SKIP() << "waits for the instance, service and names";
-    }
-  }
-  void TearDown() override {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      delete m_inst;
-      VYR_NAME_MGR::uninit();
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (!m_waiting) throw;
-    }
+    NAME_TEST::SetUp();
+    if (m_waiting || HasFatalFailure()) return;
+    m_root = m_inst->get_rooted_at()->get_m_parent();
+    ASSERT_NE(nullptr, m_root);
   }
 
-  VYR_INSTANCE_NAME* child(VYR_INSTANCE_NAME* parent, const std::string& level,
-                           const std::string& entity = "ent") {
-    VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, entity, "work", parent);
-    EXPECT_NE(nullptr, name) << level;
-    return name;
-  }
-  // A parent below the tree root, so that its children are not the tree root's.
-  VYR_INSTANCE_NAME* parent() { return child(m_root, "p"); }
+  // A fresh parent below the tree root.
+  VYR_INSTANCE_NAME* parent() { return child(m_top, "p" + std::to_string(++m_parents)); }
 
-  static std::string key(const VYR_INSTANCE_NAME* name) {
+  // The ordering key of a child: its schema's own identifier.
+  static std::string unit(const VYR_INSTANCE_NAME* name) {
     if (!name) return "<null>";
-    std::string text;
-    return name->get_identifier(&text);
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    return schema ? schema->schema_name()->c_str() : "<no schema>";
   }
   template <class IT>
   static std::vector<std::string> keys(IT begin, IT end) {
     std::vector<std::string> out;
-    for (; begin != end; ++begin) out.push_back(key(*begin));
+    for (; begin != end; ++begin) out.push_back(unit(*begin));
     return out;
   }
   static std::vector<std::string> walk(const VYR_INSTANCE_NAME* start, bool skip_hubs) {
     std::vector<std::string> out;
     VYR_DESCENDANT_ITERATOR end;
-    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(key(*it));
+    for (VYR_DESCENDANT_ITERATOR it(start, skip_hubs); it != end; ++it) out.push_back(unit(*it));
     return out;
   }
   uint32_t unused_id() const { return uint32_t(m_inst->get_name_vector()->size()) + 100; }
 
-  VYR_SIM_ACTION_PT_INSTANCE* m_inst = nullptr;
-  VYR_NAME_SERVICE* m_service = nullptr;
   VYR_INSTANCE_NAME* m_root = nullptr;
-  bool m_waiting = false;
+  int m_parents = 0;
 };
 
 typedef std::vector<std::string> KEYS;
@@ -103,7 +92,7 @@ TEST_F(INAME_MAP_TEST, MapsOrderChildrenByKeyInTheirCase) {
       {{"c", "B", "a"}, {"B", "a", "c"}, {"a", "B", "c"}},
   };
   for (const CASE& c : cases) {
-    VYR_INSTANCE_NAME* p = child(m_root, "p" + std::to_string(&c - cases));
+    VYR_INSTANCE_NAME* p = parent();
     VYR_MAP_OF_INSTANCE_NAME_CS cs;
     VYR_MAP_OF_INSTANCE_NAME_CI ci;
     cs.set_name_service(m_service);
@@ -152,6 +141,19 @@ TEST_F(INAME_MAP_TEST, MissingNamesOrderLastByIdInAStrictWeakOrder) {
   EXPECT_EQ(nullptr, *map.find(gone1));
 }
 
+TEST_F(INAME_MAP_TEST, MapWithoutServiceOrdersThroughTheStaticService) {
+  VYR_INSTANCE_NAME* p = parent();
+  uint32_t b = child(p, "b")->get_name_id();
+  uint32_t a = child(p, "a")->get_name_id();
+  MAPS_OR_SKIP(ASSERT_EQ(m_service, vyr_attach_to_static_name_service()));
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.insert(b);
+  map.insert(a);
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  EXPECT_EQ((std::vector<uint32_t>{a, b}), order);
+}
+
 TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
   VYR_INSTANCE_NAME* p = parent();
   uint32_t a = child(p, "a")->get_name_id();
@@ -167,6 +169,113 @@ TEST_F(INAME_MAP_TEST, StoredPositionsOrderWhileTheReaderTableIsSet) {
     EXPECT_TRUE(less(b, a));
   }
   EXPECT_TRUE(less(a, b));
+}
+
+// A comparison pins nothing: it works while a caller holds every pin a slice allows.
+TEST_F(INAME_MAP_TEST, OrderingWorksWhileTheChildsSliceHoldsAllPins) {
+  VYR_INSTANCE_NAME* p = parent();
+  VYR_INSTANCE_NAME* a = child(p, "a");
+  VYR_INSTANCE_NAME* b = child(p, "b");
+  ZRK_OC_ID id = a->get_ischema_id();
+  ASSERT_FALSE(id.is_none());
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, m_service->get_instance_schema(id, true));
+  {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    EXPECT_EQ(a, p->find_in_children(std::string_view("a")));
+    VYR_MAP_OF_INSTANCE_NAME_CS map;
+    map.set_name_service(m_service);
+    map.insert(b->get_name_id());
+    map.insert(a->get_name_id());
+    EXPECT_EQ((KEYS{"a", "b"}), keys(map.begin(), map.end()));
+  }
+  for (int i = 0; i < 3; ++i) m_service->unlock(id);
+}
+
+// Simulation instances compare without the manager's lock: two threads order the children
+// of their own instances at once, each through its own key buffers.
+TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
+  VYR_SIM_ACTION_PT_INSTANCE second("sim2", "user", "", "t2");
+  second.create_type_db();
+  second.initialize_name_vector("t2");
+  VYR_NAME_SERVICE* services[2] = {m_service, second.get_name_service()};
+  std::vector<uint32_t> ids[2];
+  const KEYS expected = {"a", "b", "c", "d", "e", "f"};
+  for (int i = 0; i < 2; ++i) {
+    VYR_INSTANCE_NAME* top = second.get_rooted_at()->get_m_parent();
+    if (i == 0) top = m_top;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+      VYR_INSTANCE_NAME* name = services[i]->create_instance_name(*it, "ent", "work", top);
+      ASSERT_NE(nullptr, name);
+      ids[i].push_back(name->get_name_id());
+    }
+  }
+  bool ordered[2] = {true, true};
+  auto work = [&](int i) {
+    for (int round = 0; round < 200; ++round) {
+      VYR_MAP_OF_INSTANCE_NAME_CI map;
+      map.set_name_service(services[i]);
+      for (uint32_t id : ids[i]) map.insert(id);
+      if (keys(map.begin(), map.end()) != expected) ordered[i] = false;
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_TRUE(ordered[0]);
+  EXPECT_TRUE(ordered[1]);
+}
+
+// With one slice of schemas in memory, each comparison may page the other key's slice out.
+TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
+  VYR_TEMP_DIR dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  ASSERT_EQ(0, mkdir("db", 0755));
+  struct RESTORE {
+    const char* path;
+    ~RESTORE() { (void)!chdir(path); }
+  } restore{cwd};
+
+  VYR_INSTANCE_NAME* p = parent();
+  std::vector<uint32_t> ids;
+  KEYS expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = "n" + std::to_string((i * 7) % 5000 + 10000);
+    ids.push_back(child(p, text)->get_name_id());
+    expected.push_back(text);
+  }
+  std::sort(expected.begin(), expected.end());
+  VYR_ISCHEMA_MGR* mgr = vyr_get_current_name_mgr()->get_ischema_mgr(m_inst);
+  ASSERT_NE(nullptr, mgr);
+  ASSERT_GT(mgr->cache().slice_count(), 2u);
+  mgr->cache().set_caching_mode(1);
+  // A release applies the mode: all but one slice go to their files.
+  ZRK_OC_ID first = m_service->get_instance_name(ids[0])->get_ischema_id();
+  MAPS_OR_SKIP({
+    m_service->get_instance_schema(first, true);
+    m_service->unlock(first);
+  });
+  uint32_t loaded = 0;
+  for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
+    loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
+  if (loaded == mgr->cache().slice_count())
+    GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
+  struct NO_PAGING {
+    VYR_ISCHEMA_MGR* mgr;
+    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
+  } no_paging{mgr};
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  MAPS_OR_SKIP({
+    for (uint32_t id : ids) map.insert(id);
+    EXPECT_EQ(p->get_m_children()->find(ids[17]).get_id(), ids[17]);
+  });
+  std::vector<uint32_t> order;
+  for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
+  KEYS sorted;
+  MAPS_OR_SKIP(for (uint32_t id : order) sorted.push_back(unit(m_service->get_instance_name(id))));
+  EXPECT_EQ(expected, sorted);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +406,7 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_EQ((KEYS{"r", "a", "b", "a1", "a2", "b1"}), walk(r, false));
   std::vector<std::string> through_begin;
   for (auto it = r->begin_descendant(); it != r->end_descendant(); ++it)
-    through_begin.push_back(key(*it));
+    through_begin.push_back(unit(*it));
   EXPECT_EQ(walk(r, false), through_begin);
   // A copy walks on from where it was made.
   VYR_DESCENDANT_ITERATOR it(r, false);
@@ -307,24 +416,33 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
   EXPECT_TRUE(copy == it);
   ++copy;
   EXPECT_FALSE(copy == it);
-  EXPECT_EQ("a1", key(*copy));
-  EXPECT_EQ("b", key(*it));
+  EXPECT_EQ("a1", unit(*copy));
+  EXPECT_EQ("b", unit(*it));
 }
 
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
   struct CASE {
     const char* entity;
+    bool primitive;
     bool skip;
     bool entered;
   };
   const CASE cases[] = {
-      {"WUX_HUB", true, false},       {"wux_Hub", true, false},  {"wux_probewatch", true, false},
-      {"WUX_HUB", false, true},       {"wux_hubs", true, true},
+      {"WUX_HUB", false, true, false},        {"wux_Hub", false, true, false},
+      {"wux_probewatch", false, true, false}, {"WUX_HUB", false, false, true},
+      {"wux_hubs", false, true, true},        {"wux_hub", true, true, true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.entity) + (c.skip ? " skip" : " walk"));
     std::string n = std::to_string(&c - cases);
-    VYR_INSTANCE_NAME* hub = child(m_root, "hub" + n, c.entity);
+    if (c.primitive) {
+      ASSERT_NE(nullptr, m_service->get_components()->create(c.entity, "prim",
+                                                             VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE));
+    }
+    VYR_INSTANCE_NAME* hub =
+        m_service->create_instance_name("hub" + n, c.entity, c.primitive ? "prim" : "work", m_root);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_EQ(c.primitive, hub->get_source_component()->is_primitive());
     child(hub, "inner" + n);
     KEYS seen = walk(m_root, c.skip);
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "hub" + n));
@@ -373,9 +491,9 @@ TEST_F(INAME_MAP_TEST, TypeIteratorSelectsBySchemaKindAndNameFlags) {
     uint32_t options;
     KEYS expected;
   };
-  const KEYS all = {"c_prim",      "d_prim_in",      "e_macro_reg",     "f_port_in",
-                    "g_port_out_comb", "h_group_mem", "i_unknown_user", "j_unknown_bidir",
-                    "k_unknown_late"};
+  const KEYS all = {"c_prim",         "d_prim_in",       "e_macro_reg",
+                    "f_port_in",      "g_port_out_comb", "h_group_mem",
+                    "i_unknown_user", "j_unknown_bidir", "k_unknown_late"};
   const SELECT table[] = {
       {0, all},
       {0x1, all},
@@ -453,14 +571,14 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
     const char* found;
   };
   const CASE cases[] = {
-      {"inst", "inst"}, {"ent:inst", "inst"}, {"Inst", "Inst"}, {"other", "other"},
+      {"inst", "inst"},  {"ent:inst", "inst"}, {"Inst", "Inst"}, {"other", "other"},
       {"INST", nullptr}, {"missing", nullptr}, {"", nullptr},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);
     VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
     if (c.found)
-      EXPECT_EQ(c.found, key(found));
+      EXPECT_EQ(c.found, unit(found));
     else
       EXPECT_EQ(nullptr, found);
   }
@@ -469,6 +587,17 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
   EXPECT_EQ(names, m_inst->get_name_vector()->size());
   for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector())
     EXPECT_EQ(nullptr, dynamic_cast<VYR_SEARCH_INSTANCE_NAME*>(name));
+
+  // Under a case-insensitive children map the probe matches in any case.
+  VYR_INSTANCE_NAME* ci_parent = parent();
+  auto* ci = new VYR_MAP_OF_INSTANCE_NAME_CI();
+  ci->set_name_service(m_service);
+  ci->add_holder();
+  ci_parent->set_m_children(ci);
+  VYR_INSTANCE_NAME* ci_inst = child(ci_parent, "inst", "ent");
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("INST")));
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("ent:iNsT")));
+  EXPECT_EQ(nullptr, ci_parent->find_in_children(std::string_view("inst2")));
 
   VYR_INSTANCE_NAME* namesake = child(m_root, "inst");
   EXPECT_EQ(inst, p->find_in_children(namesake));

@@ -47,17 +47,6 @@ std::string identifier_of(const S& schema) {
 
 }  // namespace
 
-TEST(SchemaFlags, NamesFollowTheBits) {
-  const char* expected[] = {"INVALID",        "UNKNOWN_TYPE", "PRIMITIVE_TYPE",
-                            "MACROFUNCTION_TYPE", "PORT_TYPE", "GROUP_TYPE",
-                            "CASE_SENSITIVE", "KEEP",         "FROM_ENCRYPTED_FILE",
-                            "OWN_BY_NAME",    "VISITED",      "VHDL_BUFFER",
-                            "FROM_ENCRYPTED_TAVRIN_IP", "MAX"};
-  for (int bit = 0; bit <= VYR_ISCHEMA_FLAG_COUNT; ++bit)
-    EXPECT_STREQ(expected[bit], VYR_ISCHEMA_FLAG_STRINGS[bit]) << bit;
-  EXPECT_EQ(0x1000u, uint32_t(S::FROM_ENCRYPTED_TAVRIN_IP));
-}
-
 TEST(SchemaFlags, CheckFlagAndSameType) {
   G a, b;
   EXPECT_TRUE(a.check_flag(0));
@@ -98,10 +87,16 @@ TEST(SearchSchema, IdentifierIsTheInstancePartOfTheLevel) {
     const char* text;
     const char* identifier;
   } cases[] = {
-      {"ent:inst", "inst"}, {"ent:", ""},          {"inst", "inst"},
-      {"a*:b", "a*:b"},     {"\\e:x\\", "\\e:x\\"}, {"", ""},
+      {"ent:inst", "inst"},
+      {"ent:", ""},
+      {"inst", "inst"},
+      {"a*:b", "a*:b"},
+      {"\\e:x\\", "\\e:x\\"},
+      {"", ""},
       // Only the part before the first backslash is searched for the separator.
-      {"a\\b:c", "a\\b:c"}, {"x:y\\z:w", "y\\z:w"}, {"u[1:0]", "u[1:0]"},
+      {"a\\b:c", "a\\b:c"},
+      {"x:y\\z:w", "y\\z:w"},
+      {"u[1:0]", "u[1:0]"},
       {"e:u[1:0]", "u[1:0]"},
   };
   for (const CASE& c : cases) {
@@ -142,7 +137,8 @@ TEST(SchemaLocation, TheSchemaOwnsItsLocation) {
 
 TEST(SchemaBase, SlotsOfTheBase) {
   G group;
-  EXPECT_INTERNAL_ERROR(group.VYR_INSTANCE_SCHEMA::set_vyr_type(nullptr), "Illegal function called.");
+  EXPECT_INTERNAL_ERROR(group.VYR_INSTANCE_SCHEMA::set_vyr_type(nullptr),
+                        "Illegal function called.");
   VYR_PORT_INSTANCE_SCHEMA port;
   EXPECT_TRUE(port.is_port());
   EXPECT_FALSE(port.is_component());

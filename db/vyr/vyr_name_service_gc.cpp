@@ -1,0 +1,310 @@
+// Name services: collection of the names marked DESTROY and of the schemas no surviving
+// name uses, and the keeping collection that marks what observable names need.
+#include <cinttypes>
+#include <ctime>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "pyr_heap/pyr_heap.h"
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_assert.h"
+#include "vyr_comp_schema_sys.h"
+#include "vyr_msgs_sys.h"
+#include "vyr_name_service_sys.h"
+#include "vyr_options_sys.h"
+#include "vyr_src_comp_sys.h"
+
+namespace {
+
+typedef VYR_INSTANCE_NAME_FLAG FLAG;
+typedef VYR_INSTANCE_SCHEMA SCHEMA;
+typedef std::vector<ZRK_OC_ID, VYR_STL_ALLOCATOR<ZRK_OC_ID>> SCHEMA_ID_VEC;
+typedef std::set<VYR_COMPONENT_SCHEMA*, std::less<VYR_COMPONENT_SCHEMA*>,
+                 VYR_STL_ALLOCATOR<VYR_COMPONENT_SCHEMA*>>
+    COMPONENT_SCHEMA_SET;
+typedef std::unordered_set<const VYR_OPTION_TARGET*, std::hash<const VYR_OPTION_TARGET*>,
+                           std::equal_to<const VYR_OPTION_TARGET*>,
+                           VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>>
+    DELETED_SET;
+
+typedef std::unordered_set<VYR_INSTANCE_NAME*, std::hash<VYR_INSTANCE_NAME*>,
+                           std::equal_to<VYR_INSTANCE_NAME*>, VYR_STL_ALLOCATOR<VYR_INSTANCE_NAME*>>
+    PARENT_SET;
+
+// Unlinks a dying name from a parent that survives the sweep, so that its destructor leaves
+// the parent's map alone; the parent is noted for drop_deleted_children.
+void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents) {
+  VYR_INAME_TYPE kind = name->get_iname_type();
+  if (kind != INAME_NORMAL && kind != INAME_GROUP && kind != INAME_AP_INST && kind != INAME_MEMBER)
+    return;
+  VYR_INSTANCE_NAME* parent = name->get_m_parent();
+  if (!parent || parent->check_flag(FLAG::DESTROY) || parent->is_group()) return;
+  parents->insert(parent);
+  if (kind == INAME_MEMBER)
+    name->set_m_group(nullptr);  // a member's parent is its group's
+  else
+    name->set_m_parent(nullptr);
+}
+
+// Erases the map entries whose names are gone.
+void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
+  VYR_MAP_OF_INSTANCE_NAME* children = parent->get_m_children();
+  if (!children) return;
+  for (VYR_NAME_ITERATOR pos = children->begin(); pos != children->end();) {
+    VYR_NAME_ITERATOR here = pos;
+    ++pos;
+    if (*here == nullptr) children->erase(here);
+  }
+}
+
+void reset_schema(SCHEMA* schema) {
+  schema->clear_flag(SCHEMA::KEEP | SCHEMA::VISITED);
+  schema->set_flag(SCHEMA::OWN_BY_NAME);
+}
+
+// Each surviving name drops the options whose source it outlived.
+void drop_options_of_deleted_sources(VYR_INSTANCE_NAME* name, const DELETED_SET& deleted) {
+  std::vector<VYR_OPTION*, VYR_STL_ALLOCATOR<VYR_OPTION*>> gone;
+  for (auto i = name->begin_option(); i != name->end_option(); ++i)
+    if (deleted.count((*i)->get_source())) gone.push_back(*i);
+  for (VYR_OPTION* option : gone) {
+    VYR_ASSIGNMENT* asgn = option->get_assignment();
+    VYR_ASSERT_TEXT(asgn != nullptr, "asgn != 0");
+    VYR_ASGN_INFO_MGR* mgr = asgn->get_mgr();
+    VYR_ASSERT_TEXT(mgr, "m_mgr");
+    VYR_ASSIGNMENT_INFO* ai = mgr->cache().get_const(asgn->get_info_id());
+    VYR_ASSERT_TEXT(ai != nullptr, "ai != 0");
+    name->erase_cache(ai->get_mrv_type(), option);
+    asgn->destroy_option(option);
+  }
+}
+
+// Keeps the list entries whose names still exist; true when an entry was dropped.
+template <class SIZE, class GET>
+bool live_ids(SIZE size, GET get, VYR_NAME_ID_VEC* ids) {
+  uint64_t count = size();
+  VYR_ASSERT_TEXT(count <= UINT32_MAX, "x <= UINT_MAX");
+  for (uint32_t i = 0; i < count; ++i)
+    if (VYR_INSTANCE_NAME* member = get(i)) ids->push_back(member->get_name_id());
+  return ids->size() != count;
+}
+
+void prune_group_lists(VYR_INSTANCE_NAME* group) {
+  VYR_NAME_ID_VEC excludes;
+  if (live_ids([&] { return group->get_grp_exclude_size(); },
+               [&](uint32_t i) { return group->get_grp_exclude(i); }, &excludes))
+    group->set_grp_excludes(excludes);
+  VYR_NAME_ID_VEC members;
+  if (live_ids([&] { return group->get_grp_member_size(); },
+               [&](uint32_t i) { return group->get_grp_member(i); }, &members))
+    group->set_grp_members(members);
+}
+
+}  // namespace
+
+void VYR_AP_INST_NAME_SERVICE::garbage_collect() {
+  uint32_t deleted = m_ap_inst ? garbage_collect_vector(m_ap_inst->get_name_vector(), false, nullptr)
+                               : 0;
+  vyr_debug_msg("Garbage collected %u names", deleted);
+}
+
+void VYR_AP_INST_NAME_SERVICE::keep_obsv_names(VYR_INSTANCE_NAME_FLAG keep_mask) {
+  if (!m_ap_inst) return;
+  VYR_INAME_VEC* names = m_ap_inst->get_name_vector();
+  if (keep_mask.m_flag == 0) {
+    garbage_collect_vector(names, true, nullptr);
+    return;
+  }
+  uint32_t mask = keep_mask.m_flag | FLAG::USER_ENTERED | FLAG::MACHINE;
+  time_t start = time(nullptr);
+  uint64_t memory_before = mem_get_process_totals().live_bytes;
+
+  bool caching = true;
+  uint32_t count = 0;
+  VYR_INAME_VEC kept;
+  kept.reserve(names->size() / 5);
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (!name) continue;
+    ++count;
+    FLAG& flags = name->get_flags();
+    flags.clear_flag(FLAG::VISITED);
+    flags.set_flag(FLAG::DESTROY);
+    SCHEMA* schema = name->get_schema();
+    bool keep = (flags.m_flag & mask) != 0;
+    if (!keep && schema && schema->check_flag(SCHEMA::MACROFUNCTION_TYPE)) {
+      const VYR_SOURCE_COMPONENT* component = schema->get_source_component();
+      keep = component && component->is_macrofunction();
+    }
+    if (keep) kept.push_back(name);
+    if (name->m_dependent_level != 0) caching = false;
+    if (schema) {
+      schema->clear_flag(SCHEMA::KEEP);
+      schema->set_flag(SCHEMA::OWN_BY_NAME);
+    }
+  }
+  if (VYR_INSTANCE_NAME* root = get_root()) root->keep_obsv_name();
+  if (VYR_INSTANCE_NAME* tree = get_tree()) tree->keep_obsv_name();
+  for (VYR_INSTANCE_NAME* name : kept) name->keep_obsv_name();
+  kept = VYR_INAME_VEC();
+
+  uint32_t removed = garbage_collect_vector(names, false, &caching);
+  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
+                int(count), int(count - removed),
+                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
+  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
+  uint64_t memory_after = mem_get_process_totals().live_bytes;
+  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 ",  after: %" PRIu64
+                ", delta: %" PRId64,
+                memory_before, memory_after, int64_t(memory_after - memory_before));
+}
+
+uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, bool collect_all,
+                                                          bool* caching_switch) {
+  VYR_ISCHEMA_MGR::CACHE& store = m_ap_inst->get_ischema_mgr()->cache();
+  COMPONENT_SCHEMA_SET components;
+  SCHEMA_ID_VEC schema_ids;
+  uint64_t empty = 0, names_deleted = 0, schemas_deleted = 0;
+  auto delete_at = [&](size_t id) {
+    delete (*names)[id];
+    (*names)[id] = nullptr;
+    ++names_deleted;
+  };
+
+  if (collect_all) {
+    for (VYR_INSTANCE_NAME* name : *names) {
+      if (!name) {
+        ++empty;
+        continue;
+      }
+      if (SCHEMA* schema = name->get_schema()) {
+        reset_schema(schema);
+        if (VYR_COMPONENT_SCHEMA* parent = schema->parent_component()) components.insert(parent);
+      }
+      name->set_m_parent(nullptr);
+    }
+    // Derived names go before what they derive from: synthesized names, members of
+    // members, members, then the rest.
+    for (size_t id = 0; id < names->size(); ++id) {
+      VYR_INSTANCE_NAME* name = (*names)[id];
+      if (!name) continue;
+      if (SCHEMA* schema = name->get_schema(); schema && !schema->check_flag(SCHEMA::VISITED)) {
+        schema->set_flag(SCHEMA::VISITED);
+        schema_ids.push_back(schema->get_ischema_id());
+      }
+      VYR_INSTANCE_NAME* from = name->get_synthesized_from();
+      if (from && from != name) delete_at(id);
+    }
+    for (size_t id = 0; id < names->size(); ++id) {
+      VYR_INSTANCE_NAME* name = (*names)[id];
+      if (name && name->get_m_group() && name->get_m_group()->get_m_group()) delete_at(id);
+    }
+    for (size_t id = 0; id < names->size(); ++id) {
+      VYR_INSTANCE_NAME* name = (*names)[id];
+      if (name && name->get_m_group()) delete_at(id);
+    }
+    for (size_t id = 0; id < names->size(); ++id)
+      if ((*names)[id]) delete_at(id);
+    for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
+    components.clear();
+    for (ZRK_OC_ID id : schema_ids) {
+      SCHEMA* schema = get_instance_schema(id, true);
+      VYR_ASSERT_TEXT(schema, "ischema");
+      if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
+        group->garbage_collect();
+      store.erase(id);
+      unlock(id);
+    }
+    schemas_deleted = schema_ids.size();
+    vyr_debug_msg("garbage_collect_all(vec size %" PRIu64 "): %" PRIu64 " empty slots, %" PRIu64
+                  " names deleted, %" PRIu64 " schemas deleted",
+                  uint64_t(names->size()), empty, names_deleted, schemas_deleted);
+  } else {
+    bool caching = true;
+    if (caching_switch) {
+      caching = *caching_switch;
+    } else {
+      for (VYR_INSTANCE_NAME* name : *names) {
+        if (!name) continue;
+        if (name->m_dependent_level != 0) caching = false;
+        if (SCHEMA* schema = name->get_schema()) reset_schema(schema);
+      }
+    }
+    std::vector<VYR_INAME_VEC, VYR_STL_ALLOCATOR<VYR_INAME_VEC>> buckets;
+    for (VYR_INSTANCE_NAME* name : *names) {
+      if (!name) {
+        ++empty;
+        continue;
+      }
+      SCHEMA* schema = name->get_schema();
+      VYR_ASSERT_TEXT(schema != nullptr, "ischema != 0");
+      if (!schema->check_flag(SCHEMA::VISITED)) {
+        schema->set_flag(SCHEMA::VISITED);
+        VYR_ASSERT_TEXT(schema->check_flag(SCHEMA::OWN_BY_NAME),
+                        "Unexpected.  Instance Schema not own by Name.");
+        schema_ids.push_back(schema->get_ischema_id());
+      }
+      if (VYR_COMPONENT_SCHEMA* parent = schema->parent_component()) components.insert(parent);
+      if (!name->check_flag(FLAG::DESTROY)) {
+        schema->set_flag(SCHEMA::KEEP);
+        continue;
+      }
+      uint32_t level = name->get_dependent_level(false, caching);
+      if (level >= buckets.size()) buckets.resize(size_t(level) + 1);
+      buckets[level].push_back(name);
+    }
+    size_t marked = 0;
+    for (const VYR_INAME_VEC& bucket : buckets) marked += bucket.size();
+    std::vector<const VYR_OPTION_TARGET*, VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>> deleted;
+    deleted.reserve(marked);
+    // A surviving parent drops the entries of its deleted children in one pass at the end,
+    // instead of one lookup per child.
+    PARENT_SET compacted;
+    for (size_t level = buckets.size(); level-- > 0;) {
+      for (VYR_INSTANCE_NAME* name : buckets[level]) {
+        if (caching) name->m_dependent_level = 0;
+        if (!name->check_flag(FLAG::DESTROY)) continue;
+        detach_from_surviving_parent(name, &compacted);
+        deleted.push_back(name);
+        delete_at(name->get_name_id());
+      }
+      buckets[level] = VYR_INAME_VEC();
+    }
+    for (VYR_INSTANCE_NAME* parent : compacted) drop_deleted_children(parent);
+    for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
+    // Pinned: a group's own collection unlocks slices, and an unpinned schema could be
+    // paged out before its flags are edited.
+    for (ZRK_OC_ID id : schema_ids) {
+      SCHEMA* schema = get_instance_schema(id, true);
+      if (!schema) {
+        unlock(id);
+        continue;
+      }
+      if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
+        group->garbage_collect();
+      if (schema->check_flag(SCHEMA::KEEP)) {
+        schema->clear_flag(SCHEMA::VISITED | SCHEMA::OWN_BY_NAME);
+      } else {
+        store.erase(id);
+        ++schemas_deleted;
+      }
+      unlock(id);
+    }
+    // The deleted names go in a hash set once a survivor has options to check.
+    DELETED_SET deleted_set;
+    for (VYR_INSTANCE_NAME* name : *names) {
+      if (!name) continue;
+      if (!deleted.empty() && name->has_options()) {
+        if (deleted_set.empty()) deleted_set.insert(deleted.begin(), deleted.end());
+        drop_options_of_deleted_sources(name, deleted_set);
+      }
+      if (name->is_group()) prune_group_lists(name);
+    }
+  }
+  vyr_debug_msg("garbage_collect_vector(vec size %" PRIu64 "): %" PRIu64 " empty slots, %" PRIu64
+                " names deleted,%" PRIu64 " schemas deleted",
+                uint64_t(names->size()), empty, names_deleted, schemas_deleted);
+  VYR_ASSERT_TEXT(names_deleted <= UINT32_MAX, "x <= UINT_MAX");
+  return uint32_t(names_deleted);
+}

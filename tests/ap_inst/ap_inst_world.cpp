@@ -1,0 +1,28 @@
+#include "ap_inst_world.h"
+
+void ApInstTest::TearDown() {
+  if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
+  m_insts.clear();
+}
+
+TEST_CAP* ApInstTest::create(const std::string& hpath_to_root) {
+  m_insts.emplace_back(new TEST_CAP("cap", "user", "var", hpath_to_root));
+  TEST_CAP* inst = m_insts.back().get();
+  inst->create_type_db();
+  VYR_NAME_MGR::init(inst);
+  inst->initialize_name_vector(hpath_to_root);
+  VYR_NAME_MGR::uninit();
+  return inst;
+}
+
+void ApInstTest::open(TEST_CAP* inst) {
+  if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
+  VYR_NAME_MGR::init(inst);
+}
+
+VYR_INSTANCE_NAME* ApInstTest::child(TEST_CAP* inst, VYR_INSTANCE_NAME* parent, const char* unit) {
+  VYR_SOURCE_COMPONENT* comp = inst->get_source_components()->find("");
+  VYR_INSTANCE_SCHEMA* schema =
+      inst->get_name_service()->create_component_instance_schema(unit, comp, nullptr, nullptr);
+  return VYR_INSTANCE_NAME::create_normal_name(nullptr, parent, schema, VYR_INSTANCE_NAME_FLAG());
+}

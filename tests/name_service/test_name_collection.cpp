@@ -1,0 +1,229 @@
+// Collections of a name service: the keeping rule, the order of deletions, schema states,
+// options of deleted sources, group lists, the debug lines, and a limited caching mode.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "service_fixture.h"
+#include "vyr_asgn_sys.h"
+#include "vyr_options_sys.h"
+
+namespace {
+
+typedef VYR_INSTANCE_NAME_FLAG FLAG;
+typedef VYR_INSTANCE_SCHEMA SCHEMA;
+
+// The lines of one kind among the captured ones.
+std::vector<std::string> lines_starting(const VYR_DEBUG_CAPTURE& capture, const std::string& head) {
+  std::vector<std::string> out;
+  for (const std::string& line : capture.lines())
+    if (line.compare(0, head.size(), head) == 0) out.push_back(line);
+  return out;
+}
+
+class CollectionTest : public NameServiceTest {
+ protected:
+  uint64_t empty_slots() const {
+    uint64_t count = 0;
+    for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector()) count += name == nullptr;
+    return count;
+  }
+  std::string vector_line(uint64_t empty, uint64_t names, uint64_t schemas) const {
+    return "garbage_collect_vector(vec size " + std::to_string(m_inst->get_name_vector()->size()) +
+           "): " + std::to_string(empty) + " empty slots, " + std::to_string(names) +
+           " names deleted," + std::to_string(schemas) + " schemas deleted";
+  }
+};
+
+TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
+  VYR_INSTANCE_NAME *keep = nullptr, *inner = nullptr, *gone = nullptr, *gone_child = nullptr;
+  VYR_INSTANCE_NAME *machine = nullptr, *anc = nullptr, *leaf = nullptr, *syn = nullptr;
+  VYR_INSTANCE_NAME *pre = nullptr, *group = nullptr, *ip = nullptr, *dropped = nullptr;
+  VYR_INSTANCE_NAME *bus = nullptr, *bit0 = nullptr, *bit1 = nullptr;
+  VYR_OR_SKIP({
+    keep = prim(m_top, "keep", FLAG::USER_ENTERED);
+    inner = prim(keep, "inner");
+    gone = prim(m_top, "gone");
+    gone_child = prim(gone, "gone_child");
+    machine = prim(m_top, "machine", FLAG::MACHINE);
+    anc = prim(m_top, "anc");
+    leaf = prim(anc, "leaf", FLAG::USER_ENTERED);
+    syn = prim(m_top, "syn");
+    pre = prim(m_top, "pre", FLAG::PRE_SYNTHESIS);
+    dropped = prim(m_top, "dropped", FLAG::POST_FITTING);
+    ip = child(m_top, "ip", "ipcore");  // a macrofunction instance
+    bus = prim(m_top, "kb[1:0]");
+  });
+  ASSERT_NE(nullptr, ip);
+  ASSERT_NE(nullptr, bus);
+  bit0 = m_top->find_in_children("kb[0]");
+  bit1 = m_top->find_in_children("kb[1]");
+  ASSERT_NE(nullptr, bit0);
+  ASSERT_NE(nullptr, bit1);
+  bit0->get_flags().set_flag(FLAG::USER_ENTERED);  // keeps its group
+  m_service->add_synonym(keep, syn);
+  VYR_GROUP_INSTANCE_SCHEMA* gschema =
+      m_service->create_group_instance_schema("grp", 1, ip->get_source_component(), nullptr);
+  group = m_service->create_group_instance_name(gschema, FLAG::USER_ENTERED);
+  auto* as_group = static_cast<VYR_GROUP_INSTANCE_NAME*>(group);
+  as_group->add_member(gone);
+  as_group->add_member(keep);
+  as_group->add_exclude(dropped);
+  // An option on a kept name whose source dies.
+  VYR_ASGN_INFO_MGR mgr;
+  std::unique_ptr<VYR_ASSIGNMENT> asgn(new VYR_ASSIGNMENT(nullptr, nullptr, "gone", "keep",
+                                                          var(11), nullptr, "1", nullptr, nullptr,
+                                                          &mgr));
+  asgn->create_option(gone, keep);
+  ASSERT_EQ(1u, keep->option_count());
+
+  const uint32_t gone_ids[] = {inner->get_name_id(), gone->get_name_id(),
+                               gone_child->get_name_id(), dropped->get_name_id(),
+                               bit1->get_name_id()};
+  const ZRK_OC_ID gone_schema = gone->get_ischema_id();
+  const size_t before = live_names();
+  const uint64_t empty = empty_slots();
+
+  VYR_DEBUG_CAPTURE capture;
+  m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
+
+  for (uint32_t id : gone_ids) EXPECT_EQ(nullptr, m_service->get_instance_name(id)) << id;
+  EXPECT_EQ(before - 5, live_names());
+  for (VYR_INSTANCE_NAME* name : {keep, machine, anc, leaf, syn, pre, group, ip, bus, bit0, m_top})
+    EXPECT_EQ(name, m_service->get_instance_name(name->get_name_id())) << key(name);
+  EXPECT_EQ((std::vector<std::string>{}), children(keep));
+  EXPECT_EQ(std::vector<std::string>{"leaf"}, children(anc));
+  for (const std::string& text : children(m_top))
+    EXPECT_TRUE(text != "gone" && text != "dropped" && text != "kb[1]" && text != "<null>")
+        << text;  // no entry of a deleted child is left
+  EXPECT_EQ(nullptr, m_service->get_instance_schema(gone_schema, false));
+  // Survivors' schemas end with KEEP only.
+  for (VYR_INSTANCE_NAME* name : {keep, leaf, ip})
+    EXPECT_EQ(uint32_t(SCHEMA::KEEP),
+              name->get_schema()->get_flag() & (SCHEMA::KEEP | SCHEMA::VISITED | SCHEMA::OWN_BY_NAME))
+        << key(name);
+  EXPECT_EQ(0u, keep->option_count());
+  EXPECT_EQ(0u, asgn->generated_option_count());
+  ASSERT_EQ(1u, group->get_grp_member_size());
+  EXPECT_EQ(keep, group->get_grp_member(0));
+  EXPECT_EQ(0u, group->get_grp_exclude_size());
+
+  EXPECT_EQ(std::vector<std::string>{vector_line(empty, 5, 5)},
+            lines_starting(capture, "garbage_collect_vector("));
+  EXPECT_EQ(std::vector<std::string>{"total_names_before_garbage_collect: = " +
+                                     std::to_string(before) + ", total after = " +
+                                     std::to_string(before - 5) + " names removed = " +
+                                     std::to_string(500 / before) + " %"},
+            lines_starting(capture, "total_names_before"));
+  std::vector<std::string> spent = lines_starting(capture, "Spent ");
+  ASSERT_EQ(1u, spent.size());
+  EXPECT_TRUE(std::regex_match(spent[0], std::regex(R"(Spent \d+ secs in keep_obsv_name\(\)\.)")))
+      << spent[0];
+  std::vector<std::string> memory = lines_starting(capture, "keep_obsv_name: ");
+  ASSERT_EQ(1u, memory.size());
+  EXPECT_TRUE(std::regex_match(
+      memory[0],
+      std::regex(R"(keep_obsv_name: : Total memory before: \d+,  after: \d+, delta: -?\d+)")))
+      << memory[0];
+}
+
+TEST_F(CollectionTest, MarkedNamesGoChildrenFirstAndUnmarkedOnesStay) {
+  VYR_INSTANCE_NAME *parent = nullptr, *kid = nullptr, *grandkid = nullptr, *stays = nullptr;
+  VYR_OR_SKIP({
+    parent = prim(m_top, "parent");
+    kid = prim(parent, "kid");
+    grandkid = prim(kid, "grandkid");
+    stays = prim(m_top, "stays");
+  });
+  const uint32_t ids[] = {parent->get_name_id(), kid->get_name_id(), grandkid->get_name_id()};
+  // Marked in parent-first order; deletion must still go bottom-up (ASan).
+  for (uint32_t id : ids) EXPECT_TRUE(m_service->mark_for_garbage_collection(id));
+  VYR_DEBUG_CAPTURE capture;
+  m_service->garbage_collect();
+  for (uint32_t id : ids) EXPECT_EQ(nullptr, m_service->get_instance_name(id));
+  EXPECT_EQ(stays, m_top->find_in_children("stays"));
+  EXPECT_EQ(nullptr, m_top->find_in_children("parent"));
+  EXPECT_EQ(std::vector<std::string>{"Garbage collected 3 names"},
+            lines_starting(capture, "Garbage collected"));
+  EXPECT_INTERNAL_ERROR(m_service->mark_for_garbage_collection(ids[0]), "iname");
+
+  // Nothing marked: nothing deleted, schemas kept.
+  capture.clear();
+  m_service->garbage_collect();
+  EXPECT_EQ(std::vector<std::string>{"Garbage collected 0 names"},
+            lines_starting(capture, "Garbage collected"));
+  EXPECT_EQ(uint32_t(SCHEMA::KEEP), stays->get_schema()->get_flag() &
+                                        (SCHEMA::KEEP | SCHEMA::VISITED | SCHEMA::OWN_BY_NAME));
+}
+
+TEST_F(CollectionTest, MaskZeroDeletesEveryNameAndSchema) {
+  VYR_OR_SKIP({
+    VYR_INSTANCE_NAME* a = prim(m_top, "a");
+    prim(a, "b");
+    child(m_top, "bus[1:0]");
+  });
+  const size_t live = live_names();
+  const uint64_t empty = empty_slots();
+  VYR_DEBUG_CAPTURE capture;
+  m_service->keep_obsv_names(0);
+  EXPECT_EQ(0u, live_names());
+  std::vector<std::string> all = lines_starting(capture, "garbage_collect_all(");
+  ASSERT_EQ(1u, all.size());
+  std::string head = "garbage_collect_all(vec size " +
+                     std::to_string(m_inst->get_name_vector()->size()) + "): " +
+                     std::to_string(empty) + " empty slots, " + std::to_string(live) +
+                     " names deleted, ";
+  EXPECT_EQ(head, all[0].substr(0, head.size()));
+  EXPECT_EQ(1u, lines_starting(capture, "garbage_collect_vector(").size());
+}
+
+// Schemas page through slice files while the collection runs (ASan/LSan-clean).
+TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
+  VYR_TEMP_DIR dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  ASSERT_EQ(0, mkdir("db", 0755));
+  struct RESTORE {
+    const char* path;
+    ~RESTORE() { (void)!chdir(path); }
+  } restore{cwd};
+
+  {
+    // Paged schemas store their service.
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    try {
+      m_service->vlt_thunk_info();
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+      GTEST_SKIP() << "waits for the stored form of the name service (" << e.condition() << ")";
+    }
+  }
+  std::vector<uint32_t> marked;
+  VYR_ISCHEMA_MGR* mgr = nullptr;
+  VYR_OR_SKIP({
+    mgr = vyr_get_current_name_mgr()->get_ischema_mgr(m_inst);
+    for (int i = 0; i < 5000; ++i) {
+      VYR_INSTANCE_NAME* name = prim(m_top, "n" + std::to_string(i));
+      if (i % 3 == 0) marked.push_back(name->get_name_id());
+    }
+    child(m_top, "bus[7:0]");
+  });
+  ASSERT_NE(nullptr, mgr);
+  mgr->cache().set_caching_mode(1);
+  for (uint32_t id : marked) m_service->mark_for_garbage_collection(id);
+  m_service->garbage_collect();
+  for (uint32_t id : marked) EXPECT_EQ(nullptr, m_service->get_instance_name(id));
+  EXPECT_NE(nullptr, m_top->find_in_children("n1"));
+  EXPECT_NE(nullptr, m_top->find_in_children("bus[3]"));
+  mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
+  m_service->keep_obsv_names(0);
+  EXPECT_EQ(0u, live_names());
+}
+
+}  // namespace
