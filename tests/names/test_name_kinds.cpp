@@ -14,15 +14,6 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
-// A top section with its own record manager, whose assignments make options on names.
-class OPTION_SOURCE : public VYR_SECTION {
- public:
-  explicit OPTION_SOURCE(VYR_ASGN_INFO_MGR* mgr)
-      : VYR_SECTION(MRV_SECTION_TYPE_COMPILE_INSTANCE, "opts", nullptr) {
-    set_asgn_info_mgr(mgr);
-  }
-};
-
 class NAME_KINDS : public NAME_TEST {
  protected:
   void SetUp() override {
