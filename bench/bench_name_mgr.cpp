@@ -131,11 +131,12 @@ double destroy_ns_per_name(size_t names) {
     }
     parent = VYR_INSTANCE_NAME::create_normal_name(nullptr, parent, s, VYR_INSTANCE_NAME_FLAG());
   }
-  VYR_ASSIGNMENT_TARGET* target = new VYR_ASSIGNMENT_TARGET(static_cast<VYR_SECTION*>(inst)->get_asgn_info_mgr());
+  VYR_ASSIGNMENT_TARGET* target =
+      new VYR_ASSIGNMENT_TARGET(static_cast<VYR_SECTION*>(inst)->get_asgn_info_mgr());
   for (int i = 0; i < 10000; ++i) {
     std::string text = "top|t" + std::to_string(i);
-    inst->create_assignment(target, nullptr, "", text.c_str(), MRV_VARIABLE_TYPE_ENUM(10),
-                            nullptr, "v", nullptr, true);
+    inst->create_assignment(target, nullptr, "", text.c_str(), MRV_VARIABLE_TYPE_ENUM(10), nullptr,
+                            "v", nullptr, true);
   }
   VYR_NAME_MGR::uninit();
   double ns = elapsed_ns([&] { delete inst; });

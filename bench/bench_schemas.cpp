@@ -38,10 +38,12 @@ double ns_since(std::chrono::steady_clock::time_point t) {
 
 std::map<int64_t, double> g_member_ns, g_scan_ns, g_compact_ns;
 
-// Creating every member of a bus of ports, then finding each again.
-void BM_GroupGetMember(benchmark::State& state) {
-  const int members = static_cast<int>(state.range(0));
-  std::vector<double> per_member;
+// A bus of ports in a component schema beside 64 other ports, in a fresh instance per run,
+// its members made first when `made`; the median time per item of `timed`, which returns the
+// number of items it handled.
+template <class TIMED>
+double per_item_on_bus(benchmark::State& state, int members, bool made, TIMED timed) {
+  std::vector<double> per_item;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -50,48 +52,46 @@ void BM_GroupGetMember(benchmark::State& state) {
       VYR_GROUP_INSTANCE_SCHEMA* bus =
           cs.create_group_ischema("bus", VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS, nullptr);
       for (int i = 0; i < 64; ++i) cs.create_port_ischema("p" + std::to_string(i), nullptr);
+      if (made)
+        for (int i = 0; i < members; ++i) bus->get_member(i);
       state.ResumeTiming();
       auto t = std::chrono::steady_clock::now();
-      for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < members; ++i) benchmark::DoNotOptimize(bus->get_member(i));
-      per_member.push_back(ns_since(t) / (2.0 * members));
+      double items = timed(cs, bus);
+      per_item.push_back(ns_since(t) / items);
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
-  g_member_ns[members] = vyr_bench_median(per_member);
+  return vyr_bench_median(per_item);
+}
+
+// Creating every member of the bus, then finding each again.
+void BM_GroupGetMember(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  g_member_ns[members] = per_item_on_bus(
+      state, members, false, [members](VYR_COMPONENT_SCHEMA&, VYR_GROUP_INSTANCE_SCHEMA* bus) {
+        for (int pass = 0; pass < 2; ++pass)
+          for (int i = 0; i < members; ++i) benchmark::DoNotOptimize(bus->get_member(i));
+        return 2.0 * members;
+      });
   state.counters["ns_per_member"] = g_member_ns[members];
 }
 
 // The peer: finding each member by a scan of the component schema's list, as without index.
 void BM_ScanForMember(benchmark::State& state) {
   const int members = static_cast<int>(state.range(0));
-  std::vector<double> per_member;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      WORLD world;
-      VYR_COMPONENT_SCHEMA cs(static_cast<YGT_ADD_NETLIST*>(nullptr));
-      VYR_GROUP_INSTANCE_SCHEMA* bus =
-          cs.create_group_ischema("bus", VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS, nullptr);
-      for (int i = 0; i < 64; ++i) cs.create_port_ischema("p" + std::to_string(i), nullptr);
-      for (int i = 0; i < members; ++i) bus->get_member(i);
-      state.ResumeTiming();
-      auto t = std::chrono::steady_clock::now();
-      for (int i = 0; i < members; ++i) {
-        std::string text = "bus[" + std::to_string(i) + "]";
-        for (auto it = cs.begin_port_ischema(); it != cs.end_port_ischema(); ++it)
-          if ((*it)->schema_name()->compare(text) == 0) {
-            benchmark::DoNotOptimize(*it);
-            break;
-          }
-      }
-      per_member.push_back(ns_since(t) / members);
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
-  g_scan_ns[members] = vyr_bench_median(per_member);
+  g_scan_ns[members] = per_item_on_bus(
+      state, members, true, [members](VYR_COMPONENT_SCHEMA& cs, VYR_GROUP_INSTANCE_SCHEMA*) {
+        for (int i = 0; i < members; ++i) {
+          std::string text = "bus[" + std::to_string(i) + "]";
+          for (auto it = cs.begin_port_ischema(); it != cs.end_port_ischema(); ++it)
+            if ((*it)->schema_name()->compare(text) == 0) {
+              benchmark::DoNotOptimize(*it);
+              break;
+            }
+        }
+        return double(members);
+      });
   state.counters["ns_per_member"] = g_scan_ns[members];
 }
 BENCHMARK(BM_ScanForMember)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -57,8 +57,9 @@ class VYR_EXPORT VYR_COMPONENT_SCHEMA : public VYR_OPTION_TARGET {
   VYR_COMP_INSTANCE_SCHEMA* create_comp_ischema(const std::string& identifier,
                                                 VYR_SOURCE_COMPONENT* component,
                                                 MSG_LOCATION_SCHEMA* location);
-  // The component found by name ignoring case in the own collection, else created there
-  // (primitive when the primitive table knows the name).
+  // The component found by name ignoring case in the instance's collection (where the
+  // schema's id is resolved), else created there (primitive when the primitive table knows
+  // the name).
   VYR_COMP_INSTANCE_SCHEMA* create_comp_ischema(const std::string& component_name,
                                                 const std::string& identifier,
                                                 MSG_LOCATION_SCHEMA* location);

@@ -266,4 +266,13 @@ class VYR_AP_INST_NAME_SERVICE : public VYR_NAME_SERVICE {
   VYR_ASGN_RESOLUTION_CACHE* m_asgn_cache = nullptr;
   // One map per synonym kind 0, 1, 2. Not stored.
   EXTERNAL_SYNONYM_MAP m_external_synonyms[EXTERNAL_SYNONYM_KINDS];
+  // The instance's name vector and the two stores of its body, found on first use (every
+  // comparison of children asks for names and schemas). Not stored.
+  struct STORES {
+    VYR_INAME_VEC* m_names = nullptr;
+    ZRK_OBJECT_CACHE<VYR_INSTANCE_SCHEMA>* m_schemas = nullptr;
+    ZRK_OBJECT_CACHE<VYR_NAME_INFO>* m_records = nullptr;
+  };
+  const STORES& stores() const;
+  mutable STORES m_stores;
 };

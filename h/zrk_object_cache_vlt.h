@@ -43,6 +43,10 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
         throw VLT_DATABASE_EXCEPTION("m_used <= m_size && m_size <= m_reserve_size");
       for (uint16_t i = size; i < m_reserve_size; ++i)
         if (m_items[i]) throw VLT_DATABASE_EXCEPTION("item past m_size");
+      // The slice goes with its last erased item: a count below its items would lose some.
+      uint16_t live = 0;
+      for (uint16_t i = 0; i < size; ++i) live += m_items[i] != nullptr;
+      if (live != used) throw VLT_DATABASE_EXCEPTION("m_used == items in use");
       m_exists = 1;
       m_full = size == m_reserve_size;
     } else {

@@ -183,7 +183,8 @@ void VYR_ACTION_PT_INSTANCE::initialize_name_vector(const std::string& hpath_to_
   VYR_SOURCE_COMPONENT_COL_BODY* comps = col ? col->get_body() : nullptr;
   VYR_ASSERT_TEXT(comps != nullptr, "m_src_comps != 0");
   if (!comps->m_undefined_primitive) {
-    VYR_SOURCE_COMPONENT* prim = comps->find("", "", VYR_SOURCE_COMPONENT_COL_BODY::CASE_INSENSITIVE);
+    VYR_SOURCE_COMPONENT* prim =
+        comps->find("", "", VYR_SOURCE_COMPONENT_COL_BODY::CASE_INSENSITIVE);
     if (!prim) prim = comps->create("", VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE, false);
     comps->m_undefined_primitive = prim;
   }
@@ -191,8 +192,9 @@ void VYR_ACTION_PT_INSTANCE::initialize_name_vector(const std::string& hpath_to_
   MEM_SEGMENT* segment = MEM_MANAGER::get_default_segment();
   VYR_INSTANCE_SCHEMA* root_schema =
       service->create_component_instance_schema("", comps->m_undefined_primitive, nullptr, nullptr);
-  VYR_INSTANCE_NAME* root = VYR_INSTANCE_NAME::create_child(
-      segment, INAME_NORMAL, nullptr, root_schema, VYR_INSTANCE_NAME_FLAG(), next_id(m_name_vector));
+  VYR_INSTANCE_NAME* root = VYR_INSTANCE_NAME::create_child(segment, INAME_NORMAL, nullptr,
+                                                            root_schema, VYR_INSTANCE_NAME_FLAG(),
+                                                            next_id(m_name_vector));
 
   const uint32_t kUserComb = VYR_INSTANCE_NAME_FLAG::USER_ENTERED | VYR_INSTANCE_NAME_FLAG::COMB;
   VYR_INSTANCE_NAME* parent = root;
@@ -201,8 +203,8 @@ void VYR_ACTION_PT_INSTANCE::initialize_name_vector(const std::string& hpath_to_
   if (!gen_has_wildcard_chars(hpath_to_root.c_str()) && bar != std::string::npos &&
       bar + 1 != hpath_to_root.size()) {
     leaf = hpath_to_root.substr(bar + 1);
-    parent = VYR_INSTANCE_NAME::create_name(root, hpath_to_root.substr(0, bar), kUserComb, 0, col,
-                                            true);
+    parent =
+        VYR_INSTANCE_NAME::create_name(root, hpath_to_root.substr(0, bar), kUserComb, 0, col, true);
   }
   VYR_SOURCE_COMPONENT* leaf_comp = col->find(leaf.c_str());
   if (!leaf_comp) leaf_comp = col->create(leaf.c_str(), VYR_SOURCE_COMPONENT::TYPE_IP);

@@ -9,7 +9,7 @@
 namespace {
 // Per thread: one thread's mass destruction never clears another thread's lists.
 thread_local bool s_skip_individual_asgn_removal = false;
-}
+}  // namespace
 
 void VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(bool on) {
   s_skip_individual_asgn_removal = on;

@@ -3,8 +3,8 @@
 
 #include "vyr_asgn_sys.h"
 #include "vyr_comp_schema_sys.h"
-#include "vyr_options_sys.h"
 #include "vyr_names_vlt.h"
+#include "vyr_options_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
@@ -29,12 +29,12 @@ void check_schema_list(IT b, IT e, const VYR_COMPONENT_SCHEMA* owner, const char
 // The destructor detaches every listed schema, which must name this schema as its parent, and
 // deletes the assignment of every parameter once.
 void schema_lists(VYR_COMPONENT_SCHEMA* schema, C&) {
-  check_schema_list(schema->begin_comp_ischema(), schema->end_comp_ischema(),
-                    schema, "null component instance schema", "component instance schema twice");
-  check_schema_list(schema->begin_group_ischema(), schema->end_group_ischema(),
-                    schema, "null group instance schema", "group instance schema twice");
-  check_schema_list(schema->begin_port_ischema(), schema->end_port_ischema(),
-                    schema, "null port instance schema", "port instance schema twice");
+  check_schema_list(schema->begin_comp_ischema(), schema->end_comp_ischema(), schema,
+                    "null component instance schema", "component instance schema twice");
+  check_schema_list(schema->begin_group_ischema(), schema->end_group_ischema(), schema,
+                    "null group instance schema", "group instance schema twice");
+  check_schema_list(schema->begin_port_ischema(), schema->end_port_ischema(), schema,
+                    "null port instance schema", "port instance schema twice");
   C::check_entries(schema->begin_parameter(), schema->end_parameter(), "null parameter",
                    "parameter listed twice");
   std::unordered_set<const VYR_ASSIGNMENT*> assignments;

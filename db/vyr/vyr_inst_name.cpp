@@ -1,5 +1,6 @@
 // Instance names: the text tables, the flag word, the entity-display mode and the abstract
 // name (tree, groups, types, provenance, dump, and what every kind inherits).
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -430,9 +431,8 @@ bool VYR_INSTANCE_NAME::remove_child(VYR_INSTANCE_NAME* child) {
   if (!children) return false;
   VYR_NAME_ITERATOR pos = children->find(child->get_name_id());
   if (pos == children->end()) {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
+    static std::atomic<bool> reported(false);
+    if (!reported.exchange(true)) {
       vyr_debug_msg("0x%x %s failed remove_child(0x%x %s)",
                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
                     vyr_iname_short_text(this).c_str(),
@@ -500,11 +500,8 @@ VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, 
       return result;
     }
   } else {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
-      vyr_debug_msg("iname::get_member() m_parent is NULL");
-    }
+    static std::atomic<bool> reported(false);
+    if (!reported.exchange(true)) vyr_debug_msg("iname::get_member() m_parent is NULL");
   }
   VYR_INSTANCE_SCHEMA* member_ischema = group->create_member(index, text);
   VYR_ASSERT(member_ischema != 0);

@@ -124,14 +124,14 @@ void VYR_CONCRETE_INSTANCE_NAME::set_m_schema(VYR_INSTANCE_SCHEMA* schema) {
 
 VYR_NORM_INSTANCE_NAME::VYR_NORM_INSTANCE_NAME(VYR_NAME_SERVICE* service) {
   m_name_service = service;
-  service->create_name_info(&m_name_info_id);
+  m_name_info_id = service->create_name_info(&m_name_info_id);
 }
 
 VYR_NORM_INSTANCE_NAME::VYR_NORM_INSTANCE_NAME(VYR_INSTANCE_NAME* parent,
                                                VYR_INSTANCE_SCHEMA* schema,
                                                VYR_INSTANCE_NAME_FLAG flags)
     : VYR_CONCRETE_INSTANCE_NAME(schema, flags) {
-  get_name_service()->create_name_info(&m_name_info_id);
+  m_name_info_id = get_name_service()->create_name_info(&m_name_info_id);
   VYR_NAME_INFO* info = get_name_info();
   info->m_count_synthesized_from = 0;
   info->m_parent_id = 0;

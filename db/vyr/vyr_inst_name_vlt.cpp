@@ -1,6 +1,6 @@
 // Stored forms of the instance-name flag word and of the instance names.
-#include "vyr_inst_name_sys.h"
 #include "vyr_iname_map_sys.h"
+#include "vyr_inst_name_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_names_vlt.h"
 #include "vyr_vlt_containers.h"

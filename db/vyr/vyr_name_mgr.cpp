@@ -456,9 +456,7 @@ VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
                                               VYR_INSTANCE_NAME_FLAG flags, uint32_t id) {
   VYR_INSTANCE_NAME* name = nullptr;
   switch (kind) {
-    case INAME_GROUP:
-      name = new VYR_GROUP_INSTANCE_NAME(parent, schema, flags);
-      break;
+    case INAME_GROUP: name = new VYR_GROUP_INSTANCE_NAME(parent, schema, flags); break;
     case INAME_AP_INST: {
       VYR_ACTION_PT_INSTANCE_NAME* ap = new VYR_ACTION_PT_INSTANCE_NAME(parent, nullptr);
       ap->get_flag().set_flag(flags.m_flag);
@@ -466,9 +464,7 @@ VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
       name = ap;
       break;
     }
-    case INAME_MEMBER:
-      name = new VYR_MEMBER_INSTANCE_NAME(nullptr, schema, flags);
-      break;
+    case INAME_MEMBER: name = new VYR_MEMBER_INSTANCE_NAME(nullptr, schema, flags); break;
     case INAME_SYNTHESIZED: {
       VYR_SYN_INSTANCE_NAME* syn =
           new VYR_SYN_INSTANCE_NAME(schema ? schema->get_name_service() : nullptr);
@@ -480,9 +476,7 @@ VYR_INSTANCE_NAME* VYR_NAME_MGR::create_iname(MEM_SEGMENT*, VYR_INAME_TYPE kind,
       name = syn;
       break;
     }
-    default:
-      name = new VYR_NORM_INSTANCE_NAME(nullptr, schema, flags);
-      break;
+    default: name = new VYR_NORM_INSTANCE_NAME(nullptr, schema, flags); break;
   }
   VYR_NAME_MGR* mgr = global_mgr();
   VYR_ASSERT_TEXT(mgr != nullptr, kNotInitializedCreate);

@@ -101,16 +101,29 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_AP_INST_NAME_SERVICE::get_cmp_ap_inst() const {
 }
 
 void VYR_AP_INST_NAME_SERVICE::delete_ap_inst() {
-  // The instance owns this service: the field is cleared first and nothing is touched after.
+  // The instance owns this service: the fields are cleared first and nothing is touched after.
   VYR_ACTION_PT_INSTANCE* inst = m_ap_inst;
   m_ap_inst = nullptr;
+  m_stores = STORES();
   delete inst;
 }
 
+const VYR_AP_INST_NAME_SERVICE::STORES& VYR_AP_INST_NAME_SERVICE::stores() const {
+  if (!m_stores.m_names && m_ap_inst && m_ap_inst->m_ap_inst_impl) {
+    m_stores.m_names = &m_ap_inst->m_name_vector;
+    m_stores.m_schemas = &m_ap_inst->m_ap_inst_impl->m_ischema_mgr.cache();
+    m_stores.m_records = &m_ap_inst->m_ap_inst_impl->m_name_info_mgr.cache();
+  }
+  return m_stores;
+}
+
 VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::get_instance_name(uint32_t id) const {
-  if (!m_ap_inst) return nullptr;
-  const VYR_INAME_VEC& names = m_ap_inst->m_name_vector;
-  return id < names.size() ? names[id] : nullptr;
+  const VYR_INAME_VEC* names = stores().m_names;
+  if (!names) {
+    if (!m_ap_inst) return nullptr;
+    names = &m_ap_inst->m_name_vector;
+  }
+  return id < names->size() ? (*names)[id] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -218,36 +231,28 @@ bool VYR_AP_INST_NAME_SERVICE::mark_for_garbage_collection(uint32_t id) {
 // ---------------------------------------------------------------------------------------
 // Stores of schemas and name records
 
-namespace {
-VYR_ISCHEMA_MGR::CACHE* schema_store(VYR_ACTION_PT_INSTANCE_IMPL* body) {
-  return body ? &body->m_ischema_mgr.cache() : nullptr;
-}
-VYR_NAME_INFO_MGR::CACHE* record_store(VYR_ACTION_PT_INSTANCE_IMPL* body) {
-  return body ? &body->m_name_info_mgr.cache() : nullptr;
-}
-}  // namespace
 
 VYR_INSTANCE_SCHEMA* VYR_AP_INST_NAME_SERVICE::get_instance_schema(ZRK_OC_ID id, bool pin) const {
-  if (id.is_none() || !m_ap_inst) return nullptr;
-  VYR_ISCHEMA_MGR::CACHE* store = schema_store(m_ap_inst->m_ap_inst_impl);
+  if (id.is_none()) return nullptr;
+  VYR_ISCHEMA_MGR::CACHE* store = stores().m_schemas;
   if (!store) return nullptr;
   return pin ? store->get_locked(id) : store->get(id);
 }
 
 void VYR_AP_INST_NAME_SERVICE::unlock_name_info(ZRK_OC_ID id) {
-  VYR_NAME_INFO_MGR::CACHE* store = m_ap_inst ? record_store(m_ap_inst->m_ap_inst_impl) : nullptr;
+  VYR_NAME_INFO_MGR::CACHE* store = stores().m_records;
   if (store) store->unlock_slice(id.slice_number);
 }
 
 bool VYR_AP_INST_NAME_SERVICE::unlock(ZRK_OC_ID id) {
-  VYR_ISCHEMA_MGR::CACHE* store = m_ap_inst ? schema_store(m_ap_inst->m_ap_inst_impl) : nullptr;
+  VYR_ISCHEMA_MGR::CACHE* store = stores().m_schemas;
   if (store) store->unlock_slice(id.slice_number);
   return true;
 }
 
 ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::add_instance_schema(ZRK_OC_ID* id, VYR_INSTANCE_SCHEMA* schema) {
   VYR_ASSERT_TEXT(schema, "ischema");
-  VYR_ISCHEMA_MGR::CACHE* store = m_ap_inst ? schema_store(m_ap_inst->m_ap_inst_impl) : nullptr;
+  VYR_ISCHEMA_MGR::CACHE* store = stores().m_schemas;
   if (!store) return ZRK_OC_ID();
   ZRK_OC_ID new_id = store->insert(schema);
   schema->set_ischema_id(new_id);
@@ -256,7 +261,7 @@ ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::add_instance_schema(ZRK_OC_ID* id, VYR_INSTA
 }
 
 ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::create_name_info(ZRK_OC_ID* id) {
-  VYR_NAME_INFO_MGR::CACHE* store = m_ap_inst ? record_store(m_ap_inst->m_ap_inst_impl) : nullptr;
+  VYR_NAME_INFO_MGR::CACHE* store = stores().m_records;
   if (!store) return ZRK_OC_ID();
   ZRK_OC_ID new_id = store->insert(new VYR_NAME_INFO());
   if (id) *id = new_id;
@@ -264,14 +269,14 @@ ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::create_name_info(ZRK_OC_ID* id) {
 }
 
 VYR_NAME_INFO* VYR_AP_INST_NAME_SERVICE::get_name_info(ZRK_OC_ID id, bool pin) const {
-  if (id.is_none() || !m_ap_inst) return nullptr;
-  VYR_NAME_INFO_MGR::CACHE* store = record_store(m_ap_inst->m_ap_inst_impl);
+  if (id.is_none()) return nullptr;
+  VYR_NAME_INFO_MGR::CACHE* store = stores().m_records;
   if (!store) return nullptr;
   return pin ? store->get_locked(id) : store->get(id);
 }
 
 void VYR_AP_INST_NAME_SERVICE::erase_name_info(ZRK_OC_ID id) {
-  VYR_NAME_INFO_MGR::CACHE* store = m_ap_inst ? record_store(m_ap_inst->m_ap_inst_impl) : nullptr;
+  VYR_NAME_INFO_MGR::CACHE* store = stores().m_records;
   if (store) store->erase(id);
 }
 

@@ -11,20 +11,20 @@
 // address, and the auto-match stub.
 #define VYR_VLT_OBJECT_HOOKS(X)                                                                \
   void X::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                \
-  void* X::vlt_this_ptr() { return this; }                                                    \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const { return &s_thunk; }                 \
+  void* X::vlt_this_ptr() { return this; }                                                     \
   VYR_VLT_AUTO_MATCH_STUB(X)
 #define VYR_VLT_AUTO_MATCH_STUB(X) \
   bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); }
 
 // The hooks of a polymorphic class that has no record yet: writing one stops.
-#define VYR_VLT_UNSTORED_HOOKS(X)                                                       \
-  void X::serialize(VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }         \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const {                            \
-    VYR_INTERNAL_ERROR(#X " is not stored");                                           \
-  }                                                                                    \
-  void* X::vlt_this_ptr() { return this; }                                             \
-  void X::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }    \
+#define VYR_VLT_UNSTORED_HOOKS(X)                                                   \
+  void X::serialize(VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }      \
+  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const {                         \
+    VYR_INTERNAL_ERROR(#X " is not stored");                                        \
+  }                                                                                 \
+  void* X::vlt_this_ptr() { return this; }                                          \
+  void X::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); } \
   VYR_VLT_AUTO_MATCH_STUB(X)
 
 // An object-cache id as its two halves, "slice_number" and "slice_offset" (both 205).

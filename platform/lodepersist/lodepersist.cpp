@@ -777,8 +777,10 @@ struct VLT_SEGMENT_STATE {
         uint32_t id = static_cast<uint32_t>(objects.size());
         made.push_back({NO_OWNER, id, in_chunk});  // first: discard walks `objects`
         objects.push_back({mem, actual});
-        if (owned || was_root) take_ownership(id);
+        // The type first: an object of the wrong class never reaches its owner's member, so
+        // it must stay unowned for the discard to free it.
         check_type(mem, actual, wanted);
+        if (owned || was_root) take_ownership(id);
         store(pointer, mem);
         return;
       }

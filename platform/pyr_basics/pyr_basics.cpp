@@ -1,10 +1,10 @@
 #include "pyr_basics.h"
 
+#include <unistd.h>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <istream>
 #include <limits>
 

@@ -20,8 +20,7 @@ void ApInstTest::open(TEST_CAP* inst) {
   VYR_NAME_MGR::init(inst);
 }
 
-VYR_INSTANCE_NAME* ApInstTest::child(TEST_CAP* inst, VYR_INSTANCE_NAME* parent,
-                                     const char* unit) {
+VYR_INSTANCE_NAME* ApInstTest::child(TEST_CAP* inst, VYR_INSTANCE_NAME* parent, const char* unit) {
   VYR_SOURCE_COMPONENT* comp = inst->get_source_components()->find("");
   VYR_INSTANCE_SCHEMA* schema =
       inst->get_name_service()->create_component_instance_schema(unit, comp, nullptr, nullptr);

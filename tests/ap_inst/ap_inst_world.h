@@ -15,7 +15,6 @@
 #include "vyr_test_support.h"
 
 struct TEST_CAP : VYR_CMP_ACTION_PT_INSTANCE {
-  using VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE;
   using VYR_ACTION_PT_INSTANCE::add_synonym;
   using VYR_ACTION_PT_INSTANCE::adopt_synonyms;
   using VYR_ACTION_PT_INSTANCE::get_iname_library;
@@ -25,6 +24,7 @@ struct TEST_CAP : VYR_CMP_ACTION_PT_INSTANCE {
   using VYR_ACTION_PT_INSTANCE::remove_synonym;
   using VYR_ACTION_PT_INSTANCE::set_iname_library;
   using VYR_ACTION_PT_INSTANCE::set_internal_synonyms;
+  using VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE;
 };
 
 class ApInstTest : public ::testing::Test {

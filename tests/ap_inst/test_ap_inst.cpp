@@ -151,12 +151,13 @@ TEST_F(ApInstTest, PopulatedInstanceIsDestroyedWholeAndAnAdopterLeavesTheOther) 
   inst->add_synonym(a, b);
   inst->set_iname_library(a, "work");
   inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
-  VYR_SOURCE_COMPONENT* comp = inst->get_source_components()->create("cnt", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_SOURCE_COMPONENT* comp =
+      inst->get_source_components()->create("cnt", VYR_SOURCE_COMPONENT::TYPE_IP);
   inst->get_name_service()->create_component_schema(comp);
   VYR_NAME_MGR::create_port_inst_schema("p", nullptr, nullptr);
   VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* on_name = section->create_assignment(nullptr, nullptr, "", "top|a", var(10),
-                                                       nullptr, "low", nullptr);
+  VYR_ASSIGNMENT* on_name =
+      section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
   ASSERT_NE(nullptr, on_name);
   on_name->create_option(a);
   on_name->create_option(b, a);
@@ -190,4 +191,54 @@ TEST_F(ApInstTest, SkipSwitchIsPerThread) {
   std::thread([&] { other = VYR_ASSIGNMENT_TARGET::get_skip_individual_asgn_removal(); }).join();
   EXPECT_FALSE(other);
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(false);
+}
+
+TEST_F(ApInstTest, DebugDumpHeadsAndTheMissingTree) {
+  VYR_SIM_ACTION_PT_INSTANCE sim;
+  std::ostringstream empty;
+  sim.debug_dump(empty);
+  EXPECT_EQ(0u, empty.str().find("Action Pt Instance: \n Action Pt's tree is unavailable!\n"
+                                 "======clocks =======\n"));
+  EXPECT_NE(std::string::npos, empty.str().find("======m_source_comps (")) << empty.str();
+  TEST_CAP* inst = create("top");
+  std::ostringstream out;
+  inst->debug_dump(out);
+  EXPECT_EQ(0u, out.str().find("Action Pt Instance: cap\n"));
+  EXPECT_EQ(std::string::npos, out.str().find("unavailable"));
+  EXPECT_NE(std::string::npos, out.str().find("\nsc ")) << "the undefined primitive";
+}
+
+// Options of the topmost name whose assignment has no target text get it as target (begin)
+// and lose it (end); others stay.
+TEST_F(ApInstTest, TargetPointersOfTheTopmostName) {
+  TEST_CAP* inst = create("top");
+  open(inst);
+  VYR_INSTANCE_NAME* top = (*inst->get_name_vector())[1];
+  VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
+  VYR_ASSIGNMENT* global =
+      section->create_assignment(nullptr, nullptr, "", "", var(10), nullptr, "low", nullptr);
+  VYR_ASSIGNMENT* pathed =
+      section->create_assignment(nullptr, nullptr, "", "x", var(11), nullptr, "on", nullptr);
+  VYR_OPTION* g = global->create_option(top);
+  VYR_OPTION* p = pathed->create_option(top);
+  inst->end_establish_target_pointers();
+  EXPECT_EQ(nullptr, g->get_target());
+  EXPECT_EQ(top, p->get_target());
+  inst->begin_establish_target_pointers();
+  EXPECT_EQ(top, g->get_target());
+}
+
+TEST_F(ApInstTest, DeleteTreeFromMgrCollectsTheTree) {
+  TEST_CAP* inst = create("top");
+  open(inst);
+  VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
+  child(inst, child(inst, tree, "a"), "b");
+  VYR_DEBUG_CAPTURE capture;
+  inst->delete_tree_from_mgr();
+  EXPECT_EQ("VYR_ACTION_PT_INSTANCE::delete_tree_from_mgr.  Experiment mode.",
+            capture.lines().at(0));
+  size_t left = 0;
+  for (VYR_INSTANCE_NAME* n : *inst->get_name_vector()) left += n != nullptr;
+  EXPECT_EQ(0u, left);
+  EXPECT_EQ(nullptr, inst->get_action_pt_tree());
 }

@@ -5,22 +5,14 @@
 #include "vyr_src_comp_sys.h"
 
 void AsgnOnNamesTest::SetUp() {
-  VYR_THROWING_HANDLER_SCOPE scope;
-  try {
-    m_inst = new VYR_CMP_ACTION_PT_INSTANCE("cap", "user", "", "top");
-    m_inst->create_type_db();
-    VYR_NAME_MGR::init(m_inst);
-    m_inst->initialize_name_vector("top");
-    vyr_get_current_name_mgr()->enable_asgn_cache();
-  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    if (e.condition() != "not built yet") throw;
-    m_inst = nullptr;
-    GTEST_SKIP() << "waits for the name and component families";
-  }
+  m_inst = new VYR_CMP_ACTION_PT_INSTANCE("cap", "user", "", "top");
+  m_inst->create_type_db();
+  VYR_NAME_MGR::init(m_inst);
+  m_inst->initialize_name_vector("top");
+  vyr_get_current_name_mgr()->enable_asgn_cache();
 }
 
 void AsgnOnNamesTest::TearDown() {
-  if (!m_inst) return;
   VYR_NAME_MGR::uninit();
   delete m_inst;
 }

@@ -501,7 +501,9 @@ TEST_F(ObjectCache, DamagedStoredCountsAreReadErrors) {
   for (const CASE& c :
        {CASE{0, 5, "m_used <= m_size && m_size <= m_reserve_size"},
         CASE{3, 3, "m_used <= m_size && m_size <= m_reserve_size"},
-        CASE{4, 0, "slice size out of range"}, CASE{5, 1, "m_slices_loaded == m_slices.size()"}}) {
+        // A count below the objects held: the emptied slice would go with objects left.
+        CASE{3, 1, "m_used == items in use"}, CASE{4, 0, "slice size out of range"},
+        CASE{5, 1, "m_slices_loaded == m_slices.size()"}}) {
     std::vector<unsigned char> bad = bytes;
     bad[u16_at[c.which] + 1] = c.value;
     vlt_seal_buffer(bad);

@@ -16,6 +16,7 @@
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_containers.h"
 
@@ -258,7 +259,8 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   uint32_t loaded = 0;
   for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
     loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
-  if (loaded == mgr->cache().slice_count()) GTEST_SKIP() << "waits for slices that can be written";
+  if (loaded == mgr->cache().slice_count())
+    GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
   struct NO_PAGING {
     VYR_ISCHEMA_MGR* mgr;
     ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
@@ -421,17 +423,26 @@ TEST_F(INAME_MAP_TEST, WalkIsBreadthFirstFromTheStart) {
 TEST_F(INAME_MAP_TEST, DebugHubsUnderTheTreeRootAreYieldedNotEntered) {
   struct CASE {
     const char* entity;
+    bool primitive;
     bool skip;
     bool entered;
   };
   const CASE cases[] = {
-      {"WUX_HUB", true, false}, {"wux_Hub", true, false}, {"wux_probewatch", true, false},
-      {"WUX_HUB", false, true}, {"wux_hubs", true, true},
+      {"WUX_HUB", false, true, false},        {"wux_Hub", false, true, false},
+      {"wux_probewatch", false, true, false}, {"WUX_HUB", false, false, true},
+      {"wux_hubs", false, true, true},        {"wux_hub", true, true, true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.entity) + (c.skip ? " skip" : " walk"));
     std::string n = std::to_string(&c - cases);
-    VYR_INSTANCE_NAME* hub = child(m_root, "hub" + n, c.entity);
+    if (c.primitive) {
+      ASSERT_NE(nullptr, m_service->get_components()->create(c.entity, "prim",
+                                                             VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE));
+    }
+    VYR_INSTANCE_NAME* hub =
+        m_service->create_instance_name("hub" + n, c.entity, c.primitive ? "prim" : "work", m_root);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_EQ(c.primitive, hub->get_source_component()->is_primitive());
     child(hub, "inner" + n);
     KEYS seen = walk(m_root, c.skip);
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "hub" + n));
@@ -576,6 +587,17 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
   EXPECT_EQ(names, m_inst->get_name_vector()->size());
   for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector())
     EXPECT_EQ(nullptr, dynamic_cast<VYR_SEARCH_INSTANCE_NAME*>(name));
+
+  // Under a case-insensitive children map the probe matches in any case.
+  VYR_INSTANCE_NAME* ci_parent = parent();
+  auto* ci = new VYR_MAP_OF_INSTANCE_NAME_CI();
+  ci->set_name_service(m_service);
+  ci->add_holder();
+  ci_parent->set_m_children(ci);
+  VYR_INSTANCE_NAME* ci_inst = child(ci_parent, "inst", "ent");
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("INST")));
+  EXPECT_EQ(ci_inst, ci_parent->find_in_children(std::string_view("ent:iNsT")));
+  EXPECT_EQ(nullptr, ci_parent->find_in_children(std::string_view("inst2")));
 
   VYR_INSTANCE_NAME* namesake = child(m_root, "inst");
   EXPECT_EQ(inst, p->find_in_children(namesake));

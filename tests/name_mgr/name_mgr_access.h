@@ -14,8 +14,7 @@ struct VYR_NAME_MGR_TEST_ACCESS {
   static const VYR_NAME_MGR::FRAME_STACK& frames(const VYR_NAME_MGR* m) { return m->m_stack; }
   static VYR_ACTION_PT_INSTANCE* asgn_context(const VYR_NAME_MGR* m) { return m->m_asgn_context; }
   static VYR_INSTANCE_NAME* create_iname(VYR_INAME_TYPE kind, VYR_INSTANCE_NAME* parent,
-                                         VYR_INSTANCE_SCHEMA* schema, uint32_t flags,
-                                         uint32_t id) {
+                                         VYR_INSTANCE_SCHEMA* schema, uint32_t flags, uint32_t id) {
     return VYR_NAME_MGR::create_iname(nullptr, kind, parent, schema, flags, id);
   }
   static bool recreate(VYR_INSTANCE_NAME* name, VYR_GROUP_INSTANCE_NAME** group) {

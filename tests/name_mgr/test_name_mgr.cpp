@@ -24,7 +24,8 @@ VYR_INSTANCE_NAME* fake(int i) {
 // A compile instance without body whose vector holds `size` entries: entry i is fake(base+i).
 struct CAP : VYR_CMP_ACTION_PT_INSTANCE {
   CAP(size_t size, int base) {
-    for (size_t i = 0; i < size; ++i) get_name_vector()->push_back(i ? fake(base + int(i)) : nullptr);
+    for (size_t i = 0; i < size; ++i)
+      get_name_vector()->push_back(i ? fake(base + int(i)) : nullptr);
   }
 };
 

@@ -58,7 +58,7 @@ TEST_F(NameMgrNames, CreateInameMakesEachKindWithAnIdAndItsParent) {
     bool under_parent;
   };
   const ROW rows[] = {
-      {INAME_GROUP, INAME_GROUP, true},   {INAME_NORMAL, INAME_NORMAL, true},
+      {INAME_GROUP, INAME_GROUP, true},     {INAME_NORMAL, INAME_NORMAL, true},
       {INAME_AP_INST, INAME_AP_INST, true}, {INAME_MEMBER, INAME_MEMBER, true},
       {INAME_INVALID, INAME_NORMAL, true},
   };
@@ -93,9 +93,13 @@ TEST_F(NameMgrNames, SynthesizedIdComesFromTheIdentifierSuffix) {
     const char* identifier;
     uint32_t id;
   };
-  const ROW rows[] = {{"u1~17", 17},           {"u1~1x", kNone}, {"u1~", kNone},
-                      {"u1", kNone},           {"u1~4294967294", 4294967294u},
-                      {"u1~4294967295", kNone}, {"u1~99999999999", kNone}};
+  const ROW rows[] = {{"u1~17", 17},
+                      {"u1~1x", kNone},
+                      {"u1~", kNone},
+                      {"u1", kNone},
+                      {"u1~4294967294", 4294967294u},
+                      {"u1~4294967295", kNone},
+                      {"u1~99999999999", kNone}};
   for (const ROW& row : rows) {
     EXPECT_EQ(row.id, ACCESS::synthesized_id_of(row.identifier)) << row.identifier;
   }
@@ -107,8 +111,7 @@ TEST_F(NameMgrNames, SynthesizedIdComesFromTheIdentifierSuffix) {
     if (e.condition() != "not built yet") throw;
     GTEST_SKIP() << "waits for VYR_SYN_INSTANCE_NAME";
   }
-  VYR_INSTANCE_NAME* name =
-      ACCESS::create_iname(INAME_SYNTHESIZED, nullptr, schema("u1~17"), 0, 0);
+  VYR_INSTANCE_NAME* name = ACCESS::create_iname(INAME_SYNTHESIZED, nullptr, schema("u1~17"), 0, 0);
   EXPECT_EQ(INAME_SYNTHESIZED, name->get_iname_type());
   EXPECT_EQ(name, VYR_NAME_MGR::get_iname(name->get_name_id()));
 }
@@ -145,8 +148,8 @@ TEST_F(NameMgrNames, SchemasGoToTheOpenInstancesStoreAndDestroyErasesThem) {
       "g", nullptr, m_comp, VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, nullptr);
   VYR_INSTANCE_SCHEMA* comp = schema("c");
   VYR_ISCHEMA_MGR* store = vyr_get_current_name_mgr()->get_ischema_mgr(nullptr);
-  for (VYR_INSTANCE_SCHEMA* s : {static_cast<VYR_INSTANCE_SCHEMA*>(port),
-                                 static_cast<VYR_INSTANCE_SCHEMA*>(group), comp}) {
+  for (VYR_INSTANCE_SCHEMA* s :
+       {static_cast<VYR_INSTANCE_SCHEMA*>(port), static_cast<VYR_INSTANCE_SCHEMA*>(group), comp}) {
     ASSERT_FALSE(s->get_ischema_id().is_none());
     EXPECT_EQ(s, store->cache().get(s->get_ischema_id()));
   }
@@ -201,8 +204,9 @@ TEST_F(NameMgrNames, RecordFallbacksAndComponents) {
 TEST_F(NameMgrNames, AnOpenReadsTheEntityDisplayOfTheFlowSwitches) {
   VYR_NAME_MGR::uninit();
   VYR_SECTION* flow = m_inst->create_subsection(MRV_SECTION_TYPE_FLOW_SWITCHES, "flow");
-  VYR_ASSIGNMENT* a = flow->create_assignment(nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_PATH_ENTITY_DISPLAY,
-                                              nullptr, "off", nullptr);
+  VYR_ASSIGNMENT* a = flow->create_assignment(nullptr, nullptr, "", "",
+                                              MRV_VARIABLE_TYPE_PATH_ENTITY_DISPLAY, nullptr, "off",
+                                              nullptr);
   a->create_option(flow);
   bool before = vyr_show_entity_default_flag;
   vyr_show_entity_default_flag = true;

@@ -54,8 +54,9 @@ void work(VYR_CMP_ACTION_PT_INSTANCE* inst, const std::string& unit, SHARED* sha
   VYR_SOURCE_COMPONENT* comp = inst->get_source_components()->find("");
   VYR_COMP_INSTANCE_SCHEMA* schema =
       VYR_NAME_MGR::create_comp_inst_schema(unit, nullptr, comp, nullptr);
-  VYR_INSTANCE_NAME* name = VYR_INSTANCE_NAME::create_normal_name(
-      nullptr, inst->get_action_pt_tree(), schema, VYR_INSTANCE_NAME_FLAG());
+  VYR_INSTANCE_NAME* name = VYR_INSTANCE_NAME::create_normal_name(nullptr,
+                                                                  inst->get_action_pt_tree(),
+                                                                  schema, VYR_INSTANCE_NAME_FLAG());
   uint32_t id = name->get_name_id();
   if (VYR_NAME_MGR::get_iname(id) != name || (*inst->get_name_vector())[id] != name) {
     ++shared->wrong_names;
@@ -95,8 +96,8 @@ TEST(NameMgrThreads, NestedOpensOfManyThreadsNeverOverlap) {
   SHARED shared;
   std::vector<std::future<void>> workers;
   for (int i = 0; i < kThreads; ++i) {
-    workers.push_back(std::async(std::launch::async, run, i, insts[i].get(),
-                                 insts[kThreads].get(), &shared));
+    workers.push_back(
+        std::async(std::launch::async, run, i, insts[i].get(), insts[kThreads].get(), &shared));
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (auto& w : workers) {

@@ -343,11 +343,11 @@ TEST_F(NameServiceTest, SourceComponentsAndComponentSchemas) {
   EXPECT_EQ(comp, m_service->get_source_component(comp->get_id()));
   EXPECT_EQ(nullptr, m_service->get_source_component(100000));
 
-  // The instance's vector only borrows them.
-  std::unique_ptr<VYR_COMPONENT_SCHEMA> first(m_service->create_component_schema(comp));
-  std::unique_ptr<VYR_COMPONENT_SCHEMA> second(m_service->create_component_schema(comp));
-  EXPECT_EQ(first.get(), m_service->get_component_schema(0));
-  EXPECT_EQ(second.get(), m_service->get_component_schema(1));
+  // The instance frees them with itself (LeakSanitizer).
+  VYR_COMPONENT_SCHEMA* first = m_service->create_component_schema(comp);
+  VYR_COMPONENT_SCHEMA* second = m_service->create_component_schema(comp);
+  EXPECT_EQ(first, m_service->get_component_schema(0));
+  EXPECT_EQ(second, m_service->get_component_schema(1));
   EXPECT_INTERNAL_ERROR(m_service->get_component_schema(2), "id < m_next_cs_id");
 }
 
@@ -384,6 +384,9 @@ TEST_F(NameServiceTest, SynonymsInternalAndExternal) {
   EXPECT_INTERNAL_ERROR(m_service->set_external_synonym(m_service, 1, 2,
                                                         VYR_EXTERNAL_SYNONYM_INVALID_ENUM),
                         "m_type != VYR_EXTERNAL_SYNONYM_INVALID_ENUM");
+  // Kinds index the three maps.
+  EXPECT_INTERNAL_ERROR(m_service->get_external_synonym(a->get_name_id(), 3),
+                        "kind < EXTERNAL_SYNONYM_KINDS");
 }
 
 TEST_F(NameServiceTest, ResolutionCacheLivesBetweenEnableAndDisable) {

@@ -8,11 +8,21 @@
 #include <vector>
 
 #include "vyr_action_pt_inst_sys.h"
+#include "vyr_asgn_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_test_support.h"
+
+// A top section with its own record manager, whose assignments make options on names.
+class OPTION_SOURCE : public VYR_SECTION {
+ public:
+  explicit OPTION_SOURCE(VYR_ASGN_INFO_MGR* mgr)
+      : VYR_SECTION(MRV_SECTION_TYPE_COMPILE_INSTANCE, "opts", nullptr) {
+    set_asgn_info_mgr(mgr);
+  }
+};
 
 class NAME_TEST : public ::testing::Test {
  protected:

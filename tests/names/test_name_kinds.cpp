@@ -14,15 +14,6 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
-// A top section with its own record manager, whose assignments make options on names.
-class OPTION_SOURCE : public VYR_SECTION {
- public:
-  explicit OPTION_SOURCE(VYR_ASGN_INFO_MGR* mgr)
-      : VYR_SECTION(MRV_SECTION_TYPE_COMPILE_INSTANCE, "opts", nullptr) {
-    set_asgn_info_mgr(mgr);
-  }
-};
-
 class NAME_KINDS : public NAME_TEST {
  protected:
   void SetUp() override {
@@ -433,6 +424,13 @@ TEST_F(NAME_KINDS, AGroupWithoutParentIsDeletedWithoutLookingUpIdZero) {
   VYR_INSTANCE_NAME* loose = m_service->create_group_instance_name(group_schema("lb", 1), 0);
   ASSERT_NE(nullptr, loose);
   EXPECT_EQ(nullptr, loose->get_m_parent());
+  // Its members have no siblings to reuse: the missing parent is told once.
+  VYR_DEBUG_CAPTURE debug;
+  VYR_INSTANCE_NAME* first = loose->get_member(0);
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(loose, first->get_m_group());
+  EXPECT_NE(first, loose->get_member(0));
+  EXPECT_EQ(std::vector<std::string>{"iname::get_member() m_parent is NULL"}, debug.lines());
   destroy(loose);
   // A group whose parent went first leaves no stale entry behind.
   VYR_INSTANCE_NAME* q = child(m_top, "q");

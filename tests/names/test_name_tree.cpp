@@ -9,6 +9,7 @@
 #include "names_fixture.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_iname_map_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_type_sys.h"
 
 namespace {
@@ -269,11 +270,19 @@ TEST_F(NAME_TREE, BusLevelsMakeGroupsAndTheirMembers) {
 }
 
 TEST_F(NAME_TREE, AGroupReplacesAChildlessNormalNameOfItsText) {
+  std::unique_ptr<VYR_ASGN_INFO_MGR> records(new VYR_ASGN_INFO_MGR());
+  OPTION_SOURCE source(records.get());
+  VYR_ASSIGNMENT* asgn = source.create_assignment("opt_effort", "low", nullptr);
   VYR_INSTANCE_NAME* plain = child(m_top, "dup");
+  VYR_OPTION* option = asgn->create_option(nullptr, plain);
+  ASSERT_NE(nullptr, option);
   uint32_t id = plain->get_name_id();
   VYR_INSTANCE_NAME* group = make(INAME_GROUP, m_top, comp_schema("dup"));
   ASSERT_NE(nullptr, group);
   EXPECT_EQ(id, group->get_name_id());
+  ASSERT_EQ(1u, group->option_count()) << "the options move to the group";
+  EXPECT_EQ(option, *group->begin_option());
+  EXPECT_EQ(group, option->get_target());
   EXPECT_EQ(INAME_GROUP, group->get_iname_type());
   EXPECT_EQ(group, m_top->find_in_children(std::string_view("dup")));
   EXPECT_EQ(group, m_service->get_instance_name(id));
@@ -286,6 +295,7 @@ TEST_F(NAME_TREE, AGroupReplacesAChildlessNormalNameOfItsText) {
   VYR_INSTANCE_NAME* loser = m_inst->get_name_vector()->back();
   EXPECT_TRUE(loser->get_flag().test_flag(FLAG::DESTROY));
   EXPECT_EQ(parent, m_top->find_in_children(std::string_view("busy")));
+  source.destroy_all_assignments();
 }
 
 TEST_F(NAME_TREE, APortIsNotReboundToAnotherComponent) {

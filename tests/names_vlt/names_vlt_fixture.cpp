@@ -4,7 +4,8 @@
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
-VLT_CLASS_THUNK<STORE_HOLDER> STORE_HOLDER::s_thunk(VYR_VLT_PLAIN_RECORD(STORE_HOLDER, 0x57E50001, 1));
+VLT_CLASS_THUNK<STORE_HOLDER> STORE_HOLDER::s_thunk(VYR_VLT_PLAIN_RECORD(STORE_HOLDER, 0x57E50001,
+                                                                         1));
 
 namespace {
 

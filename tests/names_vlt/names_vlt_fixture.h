@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "names_vlt_support.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_iname_map_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
-#include "names_vlt_support.h"
 #include "vyr_name_info_sys.h"
 #include "vyr_test_support.h"
 

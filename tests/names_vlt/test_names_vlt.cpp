@@ -242,14 +242,16 @@ TEST_F(StoredNames, EverySchemaKindComesBackWithItsFields) {
   EXPECT_NE(nullptr, read->schemas[1]->dynamic_cast_to_VYR_PORT_INSTANCE_SCHEMA());
   EXPECT_EQ(nullptr, read->schemas[1]->get_location());
 
-  const VYR_GROUP_INSTANCE_SCHEMA* g = read->schemas[2]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  const VYR_GROUP_INSTANCE_SCHEMA* g =
+      read->schemas[2]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   ASSERT_NE(nullptr, g);
   EXPECT_EQ(VYR_GROUP_INSTANCE_SCHEMA::GROUP2_OF_COMPONENTS, g->get_type());
   for (const ID_COMP_SCHEMA& m : members) EXPECT_TRUE(g->is_member(&m));
   ID_COMP_SCHEMA other;
   other.set_ischema_id(ZRK_OC_ID(1, 3));
   EXPECT_FALSE(g->is_member(&other));
-  const VYR_GROUP_INSTANCE_SCHEMA* e = read->schemas[3]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  const VYR_GROUP_INSTANCE_SCHEMA* e =
+      read->schemas[3]->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS, e->get_type());
   EXPECT_FALSE(e->is_member(&members[0]));

@@ -93,8 +93,10 @@ TEST_F(StoredRecordCaches, ManagersComeBackWithEveryRecordAndSlice) {
   holder.ischema_mgr = new VYR_ISCHEMA_MGR("", 2, VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
   holder.name_info_mgr = new VYR_NAME_INFO_MGR("", 3, VYR_NAME_INFO_MGR::CACHE::NO_CACHING);
   std::vector<ZRK_OC_ID> schema_ids, record_ids;
-  for (int n = 0; n < 5; ++n) schema_ids.push_back(add_schema(*holder.ischema_mgr, numbered_schema(n)));
-  for (int n = 0; n < 7; ++n) record_ids.push_back(holder.name_info_mgr->cache().insert(numbered_record(n)));
+  for (int n = 0; n < 5; ++n)
+    schema_ids.push_back(add_schema(*holder.ischema_mgr, numbered_schema(n)));
+  for (int n = 0; n < 7; ++n)
+    record_ids.push_back(holder.name_info_mgr->cache().insert(numbered_record(n)));
   // An erased record leaves its slot empty.
   holder.name_info_mgr->cache().erase(record_ids[3]);
   std::unique_ptr<STORE_HOLDER> read(file_round_trip(m_dir.file("mgrs"), &holder));

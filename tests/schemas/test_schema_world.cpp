@@ -267,6 +267,14 @@ TEST_F(SCHEMA_WORLD, CaseMergeKeepsOwnMembersAndAdoptsTheOthers) {
   EXPECT_FALSE(lower->is_member(src2));
 
   EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, nullptr, &names), "src");
+
+  // A group of another instance cannot be absorbed.
+  VYR_CMP_ACTION_PT_INSTANCE other("other", "other", "", "other");
+  vyr_get_current_name_mgr()->open_cap_inst(&other);
+  G* foreign = other.get_name_service()->create_group_instance_schema("Bus", 1, nullptr, nullptr);
+  vyr_get_current_name_mgr()->close_cap_inst(&other);
+  EXPECT_INTERNAL_ERROR(upper->change_case_sensitivity(group_name, foreign, &names),
+                        "service == src->get_name_service()");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -415,8 +423,8 @@ TEST_F(SCHEMA_WORLD, GroupCollectionDropsUnkeptMembers) {
   bus->garbage_collect();
   EXPECT_FALSE(bus->is_member(m0));
   EXPECT_TRUE(bus->is_member(m1));
-  // The group's slice is not left pinned: a second collection pins and unlocks again.
-  bus->garbage_collect();
+  // A slice holds three pins at most: each collection releases the pin it takes.
+  for (int i = 0; i < 4; ++i) bus->garbage_collect();
   EXPECT_TRUE(bus->is_member(m1));
 }
 
@@ -554,6 +562,28 @@ TEST_F(SCHEMA_WORLD, ParametersOfTheComponentSchema) {
   cs->create_instantiation_parameter("carry_chain", "manual", u, MRV_VARIABLE_TYPE_HDL_PARAM, true);
   EXPECT_EQ(2u, options_of(u).size());
   EXPECT_TRUE(cs->destroy_comp_ischema(u));
+}
+
+TEST_F(SCHEMA_WORLD, ParametersUseTheRecordsOfTheComponentElseOfTheInstance) {
+  VYR_ASGN_INFO_MGR* instance_records = VYR_ASGN_INFO_UTIL::get_current_asgn_info_mgr();
+  ASSERT_NE(nullptr, instance_records);
+  VYR_SOURCE_COMPONENT* cnt = component("cnt", false);
+  ASSERT_NE(nullptr, cnt->get_asgn_info_mgr());
+  VYR_COMPONENT_SCHEMA* netlist_form = component_schema();
+  VYR_COMPONENT_SCHEMA component_form(cnt);
+  VYR_COMPONENT_SCHEMA without_component(static_cast<VYR_SOURCE_COMPONENT*>(nullptr));
+  struct CASE {
+    VYR_COMPONENT_SCHEMA* schema;
+    VYR_ASGN_INFO_MGR* records;
+  } cases[] = {{netlist_form, instance_records},
+               {&component_form, cnt->get_asgn_info_mgr()},
+               {&without_component, instance_records}};
+  for (const CASE& c : cases) {
+    VYR_PARAMETER* p =
+        c.schema->create_parameter("W", "1", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(c.records, p->get_assignment()->get_mgr());
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,15 +13,6 @@
 
 namespace {
 
-// A compile instance; without a record manager of its own it takes the test's.
-class TEST_INST : public VYR_CMP_ACTION_PT_INSTANCE {
- public:
-  explicit TEST_INST(VYR_ASGN_INFO_MGR* mgr) : VYR_CMP_ACTION_PT_INSTANCE("top", "top", "", "") {
-    if (!VYR_SECTION::get_asgn_info_mgr()) set_asgn_info_mgr(mgr);
-  }
-  VYR_ASGN_INFO_MGR* mgr() const { return VYR_SECTION::get_asgn_info_mgr(); }
-};
-
 const VYR_SOURCE_COMPONENT::TYPE IP = VYR_SOURCE_COMPONENT::TYPE_IP;
 
 class SrcCompAsgn : public ::testing::Test {
@@ -29,19 +20,19 @@ class SrcCompAsgn : public ::testing::Test {
   void SetUp() override {
     MRV_MANAGER::init_mrv_manager();
     m_posts.reset(new MSG_POST_CAPTURE());
-    m_inst.reset(new TEST_INST(m_mgr.get()));
+    m_inst.reset(new VYR_CMP_ACTION_PT_INSTANCE("top", "top", "", ""));
     m_col = m_inst->get_source_components();
-    if (!m_col) {
-      m_own_col.reset(new VYR_SOURCE_COMPONENT_COL(true, m_inst.get()));
-      m_col = m_own_col.get();
-    }
+    ASSERT_NE(nullptr, m_col);
     m_comp = m_col->create("ent", IP);
   }
   void TearDown() override {
-    m_own_col.reset();
     m_inst.reset();
     m_posts.reset();
     MRV_MANAGER::uninit_mrv_manager();
+  }
+  // The instance's record manager, which its ring shares.
+  VYR_ASGN_INFO_MGR* inst_mgr() const {
+    return static_cast<VYR_SECTION*>(m_inst.get())->get_asgn_info_mgr();
   }
   std::vector<std::string> posted() const {
     std::vector<std::string> out;
@@ -54,10 +45,8 @@ class SrcCompAsgn : public ::testing::Test {
     return a->get_value_str(s);
   }
 
-  std::unique_ptr<VYR_ASGN_INFO_MGR> m_mgr{new VYR_ASGN_INFO_MGR()};
   std::unique_ptr<MSG_POST_CAPTURE> m_posts;
-  std::unique_ptr<TEST_INST> m_inst;
-  std::unique_ptr<VYR_SOURCE_COMPONENT_COL> m_own_col;
+  std::unique_ptr<VYR_CMP_ACTION_PT_INSTANCE> m_inst;
   VYR_SOURCE_COMPONENT_COL* m_col = nullptr;
   VYR_SOURCE_COMPONENT* m_comp = nullptr;
 };
@@ -67,10 +56,15 @@ class SrcCompAsgn : public ::testing::Test {
 TEST_F(SrcCompAsgn, ComponentsJoinTheInstanceRingAndShareItsManager) {
   EXPECT_EQ(m_inst.get(), m_comp->get_prev_section());
   EXPECT_EQ(m_comp, m_inst->get_next_section());
-  EXPECT_EQ(m_inst->mgr(), m_comp->get_asgn_info_mgr());
-  EXPECT_EQ(m_inst->mgr(), m_comp->get_assignment_target()->get_asgn_info_mgr());
+  ASSERT_NE(nullptr, inst_mgr());
+  EXPECT_EQ(inst_mgr(), m_comp->get_asgn_info_mgr());
+  EXPECT_EQ(inst_mgr(), m_comp->get_assignment_target()->get_asgn_info_mgr());
   EXPECT_EQ(nullptr, m_comp->get_parent());
   EXPECT_EQ(m_inst.get(), m_col->get_body()->get_ap_inst());
+  // Erased with an assignment: it still goes with the instance.
+  m_comp->create_assignment("opt_effort", "low", nullptr);
+  m_col->erase(m_col->find_iterator("ent", VYR_SOURCE_COMPONENT_COL_BODY::CASE_SENSITIVE));
+  EXPECT_EQ(m_comp, m_col->get_source_component_from_id(m_comp->get_id()));
 }
 
 TEST_F(SrcCompAsgn, OwnAssignmentsCarryTheirOptionOnTheComponent) {

@@ -256,6 +256,23 @@ std::vector<unsigned char> cache_seed() {
   return image_of(&cache);
 }
 
+// Writes the tree with one member changed and puts it back afterwards.
+template <class T>
+class CHANGE_SCOPE {
+ public:
+  CHANGE_SCOPE(T& member, T value) : m_member(member), m_saved(member) { member = value; }
+  ~CHANGE_SCOPE() { m_member = m_saved; }
+
+ private:
+  T& m_member;
+  T m_saved;
+};
+
+template <class T>
+T& writable(const T& element) {
+  return const_cast<T&>(element);
+}
+
 std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   STORED_NAME_RECORDS r;
   r.schemas = new VYR_ISCHEMA_MGR("db/ischema", 2, VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
@@ -271,9 +288,9 @@ std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   bus->set_type(fault == STORED_FAULT::GROUP_TYPE_NONE ? VYR_GROUP_INSTANCE_SCHEMA::TYPE(0)
                                                        : VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_PORTS);
   std::vector<ZRK_OC_ID> ids;
-  for (VYR_INSTANCE_SCHEMA* schema : {static_cast<VYR_INSTANCE_SCHEMA*>(comp),
-                                      static_cast<VYR_INSTANCE_SCHEMA*>(port),
-                                      static_cast<VYR_INSTANCE_SCHEMA*>(bus)}) {
+  for (VYR_INSTANCE_SCHEMA* schema :
+       {static_cast<VYR_INSTANCE_SCHEMA*>(comp), static_cast<VYR_INSTANCE_SCHEMA*>(port),
+        static_cast<VYR_INSTANCE_SCHEMA*>(bus)}) {
     ids.push_back(r.schemas->cache().insert(schema));
     set_schema_id(schema, ids.back());
   }
@@ -298,26 +315,17 @@ std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   name->set_ischema_id(ids[0]);
   name->set_flag(VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::INPUT));
   r.name = name;
-  r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(
-      fault == STORED_FAULT::NULL_CHILD ? std::vector<uint32_t>{3, 0} : std::vector<uint32_t>{3, 1});
+  r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(fault == STORED_FAULT::NULL_CHILD
+                                                  ? std::vector<uint32_t>{3, 0}
+                                                  : std::vector<uint32_t>{3, 1});
+  if (fault == STORED_FAULT::SCHEMA_FOR_NAME) {
+    // Written through its own record, as the writer finds it behind the pointer.
+    ID_PORT_SCHEMA stray;
+    CHANGE_SCOPE<VYR_INSTANCE_NAME*> c(r.name, reinterpret_cast<VYR_INSTANCE_NAME*>(
+                                                   static_cast<VLT_VIRTUAL_OBJECT*>(&stray)));
+    return image_of(&r);
+  }
   return image_of(&r);
-}
-
-// Writes the tree with one member changed and puts it back afterwards.
-template <class T>
-class CHANGE_SCOPE {
- public:
-  CHANGE_SCOPE(T& member, T value) : m_member(member), m_saved(member) { member = value; }
-  ~CHANGE_SCOPE() { m_member = m_saved; }
-
- private:
-  T& m_member;
-  T m_saved;
-};
-
-template <class T>
-T& writable(const T& element) {
-  return const_cast<T&>(element);
 }
 
 std::vector<unsigned char> tree_seed(STORED_FAULT fault) {
@@ -556,7 +564,8 @@ void walk_name_records(STORED_NAME_RECORDS* r) {
         text = schema->schema_name()->c_str();
         if (schema->get_location()) text += schema->get_location()->get_file();
         schema->is_port();
-        if (const VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
+        if (const VYR_GROUP_INSTANCE_SCHEMA* group =
+                schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
           group->get_type();
           group->is_member(schema);
         }
@@ -645,6 +654,7 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::GROUP_TYPE_NONE: return "group_type_none";
     case STORED_FAULT::SCHEMA_ID_SWAPPED: return "schema_id_swapped";
     case STORED_FAULT::NULL_CHILD: return "null_child";
+    case STORED_FAULT::SCHEMA_FOR_NAME: return "schema_for_name";
   }
   return "?";
 }
@@ -660,7 +670,8 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
     case STORED_FAULT::LOCATION_CORNER: return STORED_ROOT::LOCATION;
     case STORED_FAULT::GROUP_TYPE_NONE:
     case STORED_FAULT::SCHEMA_ID_SWAPPED:
-    case STORED_FAULT::NULL_CHILD: return STORED_ROOT::NAME_RECORDS;
+    case STORED_FAULT::NULL_CHILD:
+    case STORED_FAULT::SCHEMA_FOR_NAME: return STORED_ROOT::NAME_RECORDS;
     default: return STORED_ROOT::SECTION_TREE;
   }
 }
@@ -668,7 +679,7 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
 std::vector<STORED_FAULT> stored_faults() {
   std::vector<STORED_FAULT> out;
   for (int f = static_cast<int>(STORED_FAULT::NONE) + 1;
-       f <= static_cast<int>(STORED_FAULT::NULL_CHILD); ++f)
+       f <= static_cast<int>(STORED_FAULT::SCHEMA_FOR_NAME); ++f)
     out.push_back(static_cast<STORED_FAULT>(f));
   return out;
 }
@@ -709,8 +720,7 @@ bool stored_read_walk(STORED_ROOT kind, const unsigned char* data, size_t size,
     case STORED_ROOT::OBJECT_CACHE:
       return read_walk<RECORD_CACHE>(data, size, verify_checksum, error, walk_cache);
     case STORED_ROOT::NAME_RECORDS:
-      return read_walk<STORED_NAME_RECORDS>(data, size, verify_checksum, error,
-                                            walk_name_records);
+      return read_walk<STORED_NAME_RECORDS>(data, size, verify_checksum, error, walk_name_records);
   }
   return false;
 }

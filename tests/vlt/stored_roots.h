@@ -41,9 +41,10 @@ enum class STORED_FAULT {
   // parsed location
   LOCATION_CORNER,  // a region corner of no known kind
   // name records
-  GROUP_TYPE_NONE,      // a group schema of no group type
-  SCHEMA_ID_SWAPPED,    // two cached schemas each naming the other's id
-  NULL_CHILD,           // the null name id among the children of a map
+  GROUP_TYPE_NONE,    // a group schema of no group type
+  SCHEMA_ID_SWAPPED,  // two cached schemas each naming the other's id
+  NULL_CHILD,         // the null name id among the children of a map
+  SCHEMA_FOR_NAME,    // a schema (a class of the names' family root) where the name goes
 };
 
 // The kind whose seed carries the fault.

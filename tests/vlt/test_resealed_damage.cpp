@@ -71,6 +71,9 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
            FAULT_CASE{STORED_FAULT::GROUP_TYPE_NONE, "bad group type"},
            FAULT_CASE{STORED_FAULT::SCHEMA_ID_SWAPPED, "schema under another id"},
            FAULT_CASE{STORED_FAULT::NULL_CHILD, "children map holds the null name id"},
+           // An object of the family root's class tree but not of the class the slot takes:
+           // it never reaches the slot, and the read frees it.
+           FAULT_CASE{STORED_FAULT::SCHEMA_FOR_NAME, "reference to an object of the wrong class"},
        }) {
     SCOPED_TRACE(stored_fault_name(c.fault));
     STORED_ROOT kind = stored_fault_root(c.fault);

@@ -36,9 +36,7 @@ void* location_create(const VLT_THUNK_INFO* record, VLT_CHUNK_ALLOCATOR*) {
   return MSG_LOCATION_SCHEMA::operator new(record->size());
 }
 
-void* location_create_array(const VLT_THUNK_INFO*, size_t, VLT_CHUNK_ALLOCATOR*) {
-  return nullptr;
-}
+void* location_create_array(const VLT_THUNK_INFO*, size_t, VLT_CHUNK_ALLOCATOR*) { return nullptr; }
 
 void location_construct(void* object) {
   if (object) ::new (object) MSG_LOCATION_SCHEMA();
@@ -60,10 +58,9 @@ void* location_this_ptr(void* object) { return object; }
 
 VLT_THUNK_INFO MSG_LOCATION_SCHEMA::s_thunk(
     &MSG_LOCATION_SCHEMA::s_thunk, MSG_LOCATION_LAYOUT, location_allocate, location_create,
-    location_create_array, location_construct, location_destruct, location_serialize,
-    location_info, location_this_ptr, false, false, typeid(MSG_LOCATION_SCHEMA),
-    sizeof(MSG_LOCATION_SCHEMA), "MSG", "pyr_notes_vlt", MSG_LOCATION_LINE, "MSG_LOCATION_SCHEMA",
-    "MSG_LOCATION_SCHEMA[]");
+    location_create_array, location_construct, location_destruct, location_serialize, location_info,
+    location_this_ptr, false, false, typeid(MSG_LOCATION_SCHEMA), sizeof(MSG_LOCATION_SCHEMA),
+    "MSG", "pyr_notes_vlt", MSG_LOCATION_LINE, "MSG_LOCATION_SCHEMA", "MSG_LOCATION_SCHEMA[]");
 
 // A location of another kind is stored as its plain location part.
 void MSG_LOCATION_SCHEMA::vlt_transfer(VLT_BASE_SEGMENT& s) {
