@@ -1,0 +1,91 @@
+// Names and maps read with no service attach to the open instance's service on first use.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "names_vlt_fixture.h"
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_name_mgr_sys.h"
+#include "vyr_name_service_sys.h"
+
+namespace {
+
+typedef std::vector<uint32_t> IDS;
+
+// A simulation instance for "top" under the name manager.
+class StoredNamesOnAnInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    try {
+      m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
+      m_inst->create_type_db();
+      VYR_NAME_MGR::init(m_inst);
+      m_inst->initialize_name_vector("top");
+      m_service = m_inst->get_name_service();
+      m_top = m_inst->get_rooted_at();
+      ASSERT_NE(nullptr, m_top);
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+      if (std::string(e.condition()) != "not built yet") throw;
+      m_waiting = true;
+      GTEST_SKIP() << "waits for the instance, its service and the name manager";
+    }
+  }
+  void TearDown() override {
+    VYR_THROWING_HANDLER_SCOPE throwing;
+    try {
+      delete m_inst;
+      if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
+    } catch (const MSG_INTERNAL_ERROR_THROWN&) {
+      if (!m_waiting) throw;
+    }
+  }
+  VYR_INSTANCE_NAME* child(const std::string& level) {
+    VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, "ent", "work", m_top);
+    EXPECT_NE(nullptr, name) << level;
+    return name;
+  }
+
+  VYR_TEMP_DIR m_dir;
+  VYR_SIM_ACTION_PT_INSTANCE* m_inst = nullptr;
+  VYR_NAME_SERVICE* m_service = nullptr;
+  VYR_INSTANCE_NAME* m_top = nullptr;
+  bool m_waiting = false;
+};
+
+}  // namespace
+
+TEST_F(StoredNamesOnAnInstance, ReadNamesAndMapsAttachToTheOpenInstanceOnFirstUse) {
+  VYR_INSTANCE_NAME* u2 = child("u2");
+  VYR_INSTANCE_NAME* u1 = child("u1");
+  STORE_HOLDER holder;
+  auto* name = new VYR_CONCRETE_INSTANCE_NAME(u1->get_schema(),
+                                              VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::REG));
+  name->set_name_id(u1->get_name_id());
+  name->set_name_service(nullptr);
+  auto* map = new VYR_MAP_OF_INSTANCE_NAME_CS();
+  map->set_name_service(m_service);
+  map->insert(u2->get_name_id());
+  map->insert(u1->get_name_id());
+  map->add_holder();
+  map->set_name_service(nullptr);
+  holder.names = {name};
+  holder.maps = {map};
+  const IDS by_key = {u1->get_name_id(), u2->get_name_id()};
+  EXPECT_EQ(by_key, ids_of(map));
+
+  std::unique_ptr<STORE_HOLDER> read(file_round_trip(m_dir.file("attach"), &holder));
+  ASSERT_NE(nullptr, read);
+  VYR_INSTANCE_NAME* copy = read->names.at(0);
+  EXPECT_EQ(m_service, copy->get_name_service());
+  EXPECT_EQ(u1->get_schema(), copy->get_schema());
+  EXPECT_EQ(u1->get_ischema_id(), copy->get_ischema_id());
+  // The map keeps the stored order and, without service, orders new children by their keys
+  // through the open instance's.
+  VYR_MAP_OF_INSTANCE_NAME* children = read->maps.at(0);
+  EXPECT_EQ(by_key, ids_of(children));
+  EXPECT_EQ(nullptr, children->get_name_service());
+  VYR_INSTANCE_NAME* u0 = child("u0");
+  EXPECT_TRUE(children->insert(u0->get_name_id()).second);
+  EXPECT_EQ((IDS{u0->get_name_id(), u1->get_name_id(), u2->get_name_id()}), ids_of(children));
+}
