@@ -564,6 +564,28 @@ TEST_F(SCHEMA_WORLD, ParametersOfTheComponentSchema) {
   EXPECT_TRUE(cs->destroy_comp_ischema(u));
 }
 
+TEST_F(SCHEMA_WORLD, ParametersUseTheRecordsOfTheComponentElseOfTheInstance) {
+  VYR_ASGN_INFO_MGR* instance_records = VYR_ASGN_INFO_UTIL::get_current_asgn_info_mgr();
+  ASSERT_NE(nullptr, instance_records);
+  VYR_SOURCE_COMPONENT* cnt = component("cnt", false);
+  ASSERT_NE(nullptr, cnt->get_asgn_info_mgr());
+  VYR_COMPONENT_SCHEMA* netlist_form = component_schema();
+  VYR_COMPONENT_SCHEMA component_form(cnt);
+  VYR_COMPONENT_SCHEMA without_component(static_cast<VYR_SOURCE_COMPONENT*>(nullptr));
+  struct CASE {
+    VYR_COMPONENT_SCHEMA* schema;
+    VYR_ASGN_INFO_MGR* records;
+  } cases[] = {{netlist_form, instance_records},
+               {&component_form, cnt->get_asgn_info_mgr()},
+               {&without_component, instance_records}};
+  for (const CASE& c : cases) {
+    VYR_PARAMETER* p =
+        c.schema->create_parameter("W", "1", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(c.records, p->get_assignment()->get_mgr());
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Destruction
 
