@@ -10,8 +10,7 @@ VYR_ASGN_RESOLUTION_ENTRY::~VYR_ASGN_RESOLUTION_ENTRY() {
 VYR_OPTION_LIST* VYR_ASGN_RESOLUTION_ENTRY::find_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type) const {
   if (!m_pt_to_pt_has_list.test(type)) return nullptr;
   auto i = m_pt_to_pt_resolved_options.find(type);
-  VYR_ASSERT_TEXT(i != m_pt_to_pt_resolved_options.end(),
-                  "i != m_pt_to_pt_resolved_options.end()");
+  VYR_ASSERT_TEXT(i != m_pt_to_pt_resolved_options.end(), "i != m_pt_to_pt_resolved_options.end()");
   return i->second;
 }
 
@@ -61,7 +60,8 @@ VYR_OPTION* VYR_ASGN_RESOLUTION_CACHE::read_cache(uint32_t id, MRV_VARIABLE_TYPE
 }
 
 namespace {
-VYR_ASGN_RESOLUTION_ENTRY* find_or_create(VYR_ASGN_RESOLUTION_CACHE::ENTRY_MAP& cache, uint32_t id) {
+VYR_ASGN_RESOLUTION_ENTRY* find_or_create(VYR_ASGN_RESOLUTION_CACHE::ENTRY_MAP& cache,
+                                          uint32_t id) {
   auto inserted = cache.emplace(id, nullptr);
   if (inserted.second) inserted.first->second = new VYR_ASGN_RESOLUTION_ENTRY();
   return inserted.first->second;

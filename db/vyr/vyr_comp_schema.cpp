@@ -161,6 +161,18 @@ VYR_COMPONENT_SCHEMA::VYR_COMPONENT_SCHEMA(VYR_SOURCE_COMPONENT* component) {
 }
 
 VYR_COMPONENT_SCHEMA::~VYR_COMPONENT_SCHEMA() {
+  if (vlt_discarding()) {  // a failed read: the lists and parameters are the reader's
+    delete m_asgn_target;
+    m_asgn_target = nullptr;
+    m_relevant_parameters.clear();
+    m_group_list.clear();
+    m_child_list.clear();
+    m_port_list.clear();
+    delete m_index;
+    m_index = nullptr;
+    destroy_all_options();
+    return;
+  }
   VYR_ASSERT_TEXT(m_netlist == nullptr, kNetlistLeft);
   // Deleting an assignment deletes its options, the listed parameters among them.
   std::vector<VYR_ASSIGNMENT*> assignments;

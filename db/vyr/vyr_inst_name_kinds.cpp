@@ -140,8 +140,9 @@ VYR_NORM_INSTANCE_NAME::VYR_NORM_INSTANCE_NAME(VYR_INSTANCE_NAME* parent,
   if (parent) info->m_parent_id = parent->get_name_id();
 }
 
+// A failed read frees the name with its reader: no service holds it or its record.
 VYR_NORM_INSTANCE_NAME::~VYR_NORM_INSTANCE_NAME() {
-  if (m_name_info_id.is_none()) return;
+  if (m_name_info_id.is_none() || vlt_discarding()) return;
   VYR_INSTANCE_NAME* parent = get_m_parent();
   if (parent) parent->remove_child(this);
   get_name_service()->erase_name_info(m_name_info_id);
@@ -320,7 +321,7 @@ VYR_MEMBER_INSTANCE_NAME::VYR_MEMBER_INSTANCE_NAME(VYR_INSTANCE_NAME* group,
 }
 
 VYR_MEMBER_INSTANCE_NAME::~VYR_MEMBER_INSTANCE_NAME() {
-  VYR_INSTANCE_NAME* group = get_m_group();
+  VYR_INSTANCE_NAME* group = vlt_discarding() ? nullptr : get_m_group();
   VYR_INSTANCE_NAME* parent = group ? group->get_parent() : nullptr;
   if (parent) parent->remove_child(this);
   vyr_iname_release_map(m_children);
@@ -426,7 +427,7 @@ VYR_GROUP_INSTANCE_NAME::VYR_GROUP_INSTANCE_NAME(VYR_INSTANCE_NAME* parent,
 
 // Parent id 0 names no name: nothing to leave then.
 VYR_GROUP_INSTANCE_NAME::~VYR_GROUP_INSTANCE_NAME() {
-  VYR_INSTANCE_NAME* parent = get_m_parent();
+  VYR_INSTANCE_NAME* parent = vlt_discarding() ? nullptr : get_m_parent();
   if (parent) parent->remove_child(this);
   m_parent_id = 0;
   m_count_synthesized_from = 0;
@@ -548,7 +549,7 @@ VYR_ACTION_PT_INSTANCE_NAME::VYR_ACTION_PT_INSTANCE_NAME(VYR_INSTANCE_NAME* pare
 VYR_ACTION_PT_INSTANCE_NAME::~VYR_ACTION_PT_INSTANCE_NAME() {
   vyr_iname_release_map(m_children);
   m_children = nullptr;
-  VYR_INSTANCE_NAME* parent = get_m_parent();
+  VYR_INSTANCE_NAME* parent = vlt_discarding() ? nullptr : get_m_parent();
   if (parent) parent->remove_child(this);
   m_parent_id = 0;
 }

@@ -35,7 +35,8 @@ uint32_t VYR_NAME_SERVICE::register_instance_name(VYR_INSTANCE_NAME* name, uint3
     if (name && id < names.size() && names[id] == name && name->get_name_id() == id) return id;
     VYR_ASSERT_TEXT(id < UINT32_MAX, "id < UINT_MAX");
     if (id >= names.size()) {
-      if (id >= names.capacity()) names.reserve(size_t(std::min<uint64_t>(2 * uint64_t(id), 2147483647)));
+      if (id >= names.capacity())
+        names.reserve(size_t(std::min<uint64_t>(2 * uint64_t(id), 2147483647)));
       names.resize(size_t(uint64_t(id) + 1), nullptr);
     }
     VYR_ASSERT_TEXT(names[id] == nullptr,
@@ -231,7 +232,6 @@ bool VYR_AP_INST_NAME_SERVICE::mark_for_garbage_collection(uint32_t id) {
 // ---------------------------------------------------------------------------------------
 // Stores of schemas and name records
 
-
 VYR_INSTANCE_SCHEMA* VYR_AP_INST_NAME_SERVICE::get_instance_schema(ZRK_OC_ID id, bool pin) const {
   if (id.is_none()) return nullptr;
   VYR_ISCHEMA_MGR::CACHE* store = stores().m_schemas;
@@ -250,7 +250,8 @@ bool VYR_AP_INST_NAME_SERVICE::unlock(ZRK_OC_ID id) {
   return true;
 }
 
-ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::add_instance_schema(ZRK_OC_ID* id, VYR_INSTANCE_SCHEMA* schema) {
+ZRK_OC_ID VYR_AP_INST_NAME_SERVICE::add_instance_schema(ZRK_OC_ID* id,
+                                                        VYR_INSTANCE_SCHEMA* schema) {
   VYR_ASSERT_TEXT(schema, "ischema");
   VYR_ISCHEMA_MGR::CACHE* store = stores().m_schemas;
   if (!store) return ZRK_OC_ID();
@@ -303,8 +304,7 @@ VYR_GROUP_INSTANCE_SCHEMA* VYR_AP_INST_NAME_SERVICE::create_group_instance_schem
     type = component ? VYR_GROUP_INSTANCE_SCHEMA::GROUP2_OF_COMPONENTS
                      : VYR_GROUP_INSTANCE_SCHEMA::GROUP2_OF_PORTS;
   }
-  auto* schema =
-      new VYR_GROUP_INSTANCE_SCHEMA(identifier, parent, type, component, nullptr, this);
+  auto* schema = new VYR_GROUP_INSTANCE_SCHEMA(identifier, parent, type, component, nullptr, this);
   add_instance_schema(nullptr, schema);
   return schema;
 }
@@ -376,25 +376,21 @@ int32_t synthesized_number(const std::string& identifier) {
 }  // namespace
 
 VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(VYR_INAME_TYPE kind,
-                                                                VYR_INSTANCE_SCHEMA* schema,
-                                                                VYR_INSTANCE_NAME_FLAG flags,
-                                                                VYR_INSTANCE_NAME* parent,
-                                                                uint32_t id) {
+                                                                  VYR_INSTANCE_SCHEMA* schema,
+                                                                  VYR_INSTANCE_NAME_FLAG flags,
+                                                                  VYR_INSTANCE_NAME* parent,
+                                                                  uint32_t id) {
   VYR_ASSERT_TEXT(schema, "ischema");
   VYR_ASSERT_TEXT(schema->get_name_service() == this, "ischema->get_name_service() == this");
   VYR_INSTANCE_NAME* name = nullptr;
   switch (kind) {
-    case INAME_GROUP:
-      name = new VYR_GROUP_INSTANCE_NAME(nullptr, schema, flags);
-      break;
+    case INAME_GROUP: name = new VYR_GROUP_INSTANCE_NAME(nullptr, schema, flags); break;
     case INAME_AP_INST:
       name = new VYR_ACTION_PT_INSTANCE_NAME(parent, this);
       name->get_flags().set_flag(flags.m_flag);
       name->set_m_schema(schema);
       break;
-    case INAME_MEMBER:
-      name = new VYR_MEMBER_INSTANCE_NAME(nullptr, schema, flags);
-      break;
+    case INAME_MEMBER: name = new VYR_MEMBER_INSTANCE_NAME(nullptr, schema, flags); break;
     case INAME_SYNTHESIZED: {
       auto* syn = new VYR_SYN_INSTANCE_NAME(this);
       syn->set_m_schema(schema);
@@ -405,9 +401,7 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(VYR_INAME_TYPE
       name = syn;
       break;
     }
-    default:
-      name = new VYR_NORM_INSTANCE_NAME(nullptr, schema, flags);
-      break;
+    default: name = new VYR_NORM_INSTANCE_NAME(nullptr, schema, flags); break;
   }
   VYR_ASSERT_TEXT(register_instance_name(name, id) != 0,
                   "this->register_instance_name(iname, name_id) != 0");
@@ -417,7 +411,8 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(VYR_INAME_TYPE
   if (kind == INAME_GROUP) {
     VYR_INSTANCE_NAME* existing = parent->find_in_children(name);
     VYR_ASSERT_TEXT(existing, "existing_iname");
-    VYR_MAP_OF_INSTANCE_NAME* children = existing->is_group() ? nullptr : existing->get_m_children();
+    VYR_MAP_OF_INSTANCE_NAME* children = existing->is_group() ? nullptr
+                                                              : existing->get_m_children();
     if (!existing->is_group() && (!children || children->begin() == children->end())) {
       name->adopt_option(existing);
       VYR_ASSERT_TEXT(unregister_instance_name(name->get_name_id()),
@@ -447,7 +442,7 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_normal_instance_name(
 }
 
 VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_group_instance_name(const std::string& text,
-                                                                      VYR_INSTANCE_NAME* parent) {
+                                                                        VYR_INSTANCE_NAME* parent) {
   VYR_SOURCE_COMPONENT* undefined = find_source_component("", "");
   VYR_INSTANCE_SCHEMA* schema = create_component_instance_schema(text, undefined, nullptr, nullptr);
   return create_instance_name(INAME_GROUP, schema, VYR_INSTANCE_NAME_FLAG(), parent, 0);
@@ -481,7 +476,7 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_member_instance_name(
 // Creation from paths arrives with the path requests.
 
 VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name_from_path(const std::string&,
-                                                                          VYR_INSTANCE_NAME*) {
+                                                                            VYR_INSTANCE_NAME*) {
   VYR_NOT_BUILT;
   return nullptr;
 }

@@ -105,8 +105,8 @@ void prune_group_lists(VYR_INSTANCE_NAME* group) {
 }  // namespace
 
 void VYR_AP_INST_NAME_SERVICE::garbage_collect() {
-  uint32_t deleted = m_ap_inst ? garbage_collect_vector(m_ap_inst->get_name_vector(), false, nullptr)
-                               : 0;
+  uint32_t deleted =
+      m_ap_inst ? garbage_collect_vector(m_ap_inst->get_name_vector(), false, nullptr) : 0;
   vyr_debug_msg("Garbage collected %u names", deleted);
 }
 

@@ -111,10 +111,8 @@ static bool make_group(VYR_NAME_SERVICE* service, VYR_INSTANCE_NAME* name, uint3
             if (!make_group(service, member, 1, level, component)) return false;
         }
         break;
-      case VYR_GROUP_INSTANCE_SCHEMA::GROUP2_OF_COMPONENTS:
-        break;
-      default:
-        VYR_INTERNAL_ERROR("Unknown group inst schema type");
+      case VYR_GROUP_INSTANCE_SCHEMA::GROUP2_OF_COMPONENTS: break;
+      default: VYR_INTERNAL_ERROR("Unknown group inst schema type");
     }
   } else if (schema->dynamic_cast_to_VYR_COMP_INSTANCE_SCHEMA()) {
     std::string unit;
@@ -128,9 +126,9 @@ static bool make_group(VYR_NAME_SERVICE* service, VYR_INSTANCE_NAME* name, uint3
 }
 
 VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(const std::string& level_text,
-                                                                const std::string& entity,
-                                                                const std::string& library,
-                                                                VYR_INSTANCE_NAME* parent) {
+                                                                  const std::string& entity,
+                                                                  const std::string& library,
+                                                                  VYR_INSTANCE_NAME* parent) {
   // The objects of one level are counted once, when the call ends.
   MEM_COUNT_BATCH counting;
   VYR_SOURCE_COMPONENT* component = find_source_component(entity, library);

@@ -59,14 +59,14 @@ class NameServiceTest : public ::testing::Test {
 };
 
 // Runs a statement that may reach a part not built yet: the test is skipped then.
-#define VYR_OR_SKIP(statement)                                                        \
-  do {                                                                                \
-    VYR_THROWING_HANDLER_SCOPE vyr_skip_scope_;                                       \
-    try {                                                                             \
-      statement;                                                                      \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                    \
-      if (std::string(e.condition()) != "not built yet") throw;                       \
-      m_waiting = true;                                                               \
-      GTEST_SKIP() << "waits for a part not built yet (" << e.file() << ")";          \
-    }                                                                                 \
+#define VYR_OR_SKIP(statement)                                               \
+  do {                                                                       \
+    VYR_THROWING_HANDLER_SCOPE vyr_skip_scope_;                              \
+    try {                                                                    \
+      statement;                                                             \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                           \
+      if (std::string(e.condition()) != "not built yet") throw;              \
+      m_waiting = true;                                                      \
+      GTEST_SKIP() << "waits for a part not built yet (" << e.file() << ")"; \
+    }                                                                        \
   } while (0)

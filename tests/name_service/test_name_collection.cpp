@@ -77,15 +77,13 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   as_group->add_exclude(dropped);
   // An option on a kept name whose source dies.
   VYR_ASGN_INFO_MGR mgr;
-  std::unique_ptr<VYR_ASSIGNMENT> asgn(new VYR_ASSIGNMENT(nullptr, nullptr, "gone", "keep",
-                                                          var(11), nullptr, "1", nullptr, nullptr,
-                                                          &mgr));
+  std::unique_ptr<VYR_ASSIGNMENT> asgn(new VYR_ASSIGNMENT(nullptr, nullptr, "gone", "keep", var(11),
+                                                          nullptr, "1", nullptr, nullptr, &mgr));
   asgn->create_option(gone, keep);
   ASSERT_EQ(1u, keep->option_count());
 
-  const uint32_t gone_ids[] = {inner->get_name_id(), gone->get_name_id(),
-                               gone_child->get_name_id(), dropped->get_name_id(),
-                               bit1->get_name_id()};
+  const uint32_t gone_ids[] = {inner->get_name_id(), gone->get_name_id(), gone_child->get_name_id(),
+                               dropped->get_name_id(), bit1->get_name_id()};
   const ZRK_OC_ID gone_schema = gone->get_ischema_id();
   const size_t before = live_names();
   const uint64_t empty = empty_slots();
@@ -105,8 +103,8 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   EXPECT_EQ(nullptr, m_service->get_instance_schema(gone_schema, false));
   // Survivors' schemas end with KEEP only.
   for (VYR_INSTANCE_NAME* name : {keep, leaf, ip})
-    EXPECT_EQ(uint32_t(SCHEMA::KEEP),
-              name->get_schema()->get_flag() & (SCHEMA::KEEP | SCHEMA::VISITED | SCHEMA::OWN_BY_NAME))
+    EXPECT_EQ(uint32_t(SCHEMA::KEEP), name->get_schema()->get_flag() &
+                                          (SCHEMA::KEEP | SCHEMA::VISITED | SCHEMA::OWN_BY_NAME))
         << key(name);
   EXPECT_EQ(0u, keep->option_count());
   EXPECT_EQ(0u, asgn->generated_option_count());
@@ -116,11 +114,11 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
 
   EXPECT_EQ(std::vector<std::string>{vector_line(empty, 5, 5)},
             lines_starting(capture, "garbage_collect_vector("));
-  EXPECT_EQ(std::vector<std::string>{"total_names_before_garbage_collect: = " +
-                                     std::to_string(before) + ", total after = " +
-                                     std::to_string(before - 5) + " names removed = " +
-                                     std::to_string(500 / before) + " %"},
-            lines_starting(capture, "total_names_before"));
+  EXPECT_EQ(
+      std::vector<std::string>{"total_names_before_garbage_collect: = " + std::to_string(before) +
+                               ", total after = " + std::to_string(before - 5) +
+                               " names removed = " + std::to_string(500 / before) + " %"},
+      lines_starting(capture, "total_names_before"));
   std::vector<std::string> spent = lines_starting(capture, "Spent ");
   ASSERT_EQ(1u, spent.size());
   EXPECT_TRUE(std::regex_match(spent[0], std::regex(R"(Spent \d+ secs in keep_obsv_name\(\)\.)")))
@@ -175,10 +173,9 @@ TEST_F(CollectionTest, MaskZeroDeletesEveryNameAndSchema) {
   EXPECT_EQ(0u, live_names());
   std::vector<std::string> all = lines_starting(capture, "garbage_collect_all(");
   ASSERT_EQ(1u, all.size());
-  std::string head = "garbage_collect_all(vec size " +
-                     std::to_string(m_inst->get_name_vector()->size()) + "): " +
-                     std::to_string(empty) + " empty slots, " + std::to_string(live) +
-                     " names deleted, ";
+  std::string head =
+      "garbage_collect_all(vec size " + std::to_string(m_inst->get_name_vector()->size()) +
+      "): " + std::to_string(empty) + " empty slots, " + std::to_string(live) + " names deleted, ";
   EXPECT_EQ(head, all[0].substr(0, head.size()));
   EXPECT_EQ(1u, lines_starting(capture, "garbage_collect_vector(").size());
 }

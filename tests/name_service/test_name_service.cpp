@@ -89,8 +89,10 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
     VYR_INAME_TYPE kind;
     VYR_INAME_TYPE made;
   };
-  const CASE cases[] = {{INAME_GROUP, INAME_GROUP},   {INAME_AP_INST, INAME_AP_INST},
-                        {INAME_MEMBER, INAME_MEMBER}, {INAME_NORMAL, INAME_NORMAL},
+  const CASE cases[] = {{INAME_GROUP, INAME_GROUP},
+                        {INAME_AP_INST, INAME_AP_INST},
+                        {INAME_MEMBER, INAME_MEMBER},
+                        {INAME_NORMAL, INAME_NORMAL},
                         {INAME_INVALID, INAME_NORMAL}};
   VYR_SOURCE_COMPONENT* comp = nullptr;
   VYR_OR_SKIP(comp = m_service->create_source_component("kinds", "work"));
@@ -112,8 +114,8 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
   }
   // An explicit id beyond the vector.
   uint32_t id = uint32_t(names().size()) + 4;
-  VYR_INSTANCE_SCHEMA* schema = m_service->create_component_instance_schema("at", comp, nullptr,
-                                                                            nullptr);
+  VYR_INSTANCE_SCHEMA* schema =
+      m_service->create_component_instance_schema("at", comp, nullptr, nullptr);
   VYR_INSTANCE_NAME* at = m_service->create_instance_name(INAME_NORMAL, schema, 0, m_top, id);
   ASSERT_NE(nullptr, at);
   EXPECT_EQ(id, at->get_name_id());
@@ -150,8 +152,8 @@ TEST_F(NameServiceTest, SchemaOfAnotherServiceIsRefused) {
   std::unique_ptr<VYR_SIM_ACTION_PT_INSTANCE> owner(other);
   VYR_NAME_SERVICE* theirs = other->get_name_service();
   VYR_SOURCE_COMPONENT* comp = theirs->create_source_component("x", "work");
-  VYR_INSTANCE_SCHEMA* schema = theirs->create_component_instance_schema("x", comp, nullptr,
-                                                                         nullptr);
+  VYR_INSTANCE_SCHEMA* schema =
+      theirs->create_component_instance_schema("x", comp, nullptr, nullptr);
   EXPECT_INTERNAL_ERROR(m_service->create_instance_name(INAME_NORMAL, schema, 0, nullptr, 0),
                         "ischema->get_name_service() == this");
 }
@@ -162,8 +164,8 @@ TEST_F(NameServiceTest, GroupReplacesAChildlessNormalChildTakingItsIdAndOptions)
   ASSERT_NE(nullptr, plain);
   uint32_t id = plain->get_name_id();
   VYR_ASGN_INFO_MGR mgr;
-  std::unique_ptr<VYR_ASSIGNMENT> asgn(new VYR_ASSIGNMENT(nullptr, nullptr, "", "g", var(11),
-                                                          nullptr, "3", nullptr, nullptr, &mgr));
+  std::unique_ptr<VYR_ASSIGNMENT> asgn(
+      new VYR_ASSIGNMENT(nullptr, nullptr, "", "g", var(11), nullptr, "3", nullptr, nullptr, &mgr));
   VYR_OPTION* option = asgn->create_option(nullptr, plain);
 
   VYR_INSTANCE_NAME* group = nullptr;
@@ -218,7 +220,8 @@ TEST_F(NameServiceTest, RangeLevelMakesAGroupWithItsMembers) {
   VYR_OR_SKIP(bus = prim(m_top, "bus[3:0]"));
   ASSERT_NE(nullptr, bus);
   EXPECT_EQ("bus", key(bus));
-  VYR_GROUP_INSTANCE_SCHEMA* schema = bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  VYR_GROUP_INSTANCE_SCHEMA* schema =
+      bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   ASSERT_NE(nullptr, schema);
   EXPECT_EQ(VYR_GROUP_INSTANCE_SCHEMA::GROUP_OF_COMPONENTS, schema->get_type());
   std::vector<std::string> made = children(m_top);
@@ -289,14 +292,14 @@ TEST_F(NameServiceTest, GroupSchemaTypeFollowsDimensionsAndComponent) {
     bool component;
     G::TYPE type;
   };
-  const CASE cases[] = {{1, true, G::GROUP_OF_COMPONENTS}, {1, false, G::GROUP_OF_PORTS},
+  const CASE cases[] = {{1, true, G::GROUP_OF_COMPONENTS},  {1, false, G::GROUP_OF_PORTS},
                         {2, true, G::GROUP2_OF_COMPONENTS}, {2, false, G::GROUP2_OF_PORTS},
                         {0, true, G::GROUP_TYPE_UNKNOWN},   {3, false, G::GROUP_TYPE_UNKNOWN}};
   VYR_SOURCE_COMPONENT* comp = nullptr;
   VYR_OR_SKIP(comp = m_service->create_source_component("groups", "work"));
   for (const CASE& c : cases) {
-    G* schema = m_service->create_group_instance_schema("g", c.dims, c.component ? comp : nullptr,
-                                                        nullptr);
+    G* schema =
+        m_service->create_group_instance_schema("g", c.dims, c.component ? comp : nullptr, nullptr);
     ASSERT_NE(nullptr, schema);
     EXPECT_EQ(c.type, schema->get_type()) << c.dims << " " << c.component;
     EXPECT_EQ(schema, m_service->get_instance_schema(schema->get_ischema_id(), false));
@@ -310,8 +313,8 @@ TEST_F(NameServiceTest, GroupSchemaTypeFollowsDimensionsAndComponent) {
 TEST_F(NameServiceTest, SchemaPinsAreCountedPerSlice) {
   VYR_SOURCE_COMPONENT* comp = nullptr;
   VYR_OR_SKIP(comp = m_service->create_source_component("pins", "work"));
-  VYR_INSTANCE_SCHEMA* schema = m_service->create_component_instance_schema("p", comp, nullptr,
-                                                                            nullptr);
+  VYR_INSTANCE_SCHEMA* schema =
+      m_service->create_component_instance_schema("p", comp, nullptr, nullptr);
   ZRK_OC_ID id = schema->get_ischema_id();
   EXPECT_EQ(nullptr, m_service->get_instance_schema(ZRK_OC_ID(65535, 0), true));
   EXPECT_EQ(nullptr, m_service->get_instance_schema(ZRK_OC_ID(0, 65535), false));

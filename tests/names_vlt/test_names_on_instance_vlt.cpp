@@ -89,3 +89,46 @@ TEST_F(StoredNamesOnAnInstance, ReadNamesAndMapsAttachToTheOpenInstanceOnFirstUs
   EXPECT_TRUE(children->insert(u0->get_name_id()).second);
   EXPECT_EQ((IDS{u0->get_name_id(), u1->get_name_id(), u2->get_name_id()}), ids_of(children));
 }
+
+// A parameter's assignment has no owner in the stored form, so the read fails after every
+// object is made. The discard frees names that link to parents and groups, and a component
+// schema with lists and a parameter, without looking for a service; the instance whose ids
+// the names carry is left as it was.
+TEST_F(StoredNamesOnAnInstance, AFailedReadFreesLinkedNamesWithoutAService) {
+  VYR_INSTANCE_NAME* u1 = child("u1");
+  VYR_INSTANCE_NAME* u2 = child("u2");
+  const IDS before = ids_of(m_top->get_m_children());
+  STORE_HOLDER holder;
+  auto* member = new VYR_MEMBER_INSTANCE_NAME();
+  member->set_name_id(u1->get_name_id());
+  member->set_uint_data(UINT_GROUP_ID, u2->get_name_id());
+  member->set_name_service(nullptr);
+  auto* group = new VYR_GROUP_INSTANCE_NAME();
+  group->set_name_id(u2->get_name_id());
+  group->set_uint_data(INT_PARENT_ID, m_top->get_name_id());
+  group->set_name_service(nullptr);
+  auto* root = new VYR_ACTION_PT_INSTANCE_NAME();
+  root->set_name_id(m_top->get_name_id());
+  root->set_uint_data(INT_PARENT_ID, u1->get_name_id());
+  root->set_name_service(nullptr);
+  holder.names = {member, group, root};
+  auto* owner = new VYR_COMPONENT_SCHEMA(static_cast<YGT_ADD_NETLIST*>(nullptr));
+  auto* schema = new ID_COMP_SCHEMA();
+  schema->set_identifier("u9");
+  schema->set_parent_component(owner);
+  holder.schemas.push_back(schema);
+  holder.comp_schemas = {owner};
+  ASSERT_NE(nullptr,
+            owner->create_parameter("WIDTH", "8", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false));
+
+  // Read with no instance open, as a file is read before any instance exists.
+  std::string error;
+  VYR_NAME_MGR::uninit();
+  std::unique_ptr<STORE_HOLDER> read(file_round_trip(m_dir.file("failed"), &holder, &error));
+  VYR_NAME_MGR::init(m_inst);
+  EXPECT_EQ(nullptr, read);
+  EXPECT_NE(std::string::npos, error.find("object that nothing owns")) << error;
+  EXPECT_EQ(before, ids_of(m_top->get_m_children()));
+  EXPECT_EQ(u1, m_service->get_instance_name(u1->get_name_id()));
+  EXPECT_EQ(m_top, u1->get_parent());
+}
