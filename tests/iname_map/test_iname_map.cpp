@@ -24,17 +24,17 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
 
-// Runs the statement; a part of a sibling that is still a stub skips the test.
-#define MAPS_OR_SKIP(statement)                                                             \
-  do {                                                                                      \
-    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                                            \
-    try {                                                                                   \
-      statement;                                                                            \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                                          \
-      const std::string& why = e.condition();                                               \
-      if (why != "not built yet" && why.find(" is not stored") == std::string::npos) throw; \
-      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")";                       \
-    }                                                                                       \
+// Runs the statement; paging a slice whose service cannot be stored yet skips the test.
+#define MAPS_OR_SKIP(statement)                                       \
+  do {                                                                \
+    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                      \
+    try {                                                             \
+      statement;                                                      \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                    \
+      const std::string& why = e.condition();                         \
+      if (why.find(" is not stored") == std::string::npos) throw;     \
+      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")"; \
+    }                                                                 \
   } while (0)
 
 // The names' fixture (a simulation instance whose service makes the names), with the tree
@@ -43,7 +43,7 @@ class INAME_MAP_TEST : public NAME_TEST {
  protected:
   void SetUp() override {
     NAME_TEST::SetUp();
-    if (m_waiting || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     m_root = m_inst->get_rooted_at()->get_m_parent();
     ASSERT_NE(nullptr, m_root);
   }
@@ -145,7 +145,7 @@ TEST_F(INAME_MAP_TEST, MapWithoutServiceOrdersThroughTheStaticService) {
   VYR_INSTANCE_NAME* p = parent();
   uint32_t b = child(p, "b")->get_name_id();
   uint32_t a = child(p, "a")->get_name_id();
-  MAPS_OR_SKIP(ASSERT_EQ(m_service, vyr_attach_to_static_name_service()));
+  ASSERT_EQ(m_service, vyr_attach_to_static_name_service());
   VYR_MAP_OF_INSTANCE_NAME_CS map;
   map.insert(b);
   map.insert(a);
@@ -250,6 +250,10 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   ASSERT_NE(nullptr, mgr);
   ASSERT_GT(mgr->cache().slice_count(), 2u);
   mgr->cache().set_caching_mode(1);
+  struct NO_PAGING {
+    VYR_ISCHEMA_MGR* mgr;
+    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
+  } no_paging{mgr};
   // A release applies the mode: all but one slice go to their files.
   ZRK_OC_ID first = m_service->get_instance_name(ids[0])->get_ischema_id();
   MAPS_OR_SKIP({
@@ -261,10 +265,6 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
     loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
   if (loaded == mgr->cache().slice_count())
     GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
-  struct NO_PAGING {
-    VYR_ISCHEMA_MGR* mgr;
-    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
-  } no_paging{mgr};
   VYR_MAP_OF_INSTANCE_NAME_CS map;
   map.set_name_service(m_service);
   MAPS_OR_SKIP({

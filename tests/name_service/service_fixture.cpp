@@ -1,7 +1,7 @@
 #include "service_fixture.h"
 
 void NameServiceTest::start(bool with_tree) {
-  VYR_OR_SKIP({
+  {
     m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
     m_inst->create_type_db();
     VYR_NAME_MGR::init(m_inst);
@@ -12,17 +12,12 @@ void NameServiceTest::start(bool with_tree) {
       m_top = m_inst->get_rooted_at();
       ASSERT_NE(nullptr, m_top);
     }
-  });
+  }
 }
 
 void NameServiceTest::TearDown() {
-  VYR_THROWING_HANDLER_SCOPE throwing;
-  try {
-    delete m_inst;
-    if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
-  } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-    if (!m_waiting) throw;
-  }
+  delete m_inst;
+  if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
 }
 
 size_t NameServiceTest::live_names() const {

@@ -55,10 +55,10 @@ class NameServiceTest : public ::testing::Test {
   VYR_NAME_SERVICE* m_service = nullptr;
   // The rooted-at name "top"; tests hang their names below it.
   VYR_INSTANCE_NAME* m_top = nullptr;
-  bool m_waiting = false;
 };
 
-// Runs a statement that may reach a part not built yet: the test is skipped then.
+// Runs a statement that may reach the synthesized kind, still to be built: the test is
+// skipped then.
 #define VYR_OR_SKIP(statement)                                               \
   do {                                                                       \
     VYR_THROWING_HANDLER_SCOPE vyr_skip_scope_;                              \
@@ -66,7 +66,6 @@ class NameServiceTest : public ::testing::Test {
       statement;                                                             \
     } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                           \
       if (std::string(e.condition()) != "not built yet") throw;              \
-      m_waiting = true;                                                      \
-      GTEST_SKIP() << "waits for a part not built yet (" << e.file() << ")"; \
+      GTEST_SKIP() << "waits for the synthesized kind (" << e.file() << ")"; \
     }                                                                        \
   } while (0)

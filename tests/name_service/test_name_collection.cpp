@@ -46,7 +46,7 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
   VYR_INSTANCE_NAME *machine = nullptr, *anc = nullptr, *leaf = nullptr, *syn = nullptr;
   VYR_INSTANCE_NAME *pre = nullptr, *group = nullptr, *ip = nullptr, *dropped = nullptr;
   VYR_INSTANCE_NAME *bus = nullptr, *bit0 = nullptr, *bit1 = nullptr;
-  VYR_OR_SKIP({
+  {
     keep = prim(m_top, "keep", FLAG::USER_ENTERED);
     inner = prim(keep, "inner");
     gone = prim(m_top, "gone");
@@ -59,7 +59,7 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
     dropped = prim(m_top, "dropped", FLAG::POST_FITTING);
     ip = child(m_top, "ip", "ipcore");  // a macrofunction instance
     bus = prim(m_top, "kb[1:0]");
-  });
+  }
   ASSERT_NE(nullptr, ip);
   ASSERT_NE(nullptr, bus);
   bit0 = m_top->find_in_children("kb[0]");
@@ -133,12 +133,12 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
 
 TEST_F(CollectionTest, MarkedNamesGoChildrenFirstAndUnmarkedOnesStay) {
   VYR_INSTANCE_NAME *parent = nullptr, *kid = nullptr, *grandkid = nullptr, *stays = nullptr;
-  VYR_OR_SKIP({
+  {
     parent = prim(m_top, "parent");
     kid = prim(parent, "kid");
     grandkid = prim(kid, "grandkid");
     stays = prim(m_top, "stays");
-  });
+  }
   const uint32_t ids[] = {parent->get_name_id(), kid->get_name_id(), grandkid->get_name_id()};
   // Marked in parent-first order; deletion must still go bottom-up (ASan).
   for (uint32_t id : ids) EXPECT_TRUE(m_service->mark_for_garbage_collection(id));
@@ -161,11 +161,11 @@ TEST_F(CollectionTest, MarkedNamesGoChildrenFirstAndUnmarkedOnesStay) {
 }
 
 TEST_F(CollectionTest, MaskZeroDeletesEveryNameAndSchema) {
-  VYR_OR_SKIP({
+  {
     VYR_INSTANCE_NAME* a = prim(m_top, "a");
     prim(a, "b");
     child(m_top, "bus[1:0]");
-  });
+  }
   const size_t live = live_names();
   const uint64_t empty = empty_slots();
   VYR_DEBUG_CAPTURE capture;
@@ -203,14 +203,14 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   }
   std::vector<uint32_t> marked;
   VYR_ISCHEMA_MGR* mgr = nullptr;
-  VYR_OR_SKIP({
+  {
     mgr = vyr_get_current_name_mgr()->get_ischema_mgr(m_inst);
     for (int i = 0; i < 5000; ++i) {
       VYR_INSTANCE_NAME* name = prim(m_top, "n" + std::to_string(i));
       if (i % 3 == 0) marked.push_back(name->get_name_id());
     }
     child(m_top, "bus[7:0]");
-  });
+  }
   ASSERT_NE(nullptr, mgr);
   mgr->cache().set_caching_mode(1);
   for (uint32_t id : marked) m_service->mark_for_garbage_collection(id);

@@ -28,10 +28,10 @@ class RegistrationTest : public NameServiceTest {
 TEST_F(RegistrationTest, IdsGrowTheVectorAndRefuseOccupiedSlots) {
   VYR_INSTANCE_NAME* a = nullptr;
   VYR_INSTANCE_NAME* b = nullptr;
-  VYR_OR_SKIP({
+  {
     a = fresh();
     b = fresh();
-  });
+  }
   ASSERT_EQ(1u, names().size());
   EXPECT_EQ(1u, m_service->register_instance_name(a));
   EXPECT_EQ(a, m_service->get_instance_name(1));
@@ -59,10 +59,10 @@ TEST_F(RegistrationTest, IdsGrowTheVectorAndRefuseOccupiedSlots) {
 TEST_F(RegistrationTest, UnregisteringShrinksOnlyForTheLastId) {
   VYR_INSTANCE_NAME* a = nullptr;
   VYR_INSTANCE_NAME* b = nullptr;
-  VYR_OR_SKIP({
+  {
     a = fresh();
     b = fresh();
-  });
+  }
   m_service->register_instance_name(a);
   m_service->register_instance_name(b, 5);
   ASSERT_EQ(6u, names().size());
@@ -95,17 +95,17 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
                         {INAME_NORMAL, INAME_NORMAL},
                         {INAME_INVALID, INAME_NORMAL}};
   VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP(comp = m_service->create_source_component("kinds", "work"));
+  comp = m_service->create_source_component("kinds", "work");
   ASSERT_NE(nullptr, comp);
   for (const CASE& c : cases) {
     SCOPED_TRACE(VYR_INAME_TYPE_STRINGS[c.kind]);
     VYR_INSTANCE_SCHEMA* schema = nullptr;
     VYR_INSTANCE_NAME* name = nullptr;
-    VYR_OR_SKIP({
+    {
       schema = m_service->create_component_instance_schema(
           std::string("k~") + VYR_INAME_TYPE_STRINGS[c.kind], comp, nullptr, nullptr);
       name = m_service->create_instance_name(c.kind, schema, FLAG::USER_ENTERED, nullptr, 0);
-    });
+    }
     ASSERT_NE(nullptr, name);
     EXPECT_EQ(c.made, name->get_iname_type());
     EXPECT_EQ(schema, name->get_schema());
@@ -148,7 +148,7 @@ TEST_F(NameServiceTest, SynthesizedKindTakesTheSchemasNumber) {
 
 TEST_F(NameServiceTest, SchemaOfAnotherServiceIsRefused) {
   VYR_SIM_ACTION_PT_INSTANCE* other = nullptr;
-  VYR_OR_SKIP(other = new VYR_SIM_ACTION_PT_INSTANCE("other", "user", "", "top"));
+  other = new VYR_SIM_ACTION_PT_INSTANCE("other", "user", "", "top");
   std::unique_ptr<VYR_SIM_ACTION_PT_INSTANCE> owner(other);
   VYR_NAME_SERVICE* theirs = other->get_name_service();
   VYR_SOURCE_COMPONENT* comp = theirs->create_source_component("x", "work");
@@ -160,7 +160,7 @@ TEST_F(NameServiceTest, SchemaOfAnotherServiceIsRefused) {
 
 TEST_F(NameServiceTest, GroupReplacesAChildlessNormalChildTakingItsIdAndOptions) {
   VYR_INSTANCE_NAME* plain = nullptr;
-  VYR_OR_SKIP(plain = child(m_top, "g"));
+  plain = child(m_top, "g");
   ASSERT_NE(nullptr, plain);
   uint32_t id = plain->get_name_id();
   VYR_ASGN_INFO_MGR mgr;
@@ -169,7 +169,7 @@ TEST_F(NameServiceTest, GroupReplacesAChildlessNormalChildTakingItsIdAndOptions)
   VYR_OPTION* option = asgn->create_option(nullptr, plain);
 
   VYR_INSTANCE_NAME* group = nullptr;
-  VYR_OR_SKIP(group = m_service->create_group_instance_name("g", m_top));
+  group = m_service->create_group_instance_name("g", m_top);
   ASSERT_NE(nullptr, group);
   EXPECT_TRUE(group->is_group());
   EXPECT_EQ(id, group->get_name_id());
@@ -181,13 +181,13 @@ TEST_F(NameServiceTest, GroupReplacesAChildlessNormalChildTakingItsIdAndOptions)
 
 TEST_F(NameServiceTest, GroupLosesToAChildWithChildrenAndIsMarked) {
   VYR_INSTANCE_NAME* holder = nullptr;
-  VYR_OR_SKIP({
+  {
     holder = child(m_top, "h");
     child(holder, "x");
-  });
+  }
   size_t before = names().size();
   VYR_INSTANCE_NAME* group = nullptr;
-  VYR_OR_SKIP(group = m_service->create_group_instance_name("h", m_top));
+  group = m_service->create_group_instance_name("h", m_top);
   EXPECT_EQ(nullptr, group);
   EXPECT_EQ(holder, m_top->find_in_children("h"));
   ASSERT_EQ(before + 1, names().size());
@@ -201,7 +201,7 @@ TEST_F(NameServiceTest, GroupLosesToAChildWithChildrenAndIsMarked) {
 
 TEST_F(NameServiceTest, ScalarLevelFindsOrRebindsTheExistingChild) {
   VYR_INSTANCE_NAME* u1 = nullptr;
-  VYR_OR_SKIP(u1 = child(m_top, "u1", "alpha"));
+  u1 = child(m_top, "u1", "alpha");
   ASSERT_NE(nullptr, u1);
   const VYR_SOURCE_COMPONENT* alpha = u1->get_source_component();
   ASSERT_NE(nullptr, alpha);
@@ -217,7 +217,7 @@ TEST_F(NameServiceTest, ScalarLevelFindsOrRebindsTheExistingChild) {
 
 TEST_F(NameServiceTest, RangeLevelMakesAGroupWithItsMembers) {
   VYR_INSTANCE_NAME* bus = nullptr;
-  VYR_OR_SKIP(bus = prim(m_top, "bus[3:0]"));
+  bus = prim(m_top, "bus[3:0]");
   ASSERT_NE(nullptr, bus);
   EXPECT_EQ("bus", key(bus));
   VYR_GROUP_INSTANCE_SCHEMA* schema =
@@ -235,18 +235,17 @@ TEST_F(NameServiceTest, RangeLevelMakesAGroupWithItsMembers) {
 }
 
 TEST_F(NameServiceTest, MembersOfANonPrimitiveBusAreFoundByTheirLevelText) {
-  VYR_INSTANCE_NAME* bus = nullptr;
-  VYR_OR_SKIP(bus = child(m_top, "nb[1:0]", "ent"));
+  VYR_INSTANCE_NAME* bus = child(m_top, "nb[1:0]", "ent");
   ASSERT_NE(nullptr, bus);
   VYR_INSTANCE_NAME* bit = m_top->find_in_children("nb[1]");
-  if (!bit) GTEST_SKIP() << "waits for members named by the group's unit name";
+  ASSERT_NE(nullptr, bit);
   EXPECT_EQ("nb[1]", key(bit));
   EXPECT_EQ(bit, child(m_top, "nb[1]", "ent"));
 }
 
 TEST_F(NameServiceTest, VectorLevelGivesTheElementAndTwoDimensionsMakeType3) {
   VYR_INSTANCE_NAME* element = nullptr;
-  VYR_OR_SKIP(element = prim(m_top, "v[5]"));
+  element = prim(m_top, "v[5]");
   ASSERT_NE(nullptr, element);
   EXPECT_EQ("v[5]", key(element));
   VYR_INSTANCE_NAME* v = m_top->find_in_children("v");
@@ -269,10 +268,10 @@ TEST_F(NameServiceTest, VectorLevelGivesTheElementAndTwoDimensionsMakeType3) {
 
 TEST_F(NameServiceTest, PortIsNotReboundAndAHugeRangeMakesNothing) {
   VYR_INSTANCE_NAME* port = nullptr;
-  VYR_OR_SKIP({
+  {
     VYR_INSTANCE_SCHEMA* schema = m_service->create_port_instance_schema("q", nullptr, nullptr);
     port = m_service->create_instance_name(INAME_NORMAL, schema, 0, m_top, 0);
-  });
+  }
   ASSERT_NE(nullptr, port);
   EXPECT_EQ(nullptr, m_service->create_instance_name("q", "ent", "work", m_top));
   EXPECT_TRUE(port->get_schema()->is_port());
@@ -296,7 +295,7 @@ TEST_F(NameServiceTest, GroupSchemaTypeFollowsDimensionsAndComponent) {
                         {2, true, G::GROUP2_OF_COMPONENTS}, {2, false, G::GROUP2_OF_PORTS},
                         {0, true, G::GROUP_TYPE_UNKNOWN},   {3, false, G::GROUP_TYPE_UNKNOWN}};
   VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP(comp = m_service->create_source_component("groups", "work"));
+  comp = m_service->create_source_component("groups", "work");
   for (const CASE& c : cases) {
     G* schema =
         m_service->create_group_instance_schema("g", c.dims, c.component ? comp : nullptr, nullptr);
@@ -312,7 +311,7 @@ TEST_F(NameServiceTest, GroupSchemaTypeFollowsDimensionsAndComponent) {
 
 TEST_F(NameServiceTest, SchemaPinsAreCountedPerSlice) {
   VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP(comp = m_service->create_source_component("pins", "work"));
+  comp = m_service->create_source_component("pins", "work");
   VYR_INSTANCE_SCHEMA* schema =
       m_service->create_component_instance_schema("p", comp, nullptr, nullptr);
   ZRK_OC_ID id = schema->get_ischema_id();
@@ -338,7 +337,7 @@ TEST_F(NameServiceTest, SchemaPinsAreCountedPerSlice) {
 
 TEST_F(NameServiceTest, SourceComponentsAndComponentSchemas) {
   VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP(comp = m_service->create_source_component("Core", "lib"));
+  comp = m_service->create_source_component("Core", "lib");
   ASSERT_NE(nullptr, comp);
   EXPECT_TRUE(comp->get_is_case_sensitive());
   EXPECT_EQ(nullptr, m_service->create_source_component("Core", "lib"));
@@ -357,10 +356,10 @@ TEST_F(NameServiceTest, SourceComponentsAndComponentSchemas) {
 TEST_F(NameServiceTest, SynonymsInternalAndExternal) {
   VYR_INSTANCE_NAME* a = nullptr;
   VYR_INSTANCE_NAME* b = nullptr;
-  VYR_OR_SKIP({
+  {
     a = child(m_top, "a");
     b = child(m_top, "b");
-  });
+  }
   EXPECT_FALSE(m_service->has_synonyms(a));
   EXPECT_TRUE(m_service->add_synonym(a, b));
   EXPECT_TRUE(m_service->has_synonyms(a));
@@ -393,7 +392,7 @@ TEST_F(NameServiceTest, SynonymsInternalAndExternal) {
 }
 
 TEST_F(NameServiceTest, ResolutionCacheLivesBetweenEnableAndDisable) {
-  VYR_OR_SKIP(m_service->get_ap_inst());
+  m_service->get_ap_inst();
   EXPECT_EQ(nullptr, m_service->get_asgn_cache());
   m_service->enable_asgn_cache();
   VYR_ASGN_RESOLUTION_CACHE* cache = m_service->get_asgn_cache();
@@ -407,14 +406,14 @@ TEST_F(NameServiceTest, ResolutionCacheLivesBetweenEnableAndDisable) {
 }
 
 TEST_F(NameServiceTest, TreeRootAndTheStaticService) {
-  VYR_OR_SKIP(m_service->get_root());
+  m_service->get_root();
   EXPECT_EQ(m_top, m_service->get_root());
   ASSERT_NE(nullptr, m_service->get_tree());
   EXPECT_TRUE(m_service->get_tree()->is_root());
   EXPECT_EQ(m_inst->get_source_components(), m_service->get_components());
   EXPECT_EQ(m_inst, m_service->get_ap_inst());
   EXPECT_EQ(nullptr, m_service->get_cmp_ap_inst());
-  VYR_OR_SKIP(EXPECT_EQ(m_service, vyr_attach_to_static_name_service()));
+  EXPECT_EQ(m_service, vyr_attach_to_static_name_service());
 }
 
 TEST(StaticNameService, NeedsANameManager) {
@@ -426,18 +425,8 @@ TEST(StaticNameService, NeedsANameManager) {
 // The service deletes the instance that owns it
 
 TEST(NameServiceOwner, DeleteApInstDeletesTheOwnerWithoutTouchingItself) {
-  VYR_SIM_ACTION_PT_INSTANCE* inst = nullptr;
-  VYR_NAME_SERVICE* service = nullptr;
-  {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      inst = new VYR_SIM_ACTION_PT_INSTANCE("gone", "user", "", "top");
-      service = inst->get_name_service();
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (std::string(e.condition()) != "not built yet") throw;
-      GTEST_SKIP() << "waits for the instance";
-    }
-  }
+  VYR_SIM_ACTION_PT_INSTANCE* inst = new VYR_SIM_ACTION_PT_INSTANCE("gone", "user", "", "top");
+  VYR_NAME_SERVICE* service = inst->get_name_service();
   ASSERT_NE(nullptr, service);
   EXPECT_EQ(inst, service->get_ap_inst());
   // Under AddressSanitizer a write after the delete is a heap-use-after-free.

@@ -4,35 +4,21 @@
 #include "vyr_src_comp_sys.h"
 
 void NAME_TEST::SetUp() {
-  // Until the instance, its service and the maps are built, the tests wait.
-  VYR_THROWING_HANDLER_SCOPE throwing;
-  try {
-    m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
-    m_inst->create_type_db();
-    VYR_NAME_MGR::init(m_inst);
-    m_inst->initialize_name_vector("top");
-    m_service = m_inst->get_name_service();
-    ASSERT_NE(nullptr, m_service);
-    VYR_INSTANCE_NAME* root = m_inst->get_rooted_at()->get_m_parent();
-    ASSERT_NE(nullptr, root);
-    m_top = child(root, "p");
-    ASSERT_NE(nullptr, m_top);
-    m_top->find_in_children(std::string_view("none"));
-  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    if (std::string(e.condition()) != "not built yet") throw;
-    m_waiting = true;
-    GTEST_SKIP() << "waits for the instance, the service and the children maps";
-  }
+  m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
+  m_inst->create_type_db();
+  VYR_NAME_MGR::init(m_inst);
+  m_inst->initialize_name_vector("top");
+  m_service = m_inst->get_name_service();
+  ASSERT_NE(nullptr, m_service);
+  VYR_INSTANCE_NAME* root = m_inst->get_rooted_at()->get_m_parent();
+  ASSERT_NE(nullptr, root);
+  m_top = child(root, "p");
+  ASSERT_NE(nullptr, m_top);
 }
 
 void NAME_TEST::TearDown() {
-  VYR_THROWING_HANDLER_SCOPE throwing;
-  try {
-    delete m_inst;
-    VYR_NAME_MGR::uninit();
-  } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-    if (!m_waiting) throw;
-  }
+  delete m_inst;
+  VYR_NAME_MGR::uninit();
 }
 
 VYR_INSTANCE_NAME* NAME_TEST::child(VYR_INSTANCE_NAME* parent, const std::string& level,

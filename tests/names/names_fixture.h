@@ -52,5 +52,4 @@ class NAME_TEST : public ::testing::Test {
   VYR_NAME_SERVICE* m_service = nullptr;
   // The name below the tree root that the tests build under.
   VYR_INSTANCE_NAME* m_top = nullptr;
-  bool m_waiting = false;
 };

@@ -16,29 +16,17 @@ typedef std::vector<uint32_t> IDS;
 class StoredNamesOnAnInstance : public ::testing::Test {
  protected:
   void SetUp() override {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
-      m_inst->create_type_db();
-      VYR_NAME_MGR::init(m_inst);
-      m_inst->initialize_name_vector("top");
-      m_service = m_inst->get_name_service();
-      m_top = m_inst->get_rooted_at();
-      ASSERT_NE(nullptr, m_top);
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      if (std::string(e.condition()) != "not built yet") throw;
-      m_waiting = true;
-      GTEST_SKIP() << "waits for the instance, its service and the name manager";
-    }
+    m_inst = new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top");
+    m_inst->create_type_db();
+    VYR_NAME_MGR::init(m_inst);
+    m_inst->initialize_name_vector("top");
+    m_service = m_inst->get_name_service();
+    m_top = m_inst->get_rooted_at();
+    ASSERT_NE(nullptr, m_top);
   }
   void TearDown() override {
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      delete m_inst;
-      if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
-    } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-      if (!m_waiting) throw;
-    }
+    delete m_inst;
+    if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
   }
   VYR_INSTANCE_NAME* child(const std::string& level) {
     VYR_INSTANCE_NAME* name = m_service->create_instance_name(level, "ent", "work", m_top);
@@ -50,7 +38,6 @@ class StoredNamesOnAnInstance : public ::testing::Test {
   VYR_SIM_ACTION_PT_INSTANCE* m_inst = nullptr;
   VYR_NAME_SERVICE* m_service = nullptr;
   VYR_INSTANCE_NAME* m_top = nullptr;
-  bool m_waiting = false;
 };
 
 }  // namespace

@@ -266,22 +266,6 @@ TEST_F(StoredNames, EverySchemaKindComesBackWithItsFields) {
   EXPECT_GT(image_of(&with_list).size(), image_of(&without_list).size());
 }
 
-namespace {
-
-// The component-schema serializer needs the stored form of its collection of components.
-bool component_collections_stored(STORE_HOLDER* holder) {
-  VYR_THROWING_HANDLER_SCOPE throwing;
-  try {
-    image_of(holder);
-    return true;
-  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    if (std::string(e.condition()) != "not built yet") throw;
-    return false;
-  }
-}
-
-}  // namespace
-
 TEST_F(StoredNames, ComponentSchemaListsItsSchemasInOrder) {
   auto* owner = new VYR_COMPONENT_SCHEMA();
   for (const char* id : {"u2", "u1"}) {
@@ -299,8 +283,6 @@ TEST_F(StoredNames, ComponentSchemaListsItsSchemasInOrder) {
   m_holder.schemas.push_back(port);
   m_holder.schemas.push_back(bus);
   m_holder.comp_schemas = {owner};
-  if (!component_collections_stored(&m_holder))
-    GTEST_SKIP() << "waits for the stored form of source-component collections";
   auto read = round_trip();
   ASSERT_NE(nullptr, read);
   VYR_COMPONENT_SCHEMA* c = read->comp_schemas.at(0);
