@@ -709,8 +709,10 @@ class VYR_EXPORT VYR_ASSIGNMENT_TARGET {
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
- private:
+  // Takes an assignment into the owned list: the target deletes it.
   VYR_ASSIGNMENT* own(VYR_ASSIGNMENT* asgn);
+
+ private:
   void mark_point_containers() { m_attached_asgn.m_of_points = m_applied_asgn.m_of_points = true; }
   static void detach_all(VYR_ASGN_CONTAINER& container, bool attached);
 

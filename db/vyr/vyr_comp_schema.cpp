@@ -174,13 +174,8 @@ VYR_COMPONENT_SCHEMA::~VYR_COMPONENT_SCHEMA() {
     return;
   }
   VYR_ASSERT_TEXT(m_netlist == nullptr, kNetlistLeft);
-  // Deleting an assignment deletes its options, the listed parameters among them.
-  std::vector<VYR_ASSIGNMENT*> assignments;
-  for (VYR_PARAMETER* parameter : m_relevant_parameters)
-    if (parameter && parameter->get_assignment())
-      assignments.push_back(parameter->get_assignment());
+  // The target owns the parameters' assignments; deleting one deletes its parameter.
   m_relevant_parameters.clear();
-  for (VYR_ASSIGNMENT* assignment : assignments) delete assignment;
   delete m_asgn_target;
   m_asgn_target = nullptr;
   clear_ischemas();
@@ -388,9 +383,12 @@ VYR_PARAMETER* VYR_COMPONENT_SCHEMA::create_parameter(const char* name, const ch
                                                       MSG_LOCATION_SCHEMA*,
                                                       MRV_VARIABLE_TYPE_ENUM type,
                                                       bool map_parameter) {
-  VYR_ASGN_INFO_MGR* mgr = m_asgn_target ? m_asgn_target->get_asgn_info_mgr() : nullptr;
-  VYR_ASSIGNMENT* assignment = new VYR_ASSIGNMENT(nullptr, nullptr, "", "", type, name, value,
-                                                  nullptr, nullptr, mgr, false, map_parameter);
+  VYR_ASSERT_TEXT(m_asgn_target, "m_asgn_target");
+  if (!m_asgn_target) return nullptr;
+  // Owned by the target, so that the stored form has an owner for it.
+  VYR_ASSIGNMENT* assignment = m_asgn_target->own(
+      new VYR_ASSIGNMENT(nullptr, nullptr, "", "", type, name, value, nullptr, nullptr,
+                         m_asgn_target->get_asgn_info_mgr(), false, map_parameter));
   VYR_PARAMETER* parameter = dynamic_cast<VYR_PARAMETER*>(assignment->create_option(this));
   VYR_ASSERT_TEXT(parameter, "parameter");
   m_relevant_parameters.push_back(parameter);

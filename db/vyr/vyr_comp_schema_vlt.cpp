@@ -1,6 +1,4 @@
 // Stored form of the component schema.
-#include <unordered_set>
-
 #include "vyr_asgn_sys.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_names_vlt.h"
@@ -26,8 +24,7 @@ void check_schema_list(IT b, IT e, const VYR_COMPONENT_SCHEMA* owner, const char
     if ((*b)->parent_component() != owner) C::fail("listed schema of another component schema");
 }
 
-// The destructor detaches every listed schema, which must name this schema as its parent, and
-// deletes the assignment of every parameter once.
+// The destructor detaches every listed schema, which must name this schema as its parent.
 void schema_lists(VYR_COMPONENT_SCHEMA* schema, C&) {
   check_schema_list(schema->begin_comp_ischema(), schema->end_comp_ischema(), schema,
                     "null component instance schema", "component instance schema twice");
@@ -37,12 +34,6 @@ void schema_lists(VYR_COMPONENT_SCHEMA* schema, C&) {
                     "null port instance schema", "port instance schema twice");
   C::check_entries(schema->begin_parameter(), schema->end_parameter(), "null parameter",
                    "parameter listed twice");
-  std::unordered_set<const VYR_ASSIGNMENT*> assignments;
-  for (auto it = schema->begin_parameter(); it != schema->end_parameter(); ++it) {
-    const VYR_ASSIGNMENT* assignment = (*it)->get_assignment();
-    if (!assignment) C::fail("parameter without assignment");
-    if (!assignments.insert(assignment).second) C::fail("parameters sharing one assignment");
-  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Names and maps read with no service attach to the open instance's service on first use.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_options_sys.h"
 
 namespace {
 
@@ -77,10 +79,34 @@ TEST_F(StoredNamesOnAnInstance, ReadNamesAndMapsAttachToTheOpenInstanceOnFirstUs
   EXPECT_EQ((IDS{u0->get_name_id(), u1->get_name_id(), u2->get_name_id()}), ids_of(children));
 }
 
-// A parameter's assignment has no owner in the stored form, so the read fails after every
-// object is made. The discard frees names that link to parents and groups, and a component
-// schema with lists and a parameter, without looking for a service; the instance whose ids
-// the names carry is left as it was.
+// A component schema's parameters come back with it, their assignments owned.
+TEST_F(StoredNamesOnAnInstance, ComponentSchemaParametersComeBack) {
+  STORE_HOLDER holder;
+  auto* owner = new VYR_COMPONENT_SCHEMA(static_cast<YGT_ADD_NETLIST*>(nullptr));
+  holder.comp_schemas = {owner};
+  ASSERT_NE(nullptr,
+            owner->create_parameter("WIDTH", "8", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false));
+  ASSERT_NE(nullptr,
+            owner->create_parameter("DEPTH", "4", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false));
+  std::unique_ptr<STORE_HOLDER> read(file_round_trip(m_dir.file("parameters"), &holder));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(image_of(&holder), image_of(read.get()));
+  VYR_COMPONENT_SCHEMA* copy = read->comp_schemas.at(0);
+  ASSERT_EQ(2u, copy->size_parameter());
+  std::set<const VYR_ASSIGNMENT*> assignments;
+  for (auto it = copy->begin_parameter(); it != copy->end_parameter(); ++it)
+    assignments.insert((*it)->get_assignment());
+  EXPECT_EQ(2u, assignments.size());
+  ASSERT_EQ(0u, assignments.count(nullptr));
+  // The record manager the assignments refer to belongs to the instance; here, to the test.
+  std::unique_ptr<VYR_ASGN_INFO_MGR> records((*assignments.begin())->get_mgr());
+  read.reset();
+}
+
+// An option whose assignment nothing owns makes the read fail after every object is made.
+// The discard frees names that link to parents and groups, and a component schema with lists
+// and parameters, without looking for a service; the instance whose ids the names carry is
+// left as it was.
 TEST_F(StoredNamesOnAnInstance, AFailedReadFreesLinkedNamesWithoutAService) {
   VYR_INSTANCE_NAME* u1 = child("u1");
   VYR_INSTANCE_NAME* u2 = child("u2");
@@ -107,6 +133,10 @@ TEST_F(StoredNamesOnAnInstance, AFailedReadFreesLinkedNamesWithoutAService) {
   holder.comp_schemas = {owner};
   ASSERT_NE(nullptr,
             owner->create_parameter("WIDTH", "8", nullptr, MRV_VARIABLE_TYPE_HDL_PARAM, false));
+  std::unique_ptr<VYR_ASSIGNMENT> stray(new VYR_ASSIGNMENT(
+      nullptr, nullptr, "", "", MRV_VARIABLE_TYPE_HDL_PARAM, "DEPTH", "4", nullptr, nullptr,
+      VYR_ASGN_INFO_UTIL::get_current_asgn_info_mgr(), false, false));
+  ASSERT_NE(nullptr, stray->create_option(owner));
 
   // Read with no instance open, as a file is read before any instance exists.
   std::string error;
