@@ -305,6 +305,9 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
 
  private:
   VYR_INAME_ID_SET_CS m_map;
+  // Where the last lookup ended, so that inserting the id it missed searches no further.
+  // Not stored; reset wherever set positions may go.
+  VYR_INAME_ID_SET_CS::const_iterator m_hint = m_map.end();
 };
 
 class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
@@ -340,6 +343,9 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
 
  private:
   VYR_INAME_ID_SET_CI m_map;
+  // Where the last lookup ended, so that inserting the id it missed searches no further.
+  // Not stored; reset wherever set positions may go.
+  VYR_INAME_ID_SET_CI::const_iterator m_hint = m_map.end();
 };
 
 // The shared empty map (no service) whose end stands for the children of a name without

@@ -294,12 +294,29 @@ struct VYR_INAME_MAP_IMPL {
     set.clear();
     set.insert(other.begin(), other.end());
   }
+  // The hint is only a guess: a wrong one costs a full search, never a wrong place.
   static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
-                                                   uint32_t id) {
-    auto done = set.insert(id);
-    return {at(map, done.first), done.second};
+                                                   POSITION& hint, uint32_t id) {
+    size_t before = set.size();
+    POSITION pos = set.insert(hint, id);
+    hint = set.end();
+    return {at(map, pos), set.size() != before};
   }
-  static void erase(SET& set, const VYR_NAME_ITERATOR& pos) { set.erase(position(pos, TAG())); }
+  // A find that keeps the lower bound it reached as the hint for the next insert.
+  static VYR_NAME_ITERATOR find(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set, POSITION& hint,
+                                uint32_t id) {
+    hint = set.lower_bound(id);
+    if (hint == set.end() || set.key_comp()(id, *hint)) return at(map, set.end());
+    return at(map, hint);
+  }
+  static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
+    hint = set.end();
+    set.erase(position(pos, TAG()));
+  }
+  static size_t erase(SET& set, POSITION& hint, uint32_t id) {
+    hint = set.end();
+    return set.erase(id);
+  }
 };
 
 typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION> CS_IMPL;
@@ -309,32 +326,39 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
 
 // The members of both map classes, forwarding to their implementation.
 // clang-format off
-#define VYR_INAME_MAP_MEMBERS(MAP, LESS, IMPL)                                                   \
-  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                   \
-  MAP::MAP(const MAP& other) : VYR_MAP_OF_INSTANCE_NAME(other), m_map(LESS(&m_name_service)) {   \
-    IMPL::assign(m_map, other.m_map);                                                            \
-  }                                                                                              \
-  MAP& MAP::operator=(const MAP& other) {                                                        \
-    if (this == &other) return *this;                                                            \
-    VYR_MAP_OF_INSTANCE_NAME::operator=(other);                                                  \
-    IMPL::assign(m_map, other.m_map);                                                            \
-    return *this;                                                                                \
-  }                                                                                              \
-  MAP::~MAP() = default;                                                                         \
-  void MAP::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); } \
-  const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                \
-  void* MAP::vlt_this_ptr() { return this; }                                                     \
-  void MAP::clear() { m_map.clear(); }                                                           \
-  std::pair<VYR_NAME_ITERATOR, bool> MAP::insert(const uint32_t& id) {                           \
-    return IMPL::insert(*this, m_map, id);                                                       \
-  }                                                                                              \
-  VYR_NAME_ITERATOR MAP::find(const uint32_t& id) { return IMPL::at(*this, m_map.find(id)); }   \
-  VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at(*this, m_map.begin()); }         \
-  VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                     \
-  VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at(*this, m_map.end()); }             \
-  VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                         \
-  void MAP::erase(VYR_NAME_ITERATOR pos) { IMPL::erase(m_map, pos); }                            \
-  size_t MAP::erase(const uint32_t& id) { return m_map.erase(id); }                              \
+#define VYR_INAME_MAP_MEMBERS(MAP, LESS, IMPL)                                                     \
+  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                     \
+  MAP::MAP(const MAP& other) : VYR_MAP_OF_INSTANCE_NAME(other), m_map(LESS(&m_name_service)) {     \
+    m_hint = m_map.end();                                                                          \
+    IMPL::assign(m_map, other.m_map);                                                              \
+  }                                                                                                \
+  MAP& MAP::operator=(const MAP& other) {                                                          \
+    if (this == &other) return *this;                                                              \
+    VYR_MAP_OF_INSTANCE_NAME::operator=(other);                                                    \
+    m_hint = m_map.end();                                                                          \
+    IMPL::assign(m_map, other.m_map);                                                              \
+    return *this;                                                                                  \
+  }                                                                                                \
+  MAP::~MAP() = default;                                                                           \
+  void MAP::serialize(VLT_SEGMENT& segment) { *this << static_cast<VYR_VLT_SEGMENT&>(segment); }   \
+  const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                   \
+  void* MAP::vlt_this_ptr() { return this; }                                                       \
+  void MAP::clear() {                                                                              \
+    m_hint = m_map.end();                                                                          \
+    m_map.clear();                                                                                 \
+  }                                                                                                \
+  std::pair<VYR_NAME_ITERATOR, bool> MAP::insert(const uint32_t& id) {                             \
+    return IMPL::insert(*this, m_map, m_hint, id);                                                 \
+  }                                                                                                \
+  VYR_NAME_ITERATOR MAP::find(const uint32_t& id) {                                                \
+    return IMPL::find(*this, m_map, m_hint, id);                                                   \
+  }                                                                                                \
+  VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at(*this, m_map.begin()); }            \
+  VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                        \
+  VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at(*this, m_map.end()); }                \
+  VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                            \
+  void MAP::erase(VYR_NAME_ITERATOR pos) { IMPL::erase(m_map, m_hint, pos); }                      \
+  size_t MAP::erase(const uint32_t& id) { return IMPL::erase(m_map, m_hint, id); }                 \
   VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
 // clang-format on
 

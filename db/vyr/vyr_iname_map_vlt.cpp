@@ -39,11 +39,13 @@ void xfr_children(VYR_VLT_SEGMENT& s, SET& set, int32_t number) {
 void VYR_MAP_OF_INSTANCE_NAME_CS::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   VYR_MAP_OF_INSTANCE_NAME::operator<<(s);
+  m_hint = m_map.end();
   xfr_children(s, m_map, 225);
 }
 
 void VYR_MAP_OF_INSTANCE_NAME_CI::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   VYR_MAP_OF_INSTANCE_NAME::operator<<(s);
+  m_hint = m_map.end();
   xfr_children(s, m_map, 271);
 }

@@ -304,6 +304,40 @@ TEST_F(INAME_MAP_TEST, MapFindsInsertsAndErasesByTheChildsName) {
   EXPECT_TRUE(map.begin() == map.end());
 }
 
+// Each lookup leaves the place it reached for the next insert; a place that no longer fits
+// (other ids inserted or erased since, a lookup of another key) must neither misorder the
+// map nor admit a duplicate.
+TEST_F(INAME_MAP_TEST, InsertsAfterLookupsKeepTheOrderWhateverHappenedBetween) {
+  VYR_INSTANCE_NAME* p = parent();
+  std::vector<VYR_INSTANCE_NAME*> n;
+  for (const char* text : {"a", "b", "c", "d", "e"}) n.push_back(child(p, text));
+  VYR_INSTANCE_NAME* other_c = child(m_root, "c");
+  VYR_MAP_OF_INSTANCE_NAME_CS map;
+  map.set_name_service(m_service);
+  for (size_t i : {0u, 4u}) map.insert(n[i]->get_name_id());
+  // Found place of "c", then the neighbours change before "c" goes in.
+  EXPECT_TRUE(map.find(n[2]->get_name_id()) == map.end());
+  map.insert(n[1]->get_name_id());
+  EXPECT_TRUE(map.insert(n[2]->get_name_id()).second);
+  // The lookup found "c" itself; an id of equal text is refused.
+  EXPECT_EQ(n[2], *map.find(other_c->get_name_id()));
+  EXPECT_FALSE(map.insert(other_c->get_name_id()).second);
+  // The place reached is erased, then a key far from it goes in.
+  EXPECT_TRUE(map.find(n[3]->get_name_id()) == map.end());
+  EXPECT_EQ(1u, map.erase(n[4]->get_name_id()));
+  EXPECT_TRUE(map.find(n[4]->get_name_id()) == map.end());
+  map.erase(map.find(n[1]->get_name_id()));
+  EXPECT_TRUE(map.insert(n[3]->get_name_id()).second);
+  EXPECT_TRUE(map.insert(n[4]->get_name_id()).second);
+  EXPECT_TRUE(map.find(n[1]->get_name_id()) == map.end());
+  map.clear();
+  EXPECT_TRUE(map.insert(n[1]->get_name_id()).second);
+  EXPECT_TRUE(map.insert(n[0]->get_name_id()).second);
+  EXPECT_EQ(KEYS({"a", "b"}), keys(map.begin(), map.end()));
+  for (size_t i : {4u, 2u, 3u}) EXPECT_TRUE(map.insert(n[i]->get_name_id()).second);
+  EXPECT_EQ(KEYS({"a", "b", "c", "d", "e"}), keys(map.begin(), map.end()));
+}
+
 TEST_F(INAME_MAP_TEST, CopiesCloneAndRebindingOfMaps) {
   VYR_INSTANCE_NAME* p = parent();
   VYR_INSTANCE_NAME* a = child(p, "a");
