@@ -305,9 +305,11 @@ struct VYR_INAME_MAP_IMPL {
   // A find that keeps the lower bound it reached as the hint for the next insert.
   static VYR_NAME_ITERATOR find(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set, POSITION& hint,
                                 uint32_t id) {
-    hint = set.lower_bound(id);
-    if (hint == set.end() || set.key_comp()(id, *hint)) return at(map, set.end());
-    return at(map, hint);
+    POSITION pos = set.lower_bound(id);
+    // Written only when it moves: lookups in the shared empty map write nothing.
+    if (pos != hint) hint = pos;
+    if (pos == set.end() || set.key_comp()(id, *pos)) return at(map, set.end());
+    return at(map, pos);
   }
   static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
     hint = set.end();
