@@ -166,16 +166,9 @@ BENCHMARK(BM_DestroyInstance)->Iterations(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!vyr_bench_run(argc, argv)) return 1;
   std::vector<std::string> missed;
-  auto check = [&](const char* what, const std::vector<double>& ratios, double limit) {
-    if (ratios.empty()) return;
-    double r = vyr_bench_median(ratios);
-    std::printf("%-44s median ratio %.2f (target <= %.1f) %s\n", what, r, limit,
-                vyr_bench_verdict(r <= limit));
-    if (r > limit) missed.push_back(what);
-  };
-  check("open/close pair over recursive mutex pair", g_open_ratios, 10.0);
-  check("set_iname_library, 1,000 over 10 libraries", g_library_ratios, 1.5);
-  check("destruction per name, 1M over 100k names", g_destroy_ratios, 1.3);
+  vyr_bench_check(missed, "open/close pair over recursive mutex pair", g_open_ratios, 10.0);
+  vyr_bench_check(missed, "set_iname_library, 1,000 over 10 libraries", g_library_ratios, 1.5);
+  vyr_bench_check(missed, "destruction per name, 1M over 100k names", g_destroy_ratios, 1.3);
   bench_print_targets(missed, "open/close <= 10x, libraries <= 1.5x, destruction <= 1.3x");
   return 0;
 }

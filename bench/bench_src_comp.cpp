@@ -144,17 +144,10 @@ BENCHMARK(BM_SrcCompLookup)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchma
 int main(int argc, char** argv) {
   if (!vyr_bench_run(argc, argv)) return 1;
   std::vector<std::string> missed;
-  auto check = [&](const char* what, const std::vector<double>& ratios, double limit) {
-    if (ratios.empty()) return;
-    double r = vyr_bench_median(ratios);
-    std::printf("%-28s median ratio to std::map %.2f (target <= %.1f) %s\n", what, r, limit,
-                vyr_bench_verdict(r <= limit));
-    if (r > limit) missed.push_back(what);
-  };
-  check("primitive table", g_primitive_ratios, 1.5);
-  check("component lookup, mode 0", g_mode_ratios[0], 4.0);
-  check("component lookup, mode 1", g_mode_ratios[1], 2.0);
-  check("component lookup, mode 2", g_mode_ratios[2], 2.0);
+  vyr_bench_check(missed, "primitive table vs std::map", g_primitive_ratios, 1.5);
+  vyr_bench_check(missed, "component lookup vs std::map, mode 0", g_mode_ratios[0], 4.0);
+  vyr_bench_check(missed, "component lookup vs std::map, mode 1", g_mode_ratios[1], 2.0);
+  vyr_bench_check(missed, "component lookup vs std::map, mode 2", g_mode_ratios[2], 2.0);
   bench_print_targets(
       missed, "primitive table <= 1.5x, component lookups <= 4x (mode 0), <= 2x (modes 1, 2)");
   return 0;

@@ -27,6 +27,16 @@ inline bool vyr_bench_run(int argc, char** argv) {
   return true;
 }
 
+// Prints the median of the ratios against its limit, and notes it in `missed` when over.
+inline void vyr_bench_check(std::vector<std::string>& missed, const char* what,
+                            const std::vector<double>& ratios, double limit) {
+  if (ratios.empty()) return;
+  double r = vyr_bench_median(ratios);
+  std::printf("%-44s median ratio %.2f (target <= %.1f) %s\n", what, r, limit,
+              vyr_bench_verdict(r <= limit));
+  if (r > limit) missed.push_back(what);
+}
+
 // The closing line of a bench: the targets it meets, or the ones it misses.
 inline void bench_print_targets(const std::vector<std::string>& missed, const std::string& met) {
   if (missed.empty()) {

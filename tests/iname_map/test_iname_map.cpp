@@ -227,15 +227,7 @@ TEST_F(INAME_MAP_TEST, TwoThreadsOrderChildrenOfTheirOwnInstances) {
 
 // With one slice of schemas in memory, each comparison may page the other key's slice out.
 TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
-  VYR_TEMP_DIR dir;
-  char cwd[4096];
-  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-  ASSERT_EQ(0, chdir(dir.path().c_str()));
-  ASSERT_EQ(0, mkdir("db", 0755));
-  struct RESTORE {
-    const char* path;
-    ~RESTORE() { (void)!chdir(path); }
-  } restore{cwd};
+  VYR_TEMP_CWD cwd;
 
   VYR_INSTANCE_NAME* p = parent();
   std::vector<uint32_t> ids;

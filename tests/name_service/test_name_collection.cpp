@@ -182,15 +182,7 @@ TEST_F(CollectionTest, MaskZeroDeletesEveryNameAndSchema) {
 
 // Schemas page through slice files while the collection runs (ASan/LSan-clean).
 TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
-  VYR_TEMP_DIR dir;
-  char cwd[4096];
-  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-  ASSERT_EQ(0, chdir(dir.path().c_str()));
-  ASSERT_EQ(0, mkdir("db", 0755));
-  struct RESTORE {
-    const char* path;
-    ~RESTORE() { (void)!chdir(path); }
-  } restore{cwd};
+  VYR_TEMP_CWD cwd;
 
   {
     // Paged schemas store their service.

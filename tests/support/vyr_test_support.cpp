@@ -38,3 +38,14 @@ VYR_TEMP_DIR::~VYR_TEMP_DIR() {
   std::error_code ec;
   std::filesystem::remove_all(m_path, ec);
 }
+
+VYR_TEMP_CWD::VYR_TEMP_CWD() {
+  m_previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(m_dir.path());
+  std::filesystem::create_directory("db");
+}
+
+VYR_TEMP_CWD::~VYR_TEMP_CWD() {
+  std::error_code ec;
+  std::filesystem::current_path(m_previous, ec);
+}

@@ -64,3 +64,15 @@ class VYR_TEMP_DIR {
  private:
   std::string m_path;
 };
+
+// A fresh temporary directory, with its "db" folder, as the working directory until the scope
+// ends.
+class VYR_TEMP_CWD {
+ public:
+  VYR_TEMP_CWD();
+  ~VYR_TEMP_CWD();
+
+ private:
+  VYR_TEMP_DIR m_dir;
+  std::string m_previous;
+};
