@@ -86,10 +86,15 @@ TEST_F(SYN_TEST, FindingReusingAndNumberingAsATable) {
     return SYN::create_or_reuse_synthesized_name(from, text, numbered);
   };
   const STATIC_ROW rows[] = {
-      {"text reused", [&](VYR_INSTANCE_NAME* u1) { return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "x", false)}; },
+      {"text reused",
+       [&](VYR_INSTANCE_NAME* u1) {
+         return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "x", false)};
+       },
        [&](VYR_INSTANCE_NAME* u1, auto&) { return reuse(u1, "x", false); }, "ent:u1~x", -1, 0, 0},
       {"text through the dispatcher", none,
-       [](VYR_INSTANCE_NAME* u1, auto&) { return SYN::create_synthesized_name(u1, "x", false, true); },
+       [](VYR_INSTANCE_NAME* u1, auto&) {
+         return SYN::create_synthesized_name(u1, "x", false, true);
+       },
        "ent:u1~x", -1, 0, -1},
       {"numbered reuse of a name not found by the compiler",
        [](VYR_INSTANCE_NAME* u1) {
@@ -113,32 +118,48 @@ TEST_F(SYN_TEST, FindingReusingAndNumberingAsATable) {
        [](VYR_INSTANCE_NAME* u1, auto&) { return SYN::create_unique_synthesized_name(u1, "r"); },
        "ent:u1~r", -1, 0, -1},
       {"numbered text without search is unique",
-       [&](VYR_INSTANCE_NAME* u1) { return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "q", false)}; },
-       [](VYR_INSTANCE_NAME* u1, auto&) { return SYN::create_synthesized_name(u1, "q", true, false); },
+       [&](VYR_INSTANCE_NAME* u1) {
+         return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "q", false)};
+       },
+       [](VYR_INSTANCE_NAME* u1, auto&) {
+         return SYN::create_synthesized_name(u1, "q", true, false);
+       },
        "ent:u1~q0", -1, 0, -1},
       {"from a synthesized name the text follows its suffix",
-       [&](VYR_INSTANCE_NAME* u1) { return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)}; },
+       [&](VYR_INSTANCE_NAME* u1) {
+         return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)};
+       },
        [&](VYR_INSTANCE_NAME*, auto& made) { return reuse(made[0], "b", false); }, "ent:u1~ab", -1,
        0, -1},
       {"unique from a synthesized name",
        [&](VYR_INSTANCE_NAME* u1) {
          return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false), reuse(u1, "ab", false)};
        },
-       [](VYR_INSTANCE_NAME*, auto& made) { return SYN::create_unique_synthesized_name(made[0], "b"); },
+       [](VYR_INSTANCE_NAME*, auto& made) {
+         return SYN::create_unique_synthesized_name(made[0], "b");
+       },
        "ent:u1~ab0", -1, 0, -1},
       {"numbered from a synthesized name counts on the original",
-       [&](VYR_INSTANCE_NAME* u1) { return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)}; },
+       [&](VYR_INSTANCE_NAME* u1) {
+         return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)};
+       },
        [&](VYR_INSTANCE_NAME*, auto& made) { return reuse(made[0], "", true); }, "ent:u1~0", 0, 1,
        -1},
-      {"given number found", 
+      {"given number found",
        [](VYR_INSTANCE_NAME* u1) {
          return std::vector<VYR_INSTANCE_NAME*>{SYN::create_synthesized_name_with_id(u1, "", 7)};
        },
-       [](VYR_INSTANCE_NAME* u1, auto&) { return SYN::create_synthesized_name_with_id(u1, "t", 7); },
+       [](VYR_INSTANCE_NAME* u1, auto&) {
+         return SYN::create_synthesized_name_with_id(u1, "t", 7);
+       },
        "ent:u1~7", 7, 0, 0},
-      {"given number made without the prefix", 
-       [&](VYR_INSTANCE_NAME* u1) { return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)}; },
-       [](VYR_INSTANCE_NAME*, auto& made) { return SYN::create_synthesized_name_with_id(made[0], "t", 3); },
+      {"given number made without the prefix",
+       [&](VYR_INSTANCE_NAME* u1) {
+         return std::vector<VYR_INSTANCE_NAME*>{reuse(u1, "a", false)};
+       },
+       [](VYR_INSTANCE_NAME*, auto& made) {
+         return SYN::create_synthesized_name_with_id(made[0], "t", 3);
+       },
        "ent:u1~3", 3, 0, -1},
   };
   int index = 0;
@@ -325,8 +346,7 @@ TEST_F(SYN_TEST, MisuseStopsWithItsConditionText) {
       {"original_iname != 0", [&] { SYN::create_or_reuse_synthesized_name(nullptr, "t", false); }},
       {"Illegal function called: VYR_SYN_INSTANCE_NAME::find_member().",
        [&] { syn->find_member(0, &text); }},
-      {"Error accessing data member.  Not data member owner",
-       [&] { syn->set_m_children(&map); }},
+      {"Error accessing data member.  Not data member owner", [&] { syn->set_m_children(&map); }},
       {"id_changed == false", [&] { syn->set_synthesized_from(m_u1, true); }},
       {"from", [&] { syn->set_m_syn_from(nullptr); }},
       {"syn_from != 0", [&] { bare->get_identifier(&text); }},

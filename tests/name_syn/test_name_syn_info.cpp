@@ -31,7 +31,8 @@ TEST_F(SYN_INFO_TEST, NumberedTextsCarryTheTextBeforeTheNumber) {
   EXPECT_EQ(1, u1->get_synthesized_count());
   // Texts that are not numbered are not touched; a numbered name without text is only its
   // number.
-  EXPECT_EQ("ent:u1~t", SYN::create_or_reuse_synthesized_name(u1, "t", false)->get_identifier(&text));
+  EXPECT_EQ("ent:u1~t",
+            SYN::create_or_reuse_synthesized_name(u1, "t", false)->get_identifier(&text));
   EXPECT_EQ("ent:u1~1", SYN::create_synthesized_name(u1, "", true, false)->get_identifier(&text));
 }
 
