@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "pyr_notes/pyr_msgs.h"
 #include "pyr_settings/pyr_settings.h"
@@ -17,6 +18,9 @@ namespace {
 
 const char* const kNotOwner = "Error accessing data member.  Not data member owner";
 const char* const kNoSynFrom = "syn_from != 0";
+const char* const kUnpinOriginal = "service->unlock(original_iname->get_ischema_id())";
+const char* const kPinOriginal =
+    "service->get_instance_schema(original_iname->get_ischema_id(), true) != 0";
 
 // Cleared and set by the common initialisation; the other bits keep the copied word.
 const uint32_t kClearedFlags = 0xF00A277Fu;
@@ -68,10 +72,20 @@ class SCHEMA_PIN {
   ~SCHEMA_PIN() {
     if (m_schema) m_service->unlock(m_id);
   }
+
+  // The original's schema, which a creation must have.
+  SCHEMA_PIN(const VYR_INSTANCE_NAME* original, const char* missing)
+      : SCHEMA_PIN(original->get_name_service(), original->get_ischema_id()) {
+    VYR_ASSERT_TEXT(m_schema, missing);
+  }
   SCHEMA_PIN(const SCHEMA_PIN&) = delete;
   SCHEMA_PIN& operator=(const SCHEMA_PIN&) = delete;
 
   VYR_INSTANCE_SCHEMA* get() const { return m_schema; }
+  // The full text of a synthesized schema: this schema's own text, then the suffix from '~'.
+  std::string full_text(std::string_view suffix) const {
+    return std::string(own_text(m_schema)).append(suffix);
+  }
   void release(const char* failure) {
     if (!m_schema) return;
     m_schema = nullptr;
@@ -432,9 +446,7 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_or_reuse_synthesized_name(VYR_I
                                                                            const std::string& text,
                                                                            bool numbered) {
   VYR_INSTANCE_NAME* original = original_of(from);
-  SCHEMA_PIN pin(original->get_name_service(), original->get_ischema_id());
-  VYR_ASSERT_TEXT(pin.get(),
-                  "service->get_instance_schema(original_iname->get_ischema_id(), true) != 0");
+  SCHEMA_PIN pin(original, kPinOriginal);
   const std::string key_text = numbered ? text : prefixed(from, text);
   std::string buffer;
   VYR_INSTANCE_NAME* result = find_synthesized_name(from, key_text, &buffer, numbered);
@@ -447,14 +459,12 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_or_reuse_synthesized_name(VYR_I
     if (result) original->get_next_synthesized_id();
   }
   if (!result) {
-    std::string full_text(own_text(pin.get()));
-    full_text.append(buffer);
-    result = adopt(new VYR_SYN_INSTANCE_NAME(from, key_text, full_text, numbered),
+    result = adopt(new VYR_SYN_INSTANCE_NAME(from, key_text, pin.full_text(buffer), numbered),
                    "res->get_name_service()->register_instance_name(res) != 0",
                    "res->get_parent()->insert_child(res)");
   }
   clear_result_flags(result);
-  pin.release("service->unlock(original_iname->get_ischema_id())");
+  pin.release(kUnpinOriginal);
   return result;
 }
 
@@ -464,9 +474,8 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_or_reuse_synthesized_name(VYR_I
 VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_unique_synthesized_name(VYR_INSTANCE_NAME* from,
                                                                          const std::string& text) {
   VYR_INSTANCE_NAME* original = original_of(from);
-  SCHEMA_PIN pin(original->get_name_service(), original->get_ischema_id());
-  VYR_ASSERT_TEXT(pin.get(),
-                  "service->get_instance_schema(original_iname->get_ischema_id(), lock) != 0");
+  SCHEMA_PIN pin(original,
+                 "service->get_instance_schema(original_iname->get_ischema_id(), lock) != 0");
   VYR_INSTANCE_NAME* parent = from->get_parent();
   std::string key;
   size_t tilde = append_key_stem(original, &key).size();
@@ -478,13 +487,12 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_unique_synthesized_name(VYR_INS
     key.append(std::to_string(counter));
     taken = parent->find_in_children(std::string_view(key)) != nullptr;
   }
-  std::string full_text(own_text(pin.get()));
-  full_text.append(key, tilde, std::string::npos);
-  VYR_INSTANCE_NAME* result = adopt(new VYR_SYN_INSTANCE_NAME(from, text, full_text, false),
-                                    "service->register_instance_name(res) != 0",
-                                    "parent->insert_child(res)");
+  std::string_view suffix = std::string_view(key).substr(tilde);
+  VYR_INSTANCE_NAME* result =
+      adopt(new VYR_SYN_INSTANCE_NAME(from, text, pin.full_text(suffix), false),
+            "service->register_instance_name(res) != 0", "parent->insert_child(res)");
   clear_result_flags(result);
-  pin.release("service->unlock(original_iname->get_ischema_id())");
+  pin.release(kUnpinOriginal);
   return result;
 }
 
@@ -492,9 +500,7 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_synthesized_name_with_id(VYR_IN
                                                                           const std::string& text,
                                                                           int id) {
   VYR_INSTANCE_NAME* original = original_of(from);
-  SCHEMA_PIN pin(original->get_name_service(), original->get_ischema_id());
-  VYR_ASSERT_TEXT(pin.get(),
-                  "service->get_instance_schema(original_iname->get_ischema_id(), true) != 0");
+  SCHEMA_PIN pin(original, kPinOriginal);
   VYR_INSTANCE_NAME* parent = from->get_parent();
   std::string key;
   size_t tilde = append_key_stem(original, &key).size();
@@ -503,12 +509,11 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_synthesized_name_with_id(VYR_IN
   key.append(std::to_string(id));
   VYR_INSTANCE_NAME* result = parent ? parent->find_in_children(std::string_view(key)) : nullptr;
   if (!result) {
-    std::string full_text(own_text(pin.get()));
-    full_text.append(key, tilde, std::string::npos);
-    result = adopt(new VYR_SYN_INSTANCE_NAME(from, text, id, full_text),
+    std::string_view suffix = std::string_view(key).substr(tilde);
+    result = adopt(new VYR_SYN_INSTANCE_NAME(from, text, id, pin.full_text(suffix)),
                    "service->register_instance_name(res) != 0", "parent->insert_child(res)");
   }
-  pin.release("service->unlock(original_iname->get_ischema_id())");
+  pin.release(kUnpinOriginal);
   return result;
 }
 

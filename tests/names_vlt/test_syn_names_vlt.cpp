@@ -45,25 +45,6 @@ class SYN_HOLDER {
 
 VLT_CLASS_THUNK<SYN_HOLDER> SYN_HOLDER::s_thunk(VYR_VLT_PLAIN_RECORD(SYN_HOLDER, 0x57E50002, 1));
 
-std::vector<unsigned char> image(SYN_HOLDER* holder) {
-  std::vector<unsigned char> out;
-  EXPECT_TRUE(vlt_write_ptr_to_buffer(out, vyr_xfr_root_ptr<SYN_HOLDER>, holder));
-  return out;
-}
-
-SYN_HOLDER* round_trip(const std::string& base, SYN_HOLDER* holder, std::string* error) {
-  VLT_ARCHIVE archive(base.c_str());
-  EXPECT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<SYN_HOLDER>, holder));
-  SYN_HOLDER* read = nullptr;
-  try {
-    EXPECT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<SYN_HOLDER>, read));
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    *error = e.what();
-    return nullptr;
-  }
-  return read;
-}
-
 // A synthesized name with every stored field set.
 VYR_SYN_INSTANCE_NAME* syn_name(uint32_t id, uint32_t from, int32_t number, ZRK_OC_ID schema) {
   auto* name = new VYR_SYN_INSTANCE_NAME();
@@ -95,9 +76,9 @@ TEST(StoredSynthesizedNames, SynthesizedNamesAndProbesComeBackWithTheirFields) {
   holder.probes.push_back(probe);
 
   std::string error;
-  std::unique_ptr<SYN_HOLDER> read(round_trip(dir.file("syn"), &holder, &error));
+  std::unique_ptr<SYN_HOLDER> read(file_round_trip(dir.file("syn"), &holder, &error));
   ASSERT_NE(nullptr, read) << error;
-  EXPECT_EQ(image(&holder), image(read.get()));
+  EXPECT_EQ(image_of(&holder), image_of(read.get()));
   ASSERT_EQ(3u, read->names.size());
   const struct {
     uint32_t id, from;
@@ -129,7 +110,7 @@ TEST(StoredSynthesizedNames, ANameDerivedFromItselfIsARefusedRead) {
   holder.names.push_back(syn_name(5, 2, 0, ZRK_OC_ID()));
   holder.names.push_back(syn_name(6, 6, 0, ZRK_OC_ID()));
   std::string error;
-  std::unique_ptr<SYN_HOLDER> read(round_trip(dir.file("self"), &holder, &error));
+  std::unique_ptr<SYN_HOLDER> read(file_round_trip(dir.file("self"), &holder, &error));
   EXPECT_EQ(nullptr, read);
   EXPECT_NE(std::string::npos, error.find("synthesized name derived from itself")) << error;
 }
