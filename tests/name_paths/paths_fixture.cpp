@@ -20,12 +20,13 @@ VYR_INSTANCE_NAME* PATH_TEST::plain(VYR_INSTANCE_NAME* parent, const std::string
   VYR_SOURCE_COMPONENT* prim = m_service->find_source_component("and2", "work");
   if (!prim)
     prim = m_inst->get_source_components()->create("and2", "work",
-                                                     VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE);
+                                                   VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE);
   VYR_INSTANCE_SCHEMA* schema =
       m_service->create_component_instance_schema(level, prim, nullptr, nullptr);
   return make(INAME_NORMAL, parent, schema);
 }
 
 VYR_INSTANCE_NAME* PATH_TEST::port(VYR_INSTANCE_NAME* parent, const std::string& level) {
-  return make(INAME_NORMAL, parent, m_service->create_port_instance_schema(level, nullptr, nullptr));
+  return make(INAME_NORMAL, parent,
+              m_service->create_port_instance_schema(level, nullptr, nullptr));
 }

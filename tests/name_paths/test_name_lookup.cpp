@@ -79,10 +79,10 @@ TEST_F(NAME_LOOKUP, TheSplitterRefusesEmptyPiecesOnly) {
     bool rooted;
     bool error;
     LEVELS pieces;
-  } rows[] = {{"a||b", false, true, {"a"}},   {"a|", false, false, {"a"}},
-              {"|a", true, false, {"a"}},     {"|a|b", true, false, {"a", "b"}},
-              {"|", true, false, {}},         {"", false, false, {}},
-              {"||", true, true, {}},         {"a|b~s|c", false, false, {"a", "b~s", "c"}}};
+  } rows[] = {{"a||b", false, true, {"a"}}, {"a|", false, false, {"a"}},
+              {"|a", true, false, {"a"}},   {"|a|b", true, false, {"a", "b"}},
+              {"|", true, false, {}},       {"", false, false, {}},
+              {"||", true, true, {}},       {"a|b~s|c", false, false, {"a", "b~s", "c"}}};
   VYR_HPATH_SPLITTER splitter;
   for (const ROW& row : rows) {
     SCOPED_TRACE(row.text);
@@ -104,12 +104,18 @@ TEST_F(NAME_LOOKUP, TheStartOfARelativePath) {
     bool keep_level;
     VYR_INSTANCE_NAME* start;
   } rows[] = {
-      {m_c, "u1|c", true, m_u1},     {m_c, "u1|c", false, m_ap},
-      {m_c, "zz|c", true, m_u1},     {m_c, "ent:u1|c", false, m_ap},
-      {m_c, "u1|zz", true, nullptr}, {m_c, "other:u1|and2:c", true, m_u1},
-      {m_c, "u1|ent:c", true, nullptr}, {m_c, "x", false, m_u1},
-      {m_u1, "top|u1", false, m_tree_root}, {m_ap, "x", true, m_ap},
-      {m_tree_root, "x", true, nullptr}, {m_c, "", true, nullptr},
+      {m_c, "u1|c", true, m_u1},
+      {m_c, "u1|c", false, m_ap},
+      {m_c, "zz|c", true, m_u1},
+      {m_c, "ent:u1|c", false, m_ap},
+      {m_c, "u1|zz", true, nullptr},
+      {m_c, "other:u1|and2:c", true, m_u1},
+      {m_c, "u1|ent:c", true, nullptr},
+      {m_c, "x", false, m_u1},
+      {m_u1, "top|u1", false, m_tree_root},
+      {m_ap, "x", true, m_ap},
+      {m_tree_root, "x", true, nullptr},
+      {m_c, "", true, nullptr},
   };
   for (const ROW& row : rows) {
     SCOPED_TRACE(row.path);
@@ -132,14 +138,14 @@ TEST_F(NAME_LOOKUP, WildcardMembershipOfTheShortPath) {
     const char* pattern;
     bool member;
   } rows[] = {
-      {m_c, "ent:u1|c", true},  {m_c, "*", true},         {m_c, "ent*", true},
-      {m_c, "*|c", true},       {m_c, "e?t:u1?c", true},  {m_c, "ent:u1", false},
-      {m_c, "*u1", false},      {m_c, "ENT:u1|c", false}, {m_c, "u1|c", false},
-      {m_c, "ent:u1|c?", false}, {m_u1, "ent:u1", true},  {bus, "d[*]", true},
-      {bus, "d[3]", true},      {bus, "d[0-9]", false},   {bus, "d?3?", true},
-      {dotted, "a.c", true},    {dotted, "a?c", true},    {dotted, "abc", false},
-      {slashed, "a\\b", true},  {slashed, "a\\*", true},  {slashed, "a*b", true},
-      {m_ap, "", true},         {m_ap, "*", true},        {m_ap, "?", false},
+      {m_c, "ent:u1|c", true},   {m_c, "*", true},         {m_c, "ent*", true},
+      {m_c, "*|c", true},        {m_c, "e?t:u1?c", true},  {m_c, "ent:u1", false},
+      {m_c, "*u1", false},       {m_c, "ENT:u1|c", false}, {m_c, "u1|c", false},
+      {m_c, "ent:u1|c?", false}, {m_u1, "ent:u1", true},   {bus, "d[*]", true},
+      {bus, "d[3]", true},       {bus, "d[0-9]", false},   {bus, "d?3?", true},
+      {dotted, "a.c", true},     {dotted, "a?c", true},    {dotted, "abc", false},
+      {slashed, "a\\b", true},   {slashed, "a\\*", true},  {slashed, "a*b", true},
+      {m_ap, "", true},          {m_ap, "*", true},        {m_ap, "?", false},
   };
   ASSERT_EQ("ent:u1|c", m_c->get_short_hpath());
   ASSERT_EQ("a\\b", slashed->get_short_hpath());

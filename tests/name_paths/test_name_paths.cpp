@@ -21,8 +21,8 @@ std::string short_of(const VYR_INSTANCE_NAME* name, uint32_t format) {
   return name->get_short_hpath(&path, VYR_HPATH_FORMAT_TYPE(format));
 }
 
-std::string below(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAME* ancestor,
-                  bool include, uint32_t format) {
+std::string below(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAME* ancestor, bool include,
+                  uint32_t format) {
   std::string path = "stale";
   return name->get_hierarchy_path(ancestor, &path, include, VYR_HPATH_FORMAT_TYPE(format));
 }
@@ -161,6 +161,19 @@ TEST_F(NAME_PATHS, IdentifiersOfTheSchema) {
   EXPECT_TRUE(m_tree_root->is_invisible());
   EXPECT_FALSE(m_ap->is_invisible());
   EXPECT_FALSE(m_p->is_invisible());
+}
+
+// An external synonym recorded for the parent's id stands for the parent.
+TEST_F(NAME_PATHS, TheLinkedParentIsTheParentsExternalSynonym) {
+  EXPECT_EQ(m_u1, m_c->get_linked_parent());
+  EXPECT_EQ(nullptr, m_ap->get_linked_parent()) << "an action-point root answers no parent";
+  EXPECT_EQ(nullptr, m_tree_root->get_linked_parent());
+  ASSERT_TRUE(
+      m_service->set_external_synonym(m_service, m_p->get_name_id(), m_u1->get_name_id(), 2));
+  EXPECT_EQ(m_p, m_c->get_linked_parent());
+  EXPECT_EQ(m_ap, m_u1->get_linked_parent());
+  m_service->remove_external_synonym(m_u1->get_name_id(), 2);
+  EXPECT_EQ(m_u1, m_c->get_linked_parent());
 }
 
 // The full path orders names; equality is the same schema below the same parent.
