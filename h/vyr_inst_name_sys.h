@@ -887,6 +887,7 @@ class VYR_EXPORT VYR_SYN_INSTANCE_NAME : public VYR_INSTANCE_NAME {
  protected:
   friend class VYR_AP_INST_NAME_SERVICE;
   friend class VYR_NAME_MGR;
+  friend struct VYR_SYN_INSTANCE_NAME_TEST_ACCESS;
 
   explicit VYR_SYN_INSTANCE_NAME(VYR_NAME_SERVICE* service) : VYR_INSTANCE_NAME(service) {}
   // Numbered, without text: the buffer receives the full text.
