@@ -222,13 +222,14 @@ int main(int argc, char** argv) {
   for (size_t s = 0; s < 3; ++s) {
     const SIZE_RESULTS& r = g_results[s];
     if (r.cached_ns.empty()) continue;
-    std::printf("%zu paths: build %.0f ns (cache) %.0f ns (simple) vs %.0f ns; lookup %.0f vs "
-                "%.0f ns; print %.0f ns (%.1fx copy); tree %.0f B/name, cache %.0f B/name\n",
-                kSizes[s], vyr_bench_median(r.cached_ns), vyr_bench_median(r.simple_ns),
-                vyr_bench_median(r.base_build_ns), vyr_bench_median(r.lookup_ns),
-                vyr_bench_median(r.base_lookup_ns), vyr_bench_median(r.print_ns),
-                vyr_bench_median(r.print_ns) / vyr_bench_median(r.copy_ns),
-                vyr_bench_median(r.tree_bytes), vyr_bench_median(r.cache_bytes));
+    std::printf(
+        "%zu paths: build %.0f ns (cache) %.0f ns (simple) vs %.0f ns; lookup %.0f vs "
+        "%.0f ns; print %.0f ns (%.1fx copy); tree %.0f B/name, cache %.0f B/name\n",
+        kSizes[s], vyr_bench_median(r.cached_ns), vyr_bench_median(r.simple_ns),
+        vyr_bench_median(r.base_build_ns), vyr_bench_median(r.lookup_ns),
+        vyr_bench_median(r.base_lookup_ns), vyr_bench_median(r.print_ns),
+        vyr_bench_median(r.print_ns) / vyr_bench_median(r.copy_ns), vyr_bench_median(r.tree_bytes),
+        vyr_bench_median(r.cache_bytes));
   }
   const SIZE_RESULTS& big = g_results[2];
   const SIZE_RESULTS& small = g_results[0];
@@ -237,8 +238,7 @@ int main(int argc, char** argv) {
                     ratios(big.cached_ns, big.base_build_ns), 1.0);
     vyr_bench_check(missed, "1M build, simple form / hash map",
                     ratios(big.simple_ns, big.base_build_ns), 1.0);
-    vyr_bench_check(missed, "1M lookup / hash map", ratios(big.lookup_ns, big.base_lookup_ns),
-                    1.0);
+    vyr_bench_check(missed, "1M lookup / hash map", ratios(big.lookup_ns, big.base_lookup_ns), 1.0);
     std::printf("%-44s %.2f (printing, no target)\n", "1M print / copy of the text",
                 vyr_bench_median(big.print_ns) / vyr_bench_median(big.copy_ns));
     std::printf("%-44s %.0f B (goal 150)\n", "1M tree bytes per name",
