@@ -398,7 +398,8 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
   LEVEL_SLOT slot;
   VYR_HLEVEL& level = slot.level();
   std::string plain;
-  if (!wild) {
+  // Without a bracket a level can be neither an element nor a slice.
+  if (!wild && instance.find('[') != std::string_view::npos) {
     level.set_hlevel(instance, VYR_HLEVEL::MIXED_LANGUAGE, true);
     if (level.is_valid() && level.is_vector() && level.get_dimension() < 3) {
       size_t count = level.get_dimension();
