@@ -474,6 +474,12 @@ TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
       }
       EXPECT_EQ(tree(searched), tree(cached));
       EXPECT_FALSE(tree(cached).empty());
+      // Every entry is the key of its name's short path.
+      std::string key;
+      for (VYR_HASH_MAP_OF_INAME::iterator it = cache.begin(); it != cache.end(); ++it) {
+        VYR_HASH_MAP_OF_INAME::filter_entity_hpath_copy(it->m_value->get_short_hpath(), &key);
+        EXPECT_EQ(key, it->m_key);
+      }
     }
   });
 }
