@@ -17,15 +17,15 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
 // Runs the body; skips the test while a sibling's part that the body reaches is a stub.
-#define WAITS_FOR(what, ...)                                                   \
-  do {                                                                         \
-    try {                                                                      \
-      VYR_THROWING_HANDLER_SCOPE waits_scope_;                                 \
-      __VA_ARGS__                                                              \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                             \
-      if (e.condition() != std::string("not built yet")) throw;                \
-      GTEST_SKIP() << "waits for " what;                                       \
-    }                                                                          \
+#define WAITS_FOR(what, ...)                                    \
+  do {                                                          \
+    try {                                                       \
+      VYR_THROWING_HANDLER_SCOPE waits_scope_;                  \
+      __VA_ARGS__                                               \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {              \
+      if (e.condition() != std::string("not built yet")) throw; \
+      GTEST_SKIP() << "waits for " what;                        \
+    }                                                           \
   } while (0)
 
 class NAME_CREATE : public NAME_TEST {
@@ -204,8 +204,8 @@ TEST_F(NAME_CREATE, OneLevelOfEachForm) {
   const uint32_t kPins = 0x47c;
   const ROW rows[] = {
       {"ent:inst", false, 0, "inst", "ent", 0x880},
-      {"x*", false, 0, "x*", "", 0x880},                    // one wildcard name
-      {"bus[1][2][3]", false, 0, "bus[1][2][3]", "", 0x880},  // three indices: plain
+      {"x*", false, 0, "x*", "", 0x880},                            // one wildcard name
+      {"bus[1][2][3]", false, 0, "bus[1][2][3]", "", 0x880},        // three indices: plain
       {"bus[2147483648]", false, 0, "bus[2147483648]", "", 0x880},  // index beyond int
       {".p", false, kPins | FLAG::USER_ENTERED, ".p", "", 0x881},   // a port is combinational
       {"top", true, 0, "", "top", 0x880},  // a top-level entity below an empty identifier
@@ -286,9 +286,8 @@ TEST_F(NAME_CREATE, TooManyIndicesWarnAtTheGroupsLocation) {
   const MSG_POSTED& posted = capture.posted()[0];
   EXPECT_EQ(136023, posted.id);
   EXPECT_EQ(MSG_POST_TYPE_WARNING, posted.post_type);
-  EXPECT_EQ(
-      "Incompatible bus dimensions on node name \"bus[1][2]\", expecting <= 1 dimension(s) ",
-      posted.text);
+  EXPECT_EQ("Incompatible bus dimensions on node name \"bus[1][2]\", expecting <= 1 dimension(s) ",
+            posted.text);
   EXPECT_EQ(std::vector<std::string>{"bus"}, posted.locations);
 }
 
@@ -425,7 +424,8 @@ TEST_F(NAME_CREATE, TheFirstLevelMayNameTheRoot) {
       std::string identifier;
       root->get_identifier(&identifier);
       VYR_INSTANCE_NAME* x = nullptr;
-      ASSERT_TRUE(create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
+      ASSERT_TRUE(
+          create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
       ASSERT_NE(nullptr, x);
       EXPECT_EQ(root, x->get_m_parent());
       VYR_INSTANCE_NAME* y = nullptr;
@@ -453,11 +453,8 @@ TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
             case 0:
               path += "e" + level + ":" + level;  // one entity per level text
               break;
-            case 1:
-              path += "d" + level + "[" + std::to_string(random() % 2) + "]";
-              break;
-            default:
-              path += level;
+            case 1: path += "d" + level + "[" + std::to_string(random() % 2) + "]"; break;
+            default: path += level;
           }
         }
         paths.push_back(path);
