@@ -102,7 +102,8 @@ class SCHEMA_PIN {
   VYR_INSTANCE_SCHEMA* m_schema;
 };
 
-// A synthesized from comes first in the text: its suffix followed directly by the text.
+// The text as seen from the original: a synthesized from puts its own suffix directly before
+// it.
 std::string prefixed(const VYR_INSTANCE_NAME* from, const std::string& text) {
   if (from->get_iname_type() != INAME_SYNTHESIZED) return text;
   std::string result;
