@@ -89,12 +89,14 @@ std::string& scratch() {
   return text;
 }
 
-// Files a name under its short path without entity parts.
+// Files a name under its short path without entity parts. The path is printed with its
+// entities, which the key drops: a top-level entity, which has no instance part, keeps its
+// text.
 void file_in_cache(VYR_HASH_MAP_OF_INAME* cache, VYR_INSTANCE_NAME* name) {
   if (cache == nullptr || name == nullptr) return;
   std::string& path = scratch();
   path.clear();
-  name->get_short_hpath(&path, VYR_HPATH_FORMAT_NO_ENTITY);
+  name->get_short_hpath(&path, VYR_HPATH_FORMAT_WITH_ENTITY);
   cache->insert(path, name);
 }
 
@@ -115,7 +117,7 @@ void prepare_root(VYR_CREATE_NAME_INFO* info) {
   info->m_key2.clear();
   info->m_prefix.clear();
   if (info->m_cache == nullptr) return;
-  info->m_root->get_short_hpath(&info->m_key2, VYR_HPATH_FORMAT_NO_ENTITY);
+  info->m_root->get_short_hpath(&info->m_key2, VYR_HPATH_FORMAT_WITH_ENTITY);
   info->m_root->get_identifier(&info->m_prefix);
 }
 
@@ -396,7 +398,8 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
   LEVEL_SLOT slot;
   VYR_HLEVEL& level = slot.level();
   std::string plain;
-  if (!wild) {
+  // Without a bracket a level can be neither an element nor a slice.
+  if (!wild && instance.find('[') != std::string_view::npos) {
     level.set_hlevel(instance, VYR_HLEVEL::MIXED_LANGUAGE, true);
     if (level.is_valid() && level.is_vector() && level.get_dimension() < 3) {
       size_t count = level.get_dimension();
