@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <set>
 #include <string>
@@ -24,11 +24,18 @@
 
 namespace {
 
+// The calling thread's CPU time (user and system): the machine's other loads do not count.
+double thread_cpu_ns() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 template <class F>
 double elapsed_ns(F&& work) {
-  auto t = std::chrono::steady_clock::now();
+  double start = thread_cpu_ns();
   work();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
+  return thread_cpu_ns() - start;
 }
 
 // A simulation instance under the name manager for the lifetime of the object.

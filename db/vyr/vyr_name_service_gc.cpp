@@ -34,14 +34,19 @@ typedef std::unordered_set<VYR_INSTANCE_NAME*, std::hash<VYR_INSTANCE_NAME*>,
     PARENT_SET;
 
 // Unlinks a dying name from a parent that survives the sweep, so that its destructor leaves
-// the parent's map alone; the parent is noted for drop_deleted_children.
-void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents) {
+// the parent's map alone; the parent is noted for drop_deleted_children (once in a row of
+// siblings: `last` is the parent noted last).
+void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents,
+                                  VYR_INSTANCE_NAME** last) {
   VYR_INAME_TYPE kind = name->get_iname_type();
   if (kind != INAME_NORMAL && kind != INAME_GROUP && kind != INAME_AP_INST && kind != INAME_MEMBER)
     return;
   VYR_INSTANCE_NAME* parent = name->get_m_parent();
   if (!parent || parent->check_flag(FLAG::DESTROY) || parent->is_group()) return;
-  parents->insert(parent);
+  if (parent != *last) {
+    parents->insert(parent);
+    *last = parent;
+  }
   if (kind == INAME_MEMBER)
     name->set_m_group(nullptr);  // a member's parent is its group's
   else
@@ -261,11 +266,12 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
     // A surviving parent drops the entries of its deleted children in one pass at the end,
     // instead of one lookup per child.
     PARENT_SET compacted;
+    VYR_INSTANCE_NAME* last_compacted = nullptr;
     for (size_t level = buckets.size(); level-- > 0;) {
       for (VYR_INSTANCE_NAME* name : buckets[level]) {
         if (caching) name->m_dependent_level = 0;
         if (!name->check_flag(FLAG::DESTROY)) continue;
-        detach_from_surviving_parent(name, &compacted);
+        detach_from_surviving_parent(name, &compacted, &last_compacted);
         deleted.push_back(name);
         delete_at(name->get_name_id());
       }

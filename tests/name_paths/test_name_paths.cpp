@@ -140,7 +140,6 @@ TEST_F(NAME_PATHS, AnInnerActionPointRootRestartsThePathButNotTheOneToTheRoot) {
 }
 
 TEST_F(NAME_PATHS, ASynthesizedChildPrintsItsOriginalsPathAndSuffix) {
-  GTEST_SKIP() << "waits for synthesized names";
   VYR_INSTANCE_NAME* syn = VYR_SYN_INSTANCE_NAME::create_synthesized_name(m_c, "s", false, true);
   ASSERT_NE(nullptr, syn);
   EXPECT_EQ("|top|ent:u1|c~s", syn->get_hierarchy_path());
