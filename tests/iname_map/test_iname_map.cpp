@@ -718,3 +718,27 @@ TEST_F(INAME_MAP_TEST, LevelLookupAgreesWithTheSearchProbe) {
   cs_parent->get_m_children()->erase(gone);
   ci->erase(gone);
 }
+
+// A children map resolves its ids through its own service: a lookup by text finds a child
+// of a map bound to another instance's service, where a probe registered with the parent's
+// own service would stand for some other id there.
+TEST_F(INAME_MAP_TEST, LevelLookupGoesThroughTheMapsOwnService) {
+  VYR_SIM_ACTION_PT_INSTANCE second("sim2", "user", "", "t2");
+  second.create_type_db();
+  second.initialize_name_vector("t2");
+  VYR_NAME_SERVICE* other = second.get_name_service();
+  VYR_INSTANCE_NAME* there =
+      other->create_instance_name("x", "ent", "work", second.get_rooted_at()->get_m_parent());
+  ASSERT_NE(nullptr, there);
+  VYR_INSTANCE_NAME* p = parent();
+  auto* map = new VYR_MAP_OF_INSTANCE_NAME_CS();
+  map->set_name_service(other);
+  map->add_holder();
+  p->set_m_children(map);
+  map->insert(there->get_name_id());
+  EXPECT_EQ(there, p->find_in_children(std::string_view("x")));
+  EXPECT_EQ(nullptr, p->find_in_children(std::string_view("y")));
+  // Rebinding to this instance's service empties the map before the other instance goes.
+  map->set_name_service(m_service);
+  EXPECT_TRUE(children_of(p).empty());
+}
