@@ -19,6 +19,7 @@
 #include "vyr_section_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_sys.h"
+#include "zrk_hash.h"
 #include "zrk_object_cache.h"
 
 class VYR_INSTANCE_NAME;
@@ -887,6 +888,7 @@ class VYR_EXPORT VYR_SYN_INSTANCE_NAME : public VYR_INSTANCE_NAME {
  protected:
   friend class VYR_AP_INST_NAME_SERVICE;
   friend class VYR_NAME_MGR;
+  friend struct VYR_SYN_INSTANCE_NAME_TEST_ACCESS;
 
   explicit VYR_SYN_INSTANCE_NAME(VYR_NAME_SERVICE* service) : VYR_INSTANCE_NAME(service) {}
   // Numbered, without text: the buffer receives the full text.
@@ -948,4 +950,92 @@ class VYR_EXPORT VYR_SEARCH_INSTANCE_NAME : public VYR_INSTANCE_NAME {
   VYR_INSTANCE_NAME_FLAG m_flag;
   uint32_t m_name_id = 0;
   VYR_SEARCH_INST_SCHEMA m_schema;
+};
+
+// ---------------------------------------------------------------------------------------
+// Creation from paths
+
+// The path cache: names by the key of their path (every level without its entity part).
+// Keys are built in one working string; the names are borrowed.
+class VYR_EXPORT VYR_HASH_MAP_OF_INAME {
+ public:
+  VYR_MEM_OPERATORS
+  typedef ZRK_HASH<std::string, VYR_INSTANCE_NAME*> MAP;
+  typedef MAP::iterator iterator;
+  typedef MAP::NODE value_type;
+
+  VYR_HASH_MAP_OF_INAME();
+  VYR_HASH_MAP_OF_INAME(const VYR_HASH_MAP_OF_INAME& other);
+  VYR_HASH_MAP_OF_INAME& operator=(const VYR_HASH_MAP_OF_INAME& other);
+  ~VYR_HASH_MAP_OF_INAME();
+
+  // Adds the name under the key of the path unless the key is present.
+  std::pair<iterator, bool> insert(std::string_view path, VYR_INSTANCE_NAME* name);
+  std::pair<iterator, bool> insert(const std::pair<std::string_view, VYR_INSTANCE_NAME*>& entry) {
+    return insert(entry.first, entry.second);
+  }
+  // Files the name under the key of the path, replacing any entry.
+  void set(std::string_view path, VYR_INSTANCE_NAME* name);
+  iterator find(std::string_view path);
+  iterator begin() const { return m_map.begin(); }
+  iterator end() const { return m_map.end(); }
+  uint32_t size() const { return m_map.size(); }
+  bool empty() const { return m_map.empty(); }
+
+  // Writes the key of the path: each level without the text up to its first ':' outside
+  // brackets, unless the level starts with '\'.
+  static void filter_entity_hpath_copy(std::string_view path, std::string* key);
+
+ private:
+  MAP m_map;
+  std::string m_key;
+};
+
+// The text after a synthesized mark: "<name>_<suffix>" with an optional numeric name.
+class VYR_EXPORT VYR_SYN_COMP_PARSER {
+ public:
+  static constexpr size_t npos = std::string_view::npos;
+
+  explicit VYR_SYN_COMP_PARSER(std::string_view text);
+  // The number before the last '_' when the text has a '.'; -1 when there is none or it is
+  // not a decimal number within the int range.
+  int get_synthesized_id() const;
+  // The text before the last '_' (the whole text without one).
+  std::string_view get_synthesized_name() const;
+
+ private:
+  size_t m_dot_pos = npos;
+  size_t m_underscore_pos = npos;
+  std::string_view m_text;
+};
+
+// The argument block of create_name, with working strings that repeated calls reuse.
+class VYR_EXPORT VYR_CREATE_NAME_INFO {
+ public:
+  VYR_MEM_OPERATORS
+
+  VYR_CREATE_NAME_INFO() = default;
+  // Without a collection, a root's service gives its instance's collection.
+  void init(VYR_SOURCE_COMPONENT_COL* col, VYR_INSTANCE_NAME* root, const std::string* hpath,
+            VYR_INSTANCE_NAME_FLAG flags, uint32_t value, bool search_first);
+
+  VYR_INSTANCE_NAME* m_root = nullptr;
+  const std::string* m_hpath = nullptr;
+  VYR_INSTANCE_NAME_FLAG m_flags;
+  uint32_t m_value = 0;
+  VYR_SOURCE_COMPONENT_COL* m_col = nullptr;
+  VYR_HASH_MAP_OF_INAME* m_cache = nullptr;
+  bool m_search_first = false;
+  std::string m_prefix;
+  std::string m_level;
+  std::string m_key;
+  std::string m_base;
+  std::string m_key2;
+  std::string m_syn_text;
+
+ protected:
+  VYR_CREATE_NAME_INFO(VYR_SOURCE_COMPONENT_COL* col, VYR_HASH_MAP_OF_INAME* cache)
+      : m_col(col), m_cache(cache) {}
+  void init(VYR_INSTANCE_NAME* root, const std::string* hpath, VYR_INSTANCE_NAME_FLAG flags,
+            uint32_t value, bool search_first);
 };

@@ -105,11 +105,50 @@ void VYR_ACTION_PT_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_xfr_oc_id(m_ischema_id, s);
 }
 
-// The synthesized name and the search probe have no records yet: their stored forms arrive
-// with their own rows.
-VYR_VLT_UNSTORED_HOOKS(VYR_SYN_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_SYN_INSTANCE_NAME)
 
+namespace {
+
+// Its original is found through the synthesized-from id: a name naming itself there would
+// never reach an original.
+void syn_from_not_self(VYR_SYN_INSTANCE_NAME* name, VYR_READ_CHECKS&) {
+  uint32_t own = 0, from = 0;
+  name->get_uint_data(UINT_NAME_ID, &own);
+  name->get_uint_data(UINT_SYN_FROM_ID, &from);
+  if (from != 0 && from == own) VYR_READ_CHECKS::fail("synthesized name derived from itself");
+}
+
+}  // namespace
+
+void VYR_SYN_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  if (s.m_reading)
+    VYR_READ_CHECKS::of(s).add<VYR_SYN_INSTANCE_NAME, syn_from_not_self>(VYR_READ_CHECKS::OWN,
+                                                                         this);
+  field(s, "VYR_INSTANCE_NAME", 735);
+  VYR_INSTANCE_NAME::operator<<(s);
+  field(s, "m_flag", 736);
+  m_flag << s;
+  field(s, "m_name_id", 737);
+  s.xfr_int(&m_name_id);
+  field(s, "m_id", 738);
+  s.xfr_int(&m_id);
+  field(s, "m_syn_from_id", 739);
+  s.xfr_int(&m_syn_from_id);
+  vyr_xfr_oc_id(m_ischema_id, s);
+}
+
+// The probe's serialize hooks live with the probe; its record reaches this transfer
+// directly.
 VYR_VLT_AUTO_MATCH_STUB(VYR_SEARCH_INSTANCE_NAME)
-void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
+void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "VYR_INSTANCE_NAME", 1214);
+  VYR_INSTANCE_NAME::operator<<(s);
+  field(s, "m_flag", 1215);
+  m_flag << s;
+  field(s, "m_name_id", 1216);
+  s.xfr_int(&m_name_id);
+  field(s, "m_schema", 1217);
+  m_schema << s;
 }

@@ -473,15 +473,29 @@ VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_member_instance_name(
 }
 
 // ---------------------------------------------------------------------------------------
-// Creation from paths arrives with the path requests.
+// Creation from paths
 
-VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name_from_path(const std::string&,
-                                                                            VYR_INSTANCE_NAME*) {
-  VYR_NOT_BUILT;
-  return nullptr;
+VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name_from_path(
+    const std::string& path, VYR_INSTANCE_NAME* parent) {
+  VYR_SOURCE_COMPONENT_COL* col = get_components();
+  if (col == nullptr && parent != nullptr) {
+    VYR_NAME_SERVICE* service = parent->get_name_service();
+    if (service != nullptr) col = service->get_components();
+  }
+  VYR_CREATE_NAME_INFO info;
+  info.init(col, parent, &path, VYR_INSTANCE_NAME_FLAG(), 0, true);
+  return create_instance_name(info);
 }
 
-VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(VYR_CREATE_NAME_INFO&) {
-  VYR_NOT_BUILT;
-  return nullptr;
+// A path that ends in a range gives the group of its first member.
+VYR_INSTANCE_NAME* VYR_AP_INST_NAME_SERVICE::create_instance_name(VYR_CREATE_NAME_INFO& info) {
+  VYR_INAME_VEC created;
+  VYR_INSTANCE_NAME* name = nullptr;
+  if (!VYR_INSTANCE_NAME::create_name(&info, &name, &created)) return nullptr;
+  if (name == nullptr) {
+    VYR_INSTANCE_NAME* group = created.empty() ? nullptr : created[0]->get_m_group();
+    VYR_ASSERT_TEXT(group != nullptr, "iname");
+    name = group;
+  }
+  return name;
 }

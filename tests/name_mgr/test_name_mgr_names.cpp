@@ -10,6 +10,7 @@
 #include "vyr_name_service_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
+#include "vyr_syn_access.h"
 #include "vyr_test_support.h"
 
 typedef VYR_NAME_MGR_TEST_ACCESS ACCESS;
@@ -103,16 +104,9 @@ TEST_F(NameMgrNames, SynthesizedIdComesFromTheIdentifierSuffix) {
   for (const ROW& row : rows) {
     EXPECT_EQ(row.id, ACCESS::synthesized_id_of(row.identifier)) << row.identifier;
   }
-  try {
-    VYR_THROWING_HANDLER_SCOPE scope;
-    VYR_SYN_INSTANCE_NAME probe;
-    probe.set_m_schema(nullptr);
-  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    if (e.condition() != "not built yet") throw;
-    GTEST_SKIP() << "waits for VYR_SYN_INSTANCE_NAME";
-  }
   VYR_INSTANCE_NAME* name = ACCESS::create_iname(INAME_SYNTHESIZED, nullptr, schema("u1~17"), 0, 0);
   EXPECT_EQ(INAME_SYNTHESIZED, name->get_iname_type());
+  EXPECT_EQ(17, VYR_SYN_INSTANCE_NAME_TEST_ACCESS::number(name));
   EXPECT_EQ(name, VYR_NAME_MGR::get_iname(name->get_name_id()));
 }
 

@@ -56,16 +56,3 @@ class NameServiceTest : public ::testing::Test {
   // The rooted-at name "top"; tests hang their names below it.
   VYR_INSTANCE_NAME* m_top = nullptr;
 };
-
-// Runs a statement that may reach the synthesized kind, still to be built: the test is
-// skipped then.
-#define VYR_OR_SKIP(statement)                                               \
-  do {                                                                       \
-    VYR_THROWING_HANDLER_SCOPE vyr_skip_scope_;                              \
-    try {                                                                    \
-      statement;                                                             \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                           \
-      if (std::string(e.condition()) != "not built yet") throw;              \
-      GTEST_SKIP() << "waits for the synthesized kind (" << e.file() << ")"; \
-    }                                                                        \
-  } while (0)

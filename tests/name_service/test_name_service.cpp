@@ -11,6 +11,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_syn_access.h"
 
 namespace {
 
@@ -126,23 +127,23 @@ TEST_F(NameServiceTest, NamesOfEveryKindOnAServiceSchema) {
 }
 
 TEST_F(NameServiceTest, SynthesizedKindTakesTheSchemasNumber) {
-  VYR_SOURCE_COMPONENT* comp = nullptr;
-  VYR_OR_SKIP({
-    // A probe on the stack: a kind not built yet must not leak a half-made name.
-    VYR_SYN_INSTANCE_NAME probe;
-    probe.set_m_schema(nullptr);
-    comp = m_service->create_source_component("syn", "work");
-  });
-  for (const char* text : {"u1~12", "u1~a3", "u1~"}) {
-    VYR_INSTANCE_NAME* name = nullptr;
-    VYR_OR_SKIP({
-      VYR_INSTANCE_SCHEMA* schema =
-          m_service->create_component_instance_schema(text, comp, nullptr, nullptr);
-      name = m_service->create_instance_name(INAME_SYNTHESIZED, schema, FLAG::MACHINE, nullptr, 0);
-    });
+  VYR_SOURCE_COMPONENT* comp = m_service->create_source_component("syn", "work");
+  const struct {
+    const char* text;
+    int32_t number;
+  } rows[] = {{"u1~12", 12}, {"u1~a3", -1}, {"u1~", -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    VYR_INSTANCE_SCHEMA* schema =
+        m_service->create_component_instance_schema(row.text, comp, nullptr, nullptr);
+    VYR_INSTANCE_NAME* name =
+        m_service->create_instance_name(INAME_SYNTHESIZED, schema, FLAG::MACHINE, nullptr, 0);
     ASSERT_NE(nullptr, name);
     EXPECT_EQ(INAME_SYNTHESIZED, name->get_iname_type());
+    EXPECT_EQ(schema, name->get_schema());
     EXPECT_TRUE(name->check_flag(FLAG::MACHINE));
+    EXPECT_EQ(row.number, VYR_SYN_INSTANCE_NAME_TEST_ACCESS::number(name));
+    EXPECT_EQ(name, m_service->get_instance_name(name->get_name_id()));
   }
 }
 

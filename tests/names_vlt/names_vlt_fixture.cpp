@@ -52,22 +52,3 @@ void STORE_HOLDER::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "name_info_mgr", 8);
   s.xfr_owned_ptr(&name_info_mgr, &VYR_NAME_INFO_MGR::s_thunk);
 }
-
-std::vector<unsigned char> image_of(STORE_HOLDER* holder) {
-  std::vector<unsigned char> out;
-  EXPECT_TRUE(vlt_write_ptr_to_buffer(out, vyr_xfr_root_ptr<STORE_HOLDER>, holder));
-  return out;
-}
-
-STORE_HOLDER* file_round_trip(const std::string& base, STORE_HOLDER* holder, std::string* error) {
-  VLT_ARCHIVE archive(base.c_str());
-  EXPECT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<STORE_HOLDER>, holder));
-  STORE_HOLDER* read = nullptr;
-  try {
-    EXPECT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<STORE_HOLDER>, read));
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
-  return read;
-}

@@ -15,6 +15,7 @@
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_info_sys.h"
 #include "vyr_test_support.h"
+#include "vyr_vlt_scope.h"
 
 // Owned references to objects of each kind, stored as one segment.
 class STORE_HOLDER {
@@ -40,13 +41,29 @@ class STORE_HOLDER {
   VYR_NAME_INFO_MGR* name_info_mgr = nullptr;
 };
 
-// The image of a holder as written to a buffer.
-std::vector<unsigned char> image_of(STORE_HOLDER* holder);
+// The image of a holder (a root class with its own record) as written to a buffer.
+template <class HOLDER>
+std::vector<unsigned char> image_of(HOLDER* holder) {
+  std::vector<unsigned char> out;
+  EXPECT_TRUE(vlt_write_ptr_to_buffer(out, vyr_xfr_root_ptr<HOLDER>, holder));
+  return out;
+}
 
 // Writes the holder as the root of an archive file on `base` and reads it back; null when
 // the read fails, with the read error in `error`.
-STORE_HOLDER* file_round_trip(const std::string& base, STORE_HOLDER* holder,
-                              std::string* error = nullptr);
+template <class HOLDER>
+HOLDER* file_round_trip(const std::string& base, HOLDER* holder, std::string* error = nullptr) {
+  VLT_ARCHIVE archive(base.c_str());
+  EXPECT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<HOLDER>, holder));
+  HOLDER* read = nullptr;
+  try {
+    EXPECT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<HOLDER>, read));
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  return read;
+}
 
 // A location as a schema owns it.
 inline MSG_LOCATION_SCHEMA* location(const std::string& file, int line) {

@@ -100,8 +100,8 @@ class TOP_SECTION : public VYR_SECTION {
   }
 };
 
-// The record managers of an instance's names and schemas, a name and a children map that
-// no name holds.
+// The record managers of an instance's names and schemas, a name, a synthesized name and a
+// children map that no name holds.
 class STORED_NAME_RECORDS {
  public:
   VYR_MEM_OPERATORS
@@ -110,13 +110,19 @@ class STORED_NAME_RECORDS {
   VYR_NAME_INFO_MGR* records = nullptr;
   VYR_INSTANCE_NAME* name = nullptr;
   VYR_MAP_OF_INSTANCE_NAME* map = nullptr;
+  VYR_INSTANCE_NAME* syn = nullptr;
 
   STORED_NAME_RECORDS() = default;
   STORED_NAME_RECORDS(const STORED_NAME_RECORDS&) = delete;
   STORED_NAME_RECORDS& operator=(const STORED_NAME_RECORDS&) = delete;
+  // The map is held here as names hold theirs: names that hold it too let go of it first,
+  // and the last hold frees it.
   ~STORED_NAME_RECORDS() {
-    delete map;
+    // No service resolves the synthesized name's origin here.
+    if (syn && !vlt_discarding()) syn->set_uint_data(UINT_SYN_FROM_ID, 0);
+    delete syn;
     delete name;
+    if (map && map->release_holder()) delete map;
     delete records;
     delete schemas;
   }
@@ -126,7 +132,12 @@ class STORED_NAME_RECORDS {
     f.owned("records", 2, records);
     f.owned("name", 3, name);
     f.owned("map", 4, map);
+    f.owned("syn", 5, syn);
     f.end();
+    if (s.m_reading && map) {
+      VYR_MAP_OF_INSTANCE_NAME** slot = &map;
+      s.add_post_read_hook([slot] { (*slot)->add_holder(); });
+    }
   }
 };
 VLT_CLASS_THUNK<STORED_NAME_RECORDS> STORED_NAME_RECORDS::s_thunk(
@@ -318,6 +329,13 @@ std::vector<unsigned char> name_records_seed(STORED_FAULT fault) {
   r.map = map_of<VYR_MAP_OF_INSTANCE_NAME_CI>(fault == STORED_FAULT::NULL_CHILD
                                                   ? std::vector<uint32_t>{3, 0}
                                                   : std::vector<uint32_t>{3, 1});
+  auto* syn = new VYR_SYN_INSTANCE_NAME();
+  syn->set_name_id(4);
+  syn->set_uint_data(UINT_SYN_FROM_ID, fault == STORED_FAULT::SYN_FROM_ITSELF ? 4 : 2);
+  syn->set_ischema_id(ids[0]);
+  syn->set_flag(
+      VYR_INSTANCE_NAME_FLAG(VYR_INSTANCE_NAME_FLAG::COMB | VYR_INSTANCE_NAME_FLAG::BURIED));
+  r.syn = syn;
   if (fault == STORED_FAULT::SCHEMA_FOR_NAME) {
     // Written through its own record, as the writer finds it behind the pointer.
     ID_PORT_SCHEMA stray;
@@ -590,9 +608,13 @@ void walk_name_records(STORED_NAME_RECORDS* r) {
         cache.erase(ZRK_OC_ID(static_cast<uint16_t>(n), static_cast<uint16_t>(i)));
     cache.insert(new VYR_NAME_INFO());
   }
-  if (r->name) {
-    r->name->get_flag().get_flag_text(&text);
-    r->name->get_ischema_id();
+  for (VYR_INSTANCE_NAME* name : {r->name, r->syn}) {
+    if (!name) continue;
+    name->get_flag().get_flag_text(&text);
+    name->get_ischema_id();
+    uint32_t value = 0;
+    name->get_uint_data(UINT_SYN_FROM_ID, &value);
+    name->get_iname_type();
   }
   ids_of(r->map);
 }
@@ -655,6 +677,7 @@ const char* stored_fault_name(STORED_FAULT fault) {
     case STORED_FAULT::SCHEMA_ID_SWAPPED: return "schema_id_swapped";
     case STORED_FAULT::NULL_CHILD: return "null_child";
     case STORED_FAULT::SCHEMA_FOR_NAME: return "schema_for_name";
+    case STORED_FAULT::SYN_FROM_ITSELF: return "syn_from_itself";
   }
   return "?";
 }
@@ -671,7 +694,8 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
     case STORED_FAULT::GROUP_TYPE_NONE:
     case STORED_FAULT::SCHEMA_ID_SWAPPED:
     case STORED_FAULT::NULL_CHILD:
-    case STORED_FAULT::SCHEMA_FOR_NAME: return STORED_ROOT::NAME_RECORDS;
+    case STORED_FAULT::SCHEMA_FOR_NAME:
+    case STORED_FAULT::SYN_FROM_ITSELF: return STORED_ROOT::NAME_RECORDS;
     default: return STORED_ROOT::SECTION_TREE;
   }
 }
@@ -679,7 +703,7 @@ STORED_ROOT stored_fault_root(STORED_FAULT fault) {
 std::vector<STORED_FAULT> stored_faults() {
   std::vector<STORED_FAULT> out;
   for (int f = static_cast<int>(STORED_FAULT::NONE) + 1;
-       f <= static_cast<int>(STORED_FAULT::SCHEMA_FOR_NAME); ++f)
+       f <= static_cast<int>(STORED_FAULT::SYN_FROM_ITSELF); ++f)
     out.push_back(static_cast<STORED_FAULT>(f));
   return out;
 }

@@ -13,7 +13,7 @@ enum class STORED_ROOT {
   ASGN_TARGETS,  // assignment targets with their records, string table and manager
   SECTION_TREE,  // a section tree with subsections, assignments, options and clocks
   OBJECT_CACHE,  // an object cache of assignment records
-  NAME_RECORDS,  // the instance-schema and name-record managers, a name and a children map
+  NAME_RECORDS,  // the instance-schema and name-record managers, two names and a children map
 };
 
 // Every root kind, in declaration order.
@@ -45,6 +45,7 @@ enum class STORED_FAULT {
   SCHEMA_ID_SWAPPED,  // two cached schemas each naming the other's id
   NULL_CHILD,         // the null name id among the children of a map
   SCHEMA_FOR_NAME,    // a schema (a class of the names' family root) where the name goes
+  SYN_FROM_ITSELF,    // a synthesized name whose synthesized-from id is its own id
 };
 
 // The kind whose seed carries the fault.

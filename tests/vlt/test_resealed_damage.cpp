@@ -74,6 +74,8 @@ TEST(ResealedDamage, CraftedFaultsAreReadErrors) {
            // An object of the family root's class tree but not of the class the slot takes:
            // it never reaches the slot, and the read frees it.
            FAULT_CASE{STORED_FAULT::SCHEMA_FOR_NAME, "reference to an object of the wrong class"},
+           // A name whose origin is itself never reaches an original name.
+           FAULT_CASE{STORED_FAULT::SYN_FROM_ITSELF, "synthesized name derived from itself"},
        }) {
     SCOPED_TRACE(stored_fault_name(c.fault));
     STORED_ROOT kind = stored_fault_root(c.fault);
