@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -606,6 +607,7 @@ struct VLT_SEGMENT_STATE {
   // first met: a body only ever queues further objects, it never reads or writes one.
   bool transfer(const std::function<bool(VLT_BASE_SEGMENT&)>& xfr) {
     prepare_scratch();
+    segment->m_uncaught_at_start = std::uncaught_exceptions();
     segment->m_base_addr = scratch.data();
     segment->m_rel_offset = 0;
     root_pending = true;

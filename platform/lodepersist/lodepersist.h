@@ -233,6 +233,9 @@ class VLT_BASE_SEGMENT {
   void* m_base_addr = nullptr;
   const char* m_field_name = "";
   int32_t m_element_index = -1;
+  // std::uncaught_exceptions() when the transfer began: the count that an object opened
+  // during the transfer starts from.
+  int m_uncaught_at_start = 0;
 
   VLT_BASE_SEGMENT(const VLT_BASE_SEGMENT&) = delete;
   VLT_BASE_SEGMENT& operator=(const VLT_BASE_SEGMENT&) = delete;
