@@ -197,8 +197,39 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
   PAGING_COUNTS* m_counts;
 };
 
-// The floor of paging: the same clock over the same slices and the same random gets, each
-// slice's records written raw into its own open file with pwrite and read back with pread.
+// The clock of the floors over `slices` slices held in memory up to `mode` at a time, and
+// the same random gets as the cache's run. A floor gives its storage: whether slice n is in
+// memory, how it leaves and comes back, and the count field of an object.
+template <class RESIDENT, class SWAP_OUT, class SWAP_IN, class COUNT>
+double floor_clock_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
+                      RESIDENT resident, SWAP_OUT swap_out, SWAP_IN swap_in, COUNT count) {
+  uint32_t loaded = slices, hand = 0;
+  auto evict = [&]() {
+    do hand = hand + 1 == slices ? 0 : hand + 1;
+    while (!resident(hand));
+    swap_out(hand);
+    --loaded;
+  };
+  while (loaded > mode) evict();
+  std::mt19937 rng(5);
+  auto t = std::chrono::steady_clock::now();
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < gets; ++i) {
+    uint32_t id = rng() % (slices * slice_size);
+    uint32_t n = id / slice_size;
+    if (!resident(n)) {
+      if (loaded + 1 > mode) evict();
+      swap_in(n);
+      ++loaded;
+    }
+    sum += count(n, id % slice_size);
+  }
+  benchmark::DoNotOptimize(sum);
+  return elapsed_ns(t) / gets / 1000;
+}
+
+// The floor of paging: each slice's records written raw into its own open file with pwrite
+// and read back with pread.
 double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
                        const std::string& dir) {
   std::vector<int> fds(slices);
@@ -208,41 +239,24 @@ double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint
     resident[n].resize(slice_size);
   }
   const size_t bytes = size_t(slice_size) * sizeof(RECORD);
-  auto swap_out = [&](uint32_t n) {
-    benchmark::DoNotOptimize(::pwrite(fds[n], resident[n].data(), bytes, 0));
-    resident[n] = std::vector<RECORD>();
-  };
-  uint32_t loaded = slices, hand = 0;
-  auto evict = [&]() {
-    do hand = hand + 1 == slices ? 0 : hand + 1;
-    while (resident[hand].empty());
-    swap_out(hand);
-    --loaded;
-  };
-  while (loaded > mode) evict();
-  std::mt19937 rng(5);
-  auto t = std::chrono::steady_clock::now();
-  uint64_t sum = 0;
-  for (uint32_t i = 0; i < gets; ++i) {
-    uint32_t id = rng() % (slices * slice_size);
-    uint32_t n = id / slice_size;
-    if (resident[n].empty()) {
-      if (loaded + 1 > mode) evict();
-      resident[n].resize(slice_size);
-      benchmark::DoNotOptimize(::pread(fds[n], resident[n].data(), bytes, 0));
-      ++loaded;
-    }
-    sum += resident[n][id % slice_size].count;
-  }
-  benchmark::DoNotOptimize(sum);
-  double us = elapsed_ns(t) / gets / 1000;
+  double us = floor_clock_us(
+      slices, slice_size, mode, gets, [&](uint32_t n) { return !resident[n].empty(); },
+      [&](uint32_t n) {
+        benchmark::DoNotOptimize(::pwrite(fds[n], resident[n].data(), bytes, 0));
+        resident[n] = std::vector<RECORD>();
+      },
+      [&](uint32_t n) {
+        resident[n].resize(slice_size);
+        benchmark::DoNotOptimize(::pread(fds[n], resident[n].data(), bytes, 0));
+      },
+      [&](uint32_t n, uint32_t o) { return resident[n][o].count; });
   for (int fd : fds) ::close(fd);
   return us;
 }
 
-// The floor of a cache that owns one tracked allocation per object, as this one does: the
-// same clock and gets; a swap opens the slice's file by name, writes or reads the fields raw,
-// and frees or makes each object (allocations counted once per swap).
+// The floor of a cache that owns one tracked allocation per object, as this one does: a swap
+// opens the slice's file by name, writes or reads the fields raw, and frees or makes each
+// object (allocations counted once per swap).
 double paging_objects_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
                                const std::string& dir) {
   std::vector<std::vector<RECORD*>> resident(slices);
@@ -251,53 +265,33 @@ double paging_objects_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mo
   std::vector<uint32_t> raw(size_t(slice_size) * 2);
   const size_t bytes = raw.size() * sizeof(uint32_t);
   auto file = [&](uint32_t n) { return dir + "/objects." + std::to_string(n); };
-  auto swap_out = [&](uint32_t n) {
-    MEM_COUNT_BATCH counting;  // counted once per swap, as the cache counts
-    for (uint32_t o = 0; o < slice_size; ++o) {
-      raw[2 * o] = resident[n][o]->parent;
-      raw[2 * o + 1] = resident[n][o]->count;
-      delete resident[n][o];
-    }
-    int fd = ::open(file(n).c_str(), O_WRONLY | O_CREAT, 0600);
-    benchmark::DoNotOptimize(::pwrite(fd, raw.data(), bytes, 0));
-    ::close(fd);
-    resident[n].clear();
-  };
-  auto swap_in = [&](uint32_t n) {
-    int fd = ::open(file(n).c_str(), O_RDONLY);
-    benchmark::DoNotOptimize(::pread(fd, raw.data(), bytes, 0));
-    ::close(fd);
-    MEM_COUNT_BATCH counting;
-    for (uint32_t o = 0; o < slice_size; ++o) {
-      RECORD* r = new RECORD;
-      r->parent = raw[2 * o];
-      r->count = raw[2 * o + 1];
-      resident[n].push_back(r);
-    }
-  };
-  uint32_t loaded = slices, hand = 0;
-  auto evict = [&]() {
-    do hand = hand + 1 == slices ? 0 : hand + 1;
-    while (resident[hand].empty());
-    swap_out(hand);
-    --loaded;
-  };
-  while (loaded > mode) evict();
-  std::mt19937 rng(5);
-  auto t = std::chrono::steady_clock::now();
-  uint64_t sum = 0;
-  for (uint32_t i = 0; i < gets; ++i) {
-    uint32_t id = rng() % (slices * slice_size);
-    uint32_t n = id / slice_size;
-    if (resident[n].empty()) {
-      if (loaded + 1 > mode) evict();
-      swap_in(n);
-      ++loaded;
-    }
-    sum += resident[n][id % slice_size]->count;
-  }
-  benchmark::DoNotOptimize(sum);
-  double us = elapsed_ns(t) / gets / 1000;
+  double us = floor_clock_us(
+      slices, slice_size, mode, gets, [&](uint32_t n) { return !resident[n].empty(); },
+      [&](uint32_t n) {
+        MEM_COUNT_BATCH counting;  // counted once per swap, as the cache counts
+        for (uint32_t o = 0; o < slice_size; ++o) {
+          raw[2 * o] = resident[n][o]->parent;
+          raw[2 * o + 1] = resident[n][o]->count;
+          delete resident[n][o];
+        }
+        int fd = ::open(file(n).c_str(), O_WRONLY | O_CREAT, 0600);
+        benchmark::DoNotOptimize(::pwrite(fd, raw.data(), bytes, 0));
+        ::close(fd);
+        resident[n].clear();
+      },
+      [&](uint32_t n) {
+        int fd = ::open(file(n).c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(::pread(fd, raw.data(), bytes, 0));
+        ::close(fd);
+        MEM_COUNT_BATCH counting;
+        for (uint32_t o = 0; o < slice_size; ++o) {
+          RECORD* r = new RECORD;
+          r->parent = raw[2 * o];
+          r->count = raw[2 * o + 1];
+          resident[n].push_back(r);
+        }
+      },
+      [&](uint32_t n, uint32_t o) { return resident[n][o]->count; });
   for (auto& items : resident)
     for (RECORD* r : items) delete r;
   return us;

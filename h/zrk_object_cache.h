@@ -64,7 +64,11 @@ struct ZRK_OC_SLICE {
   // Deletes the items below `end` and frees the item array.
   void delete_items(uint16_t end) {
     MEM_COUNT_BATCH counting;  // the frees are counted once
-    for (uint16_t i = 0; i < end; ++i) delete m_items[i];
+    constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
+    for (uint16_t i = 0; i < end; ++i) {
+      if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
+      delete m_items[i];
+    }
     free_items(m_items);
     m_items = nullptr;
   }
