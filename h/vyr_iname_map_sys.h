@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,21 +31,38 @@ typedef std::vector<uint32_t, VYR_STL_ALLOCATOR<uint32_t>> VYR_NAME_ID_VEC;
 // none). The ordering refers to the map's own service field, so rebinding the map rebinds
 // its ordering.
 
+// A level's key text, ordered against child ids as a child with that key would be.
+struct VYR_INAME_LEVEL_KEY {
+  explicit VYR_INAME_LEVEL_KEY(const char* text) : m_text(text) {}
+  const char* m_text;
+};
+
+// The key a lookup by level text searches for: the instance part after an entity separator
+// outside brackets (none in an empty, escaped or wildcard text), else the whole text. Keys
+// are compared as C strings, so up to a NUL.
+VYR_EXPORT std::string_view vyr_iname_level_key(std::string_view level);
+
 struct VYR_EXPORT VYR_INSTANCE_NAME_UNIT_NAME_LESS {
+  typedef void is_transparent;
   VYR_INSTANCE_NAME_UNIT_NAME_LESS() = default;
   explicit VYR_INSTANCE_NAME_UNIT_NAME_LESS(VYR_NAME_SERVICE* const* service)
       : m_name_service(service) {}
   bool operator()(const uint32_t& a, const uint32_t& b) const;
+  bool operator()(const uint32_t& a, const VYR_INAME_LEVEL_KEY& b) const;
+  bool operator()(const VYR_INAME_LEVEL_KEY& a, const uint32_t& b) const;
 
   VYR_NAME_SERVICE* const* m_name_service = nullptr;
 };
 
 // The same with a case-insensitive comparison of the keys.
 struct VYR_EXPORT VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI {
+  typedef void is_transparent;
   VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI() = default;
   explicit VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI(VYR_NAME_SERVICE* const* service)
       : m_name_service(service) {}
   bool operator()(const uint32_t& a, const uint32_t& b) const;
+  bool operator()(const uint32_t& a, const VYR_INAME_LEVEL_KEY& b) const;
+  bool operator()(const VYR_INAME_LEVEL_KEY& a, const uint32_t& b) const;
 
   VYR_NAME_SERVICE* const* m_name_service = nullptr;
 };
@@ -251,6 +269,11 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   // A new, empty map of the same class, without service.
   virtual VYR_MAP_OF_INSTANCE_NAME* alloc_clone(MEM_SEGMENT* segment) const = 0;
 
+  // The entry whose child orders equal to a level text (its key, vyr_iname_level_key), as
+  // a lookup with the search probe finds it, or end. False, with nothing searched, for a
+  // map class without that lookup.
+  bool find_level(std::string_view level, VYR_NAME_ITERATOR* pos);
+
   VYR_NAME_SERVICE* get_name_service() const { return m_name_service; }
   // Binding a bound map to another service clears it first.
   void set_name_service(VYR_NAME_SERVICE* service);
@@ -264,7 +287,11 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  protected:
+  // Which set a map holds, for the lookups outside the virtual slots.
+  enum SET_KIND : uint8_t { OTHER_SET, CS_SET, CI_SET };
+
   VYR_NAME_SERVICE* m_name_service = nullptr;
+  SET_KIND m_set_kind = OTHER_SET;
 
  private:
   uint32_t m_holders = 0;
@@ -299,6 +326,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
   VYR_MAP_OF_INSTANCE_NAME* alloc_clone(MEM_SEGMENT* segment) const override;
   virtual bool is_auto_match_vlt_xfr(const VYR_MAP_OF_INSTANCE_NAME_CS* other,
                                      VLT_MATCH_DATA* data) const;
+  // The entry whose child orders equal to the key, or end.
+  VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
 
   // Stored form: the base, then the ids in map order (read back in stored order).
   void operator<<(VYR_VLT_SEGMENT& segment);
@@ -338,6 +367,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
   VYR_MAP_OF_INSTANCE_NAME* alloc_clone(MEM_SEGMENT* segment) const override;
   virtual bool is_auto_match_vlt_xfr(const VYR_MAP_OF_INSTANCE_NAME_CI* other,
                                      VLT_MATCH_DATA* data) const;
+  // The entry whose child orders equal to the key, or end.
+  VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

@@ -28,18 +28,8 @@ class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
 
 // ---------------------------------------------------------------------------------------
-// Calls into the name family (instance names, their schemas and source components) and the
-// location options. Unset entries make the operations that need them internal errors.
+// Calls into the location options. An unset entry leaves the option as it is.
 struct VYR_SECTION_SEAMS {
-  // The name's hierarchy path (format 0).
-  std::string (*name_hpath)(VYR_INSTANCE_NAME* name) = nullptr;
-  // Attachment and application points of a name: root found through get_parent (false) or
-  // get_root_iname (true).
-  void (*name_points)(VYR_INSTANCE_NAME* name, bool root_by_iname, VYR_ASSIGNMENT_TARGET** attach,
-                      VYR_ASSIGNMENT_TARGET** appl) = nullptr;
-  // Target text and points of a location assignment on a name; relative: path from the root.
-  void (*location_points)(VYR_INSTANCE_NAME* name, bool relative, std::string* target,
-                          VYR_ASSIGNMENT_TARGET** attach, VYR_ASSIGNMENT_TARGET** appl) = nullptr;
   // Gives a location option made for variable 156 its chip.
   void (*set_location_chip)(VYR_OPTION* option, VYR_SECTION* chip) = nullptr;
 };

@@ -269,13 +269,27 @@ void VYR_ACTION_PT_INSTANCE::adopt_action_pt_tree(VYR_ACTION_PT_INSTANCE* other)
   m_rooted_at_id = other->m_rooted_at_id;
 }
 
-VYR_INSTANCE_NAME* VYR_ACTION_PT_INSTANCE::get_instance_name(const std::string&) {
-  VYR_INTERNAL_ERROR("not built yet");
+VYR_INSTANCE_NAME* VYR_ACTION_PT_INSTANCE::get_instance_name(const std::string& hpath) {
+  VYR_INSTANCE_NAME* tree = get_m_action_pt_tree();
+  if (!tree) return nullptr;
+  VYR_INSTANCE_NAME* found = tree->find_in_descendants(hpath, nullptr, nullptr, false, nullptr);
+  return found ? found : tree->find_in_descendants(hpath, nullptr, nullptr, true, nullptr);
 }
 
-VYR_INSTANCE_NAME* VYR_ACTION_PT_INSTANCE::get_instance_name(const std::string&, bool, bool,
-                                                             std::string*) {
-  VYR_INTERNAL_ERROR("not built yet");
+// With verify, the found name's path below the tree must equal the text ignoring case, with
+// entities shown or else without them.
+VYR_INSTANCE_NAME* VYR_ACTION_PT_INSTANCE::get_instance_name(const std::string& hpath, bool option,
+                                                             bool verify, std::string* hpath_out) {
+  VYR_INSTANCE_NAME* tree = get_m_action_pt_tree();
+  if (!tree) return nullptr;
+  VYR_INSTANCE_NAME* found = tree->find_in_descendants(hpath, nullptr, nullptr, option, nullptr);
+  if (!verify || !found) return found;
+  std::string local;
+  std::string* out = hpath_out ? hpath_out : &local;
+  found->get_hierarchy_path(tree, out, option, VYR_HPATH_FORMAT_WITH_ENTITY);
+  if (gen_stricmp(out->c_str(), hpath.c_str()) == 0) return found;
+  found->get_hierarchy_path(tree, out, option, VYR_HPATH_FORMAT_NO_ENTITY);
+  return gen_stricmp(out->c_str(), hpath.c_str()) == 0 ? found : nullptr;
 }
 
 void VYR_ACTION_PT_INSTANCE::delete_tree_from_mgr() {

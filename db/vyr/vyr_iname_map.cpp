@@ -3,6 +3,7 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_assert.h"
+#include "vyr_hpath_sys.h"
 #include "vyr_init_order.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_name_service_sys.h"
@@ -71,14 +72,56 @@ bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_B
   return cmp(key_a, name_key(service, name_b, id_b, &keys.m_b)) < 0;
 }
 
+// Orders a child id against a level key as the search probe of that key orders against it:
+// a missing name orders after every key.
+bool level_less(VYR_NAME_SERVICE* const* slot, uint32_t id, const char* key, bool id_first,
+                KEY_BUFFERS& keys, int (*cmp)(const char*, const char*)) {
+  VYR_NAME_SERVICE* service = slot ? *slot : nullptr;
+  if (!service) service = vyr_attach_to_static_name_service();
+  const VYR_INSTANCE_NAME* name = service ? service->get_instance_name(id) : nullptr;
+  if (!name) {
+    msg_local_debug(VYR_MODULE_NAME, 2, "Unexpected argument to IS_LESS(0x%x, 0x%x)",
+                    id_first ? id : 0u, id_first ? 0u : id);
+    return !id_first;
+  }
+  const char* own = name_key(service, name, name->get_ischema_id(), &keys.m_a);
+  return id_first ? cmp(own, key) < 0 : cmp(key, own) < 0;
+}
+
 }  // namespace
+
+std::string_view vyr_iname_level_key(std::string_view level) {
+  if (level.empty() || level[0] == '\\') return level;
+  for (char c : level.substr(0, level.find('\0')))
+    if (c == '*' || c == '?') return level;
+  size_t escape = level.find('\\');
+  size_t head = escape == std::string_view::npos ? level.size() : escape;
+  size_t separator = VYR_HLEVEL::find_entity_instance_separator(level.data(), head);
+  return separator == std::string_view::npos ? level : level.substr(separator + 1);
+}
 
 bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const uint32_t& a, const uint32_t& b) const {
   return unit_name_less(m_name_service, a, b, cs_keys(), gen_strcmp);
 }
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const uint32_t& a,
+                                                  const VYR_INAME_LEVEL_KEY& b) const {
+  return level_less(m_name_service, a, b.m_text, true, cs_keys(), gen_strcmp);
+}
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS::operator()(const VYR_INAME_LEVEL_KEY& a,
+                                                  const uint32_t& b) const {
+  return level_less(m_name_service, b, a.m_text, false, cs_keys(), gen_strcmp);
+}
 
 bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const uint32_t& a, const uint32_t& b) const {
   return unit_name_less(m_name_service, a, b, ci_keys(), gen_stricmp);
+}
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const uint32_t& a,
+                                                     const VYR_INAME_LEVEL_KEY& b) const {
+  return level_less(m_name_service, a, b.m_text, true, ci_keys(), gen_stricmp);
+}
+bool VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI::operator()(const VYR_INAME_LEVEL_KEY& a,
+                                                     const uint32_t& b) const {
+  return level_less(m_name_service, b, a.m_text, false, ci_keys(), gen_stricmp);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -269,6 +312,17 @@ void VYR_MAP_OF_INSTANCE_NAME::set_name_service(VYR_NAME_SERVICE* service) {
   m_name_service = service;
 }
 
+bool VYR_MAP_OF_INSTANCE_NAME::find_level(std::string_view level, VYR_NAME_ITERATOR* pos) {
+  if (m_set_kind == OTHER_SET) return false;
+  // The key as a C string, in a buffer of the thread's that keeps its capacity.
+  static thread_local std::string buffer;
+  buffer.assign(vyr_iname_level_key(level));
+  VYR_INAME_LEVEL_KEY text(buffer.c_str());
+  *pos = m_set_kind == CS_SET ? static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->find(text)
+                              : static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->find(text);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The two maps share one implementation over their set; TAG marks the positions of that set.
 
@@ -302,13 +356,15 @@ struct VYR_INAME_MAP_IMPL {
     hint = set.end();
     return {at(map, pos), set.size() != before};
   }
-  // A find that keeps the lower bound it reached as the hint for the next insert.
+  // A find (of an id or a level key) that keeps the lower bound it reached as the hint for
+  // the next insert.
+  template <class KEY>
   static VYR_NAME_ITERATOR find(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set, POSITION& hint,
-                                uint32_t id) {
-    POSITION pos = set.lower_bound(id);
+                                const KEY& key) {
+    POSITION pos = set.lower_bound(key);
     // Written only when it moves: lookups in the shared empty map write nothing.
     if (pos != hint) hint = pos;
-    if (pos == set.end() || set.key_comp()(id, *pos)) return at(map, set.end());
+    if (pos == set.end() || set.key_comp()(key, *pos)) return at(map, set.end());
     return at(map, pos);
   }
   static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
@@ -328,9 +384,10 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
 
 // The members of both map classes, forwarding to their implementation.
 // clang-format off
-#define VYR_INAME_MAP_MEMBERS(MAP, LESS, IMPL)                                                     \
-  MAP::MAP() : m_map(LESS(&m_name_service)) {}                                                     \
+#define VYR_INAME_MAP_MEMBERS(MAP, LESS, IMPL, KIND)                                               \
+  MAP::MAP() : m_map(LESS(&m_name_service)) { m_set_kind = KIND; }                                 \
   MAP::MAP(const MAP& other) : VYR_MAP_OF_INSTANCE_NAME(other), m_map(LESS(&m_name_service)) {     \
+    m_set_kind = KIND;                                                                             \
     m_hint = m_map.end();                                                                          \
     IMPL::assign(m_map, other.m_map);                                                              \
   }                                                                                                \
@@ -355,6 +412,9 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   VYR_NAME_ITERATOR MAP::find(const uint32_t& id) {                                                \
     return IMPL::find(*this, m_map, m_hint, id);                                                   \
   }                                                                                                \
+  VYR_NAME_ITERATOR MAP::find(const VYR_INAME_LEVEL_KEY& key) {                                    \
+    return IMPL::find(*this, m_map, m_hint, key);                                                  \
+  }                                                                                                \
   VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at(*this, m_map.begin()); }            \
   VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                        \
   VYR_CONST_NAME_ITERATOR MAP::end() const { return IMPL::at(*this, m_map.end()); }                \
@@ -364,8 +424,10 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
 // clang-format on
 
-VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL)
-VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL)
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL,
+                      CS_SET)
+VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL,
+                      CI_SET)
 #undef VYR_INAME_MAP_MEMBERS
 
 // ---------------------------------------------------------------------------------------

@@ -114,7 +114,7 @@ bool vyr_get_show_entity_in_hpath() {
 
 std::string vyr_iname_short_text(const VYR_INSTANCE_NAME* name) {
   std::string text;
-  if (name) name->get_identifier(&text);
+  if (name) name->get_short_hpath(&text, VYR_HPATH_FORMAT_DEFAULT);
   return text;
 }
 

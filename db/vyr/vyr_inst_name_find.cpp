@@ -61,6 +61,9 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(std::string_view level) c
   if (!map) return nullptr;
   VYR_NAME_SERVICE* service = get_name_service();
   if (!service) return nullptr;
+  // The map orders the level's key as it would order the probe: no probe is needed.
+  VYR_NAME_ITERATOR pos;
+  if (map->find_level(level, &pos)) return pos != map->end() ? *pos : nullptr;
   VYR_SEARCH_INSTANCE_NAME probe(level);
   PROBE_REGISTRATION registration(service, &probe);
   if (registration.id() == 0) return nullptr;

@@ -1,4 +1,6 @@
 // Option lookups, synonyms, cliques, entity expansion and wildcards of names (not built yet).
+#include "pyr_basics/pyr_basics.h"
+#include "pyr_tmpl/zrk_regexp.h"
 #include "vyr_assert.h"
 #include "vyr_inst_name_sys.h"
 
@@ -43,8 +45,14 @@ uint32_t VYR_INSTANCE_NAME::expand_entity_assignments(VYR_SOURCE_COMPONENT_COL*,
   VYR_INTERNAL_ERROR("not built yet");
 }
 void VYR_INSTANCE_NAME::change_children_case(bool) { VYR_INTERNAL_ERROR("not built yet"); }
-bool VYR_INSTANCE_NAME::is_member_of_wildcard(const std::string&) const {
-  VYR_INTERNAL_ERROR("not built yet");
+// The converted pattern must match the whole short path from its first byte.
+bool VYR_INSTANCE_NAME::is_member_of_wildcard(const std::string& pattern) const {
+  std::string expression(pattern);
+  gen_wildcard_to_reg_expr(expression, false);
+  ZRK_REGEXP regexp(expression.c_str(), true);
+  std::string path;
+  get_short_hpath(&path, VYR_HPATH_FORMAT_DEFAULT);
+  return regexp.matches_whole(path);
 }
 bool VYR_INSTANCE_NAME::is_member_of_reg_expr(ZRK_REGEXP*, std::string*) const {
   VYR_INTERNAL_ERROR("not built yet");

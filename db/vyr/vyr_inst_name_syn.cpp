@@ -1,13 +1,17 @@
 // Synthesized names: their text, numbering, members and clones, and the statics that find
 // and create them.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_assert.h"
+#include "vyr_iname_map_sys.h"
 #include "vyr_inst_name_impl.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
@@ -98,7 +102,8 @@ class SCHEMA_PIN {
   VYR_INSTANCE_SCHEMA* m_schema;
 };
 
-// A synthesized from comes first in the text: its suffix followed directly by the text.
+// The text as seen from the original: a synthesized from puts its own suffix directly before
+// it.
 std::string prefixed(const VYR_INSTANCE_NAME* from, const std::string& text) {
   if (from->get_iname_type() != INAME_SYNTHESIZED) return text;
   std::string result;
@@ -468,9 +473,60 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_or_reuse_synthesized_name(VYR_I
   return result;
 }
 
-// Tries text, then text0, text1, ... until one is free. Remembering where an earlier call
-// stopped would change the answer once a lower suffix is freed (collection, renaming), and
-// the children offer no ordered lookup by text prefix: each try is one lookup.
+namespace {
+
+// The counter text of a key that follows the stem: decimal digits as a counter prints them
+// (no leading zero), below 2^32.
+bool counter_of(const char* text, uint32_t* counter) {
+  if (*text < '0' || *text > '9' || (text[0] == '0' && text[1] != 0)) return false;
+  uint64_t value = 0;
+  for (; *text; ++text) {
+    if (*text < '0' || *text > '9') return false;
+    value = value * 10 + uint64_t(*text - '0');
+    if (value > UINT32_MAX) return false;
+  }
+  *counter = uint32_t(value);
+  return true;
+}
+
+// The first counter whose text after the stem of `key` names no child of the parent, where
+// `first` is the child of the stem itself. Children are kept in the order of their keys, so
+// every key that starts with the stem follows `first` directly: one walk from there finds
+// the counters taken, as looking each one up in turn would.
+uint32_t first_free_counter(const VYR_INSTANCE_NAME* parent, const VYR_INSTANCE_NAME* first,
+                            const std::string& key) {
+  VYR_MAP_OF_INSTANCE_NAME* map = parent->get_m_children();
+  const std::string stem(vyr_iname_level_key(key));
+  const bool folded = dynamic_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map) != nullptr;
+  std::vector<uint32_t> taken;
+  std::string buffer;
+  VYR_NAME_ITERATOR it = map->find(first->get_name_id());
+  VYR_ASSERT(it != map->end());
+  for (++it; it != map->end(); ++it) {
+    const VYR_INSTANCE_NAME* name = *it;
+    if (!name) break;
+    const VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+    const char* text = schema && !schema->schema_name()->empty()
+                           ? schema->schema_name()->c_str()
+                           : name->get_identifier(&buffer).c_str();
+    int order = folded ? gen_strnicmp(text, stem.c_str(), stem.size())
+                       : std::strncmp(text, stem.c_str(), stem.size());
+    if (order != 0) break;
+    uint32_t counter = 0;
+    if (counter_of(text + stem.size(), &counter)) taken.push_back(counter);
+  }
+  std::sort(taken.begin(), taken.end());
+  uint32_t next = 0;
+  for (uint32_t counter : taken) {
+    if (counter > next) break;
+    if (counter == next) ++next;
+  }
+  return next;
+}
+
+}  // namespace
+
+// Uses text when it is free, else the first free of text0, text1, ...
 VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_unique_synthesized_name(VYR_INSTANCE_NAME* from,
                                                                          const std::string& text) {
   VYR_INSTANCE_NAME* original = original_of(from);
@@ -480,13 +536,8 @@ VYR_INSTANCE_NAME* VYR_SYN_INSTANCE_NAME::create_unique_synthesized_name(VYR_INS
   std::string key;
   size_t tilde = append_key_stem(original, &key).size();
   key.append(1, get_syn_separator()).append(prefixed(from, text));
-  size_t stem = key.size();
-  bool taken = parent && parent->find_in_children(std::string_view(key));
-  for (uint32_t counter = 0; taken; ++counter) {
-    key.resize(stem);
-    key.append(std::to_string(counter));
-    taken = parent->find_in_children(std::string_view(key)) != nullptr;
-  }
+  VYR_INSTANCE_NAME* first = parent ? parent->find_in_children(std::string_view(key)) : nullptr;
+  if (first) key.append(std::to_string(first_free_counter(parent, first, key)));
   std::string_view suffix = std::string_view(key).substr(tilde);
   VYR_INSTANCE_NAME* result =
       adopt(new VYR_SYN_INSTANCE_NAME(from, text, pin.full_text(suffix), false),

@@ -540,13 +540,8 @@ VYR_INSTANCE_SCHEMA* VYR_GROUP_INSTANCE_SCHEMA::create_syn_ischema(MEM_SEGMENT*,
 
 VYR_SEARCH_INST_SCHEMA::VYR_SEARCH_INST_SCHEMA(std::string_view text)
     : VYR_INSTANCE_SCHEMA(std::string(text), nullptr, nullptr, UNKNOWN_TYPE, nullptr) {
-  std::string whole(text);
-  if (whole.empty() || whole[0] == '\\' || gen_has_wildcard_chars(whole.c_str())) return;
-  size_t escape = whole.find('\\');
-  size_t head = escape == std::string::npos ? whole.size() : escape;
-  size_t separator = VYR_HLEVEL::find_entity_instance_separator(whole.data(), head);
-  if (separator == std::string::npos) return;
-  m_instance_name.set_string(std::string_view(whole).substr(separator + 1));
+  std::string_view instance = vyr_iname_level_key(text);
+  if (instance.size() != text.size()) m_instance_name.set_string(instance);
 }
 VYR_SEARCH_INST_SCHEMA::~VYR_SEARCH_INST_SCHEMA() { m_entity.clear(); }
 void VYR_SEARCH_INST_SCHEMA::set_ischema_id(ZRK_OC_ID) {

@@ -10,6 +10,7 @@
 #include "vyr_msgs_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_section_sys.h"
+#include "vyr_src_comp_sys.h"
 #include "vyr_tools_sys.h"
 
 namespace {
@@ -43,9 +44,61 @@ const VYR_ASSIGNMENT::FLAG_ENUM kVisitedAsgn = static_cast<VYR_ASSIGNMENT::FLAG_
 const VYR_ASSIGNMENT::FLAG_ENUM kWildTarget = static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(3);
 const VYR_ASSIGNMENT::FLAG_ENUM kWildSource = static_cast<VYR_ASSIGNMENT::FLAG_ENUM>(4);
 
-VYR_SECTION_SEAMS& need(bool present, const char* what) {
-  VYR_ASSERT_TEXT(present, what);
-  return vyr_section_seams();
+// The assignment target of the component of a name's schema.
+VYR_ASSIGNMENT_TARGET* component_target(VYR_INSTANCE_NAME* name) {
+  VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+  VYR_ASSERT(schema);
+  VYR_SOURCE_COMPONENT* component = schema->get_source_component();
+  VYR_ASSERT(schema->get_source_component() != 0);
+  return component->get_assignment_target();
+}
+
+// Attachment point: the component of the root's schema, the root found through get_parent
+// or get_root_iname. Application point: the parent's component for a port, else the
+// name's own.
+void name_points(VYR_INSTANCE_NAME* iname, bool root_by_iname, VYR_ASSIGNMENT_TARGET** attach,
+                 VYR_ASSIGNMENT_TARGET** appl) {
+  VYR_INSTANCE_NAME* root = iname;
+  if (root_by_iname) {
+    root = iname->get_root_iname();
+  } else {
+    while (VYR_INSTANCE_NAME* up = root->get_parent()) root = up;
+  }
+  *attach = component_target(root);
+  VYR_INSTANCE_SCHEMA* schema = iname->get_schema();
+  VYR_ASSERT(schema);
+  if (schema->get_flag() & VYR_INSTANCE_SCHEMA::PORT_TYPE) {
+    VYR_INSTANCE_NAME* parent_iname = iname->get_parent();
+    VYR_ASSERT(parent_iname != 0);
+    VYR_SOURCE_COMPONENT* sc = parent_iname->get_source_component();
+    VYR_ASSERT(sc != 0);
+    *appl = sc->get_assignment_target();
+  } else {
+    *appl = component_target(iname);
+  }
+}
+
+// Target text and points of a location assignment on a name.
+void location_points(VYR_INSTANCE_NAME* iname, bool relative, std::string* target,
+                     VYR_ASSIGNMENT_TARGET** attach, VYR_ASSIGNMENT_TARGET** appl) {
+  *attach = nullptr;
+  if (relative) {
+    VYR_INSTANCE_NAME* root = iname->get_root_iname();
+    if (root == iname)
+      root->get_hpath_to_root(target);
+    else
+      iname->get_hierarchy_path(root, target, false, VYR_HPATH_FORMAT_DEFAULT);
+    VYR_INSTANCE_SCHEMA* schema = root->get_schema();
+    VYR_ASSERT(schema);
+    VYR_ASSERT(schema->get_source_component());
+    *attach = schema->get_source_component()->get_assignment_target();
+  } else {
+    iname->get_short_hpath(target, VYR_HPATH_FORMAT_DEFAULT);
+  }
+  VYR_INSTANCE_SCHEMA* schema = iname->get_schema();
+  VYR_ASSERT(schema);
+  VYR_SOURCE_COMPONENT* component = schema->get_source_component();
+  *appl = component ? component->get_assignment_target() : *attach;
 }
 
 }  // namespace
@@ -488,11 +541,9 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_ASSIGNMENT_TARGET* attach,
 VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const char* target,
                                                const char* name, const char* value,
                                                const MSG_LOCATION_SCHEMA* location) {
-  VYR_SECTION_SEAMS& seams = vyr_section_seams();
-  VYR_ASSERT_TEXT(seams.name_points != nullptr, "instance names");
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
-  seams.name_points(iname, false, &attach, &appl);
+  name_points(iname, false, &attach, &appl);
   vyr_debug_printf("section: create asgn target: %s", text_of(target));
   MRV_VARIABLE_TYPE_ENUM type = mrv_user_name_to_variable_type_enum(text_of(name));
   VYR_ASGN_LIST same;
@@ -513,8 +564,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* iname, const c
                                                const char* value,
                                                const MSG_LOCATION_SCHEMA* location) {
   if (!iname) return nullptr;
-  VYR_SECTION_SEAMS& seams = need(vyr_section_seams().name_hpath != nullptr, "instance names");
-  std::string path = seams.name_hpath(iname);
+  std::string path;
+  iname->get_hierarchy_path(&path);
   return create_assignment(iname, path.c_str(), name, value, location);
 }
 
@@ -553,11 +604,9 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
                                                const MRV_ASSIGNMENT* record) {
   VYR_ASSERT_TEXT(target != nullptr, "target != 0");
   VYR_ASSERT_TEXT(record != nullptr, "mrv_asgn != 0");
-  VYR_SECTION_SEAMS& seams = vyr_section_seams();
-  VYR_ASSERT_TEXT(seams.name_points != nullptr, "instance names");
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
-  seams.name_points(target, true, &attach, &appl);
+  name_points(target, true, &attach, &appl);
   MRV_VARIABLE_TYPE_ENUM type = record->get_type();
   const char* value = record->get_value(true);
   VYR_ASSIGNMENT* found = nullptr;
@@ -719,11 +768,8 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
   std::string target;
   VYR_ASSIGNMENT_TARGET* attach = nullptr;
   VYR_ASSIGNMENT_TARGET* appl = nullptr;
-  if (info->m_target_iname) {
-    VYR_SECTION_SEAMS& seams =
-        need(vyr_section_seams().location_points != nullptr, "instance names");
-    seams.location_points(info->m_target_iname, relative, &target, &attach, &appl);
-  }
+  if (info->m_target_iname)
+    location_points(info->m_target_iname, relative, &target, &attach, &appl);
   if (!is_multi_valued(type)) {
     VYR_ASSIGNMENT* found = m_asgns.find_assignment(type, "", target.c_str());
     if (found) {

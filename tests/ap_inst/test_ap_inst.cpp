@@ -58,20 +58,27 @@ TEST_F(ApInstTest, CreatedInstances) {
 
 // The prefix of a split path is created below the root; the tree is its named level.
 TEST_F(ApInstTest, CreatedInstanceWithAPrefix) {
-  TEST_CAP* inst = nullptr;
-  try {
-    VYR_THROWING_HANDLER_SCOPE scope;
-    inst = create("top|leaf");
-  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-    if (e.condition() != "not built yet") throw;
-    GTEST_SKIP() << "waits for VYR_INSTANCE_NAME::create_name";
-  }
+  TEST_CAP* inst = create("top|leaf");
   VYR_INSTANCE_NAME* rooted = inst->get_rooted_at();
   VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
   EXPECT_EQ("leaf", component_of(rooted));
   EXPECT_EQ(tree, rooted->get_m_parent());
   EXPECT_EQ("top", component_of(tree));
   EXPECT_EQ((*inst->get_name_vector())[1], tree->get_m_parent());
+  EXPECT_TRUE(tree->check_flag(VYR_INSTANCE_NAME_FLAG::USER_ENTERED));
+
+  // Every level of a longer prefix is made. Below the top-level entity a level is an
+  // instance of the unnamed component, where the walk to the tree stops.
+  TEST_CAP* deep = create("top|mid|leaf");
+  VYR_INSTANCE_NAME* leaf = deep->get_rooted_at();
+  VYR_INSTANCE_NAME* mid = leaf->get_m_parent();
+  ASSERT_NE(nullptr, mid);
+  EXPECT_EQ(std::string("mid"), mid->get_schema()->schema_name()->c_str());
+  EXPECT_EQ("", component_of(mid));
+  ASSERT_NE(nullptr, mid->get_m_parent());
+  EXPECT_EQ("top", component_of(mid->get_m_parent()));
+  EXPECT_EQ((*deep->get_name_vector())[1], mid->get_m_parent()->get_m_parent());
+  EXPECT_EQ(leaf, deep->get_action_pt_tree());
 }
 
 TEST_F(ApInstTest, DefaultInstanceHasNoTreeAndGoesQuietly) {

@@ -633,3 +633,88 @@ TEST_F(INAME_MAP_TEST, FindInChildrenByLevelTextNameAndSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lookup by level text as the search probe makes it: the probe registered for the
+// lookup, its id searched in the map, then unregistered.
+VYR_INSTANCE_NAME* probe_find(VYR_NAME_SERVICE* service, VYR_INSTANCE_NAME* parent,
+                              std::string_view text) {
+  VYR_MAP_OF_INSTANCE_NAME* map = parent->get_m_children();
+  if (!map) return nullptr;
+  VYR_SEARCH_INSTANCE_NAME probe(text);
+  uint32_t id = service->register_instance_name(&probe, 0);
+  EXPECT_NE(0u, id);
+  VYR_NAME_ITERATOR pos = map->find(id);
+  VYR_INSTANCE_NAME* found = pos != map->end() ? *pos : nullptr;
+  service->unregister_instance_name(id);
+  return found;
+}
+
+}  // namespace
+
+// The lookup without probe finds what the probe finds, in both cases of maps, for entity
+// parts, case differences, escapes, wildcards, bus members, NULs and missing names.
+TEST_F(INAME_MAP_TEST, LevelLookupAgreesWithTheSearchProbe) {
+  VYR_INSTANCE_NAME* cs_parent = parent();
+  VYR_INSTANCE_NAME* ci_parent = parent();
+  auto* ci = new VYR_MAP_OF_INSTANCE_NAME_CI();
+  ci->set_name_service(m_service);
+  ci->add_holder();
+  ci_parent->set_m_children(ci);
+  const char* children[] = {"a",           "B",       "inst", "Inst",        "bus[1:0]",
+                            "m[1:0][1:0]", "e2:leaf", "x_1",  "\\esc:aped ", "a*"};
+  for (VYR_INSTANCE_NAME* p : {cs_parent, ci_parent})
+    for (const char* level : children) child(p, level, "ent");
+  // An entry whose name is gone orders last in both maps.
+  uint32_t gone = unused_id();
+  cs_parent->get_m_children()->insert(gone);
+  ci->insert(gone);
+
+  // The key each map finds (null: none), and the probe's result must be the same.
+  struct CASE {
+    std::string text;
+    const char* cs;
+    const char* ci;
+  };
+  const CASE cases[] = {
+      {"a", "a", "a"},
+      {"A", nullptr, "a"},
+      {"b", nullptr, "B"},
+      {"INST", nullptr, "inst"},
+      {"ent:inst", "inst", "inst"},
+      {"other:Inst", "Inst", "inst"},
+      {"ENT:INST", nullptr, "inst"},
+      {":inst", "inst", "inst"},
+      {"x[1]:inst", "inst", "inst"},
+      {"ent:", nullptr, nullptr},
+      {"e2:leaf", nullptr, nullptr},
+      {"bus", "bus", "bus"},
+      {"BUS", nullptr, "bus"},
+      {"bus[1]", "bus[1]", "bus[1]"},
+      {"bus[0]", "bus[0]", "bus[0]"},
+      {"m[1][0]", "m[1][0]", "m[1][0]"},
+      // Escaped and wildcard texts are not split at their separator.
+      {"\\esc:aped ", "\\esc:aped ", "\\esc:aped "},
+      {"esc:aped ", nullptr, nullptr},
+      {"a*", "a*", "a*"},
+      {"ent:a*", nullptr, nullptr},
+      {"in?t", nullptr, nullptr},
+      // Keys compare as C strings.
+      {std::string("inst\0x", 6), "inst", "inst"},
+      {std::string("ent:\0inst", 9), nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"missing", nullptr, nullptr},
+      {"zzz", nullptr, nullptr},
+  };
+  for (const CASE& c : cases)
+    for (VYR_INSTANCE_NAME* p : {cs_parent, ci_parent}) {
+      const char* key = p == cs_parent ? c.cs : c.ci;
+      SCOPED_TRACE((p == cs_parent ? "CS " : "CI ") + c.text);
+      VYR_INSTANCE_NAME* found = p->find_in_children(std::string_view(c.text));
+      EXPECT_EQ(key ? key : "<null>", unit(found));
+      EXPECT_EQ(probe_find(m_service, p, c.text), found);
+    }
+  cs_parent->get_m_children()->erase(gone);
+  ci->erase(gone);
+}

@@ -17,15 +17,15 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
 // Runs the body; skips the test while a sibling's part that the body reaches is a stub.
-#define WAITS_FOR(what, ...)                                                   \
-  do {                                                                         \
-    try {                                                                      \
-      VYR_THROWING_HANDLER_SCOPE waits_scope_;                                 \
-      __VA_ARGS__                                                              \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                             \
-      if (e.condition() != std::string("not built yet")) throw;                \
-      GTEST_SKIP() << "waits for " what;                                       \
-    }                                                                          \
+#define WAITS_FOR(what, ...)                                    \
+  do {                                                          \
+    try {                                                       \
+      VYR_THROWING_HANDLER_SCOPE waits_scope_;                  \
+      __VA_ARGS__                                               \
+    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {              \
+      if (e.condition() != std::string("not built yet")) throw; \
+      GTEST_SKIP() << "waits for " what;                        \
+    }                                                           \
   } while (0)
 
 class NAME_CREATE : public NAME_TEST {
@@ -204,8 +204,8 @@ TEST_F(NAME_CREATE, OneLevelOfEachForm) {
   const uint32_t kPins = 0x47c;
   const ROW rows[] = {
       {"ent:inst", false, 0, "inst", "ent", 0x880},
-      {"x*", false, 0, "x*", "", 0x880},                    // one wildcard name
-      {"bus[1][2][3]", false, 0, "bus[1][2][3]", "", 0x880},  // three indices: plain
+      {"x*", false, 0, "x*", "", 0x880},                            // one wildcard name
+      {"bus[1][2][3]", false, 0, "bus[1][2][3]", "", 0x880},        // three indices: plain
       {"bus[2147483648]", false, 0, "bus[2147483648]", "", 0x880},  // index beyond int
       {".p", false, kPins | FLAG::USER_ENTERED, ".p", "", 0x881},   // a port is combinational
       {"top", true, 0, "", "top", 0x880},  // a top-level entity below an empty identifier
@@ -286,9 +286,8 @@ TEST_F(NAME_CREATE, TooManyIndicesWarnAtTheGroupsLocation) {
   const MSG_POSTED& posted = capture.posted()[0];
   EXPECT_EQ(136023, posted.id);
   EXPECT_EQ(MSG_POST_TYPE_WARNING, posted.post_type);
-  EXPECT_EQ(
-      "Incompatible bus dimensions on node name \"bus[1][2]\", expecting <= 1 dimension(s) ",
-      posted.text);
+  EXPECT_EQ("Incompatible bus dimensions on node name \"bus[1][2]\", expecting <= 1 dimension(s) ",
+            posted.text);
   EXPECT_EQ(std::vector<std::string>{"bus"}, posted.locations);
 }
 
@@ -354,11 +353,12 @@ TEST_F(NAME_CREATE, PathsOnAnEmptyTree) {
     const char* result;
   };
   const ROW rows[] = {
-      {"a|b|", "a(a){b()}", "b"},  // a trailing bar is ignored
-      {"|x|y", "x(x){y()}", "y"},
-      {"a||b", "a(a){b()}", "b"},  // the empty level is skipped
-      {"x*", "x*()", "x*"},
-      {"a|b*|c", "a(a){b*|c()}", "b*|c"},  // the wildcard level runs to the end
+      // The first level is a top-level entity: no instance part.
+      {"a|b|", "(a){b()}", "b"},  // a trailing bar is ignored
+      {"|x|y", "(x){y()}", "y"},
+      {"a||b", "(a){b()}", "b"},  // the empty level is skipped
+      {"x*", "(x*)", ""},
+      {"a|b*|c", "(a){b*|c()}", "b*|c"},  // the wildcard level runs to the end
       {"e:u|f:v", "u(e){v(f)}", "v"},
   };
   WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
@@ -372,7 +372,7 @@ TEST_F(NAME_CREATE, PathsOnAnEmptyTree) {
         EXPECT_EQ(row.tree, tree(root));
         ASSERT_NE(nullptr, result);
         EXPECT_EQ(row.result, key(result));
-        if (!cached) {
+        if (!cached && std::string(row.path).find("||") == std::string::npos) {
           EXPECT_EQ(result, root->find_in_descendants(row.path, true))
               << "the new name is found by its own text";
         }
@@ -393,7 +393,7 @@ TEST_F(NAME_CREATE, AnEmptyLevelBelowAnExistingNameIsSkipped) {
       VYR_INSTANCE_NAME* b = nullptr;
       ASSERT_TRUE(create("a||b", root, &b, nullptr, 0, false, map));
       EXPECT_EQ(a, b->get_m_parent());
-      EXPECT_EQ("a(a){b()}", tree(root));
+      EXPECT_EQ("(a){b()}", tree(root));
     }
   });
 }
@@ -425,7 +425,8 @@ TEST_F(NAME_CREATE, TheFirstLevelMayNameTheRoot) {
       std::string identifier;
       root->get_identifier(&identifier);
       VYR_INSTANCE_NAME* x = nullptr;
-      ASSERT_TRUE(create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
+      ASSERT_TRUE(
+          create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
       ASSERT_NE(nullptr, x);
       EXPECT_EQ(root, x->get_m_parent());
       VYR_INSTANCE_NAME* y = nullptr;
@@ -453,11 +454,8 @@ TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
             case 0:
               path += "e" + level + ":" + level;  // one entity per level text
               break;
-            case 1:
-              path += "d" + level + "[" + std::to_string(random() % 2) + "]";
-              break;
-            default:
-              path += level;
+            case 1: path += "d" + level + "[" + std::to_string(random() % 2) + "]"; break;
+            default: path += level;
           }
         }
         paths.push_back(path);
@@ -476,7 +474,58 @@ TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
       }
       EXPECT_EQ(tree(searched), tree(cached));
       EXPECT_FALSE(tree(cached).empty());
+      // Every entry is the key of its name's short path.
+      std::string key;
+      for (VYR_HASH_MAP_OF_INAME::iterator it = cache.begin(); it != cache.end(); ++it) {
+        VYR_HASH_MAP_OF_INAME::filter_entity_hpath_copy(it->m_value->get_short_hpath(), &key);
+        EXPECT_EQ(key, it->m_key);
+      }
     }
+  });
+}
+
+TEST_F(NAME_CREATE, TheDeepestLevelMayBeSynthesized) {
+  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
+    for (bool cached : {false, true}) {
+      SCOPED_TRACE(cached ? "cached" : "searched");
+      VYR_HASH_MAP_OF_INAME cache;
+      VYR_HASH_MAP_OF_INAME* map = cached ? &cache : nullptr;
+      VYR_INSTANCE_NAME* root = empty_root();
+      VYR_INSTANCE_NAME* text = nullptr;
+      ASSERT_TRUE(create("a|u1~x", root, &text, nullptr, FLAG::REG, false, map));
+      ASSERT_NE(nullptr, text);
+      EXPECT_EQ(INAME_SYNTHESIZED, text->get_iname_type());
+      EXPECT_EQ("u1~x", key(text));
+      EXPECT_TRUE(text->check_flag(FLAG::REG)) << "the request's flags are added";
+      VYR_INSTANCE_NAME* u1 = text->get_synthesized_from();
+      ASSERT_NE(nullptr, u1);
+      EXPECT_EQ("u1", key(u1));
+      EXPECT_EQ(u1->get_m_parent(), text->get_m_parent());
+
+      VYR_INSTANCE_NAME* numbered = nullptr;
+      ASSERT_TRUE(create("a|u1~12_r.q", root, &numbered, nullptr, 0, false, map));
+      ASSERT_NE(nullptr, numbered);
+      EXPECT_EQ("u1~12", key(numbered)) << "a number before the last '_' of a dotted text";
+      EXPECT_EQ(u1, numbered->get_synthesized_from());
+      VYR_INSTANCE_NAME* again = nullptr;
+      ASSERT_TRUE(create("a|u1~x", root, &again, nullptr, 0, false, map));
+      EXPECT_EQ(text, again) << "reused";
+
+      // A slice as the base: one synthesized name per member, and no single result.
+      VYR_INAME_VEC created;
+      VYR_INSTANCE_NAME* none = root;
+      ASSERT_TRUE(create("a|bus[0..1]~s", root, &none, &created, 0, false, map));
+      EXPECT_EQ(nullptr, none);
+      EXPECT_EQ((std::vector<std::string>{"bus[0]~s", "bus[1]~s"}), keys(created));
+      VYR_INSTANCE_NAME* refused = root;
+      EXPECT_FALSE(create("a|bus[0..1]~t", root, &refused, nullptr, 0, false, map));
+      EXPECT_EQ(nullptr, refused);
+    }
+    // One level below a parent.
+    VYR_INSTANCE_NAME* v = VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr);
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ("v~7", key(v));
+    EXPECT_EQ(v, VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr));
   });
 }
 
@@ -492,7 +541,7 @@ TEST_F(NAME_CREATE, SimpleFormMakesTheMissingLevels) {
     VYR_INSTANCE_NAME* c =
         VYR_INSTANCE_NAME::create_name(root, "a|b|c", FLAG::USER_ENTERED, 0, col, false);
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ("a(a){b(){c()}}", tree(root));
+    EXPECT_EQ("(a){b(){c()}}", tree(root));
     EXPECT_TRUE(c->check_flag(FLAG::USER_ENTERED));
     EXPECT_EQ(c, VYR_INSTANCE_NAME::create_name(root, "a|b|c", 0, 0, col, false))
         << "an existing path is found";

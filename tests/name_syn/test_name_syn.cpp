@@ -187,6 +187,50 @@ TEST_F(SYN_TEST, FindingReusingAndNumberingAsATable) {
   }
 }
 
+// The unique suffix is the first free counter after the text, whatever else shares its
+// start: counters with a leading zero, other texts and counters beyond 32 bits take none;
+// a case-insensitive parent counts the taken texts in any case.
+TEST_F(SYN_TEST, UniqueSuffixIsTheFirstFreeCounter) {
+  struct ROW {
+    bool case_sensitive;
+    std::vector<const char*> taken;
+    const char* made;
+  };
+  const ROW rows[] = {
+      {true, {}, "r"},
+      {true, {"r"}, "r0"},
+      {true, {"r", "r0", "r1", "r3"}, "r2"},
+      {true, {"r3", "r", "r1", "r0"}, "r2"},
+      {true, {"r", "r00", "r01", "r1", "r0x"}, "r0"},
+      {true, {"r", "r0", "rx", "r1", "r1a", "s0", "q0"}, "r2"},
+      {true, {"r", "r5", "r10", "r2", "r0", "r1", "r3", "r4"}, "r6"},
+      {true, {"r", "r0", "r4294967296", "r1", "r2"}, "r3"},
+      {true, {"R", "r0"}, "r"},
+      {true, {"r", "R0", "r1"}, "r0"},
+      {false, {"R", "r0", "R1"}, "r2"},
+      {false, {"r"}, "r0"},
+  };
+  int index = 0;
+  for (const ROW& row : rows) {
+    SCOPED_TRACE(index);
+    VYR_INSTANCE_NAME* parent = child(m_top, "q" + std::to_string(index++));
+    parent->set_is_case_sensitive(row.case_sensitive);
+    VYR_INSTANCE_NAME* u1 = child(parent, "u1");
+    for (const char* text : row.taken) SYN::create_or_reuse_synthesized_name(u1, text, false);
+    ASSERT_EQ(row.taken.size() + 1, children_of(parent).size());
+    VYR_INSTANCE_NAME* made = SYN::create_unique_synthesized_name(u1, "r");
+    EXPECT_EQ(std::string("ent:u1~") + row.made, identifier(made));
+    EXPECT_EQ(-1, number(made));
+    EXPECT_EQ(made, parent->find_in_children(std::string_view(identifier(made))));
+  }
+  // Many names of one text number on in turn.
+  for (int n = 0; n < 40; ++n) {
+    VYR_INSTANCE_NAME* made = SYN::create_unique_synthesized_name(m_u1, "m");
+    EXPECT_EQ(n == 0 ? std::string("ent:u1~m") : "ent:u1~m" + std::to_string(n - 1),
+              identifier(made));
+  }
+}
+
 TEST_F(SYN_TEST, FoundNamesLoseTheCollectionAndGroupMarks) {
   VYR_INSTANCE_NAME* x = SYN::create_or_reuse_synthesized_name(m_u1, "x", false);
   x->get_flags().set_flag(FLAG::VISITED | FLAG::DESTROY | FLAG::GROUP | FLAG::ACTION_POINT_ROOT |

@@ -25,7 +25,8 @@ TEST_F(NAME_DUP_CHECK, ARefusedDuplicateAnswersFalseAndStaysWhereItWas) {
   EXPECT_EQ(first, p->find_in_children(std::string_view("x")));
   ASSERT_EQ(1u, debug.lines().size());
   EXPECT_EQ(0u, debug.lines()[0].find("Warning: insert_child() found a duplicate: 0X"));
-  EXPECT_EQ(", ent:x", debug.lines()[0].substr(debug.lines()[0].size() - 7));
+  const std::string tail = ", ent:p|ent:q1|ent:x";
+  EXPECT_EQ(tail, debug.lines()[0].substr(debug.lines()[0].size() - tail.size()));
   // A child of another text is inserted as usual.
   VYR_INSTANCE_NAME* y = child(q, "y");
   EXPECT_TRUE(p->insert_child(y));

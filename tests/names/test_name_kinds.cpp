@@ -137,11 +137,11 @@ TEST_F(NAME_KINDS, SettersOfLinksAKindDoesNotOwnStop) {
                         "set_m_syn_from() not implemented on VYR_INSTANCE_NAME. Bad name has id " +
                             id);
   ASSERT_EQ(3u, debug.lines().size());
-  EXPECT_EQ("trying to set_m_group on normal iname: <addr> ent:n",
+  EXPECT_EQ("trying to set_m_group on normal iname: <addr> ent:p|ent:n",
             vyr_mask_addresses(debug.lines()[0]));
-  EXPECT_EQ("trying to set_m_group on group iname: <addr> ent:bus",
+  EXPECT_EQ("trying to set_m_group on group iname: <addr> ent:p|ent:bus",
             vyr_mask_addresses(debug.lines()[1]));
-  EXPECT_EQ("Illegal call to set_m_count_synthesized_from: <addr> ent:bus[3].",
+  EXPECT_EQ("Illegal call to set_m_count_synthesized_from: <addr> ent:p|ent:bus[3].",
             vyr_mask_addresses(debug.lines()[2]));
   // What the base answers for a kind that lacks the member.
   VYR_CONCRETE_INSTANCE_NAME plain;

@@ -54,7 +54,7 @@ TEST_F(NAME_TREE, InsertingMovesAChildAndRemovingChecksTheEntry) {
   EXPECT_FALSE(p1->remove_child(c));
   EXPECT_FALSE(m_top->remove_child(c));
   ASSERT_EQ(1u, debug.lines().size()) << "written once per process";
-  EXPECT_EQ("<addr> ent:p1 failed remove_child(<addr> ent:c)",
+  EXPECT_EQ("<addr> ent:p|ent:p1 failed remove_child(<addr> ent:p|ent:p2|ent:c)",
             vyr_mask_addresses(debug.lines()[0]));
   EXPECT_FALSE(child(m_top, "leaf")->remove_child(c)) << "no map";
   EXPECT_TRUE(p2->remove_child(c));
@@ -195,8 +195,8 @@ TEST_F(NAME_TREE, AMemberOfAnotherGroupStops) {
   EXPECT_INTERNAL_ERROR(second->get_member(0), "result->get_group() == this");
   ASSERT_EQ(1u, debug.lines().size());
   EXPECT_EQ(
-      "bad group pointer, member = <addr> ent:x[0] has incorrect group ptr,expected: <addr> "
-      "ent:x, but group is <addr> ent:x.",
+      "bad group pointer, member = <addr> ent:p|ent:x[0] has incorrect group ptr,expected: "
+      "<addr> ent:p|ent:x, but group is <addr> ent:p|ent:x.",
       vyr_mask_addresses(debug.lines()[0]));
 }
 

@@ -6,7 +6,11 @@
 #include <thread>
 
 #include "sections_fixture.h"
+#include "vyr_action_pt_inst_sys.h"
 #include "vyr_inst_name_sys.h"
+#include "vyr_name_mgr_sys.h"
+#include "vyr_name_service_sys.h"
+#include "vyr_src_comp_sys.h"
 
 using Sections = SectionTest;
 
@@ -423,73 +427,105 @@ TEST_F(Sections, DebugDumpShowsHeaderCollectionsAndContainer) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Rows on instance names: options go on the real name; its points and paths come from the
-// remaining seams.
+// Rows on instance names: a simulation instance under the name manager, with the
+// rooted-at name top, its child u1 of entity ent and u1's port p.
 
 namespace {
-struct TEST_NAME {
-  explicit TEST_NAME(VYR_ASGN_INFO_MGR* mgr) : root_pt(mgr), pt(mgr) { s_current = this; }
-  ~TEST_NAME() { s_current = nullptr; }
-  VYR_CONCRETE_INSTANCE_NAME target;
-  VYR_ASSIGNMENT_TARGET root_pt, pt;
-  VYR_INSTANCE_NAME* as_name() { return &target; }
-  static TEST_NAME* of(VYR_INSTANCE_NAME* n) {
-    EXPECT_EQ(&s_current->target, n);
-    return s_current;
+struct REAL_NAMES {
+  REAL_NAMES() : inst(new VYR_SIM_ACTION_PT_INSTANCE("sim", "user", "", "top")) {
+    inst->create_type_db();
+    VYR_NAME_MGR::init(inst);
+    inst->initialize_name_vector("top");
+    VYR_NAME_SERVICE* service = inst->get_name_service();
+    ap = inst->get_rooted_at();
+    u1 = service->create_instance_name("u1", "ent", "work", ap);
+    p = VYR_INSTANCE_NAME::create_child(nullptr, INAME_NORMAL, u1,
+                                        service->create_port_instance_schema("p", nullptr, nullptr),
+                                        VYR_INSTANCE_NAME_FLAG(), 0);
   }
-  static TEST_NAME* s_current;
+  ~REAL_NAMES() {
+    delete inst;
+    VYR_NAME_MGR::uninit();
+  }
+  static VYR_ASSIGNMENT_TARGET* point_of(VYR_INSTANCE_NAME* name) {
+    return name->get_source_component()->get_assignment_target();
+  }
+  VYR_SIM_ACTION_PT_INSTANCE* inst;
+  VYR_INSTANCE_NAME* ap = nullptr;
+  VYR_INSTANCE_NAME* u1 = nullptr;
+  VYR_INSTANCE_NAME* p = nullptr;
 };
-TEST_NAME* TEST_NAME::s_current = nullptr;
 VYR_SECTION* g_chip_set = nullptr;
 }  // namespace
 
-TEST_F(Sections, NameRowsPlaceOptionsOnTheNameAndLocationRequestsOnTheirTarget) {
-  VYR_SECTION_SEAMS& s = vyr_section_seams();
-  s.name_hpath = [](VYR_INSTANCE_NAME*) { return std::string("top|u1"); };
-  s.name_points = [](VYR_INSTANCE_NAME* n, bool, VYR_ASSIGNMENT_TARGET** a,
-                     VYR_ASSIGNMENT_TARGET** p) {
-    *a = &TEST_NAME::of(n)->root_pt;
-    *p = &TEST_NAME::of(n)->pt;
-  };
-  s.location_points = [](VYR_INSTANCE_NAME* n, bool relative, std::string* t,
-                         VYR_ASSIGNMENT_TARGET** a, VYR_ASSIGNMENT_TARGET** p) {
-    *t = relative ? "u1" : "top|u1";
-    *a = relative ? &TEST_NAME::of(n)->root_pt : nullptr;
-    *p = &TEST_NAME::of(n)->pt;
-  };
-  s.set_location_chip = [](VYR_OPTION*, VYR_SECTION* chip) { g_chip_set = chip; };
-  g_chip_set = nullptr;
-  TEST_NAME name(m_mgr.get());
-  VYR_ASSIGNMENT* a = m_top->create_assignment(name.as_name(), "opt_effort", "low", nullptr);
-  EXPECT_EQ("top|u1", target_of(a));
-  EXPECT_EQ(&name.root_pt, a->get_attachment_pt());
-  EXPECT_EQ(&name.pt, a->get_application_pt());
-  EXPECT_EQ(1u, options_on(&name.target));
-  EXPECT_EQ(a, m_top->create_assignment(name.as_name(), "top|u1", "opt_effort", "high", nullptr));
+// Rows 6, 7 and 10: the root's component is the attachment point (row 6 climbs get_parent
+// to the action-point root, row 10 goes to the tree root); a port applies to its parent's.
+TEST_F(Sections, NameRowsPlaceOptionsOnTheNameWithItsPoints) {
+  REAL_NAMES names;
+  VYR_SECTION* sec = names.inst;
+  VYR_INSTANCE_NAME* root = names.ap->get_root_iname();
+  VYR_ASSIGNMENT* a = sec->create_assignment(names.u1, "opt_effort", "low", nullptr);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ("|top|ent:u1", target_of(a));
+  EXPECT_EQ(REAL_NAMES::point_of(names.ap), a->get_attachment_pt());
+  EXPECT_EQ(REAL_NAMES::point_of(names.u1), a->get_application_pt());
+  EXPECT_EQ(1u, options_on(names.u1));
+  EXPECT_EQ(a, sec->create_assignment(names.u1, "|top|ent:u1", "opt_effort", "high", nullptr));
   EXPECT_EQ("high", value_of(a));
-  EXPECT_EQ(1u, options_on(&name.target));
-  // A location request on a top section of type 25: the path is relative to the root.
+  EXPECT_EQ(1u, options_on(names.u1));
+  EXPECT_EQ(nullptr, sec->create_assignment(static_cast<VYR_INSTANCE_NAME*>(nullptr), "opt_effort",
+                                            "low", nullptr));
+  VYR_ASSIGNMENT* on_port = sec->create_assignment(names.p, "p", "opt_effort", "low", nullptr);
+  EXPECT_EQ(REAL_NAMES::point_of(names.ap), on_port->get_attachment_pt());
+  EXPECT_EQ(REAL_NAMES::point_of(names.u1), on_port->get_application_pt());
+  EXPECT_EQ(1u, options_on(names.p));
+  MRV_ASSIGNMENT rec(var(10), "opt_effort", "low", "", "top|u1");
+  VYR_ASSIGNMENT* imported = sec->create_assignment(names.u1, &rec);
+  EXPECT_EQ(REAL_NAMES::point_of(root), imported->get_attachment_pt());
+  EXPECT_EQ(REAL_NAMES::point_of(names.u1), imported->get_application_pt());
+  EXPECT_EQ(2u, options_on(names.u1));
+  sec->destroy_all_assignments();
+  EXPECT_EQ(0u, options_on(names.u1));
+}
+
+// A location request below an instance is relative to the tree root and attached to its
+// component; on a top section of another type it is the short path without attachment.
+TEST_F(Sections, LocationRequestsOnRealNames) {
+  REAL_NAMES names;
+  vyr_section_seams().set_location_chip = [](VYR_OPTION*, VYR_SECTION* chip) { g_chip_set = chip; };
+  g_chip_set = nullptr;
+  VYR_INSTANCE_NAME* root = names.ap->get_root_iname();
   std::string pin = "PIN_A1", pin2 = "PIN_B2";
   VYR_CREATE_LOC_ASGN_INFO loc;
   loc.m_mrv_variable_type = MRV_VARIABLE_TYPE_PIN_SITE;
   loc.m_value = &pin;
-  loc.m_target_iname = name.as_name();
-  VYR_ASSIGNMENT* l = m_top->create_assignment(&loc);
-  EXPECT_EQ("u1", target_of(l));
-  EXPECT_EQ(&name.root_pt, l->get_attachment_pt());
-  EXPECT_EQ(2u, options_on(&name.target));
-  EXPECT_EQ(m_top.get(), g_chip_set);
+  loc.m_target_iname = names.u1;
+  VYR_ASSIGNMENT* l = names.inst->create_assignment(&loc);
+  EXPECT_EQ("top|ent:u1", target_of(l));
+  EXPECT_EQ(REAL_NAMES::point_of(root), l->get_attachment_pt());
+  EXPECT_EQ(REAL_NAMES::point_of(names.u1), l->get_application_pt());
+  EXPECT_EQ(1u, options_on(names.u1));
+  EXPECT_EQ(names.inst, g_chip_set);
   loc.m_value = &pin2;
-  EXPECT_EQ(l, m_top->create_assignment(&loc));
+  EXPECT_EQ(l, names.inst->create_assignment(&loc));
   EXPECT_EQ("PIN_B2", value_of(l));
-  EXPECT_EQ(2u, options_on(&name.target));
+  EXPECT_EQ(1u, options_on(names.u1));
   loc.m_asgn_to_delete = l;
-  EXPECT_TRUE(m_top->destroy_assignment(&loc));
-  EXPECT_EQ(1u, options_on(&name.target));
+  EXPECT_TRUE(names.inst->destroy_assignment(&loc));
+  EXPECT_EQ(0u, options_on(names.u1));
+  {
+    VYR_SECTION chip(MRV_SECTION_TYPE_CHIP, "chip", names.inst);
+    loc.m_value = &pin;
+    VYR_ASSIGNMENT* s = chip.create_assignment(&loc);
+    EXPECT_EQ("ent:u1", target_of(s));
+    EXPECT_EQ(nullptr, s->get_attachment_pt());
+    EXPECT_EQ(REAL_NAMES::point_of(names.u1), s->get_application_pt());
+    EXPECT_EQ(&chip, g_chip_set);
+    chip.destroy_all_assignments();
+  }
   VYR_CREATE_LOC_ASGN_INFO empty;
-  EXPECT_INTERNAL_ERROR(m_top->create_assignment(&empty), "asgn_info->m_value != 0");
-  EXPECT_INTERNAL_ERROR(m_top->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
-  m_top->destroy_all_assignments();
+  EXPECT_INTERNAL_ERROR(names.inst->create_assignment(&empty), "asgn_info->m_value != 0");
+  EXPECT_INTERNAL_ERROR(names.inst->destroy_assignment(&empty), "asgn_info->m_asgn_to_delete != 0");
 }
 
 // Sections of instances on two threads rename and look up apart; the rename count they
