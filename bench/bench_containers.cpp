@@ -2,7 +2,9 @@
 // run: 1M u32 keys and 100k string keys. Each repeat builds every table from empty, then
 // finds every key in shuffled order (hit), finds as many absent keys (miss) and erases every
 // key in shuffled order. Bytes per entry are the heap bytes the full table holds. The summary
-// gives medians over the repeats and the ratios, and its closing line the targets met.
+// gives medians over the repeats and the ratios, the insert figure of a table made at its
+// final size (the share of the fixed growth rule's re-bucketing), and its closing line the
+// targets met.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -101,6 +103,24 @@ RESULT run_once(const KEY_SET<K>& set) {
   return r;
 }
 
+// The insert figure of a table made at the bucket count that the inserts grow it to: what
+// the inserts cost without the re-bucketing that the fixed growth rule does on the way.
+template <class K>
+double presized_insert_ns(const KEY_SET<K>& set) {
+  uint32_t buckets;
+  {
+    ZRK_HASH<K, uint32_t> grown;
+    for (size_t i = 0; i < set.keys.size(); ++i) grown.insert(set.keys[i], uint32_t(i));
+    buckets = grown.bucket_count();
+  }
+  ZRK_HASH<K, uint32_t> table(buckets);
+  double t0 = now_ns();
+  for (size_t i = 0; i < set.keys.size(); ++i) table.insert(set.keys[i], uint32_t(i));
+  double ns = (now_ns() - t0) / double(set.keys.size());
+  benchmark::DoNotOptimize(table.size());
+  return table.bucket_count() == buckets ? ns : 0;  // 0: the table grew after all
+}
+
 enum SIDE_ID { OURS, STD, ABSL, SIDES };
 const char* const k_side_names[SIDES] = {"ZRK_HASH", "std::unordered_map", "absl::flat_hash_map"};
 #ifdef VYR_BENCH_HAVE_ABSL
@@ -112,6 +132,7 @@ const bool k_have_absl = false;
 struct RUNS {
   const char* name = nullptr;
   std::vector<RESULT> runs[SIDES];
+  std::vector<double> presized_insert_ns;  // ours, made at its final size
 };
 RUNS g_u32, g_string;
 
@@ -119,6 +140,7 @@ template <class K, class STD_MAP, class ABSL_MAP>
 void repeat(benchmark::State& state, const KEY_SET<K>& set, RUNS* out) {
   for (auto _ : state) {
     out->runs[OURS].push_back(run_once<ZRK_SIDE<K>>(set));
+    out->presized_insert_ns.push_back(presized_insert_ns(set));
     out->runs[STD].push_back(run_once<STL_SIDE<STD_MAP>>(set));
     if (k_have_absl) out->runs[ABSL].push_back(run_once<STL_SIDE<ABSL_MAP>>(set));
   }
@@ -224,6 +246,15 @@ void summary(const RUNS& r, bool bytes_target, std::vector<std::string>* missed)
     }
     if (op < OPS && to_std > 1.0) missed->push_back(std::string(r.name) + " " + label + " <= std");
   }
+  std::vector<double> presized_ratio;
+  for (size_t i = 0; i < r.presized_insert_ns.size() && i < r.runs[ABSL].size(); ++i)
+    presized_ratio.push_back(r.presized_insert_ns[i] / r.runs[ABSL][i].ns[INSERT]);
+  double grown = figure(r, OURS, [](const RESULT& x) { return x.ns[INSERT]; });
+  double presized = vyr_bench_median(r.presized_insert_ns);
+  std::printf("insert at final size %.1f ns", presized);
+  if (absl) std::printf(" (%.2fx absl)", vyr_bench_median(presized_ratio));
+  std::printf("; re-bucketing under the fixed growth %.1f ns per insert (%.0f%% of an insert)\n",
+              grown - presized, grown > 0 ? 100 * (grown - presized) / grown : 0);
   if (bytes_target) {
     double bytes = figure(r, OURS, [](const RESULT& x) { return x.bytes_per_entry; });
     if (bytes > 40) missed->push_back(std::string(r.name) + " <= 40 B/entry");

@@ -3,7 +3,8 @@
 // two-level table (slice array, then item array, same allocator, same objects). Then paging
 // under a limited caching mode over 200 slices through the archive store: slice writes,
 // reads and bytes, with get (every page comes back dirty) and with get_const, beside the floor
-// of writing and reading the same slices' raw records in place. The closing line says which
+// of writing and reading the same slices' raw records in place, and the floor of a cache whose
+// objects are each their own tracked allocation. The closing line says which
 // targets are met.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -56,7 +57,8 @@ double peak_rss_mb() {
 }
 
 // Results for the closing line.
-double g_get_ratio = 0, g_get_const_ratio = 0, g_paging_us = 0, g_paging_floor_us = 0;
+double g_get_ratio = 0, g_get_const_ratio = 0, g_paging_us = 0, g_paging_floor_us = 0,
+       g_paging_objects_floor_us = 0;
 
 // The peer of a get: a table of item arrays, one per slice, allocated like the cache's.
 class TWO_LEVEL_TABLE {
@@ -160,6 +162,7 @@ void BM_ObjectCacheWorkload(benchmark::State& state) {
 
 struct PAGING_COUNTS {
   uint64_t writes = 0, reads = 0, bytes_written = 0, bytes_read = 0;
+  double write_ns = 0, read_ns = 0;  // inside the store's write and read
 };
 
 // The archive store, counting slices and bytes that pass through it.
@@ -169,7 +172,9 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
       : ZRK_OC_FILE_STORE<RECORD>(base), m_counts(counts) {}
   bool write_slice(uint16_t n, const std::string& file,
                    const ZRK_OC_SLICE<RECORD>& slice) override {
+    auto t = std::chrono::steady_clock::now();
     bool ok = ZRK_OC_FILE_STORE<RECORD>::write_slice(n, file, slice);
+    m_counts->write_ns += elapsed_ns(t);
     if (ok) {
       ++m_counts->writes;
       m_counts->bytes_written += std::filesystem::file_size(file);
@@ -178,7 +183,9 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
   }
   bool read_slice(uint16_t n, const std::string& file, ZRK_OC_SLICE<RECORD>& out) override {
     uint64_t bytes = std::filesystem::file_size(file);
+    auto t = std::chrono::steady_clock::now();
     bool ok = ZRK_OC_FILE_STORE<RECORD>::read_slice(n, file, out);
+    m_counts->read_ns += elapsed_ns(t);
     if (ok) {
       ++m_counts->reads;
       m_counts->bytes_read += bytes;
@@ -190,25 +197,16 @@ class COUNTING_STORE : public ZRK_OC_FILE_STORE<RECORD> {
   PAGING_COUNTS* m_counts;
 };
 
-// The floor of paging: the same clock over the same slices and the same random gets, each
-// slice's records written raw into its own open file with pwrite and read back with pread.
-double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
-                       const std::string& dir) {
-  std::vector<int> fds(slices);
-  std::vector<std::vector<RECORD>> resident(slices);
-  for (uint32_t n = 0; n < slices; ++n) {
-    fds[n] = ::open((dir + "/floor." + std::to_string(n)).c_str(), O_RDWR | O_CREAT, 0600);
-    resident[n].resize(slice_size);
-  }
-  const size_t bytes = size_t(slice_size) * sizeof(RECORD);
-  auto swap_out = [&](uint32_t n) {
-    benchmark::DoNotOptimize(::pwrite(fds[n], resident[n].data(), bytes, 0));
-    resident[n] = std::vector<RECORD>();
-  };
+// The clock of the floors over `slices` slices held in memory up to `mode` at a time, and
+// the same random gets as the cache's run. A floor gives its storage: whether slice n is in
+// memory, how it leaves and comes back, and the count field of an object.
+template <class RESIDENT, class SWAP_OUT, class SWAP_IN, class COUNT>
+double floor_clock_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
+                      RESIDENT resident, SWAP_OUT swap_out, SWAP_IN swap_in, COUNT count) {
   uint32_t loaded = slices, hand = 0;
   auto evict = [&]() {
     do hand = hand + 1 == slices ? 0 : hand + 1;
-    while (resident[hand].empty());
+    while (!resident(hand));
     swap_out(hand);
     --loaded;
   };
@@ -219,17 +217,83 @@ double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint
   for (uint32_t i = 0; i < gets; ++i) {
     uint32_t id = rng() % (slices * slice_size);
     uint32_t n = id / slice_size;
-    if (resident[n].empty()) {
+    if (!resident(n)) {
       if (loaded + 1 > mode) evict();
-      resident[n].resize(slice_size);
-      benchmark::DoNotOptimize(::pread(fds[n], resident[n].data(), bytes, 0));
+      swap_in(n);
       ++loaded;
     }
-    sum += resident[n][id % slice_size].count;
+    sum += count(n, id % slice_size);
   }
   benchmark::DoNotOptimize(sum);
-  double us = elapsed_ns(t) / gets / 1000;
+  return elapsed_ns(t) / gets / 1000;
+}
+
+// The floor of paging: each slice's records written raw into its own open file with pwrite
+// and read back with pread.
+double paging_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
+                       const std::string& dir) {
+  std::vector<int> fds(slices);
+  std::vector<std::vector<RECORD>> resident(slices);
+  for (uint32_t n = 0; n < slices; ++n) {
+    fds[n] = ::open((dir + "/floor." + std::to_string(n)).c_str(), O_RDWR | O_CREAT, 0600);
+    resident[n].resize(slice_size);
+  }
+  const size_t bytes = size_t(slice_size) * sizeof(RECORD);
+  double us = floor_clock_us(
+      slices, slice_size, mode, gets, [&](uint32_t n) { return !resident[n].empty(); },
+      [&](uint32_t n) {
+        benchmark::DoNotOptimize(::pwrite(fds[n], resident[n].data(), bytes, 0));
+        resident[n] = std::vector<RECORD>();
+      },
+      [&](uint32_t n) {
+        resident[n].resize(slice_size);
+        benchmark::DoNotOptimize(::pread(fds[n], resident[n].data(), bytes, 0));
+      },
+      [&](uint32_t n, uint32_t o) { return resident[n][o].count; });
   for (int fd : fds) ::close(fd);
+  return us;
+}
+
+// The floor of a cache that owns one tracked allocation per object, as this one does: a swap
+// opens the slice's file by name, writes or reads the fields raw, and frees or makes each
+// object (allocations counted once per swap).
+double paging_objects_floor_us(uint32_t slices, uint32_t slice_size, uint16_t mode, uint32_t gets,
+                               const std::string& dir) {
+  std::vector<std::vector<RECORD*>> resident(slices);
+  for (auto& items : resident)
+    for (uint32_t o = 0; o < slice_size; ++o) items.push_back(new RECORD);
+  std::vector<uint32_t> raw(size_t(slice_size) * 2);
+  const size_t bytes = raw.size() * sizeof(uint32_t);
+  auto file = [&](uint32_t n) { return dir + "/objects." + std::to_string(n); };
+  double us = floor_clock_us(
+      slices, slice_size, mode, gets, [&](uint32_t n) { return !resident[n].empty(); },
+      [&](uint32_t n) {
+        MEM_COUNT_BATCH counting;  // counted once per swap, as the cache counts
+        for (uint32_t o = 0; o < slice_size; ++o) {
+          raw[2 * o] = resident[n][o]->parent;
+          raw[2 * o + 1] = resident[n][o]->count;
+          delete resident[n][o];
+        }
+        int fd = ::open(file(n).c_str(), O_WRONLY | O_CREAT, 0600);
+        benchmark::DoNotOptimize(::pwrite(fd, raw.data(), bytes, 0));
+        ::close(fd);
+        resident[n].clear();
+      },
+      [&](uint32_t n) {
+        int fd = ::open(file(n).c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(::pread(fd, raw.data(), bytes, 0));
+        ::close(fd);
+        MEM_COUNT_BATCH counting;
+        for (uint32_t o = 0; o < slice_size; ++o) {
+          RECORD* r = new RECORD;
+          r->parent = raw[2 * o];
+          r->count = raw[2 * o + 1];
+          resident[n].push_back(r);
+        }
+      },
+      [&](uint32_t n, uint32_t o) { return resident[n][o]->count; });
+  for (auto& items : resident)
+    for (RECORD* r : items) delete r;
   return us;
 }
 
@@ -260,17 +324,23 @@ void BM_ObjectCachePaging(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   double floor_us = paging_floor_us(slices, slice_size, mode, gets, dir);
+  double objects_floor_us = paging_objects_floor_us(slices, slice_size, mode, gets, dir);
   std::filesystem::remove_all(dir);
   double n = double(state.iterations());
   if (mode == 100 && !reads_only) {
     g_paging_us = get_ns / n / 1000;
     g_paging_floor_us = floor_us;
+    g_paging_objects_floor_us = objects_floor_us;
   }
   state.counters["get_us"] = get_ns / n / 1000;
   state.counters["floor_get_us"] = floor_us;
   state.counters["vs_floor"] = get_ns / n / 1000 / floor_us;
+  state.counters["objects_floor_get_us"] = objects_floor_us;
+  state.counters["vs_objects_floor"] = get_ns / n / 1000 / objects_floor_us;
   state.counters["slice_writes"] = double(counts.writes) / n;
   state.counters["slice_reads"] = double(counts.reads) / n;
+  state.counters["us_per_slice_write"] = counts.writes ? counts.write_ns / counts.writes / 1000 : 0;
+  state.counters["us_per_slice_read"] = counts.reads ? counts.read_ns / counts.reads / 1000 : 0;
   state.counters["mb_written"] = double(counts.bytes_written) / n / 1e6;
   state.counters["mb_read"] = double(counts.bytes_read) / n / 1e6;
 }
@@ -291,9 +361,10 @@ int main(int argc, char** argv) {
   auto verdict = vyr_bench_verdict;
   std::printf(
       "object cache: get %.2fx and get_const %.2fx the two-level table (<= 1.2x: %s); "
-      "paging at 100 of 200 slices %.1f us per get, floor %.1f us (<= 30 us: %s)\n",
+      "paging at 100 of 200 slices %.1f us per get, floor %.1f us, one object per allocation "
+      "%.1f us (<= 30 us: %s)\n",
       g_get_ratio, g_get_const_ratio,
       verdict(g_get_ratio > 0 && g_get_ratio <= 1.2 && g_get_const_ratio <= 1.2), g_paging_us,
-      g_paging_floor_us, verdict(g_paging_us > 0 && g_paging_us <= 30));
+      g_paging_floor_us, g_paging_objects_floor_us, verdict(g_paging_us > 0 && g_paging_us <= 30));
   return 0;
 }

@@ -33,11 +33,12 @@ inline bool take_owning_elements(VLT_BASE_SEGMENT& s) {
 }
 
 // Opens the object of one class; closing restores the relative offset and ends the object,
-// unless a transfer inside failed.
+// unless a transfer inside failed. Objects open while their transfer runs, so the count of
+// exceptions in flight at the opening is the one the transfer began with.
 class OBJECT_SCOPE {
  public:
   OBJECT_SCOPE(VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* record, void* object)
-      : m_s(s), m_saved(s.m_rel_offset), m_uncaught(std::uncaught_exceptions()) {
+      : m_s(s), m_saved(s.m_rel_offset), m_uncaught(s.m_uncaught_at_start) {
     s.begin_object(record, object);
   }
   ~OBJECT_SCOPE() noexcept(false) {

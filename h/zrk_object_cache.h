@@ -63,7 +63,12 @@ struct ZRK_OC_SLICE {
   static void free_items(T** items) { vyr_mem_free(items); }
   // Deletes the items below `end` and frees the item array.
   void delete_items(uint16_t end) {
-    for (uint16_t i = 0; i < end; ++i) delete m_items[i];
+    MEM_COUNT_BATCH counting;  // the frees are counted once
+    constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
+    for (uint16_t i = 0; i < end; ++i) {
+      if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
+      delete m_items[i];
+    }
     free_items(m_items);
     m_items = nullptr;
   }
@@ -128,21 +133,24 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
   bool write_slice(uint16_t slice_num, const std::string& file, const SLICE& slice) override {
     VYR_ASSERT(file == VLT_BASE_SEGMENT::filename(m_archive, segment_name(slice_num).c_str(),
                                                   VLT_VYR_SEG_BASE::extension()));
-    SLICE copy = slice;  // shares the item array
+    SLICE& copy = m_copy;  // shares the item array
+    copy = slice;
     copy.m_locks = 0;
+    // The objects of a slice about to leave memory are mostly out of the cache: ask for all
+    // of them at once rather than one miss at a time.
+    for (uint16_t i = 0; i < slice.m_size; ++i) __builtin_prefetch(slice.m_items[i]);
     bool ok = false;
     try {
       // The side segment's image, written over the slice's file in place: slice files are
       // not durable, so there is no temporary file and rename.
-      VLT_SEGMENT_HOLDER<VLT_VYR_SEG_BASE> holder(false);
       m_bytes.clear();
       bool encoded = VLT_IO::write_buffer(
           m_bytes, &m_archive, true,
           [&](VLT_BASE_SEGMENT&) {
             SLICE* root = &copy;
-            return vyr_xfr_root_ptr<SLICE>(holder.segment, root);
+            return vyr_xfr_root_ptr<SLICE>(m_writer.segment, root);
           },
-          holder.state);
+          m_writer.state);
       if (encoded) {
         vlt_overwrite_file(file, m_bytes);
         ok = true;
@@ -160,7 +168,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     SLICE* read = nullptr;
     try {
       vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                   &vyr_xfr_root_ptr<SLICE>, read);
+                   &vyr_xfr_root_ptr<SLICE>, read, m_reader, m_read_bytes);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
       return false;
@@ -176,7 +184,15 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
 
  private:
   VLT_ARCHIVE m_archive;
-  std::vector<unsigned char> m_bytes;  // the last slice image, kept for its capacity
+  // Kept from one slice to the next for their capacity: the last image written and read,
+  // and the writer's and reader's state (identity map, object table, output buffer).
+  std::vector<unsigned char> m_bytes;
+  std::vector<unsigned char> m_read_bytes;
+  VLT_SEGMENT_HOLDER<VLT_VYR_SEG_BASE> m_writer{false};
+  VLT_SEGMENT_HOLDER<VLT_VYR_SEG_BASE> m_reader{true};
+  // The root written: a copy of the slice record, beside the objects rather than on the
+  // stack, which keeps the writer's identity map in its compact form.
+  SLICE m_copy;
 };
 
 template <class T>

@@ -759,8 +759,38 @@ void VYR_HLEVEL::debug_dump(std::ostream& os) const {
 // ---------------------------------------------------------------------------------------------
 // VYR_HPATH
 
+namespace {
+
+// The level storage of the last path that this thread destroyed, its levels with their
+// strings' capacity, for the next path made on the thread: a new path per text then costs
+// what a re-parse costs. Larger storage is freed with its path.
+constexpr size_t SPARE_LEVELS_MAX = 32;
+
+struct SPARE_LEVELS {
+  VYR_HPATH::LEVEL_VECTOR levels;
+  ~SPARE_LEVELS();
+};
+thread_local SPARE_LEVELS t_spare;
+// Set once the thread's spare is gone (thread exit): paths destroyed later free their own.
+thread_local bool t_spare_closed = false;
+
+SPARE_LEVELS::~SPARE_LEVELS() { t_spare_closed = true; }
+
+void take_spare_levels(VYR_HPATH::LEVEL_VECTOR& levels) {
+  if (!t_spare_closed && t_spare.levels.capacity() != 0) levels.swap(t_spare.levels);
+}
+
+void give_spare_levels(VYR_HPATH::LEVEL_VECTOR& levels) {
+  size_t capacity = levels.capacity();
+  if (capacity == 0 || capacity > SPARE_LEVELS_MAX || t_spare_closed) return;
+  if (t_spare.levels.capacity() == 0) levels.swap(t_spare.levels);
+}
+
+}  // namespace
+
 VYR_HPATH::VYR_HPATH(std::string_view text, VYR_HLEVEL::LANGUAGE lang, VYR_HPATH_CHECK_TYPE check)
     : m_level_count(0), m_absolute(false), m_language(lang) {
+  take_spare_levels(m_levels);
   set_hpath(text, lang, check);
 }
 
@@ -771,6 +801,7 @@ VYR_HPATH::VYR_HPATH(const char* text)
 
 VYR_HPATH::VYR_HPATH(const VYR_HPATH& other)
     : m_level_count(0), m_absolute(false), m_language(other.m_language) {
+  take_spare_levels(m_levels);
   copy_from(other);
 }
 
@@ -779,7 +810,7 @@ VYR_HPATH& VYR_HPATH::operator=(const VYR_HPATH& other) {
   return *this;
 }
 
-VYR_HPATH::~VYR_HPATH() = default;
+VYR_HPATH::~VYR_HPATH() { give_spare_levels(m_levels); }
 
 inline VYR_HLEVEL& VYR_HPATH::next_level() {
   if (m_level_count == m_levels.size()) add_level();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -228,6 +229,22 @@ class ADDR_MAP {
     }
     return UINT32_MAX;
   }
+  // Empties the map. A small table keeps its slots and its form (hashed once addresses
+  // collided, whole addresses once one had no code) for the next transfer; a large one is
+  // given back.
+  void clear() {
+    if (m_cap > KEEP_SLOTS) {
+      *this = ADDR_MAP();
+      return;
+    }
+    if (m_count && m_wide)
+      std::fill(m_wide_slots.begin(), m_wide_slots.end(), WIDE{0, 0});
+    else if (m_count)
+      std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_count = 0;
+    m_based = false;
+    m_base = 0;
+  }
   void set(const void* key, uint32_t value) {
     if (find_or_insert(key, value) == UINT32_MAX) return;
     uint64_t k = key_of(key);
@@ -238,6 +255,7 @@ class ADDR_MAP {
 
  private:
   static constexpr size_t MAX_PROBES = 48;
+  static constexpr size_t KEEP_SLOTS = size_t(1) << 16;
   static constexpr uint64_t WINDOW = uint64_t(4) << 32;  // bytes the codes reach
   struct WIDE {
     uint64_t key;  // the address
@@ -410,6 +428,12 @@ class OUTBUF {
     m_data[m_len++] = static_cast<unsigned char>(v);
   }
   void tag_varint(unsigned char tag, uint64_t v) {
+    if (v < 0x80 && m_cap - m_len >= 2) {  // most values: one byte after the tag
+      m_data[m_len] = tag;
+      m_data[m_len + 1] = static_cast<unsigned char>(v);
+      m_len += 2;
+      return;
+    }
     reserve_more(11);
     m_data[m_len++] = tag;
     while (v >= 0x80) {
@@ -450,6 +474,7 @@ struct INBUF {
     return *p++;
   }
   uint64_t varint(unsigned max_bits) {
+    if (p != end && *p < 0x80) return *p++;  // one byte: fits every width read (16 and up)
     uint64_t v = 0;
     for (unsigned shift = 0;; shift += 7) {
       if (shift >= 64) fail("malformed integer");
@@ -582,6 +607,7 @@ struct VLT_SEGMENT_STATE {
   // first met: a body only ever queues further objects, it never reads or writes one.
   bool transfer(const std::function<bool(VLT_BASE_SEGMENT&)>& xfr) {
     prepare_scratch();
+    segment->m_uncaught_at_start = std::uncaught_exceptions();
     segment->m_base_addr = scratch.data();
     segment->m_rel_offset = 0;
     root_pending = true;
@@ -660,6 +686,20 @@ struct VLT_SEGMENT_STATE {
     }
     void* canon;
     const VLT_THUNK_INFO* actual = resolve(record, p, &canon);
+    VLT_ARCHIVE::EXTERNALS* ext = externals();
+    if ((owned || root_pending || array_depth > 0) && (!ext || ext->objects.empty())) {
+      // Stored here, met before or not: one probe of the identity map.
+      root_pending = false;
+      uint32_t next = static_cast<uint32_t>(objects.size());
+      uint32_t id = identity.find_or_insert(canon, next);
+      if (id != UINT32_MAX) {
+        out.tag_varint(T_REF_BACK, id);
+        return;
+      }
+      objects.push_back({canon, actual});
+      out.tag_varint(T_REF_NEW, class_of(actual));
+      return;
+    }
     uint32_t id = identity.find(canon);
     if (id != UINT32_MAX) {
       out.tag_varint(T_REF_BACK, id);
@@ -667,7 +707,6 @@ struct VLT_SEGMENT_STATE {
     }
     bool internal = owned || root_pending || array_depth > 0;
     root_pending = false;
-    VLT_ARCHIVE::EXTERNALS* ext = externals();
     if (ext) {
       uint32_t e = ext->index.find(canon);
       if (e != UINT32_MAX) {
@@ -828,8 +867,8 @@ struct VLT_SEGMENT_STATE {
     classes.clear();
     hooks.clear();
     out.clear();
-    identity = ADDR_MAP();
-    class_index = ADDR_MAP();
+    identity.clear();
+    class_index.clear();
     last_class = nullptr;
     array_depth = 0;
     current_owner = CALLER;

@@ -233,6 +233,9 @@ class VLT_BASE_SEGMENT {
   void* m_base_addr = nullptr;
   const char* m_field_name = "";
   int32_t m_element_index = -1;
+  // std::uncaught_exceptions() when the transfer began: the count that an object opened
+  // during the transfer starts from.
+  int m_uncaught_at_start = 0;
 
   VLT_BASE_SEGMENT(const VLT_BASE_SEGMENT&) = delete;
   VLT_BASE_SEGMENT& operator=(const VLT_BASE_SEGMENT&) = delete;
@@ -370,15 +373,25 @@ bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* ex
   (void)tracker;
   (void)position;
   (void)category;
-  root = nullptr;
+  VLT_SEGMENT_HOLDER<B> reader(true);
   std::vector<unsigned char> bytes;
+  return vlt_read_ptr(archive, segment_name, extension, xfr, root, reader, bytes, chunks);
+}
+
+// The same through a reader and a file buffer that the caller keeps from one read to the
+// next (segments read one after another keep their capacity).
+template <class B, class T>
+bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* extension,
+                  bool (*xfr)(VLT_SEGMENT_TEMPLATE<B>&, T*&), T*& root,
+                  VLT_SEGMENT_HOLDER<B>& reader, std::vector<unsigned char>& bytes,
+                  VLT_CHUNK_ALLOCATOR* chunks = nullptr) {
+  root = nullptr;
   VLT_IO::read_file(VLT_BASE_SEGMENT::filename(archive, segment_name, extension), bytes);
-  VLT_SEGMENT_HOLDER<B> holder(true);
   bool side = segment_name && *segment_name;
   T* result = nullptr;
   bool ok = VLT_IO::read_buffer(
       bytes.data(), bytes.size(), &archive, side, VLT_READ_OPTIONS(), chunks,
-      [&](VLT_BASE_SEGMENT&) { return xfr(holder.segment, result); }, holder.state);
+      [&](VLT_BASE_SEGMENT&) { return xfr(reader.segment, result); }, reader.state);
   root = ok ? result : nullptr;
   return ok;
 }

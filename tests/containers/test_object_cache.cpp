@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -228,6 +229,37 @@ TEST_F(ObjectCache, EvictionWritesTheSliceFileAndReloadRestoresEqualObjects) {
   cache->unlock_slice(0);
   EXPECT_EQ((std::vector<uint16_t>{1}), loaded_slices(*cache));
   EXPECT_EQ(writes, log.writes);  // slice 0 was clean: freed without a write
+}
+
+TEST_F(ObjectCache, AFailedSliceReadLeavesTheStoreReadingTheOtherSlices) {
+  auto cache = make(2);
+  insert_values(*cache, 0, 6);
+  REC outside(7);
+  cache->get(ZRK_OC_ID(2, 0))->peer = &outside;
+  for (uint16_t n = 0; n < 3; ++n) ASSERT_TRUE(cache->unload_slice(n));
+  ASSERT_EQ(1, REC::live);
+  // Slice 1's image stays sealed but its last object does not end: the read fails after it
+  // made the slice's objects, in the reader that the store keeps for the next slices.
+  const std::string file = cache->slice_file_name(1);
+  std::vector<unsigned char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(bytes.empty());
+  bytes.back() = 0x01;
+  vlt_seal_buffer(bytes);
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  EXPECT_INTERNAL_ERROR(cache->get_const(ZRK_OC_ID(1, 0)), "slice");
+  EXPECT_EQ(1, REC::live);
+  EXPECT_EQ(4, cache->get_const(ZRK_OC_ID(2, 0))->value);
+  EXPECT_EQ(&outside, cache->get_const(ZRK_OC_ID(2, 0))->peer);
+  EXPECT_EQ("rec5", cache->get_const(ZRK_OC_ID(2, 1))->text);
+  EXPECT_EQ(1, cache->get_const(ZRK_OC_ID(0, 1))->value);
+  EXPECT_EQ(5, REC::live);
 }
 
 TEST_F(ObjectCache, OnlyWritingAccessMarksAResidentSliceChanged) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vyr_hpath_sys.h"
@@ -420,23 +421,46 @@ std::string parse_result(const VYR_HPATH& path) {
 
 }  // namespace
 
+// Texts parsed one after another into reused storage: parts, statuses and levels of the
+// earlier, longer or richer paths must not survive into the later ones.
+const char* const g_reuse_sequence[] = {"|top|e{a}:u1.p[3]|r[7:0]|m[1][2]|x~s.1",
+                                        "a|b",
+                                        "|root|e:i~s|c(3 downto 0)",
+                                        "q[2]",
+                                        "",
+                                        "|a:b|in.out|\\esc:x[",
+                                        "a||b",
+                                        "|top",
+                                        "p.q[1]|r"};
+const char* const g_rich_path = "|w|x|y|z|e:v[9]|t~u";
+
 TEST(HPath, ReparsingKeepsNothingOfTheEarlierPath) {
-  // Each text goes into one path after the others: parts, statuses and levels of the
-  // earlier, longer or richer paths must not survive into the later ones.
-  const char* sequence[] = {"|top|e{a}:u1.p[3]|r[7:0]|m[1][2]|x~s.1",
-                            "a|b",
-                            "|root|e:i~s|c(3 downto 0)",
-                            "q[2]",
-                            "",
-                            "|a:b|in.out|\\esc:x[",
-                            "a||b",
-                            "|top",
-                            "p.q[1]|r"};
   for (L::LANGUAGE lang : {L::UNKNOWN_LANGUAGE, L::VERILOG_LANGUAGE, L::MIXED_LANGUAGE}) {
-    VYR_HPATH reused("|w|x|y|z|e:v[9]|t~u", lang);
-    for (const char* text : sequence) {
+    VYR_HPATH reused(g_rich_path, lang);
+    for (const char* text : g_reuse_sequence) {
       reused.set_hpath(text, lang);
       EXPECT_EQ(parse_result(VYR_HPATH(text, lang)), parse_result(reused)) << text << " " << lang;
+    }
+  }
+}
+
+TEST(HPath, NewPathsOnTheStorageOfDestroyedOnesKeepNothingOfThem) {
+  // A thread's first path has fresh storage: the reference, made and copied there.
+  auto fresh = [](const char* text, L::LANGUAGE lang, bool copied) {
+    std::string result;
+    std::thread([&] {
+      VYR_HPATH original(text, lang);
+      result = copied ? parse_result(VYR_HPATH(original)) : parse_result(original);
+    }).join();
+    return result;
+  };
+  for (L::LANGUAGE lang : {L::UNKNOWN_LANGUAGE, L::VERILOG_LANGUAGE, L::MIXED_LANGUAGE}) {
+    for (const char* text : g_reuse_sequence) {
+      { VYR_HPATH rich(g_rich_path, lang); }  // its levels wait for the next path
+      EXPECT_EQ(fresh(text, lang, false), parse_result(VYR_HPATH(text, lang))) << text;
+      VYR_HPATH original(text, lang);
+      { VYR_HPATH rich(g_rich_path, lang); }
+      EXPECT_EQ(fresh(text, lang, true), parse_result(VYR_HPATH(original))) << text;
     }
   }
 }
