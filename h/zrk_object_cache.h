@@ -63,7 +63,7 @@ struct ZRK_OC_SLICE {
   static void free_items(T** items) { vyr_mem_free(items); }
   // Deletes the items below `end` and frees the item array.
   void delete_items(uint16_t end) {
-    MEM_COUNT_BATCH counting;  // the frees are counted once
+    MEM_COUNT_BATCH counting;      // the frees are counted once
     constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
     for (uint16_t i = 0; i < end; ++i) {
       if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
