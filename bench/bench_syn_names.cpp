@@ -108,10 +108,10 @@ int main(int argc, char** argv) {
   for (const auto& row : g_unique_ns) {
     auto floor = g_trying_ns.find(row.first);
     if (floor == g_trying_ns.end() || floor->second <= 0) continue;
-    std::printf("%5lld names of one text: %9.0f ns per name, trying each counter %9.0f ns, "
-                "ratio %.3f\n",
-                static_cast<long long>(row.first), row.second, floor->second,
-                row.second / floor->second);
+    std::printf(
+        "%5lld names of one text: %9.0f ns per name, trying each counter %9.0f ns, "
+        "ratio %.3f\n",
+        static_cast<long long>(row.first), row.second, floor->second, row.second / floor->second);
     vyr_bench_check(missed, ("unique names vs trying, n=" + std::to_string(row.first)).c_str(),
                     {row.second / floor->second}, 1.0);
   }

@@ -89,6 +89,34 @@ std::string& scratch() {
   return text;
 }
 
+// During one create_name call: the last name found or filed in the cache and a path text
+// whose key is its key. A child of that name is filed under the text and the child's own
+// identifier, which is what its short path prints, without walking up to the top.
+struct FILED_PARENT {
+  const VYR_HASH_MAP_OF_INAME* cache = nullptr;
+  const VYR_INSTANCE_NAME* name = nullptr;
+  std::string text;
+};
+
+FILED_PARENT& filed_parent() {
+  thread_local FILED_PARENT last;
+  return last;
+}
+
+void remember(const VYR_HASH_MAP_OF_INAME* cache, const VYR_INSTANCE_NAME* name,
+              std::string_view text) {
+  FILED_PARENT& last = filed_parent();
+  last.cache = cache;
+  last.name = name;
+  last.text.assign(text);
+}
+
+void forget() {
+  FILED_PARENT& last = filed_parent();
+  last.cache = nullptr;
+  last.name = nullptr;
+}
+
 // Files a name under its short path without entity parts. The path is printed with its
 // entities, which the key drops: a top-level entity, which has no instance part, keeps its
 // text.
@@ -96,8 +124,17 @@ void file_in_cache(VYR_HASH_MAP_OF_INAME* cache, VYR_INSTANCE_NAME* name) {
   if (cache == nullptr || name == nullptr) return;
   std::string& path = scratch();
   path.clear();
-  name->get_short_hpath(&path, VYR_HPATH_FORMAT_WITH_ENTITY);
+  const FILED_PARENT& last = filed_parent();
+  const VYR_INSTANCE_NAME* parent = name->get_m_parent();
+  if (last.cache == cache && last.name != nullptr && parent == last.name && !parent->is_root()) {
+    path.assign(last.text);
+    if (!path.empty()) path.push_back('|');
+    name->append_identifier(&path);
+  } else {
+    name->get_short_hpath(&path, VYR_HPATH_FORMAT_WITH_ENTITY);
+  }
   cache->insert(path, name);
+  remember(cache, name, path);
 }
 
 bool equal_text(std::string_view a, std::string_view b, bool case_sensitive) {
@@ -114,6 +151,7 @@ bool equal_text(std::string_view a, std::string_view b, bool case_sensitive) {
 // The parent-independent part of the root that cache lookups need: its short path key and
 // its identifier (in the info's second key and prefix strings).
 void prepare_root(VYR_CREATE_NAME_INFO* info) {
+  forget();
   info->m_key2.clear();
   info->m_prefix.clear();
   if (info->m_cache == nullptr) return;
@@ -136,7 +174,10 @@ VYR_INSTANCE_NAME* find_by_key(VYR_CREATE_NAME_INFO* info, std::string_view text
     const VYR_INSTANCE_SCHEMA* schema = root->get_schema();
     bool case_sensitive = schema != nullptr && schema->get_is_case_sensitive();
     if (!equal_text(first, info->m_prefix, case_sensitive)) return nullptr;
-    if (bar == text.npos) return root;
+    if (bar == text.npos) {
+      remember(info->m_cache, root, info->m_key2);
+      return root;
+    }
     text.remove_prefix(bar + 1);
   }
   std::string& key = info->m_key;
@@ -144,7 +185,9 @@ VYR_INSTANCE_NAME* find_by_key(VYR_CREATE_NAME_INFO* info, std::string_view text
   if (!key.empty()) key.push_back('|');
   key.append(text);
   VYR_HASH_MAP_OF_INAME::iterator it = info->m_cache->find(key);
-  return it != info->m_cache->end() ? it->m_value : nullptr;
+  if (it == info->m_cache->end()) return nullptr;
+  remember(info->m_cache, it->m_value, key);
+  return it->m_value;
 }
 
 // A prefix of the path, by the cache or by a search from the root.
@@ -222,6 +265,7 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   }
 
   VYR_INSTANCE_NAME* current = found ? found : info->m_root;
+  if (found == nullptr && info->m_cache != nullptr) remember(info->m_cache, current, info->m_key2);
   thread_local VYR_INAME_VEC bases_buffer;
   VYR_INAME_VEC bases;
   bases.swap(bases_buffer);
@@ -274,6 +318,7 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   }
   levels_buffer.swap(levels);
   bases_buffer.swap(bases);
+  forget();
   if (!ok) {
     if (created) created->clear();
     return false;

@@ -496,8 +496,7 @@ bool counter_of(const char* text, uint32_t* counter) {
 uint32_t first_free_counter(const VYR_INSTANCE_NAME* parent, const VYR_INSTANCE_NAME* first,
                             const std::string& key) {
   VYR_MAP_OF_INSTANCE_NAME* map = parent->get_m_children();
-  const VYR_SEARCH_INST_SCHEMA probe(key);
-  const std::string stem(probe.schema_name()->c_str());
+  const std::string stem(vyr_iname_level_key(key));
   const bool folded = dynamic_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map) != nullptr;
   std::vector<uint32_t> taken;
   std::string buffer;

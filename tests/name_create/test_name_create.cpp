@@ -16,18 +16,6 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 
-// Runs the body; skips the test while a sibling's part that the body reaches is a stub.
-#define WAITS_FOR(what, ...)                                    \
-  do {                                                          \
-    try {                                                       \
-      VYR_THROWING_HANDLER_SCOPE waits_scope_;                  \
-      __VA_ARGS__                                               \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {              \
-      if (e.condition() != std::string("not built yet")) throw; \
-      GTEST_SKIP() << "waits for " what;                        \
-    }                                                           \
-  } while (0)
-
 class NAME_CREATE : public NAME_TEST {
  protected:
   // create_name on an argument block below the root; the result is also returned.
@@ -51,6 +39,16 @@ class NAME_CREATE : public NAME_TEST {
     VYR_INSTANCE_SCHEMA* schema =
         m_service->create_component_instance_schema("", undefined, nullptr, nullptr);
     return make(INAME_NORMAL, nullptr, schema);
+  }
+
+  // Runs the check on a fresh empty tree without a path cache, then on one with a cache.
+  void on_empty_trees(
+      const std::function<void(VYR_INSTANCE_NAME* root, VYR_HASH_MAP_OF_INAME* cache)>& check) {
+    for (bool cached : {false, true}) {
+      SCOPED_TRACE(cached ? "cached" : "searched");
+      VYR_HASH_MAP_OF_INAME cache;
+      check(empty_root(), cached ? &cache : nullptr);
+    }
   }
 
   // A one-dimensional group read from the source, with a location.
@@ -222,8 +220,7 @@ TEST_F(NAME_CREATE, OneLevelOfEachForm) {
     EXPECT_EQ(row.component, component_of(name));
     EXPECT_EQ(row.flag_word, flags_of(name));
   }
-  const VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
-  VYR_SOURCE_COMPONENT_COL* comps = const_cast<VYR_SOURCE_COMPONENT_COL*>(col);
+  VYR_SOURCE_COMPONENT_COL* comps = m_inst->get_source_components();
   EXPECT_TRUE(comps->find("ent")->is_macrofunction());
   EXPECT_TRUE(comps->find("top")->is_macrofunction());
   EXPECT_TRUE(comps->find("and")->is_primitive()) << "the primitive table knows it";
@@ -239,11 +236,8 @@ TEST_F(NAME_CREATE, SearchFirstReusesAndADuplicateIsAnInternalError) {
   VYR_INSTANCE_NAME* again = nullptr;
   EXPECT_TRUE(create("ent:inst", m_top, &again, nullptr, 0, true));
   EXPECT_EQ(first, again);
-  WAITS_FOR("VYR_INSTANCE_NAME::get_short_hpath", {
-    EXPECT_INTERNAL_ERROR(create("ent:inst", m_top, &again),
-                          "Attempted to created duplicate name " + m_top->get_short_hpath() +
-                              "|inst");
-  });
+  EXPECT_INTERNAL_ERROR(create("ent:inst", m_top, &again), "Attempted to created duplicate name " +
+                                                               m_top->get_short_hpath() + "|inst");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -301,24 +295,22 @@ TEST_F(NAME_CREATE, SlicesListTheirMembersInOrder) {
       {"bus[3..1]", {"bus[3]", "bus[2]", "bus[1]"}},
       {"bus[2..2]", {"bus[2]"}},
   };
-  WAITS_FOR("VYR_INSTANCE_NAME::get_short_hpath", {
-    for (const ROW& row : rows) {
-      SCOPED_TRACE(row.level);
-      VYR_DEBUG_CAPTURE debug;
-      VYR_INAME_VEC created;
-      VYR_INSTANCE_NAME* result = m_top;
-      ASSERT_TRUE(create(row.level, m_top, &result, &created, 0, true));
-      EXPECT_EQ(nullptr, result);
-      EXPECT_EQ(row.members, keys(created));
-      VYR_INSTANCE_NAME* bus = m_top->find_in_children(std::string_view("bus"));
-      ASSERT_NE(nullptr, bus);
-      for (VYR_INSTANCE_NAME* member : created) EXPECT_EQ(bus, member->get_m_group());
-      ASSERT_EQ(1 + row.members.size(), debug.lines().size());
-      EXPECT_EQ(std::string("Found slice name string: ") + row.level, debug.lines()[0]);
-      EXPECT_EQ("Expanding  " + bus->get_short_hpath() + "[" + row.members[0].substr(4),
-                debug.lines()[1]);
-    }
-  });
+  for (const ROW& row : rows) {
+    SCOPED_TRACE(row.level);
+    VYR_DEBUG_CAPTURE debug;
+    VYR_INAME_VEC created;
+    VYR_INSTANCE_NAME* result = m_top;
+    ASSERT_TRUE(create(row.level, m_top, &result, &created, 0, true));
+    EXPECT_EQ(nullptr, result);
+    EXPECT_EQ(row.members, keys(created));
+    VYR_INSTANCE_NAME* bus = m_top->find_in_children(std::string_view("bus"));
+    ASSERT_NE(nullptr, bus);
+    for (VYR_INSTANCE_NAME* member : created) EXPECT_EQ(bus, member->get_m_group());
+    ASSERT_EQ(1 + row.members.size(), debug.lines().size());
+    EXPECT_EQ(std::string("Found slice name string: ") + row.level, debug.lines()[0]);
+    EXPECT_EQ("Expanding  " + bus->get_short_hpath() + "[" + row.members[0].substr(4),
+              debug.lines()[1]);
+  }
   VYR_INSTANCE_NAME* result = m_top;
   EXPECT_FALSE(create("bus[1..3]", m_top, &result)) << "several names need a list";
   EXPECT_EQ(nullptr, result);
@@ -361,204 +353,185 @@ TEST_F(NAME_CREATE, PathsOnAnEmptyTree) {
       {"a|b*|c", "(a){b*|c()}", "b*|c"},  // the wildcard level runs to the end
       {"e:u|f:v", "u(e){v(f)}", "v"},
   };
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    for (bool cached : {false, true}) {
-      for (const ROW& row : rows) {
-        SCOPED_TRACE(std::string(row.path) + (cached ? " cached" : ""));
-        VYR_HASH_MAP_OF_INAME cache;
-        VYR_INSTANCE_NAME* root = empty_root();
-        VYR_INSTANCE_NAME* result = nullptr;
-        ASSERT_TRUE(create(row.path, root, &result, nullptr, 0, false, cached ? &cache : nullptr));
-        EXPECT_EQ(row.tree, tree(root));
-        ASSERT_NE(nullptr, result);
-        EXPECT_EQ(row.result, key(result));
-        if (!cached && std::string(row.path).find("||") == std::string::npos) {
-          EXPECT_EQ(result, root->find_in_descendants(row.path, true))
-              << "the new name is found by its own text";
-        }
+  for (bool cached : {false, true}) {
+    for (const ROW& row : rows) {
+      SCOPED_TRACE(std::string(row.path) + (cached ? " cached" : ""));
+      VYR_HASH_MAP_OF_INAME cache;
+      VYR_INSTANCE_NAME* root = empty_root();
+      VYR_INSTANCE_NAME* result = nullptr;
+      ASSERT_TRUE(create(row.path, root, &result, nullptr, 0, false, cached ? &cache : nullptr));
+      EXPECT_EQ(row.tree, tree(root));
+      ASSERT_NE(nullptr, result);
+      EXPECT_EQ(row.result, key(result));
+      if (!cached && std::string(row.path).find("||") == std::string::npos) {
+        EXPECT_EQ(result, root->find_in_descendants(row.path, true))
+            << "the new name is found by its own text";
       }
     }
-  });
+  }
 }
 
 TEST_F(NAME_CREATE, AnEmptyLevelBelowAnExistingNameIsSkipped) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    for (bool cached : {false, true}) {
-      SCOPED_TRACE(cached ? "cached" : "searched");
-      VYR_HASH_MAP_OF_INAME cache;
-      VYR_HASH_MAP_OF_INAME* map = cached ? &cache : nullptr;
-      VYR_INSTANCE_NAME* root = empty_root();
-      VYR_INSTANCE_NAME* a = nullptr;
-      ASSERT_TRUE(create("a", root, &a, nullptr, 0, false, map));
-      VYR_INSTANCE_NAME* b = nullptr;
-      ASSERT_TRUE(create("a||b", root, &b, nullptr, 0, false, map));
-      EXPECT_EQ(a, b->get_m_parent());
-      EXPECT_EQ("(a){b()}", tree(root));
-    }
+  on_empty_trees([&](VYR_INSTANCE_NAME* root, VYR_HASH_MAP_OF_INAME* map) {
+    VYR_INSTANCE_NAME* a = nullptr;
+    ASSERT_TRUE(create("a", root, &a, nullptr, 0, false, map));
+    VYR_INSTANCE_NAME* b = nullptr;
+    ASSERT_TRUE(create("a||b", root, &b, nullptr, 0, false, map));
+    EXPECT_EQ(a, b->get_m_parent());
+    EXPECT_EQ("(a){b()}", tree(root));
   });
 }
 
 TEST_F(NAME_CREATE, AMarkAboveTheDeepestLevelIsRefused) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants", {
-    VYR_INSTANCE_NAME* root = empty_root();
-    MSG_POST_CAPTURE capture;
-    VYR_INSTANCE_NAME* result = root;
-    VYR_INAME_VEC created;
-    EXPECT_FALSE(create("a~1|b", root, &result, &created));
-    EXPECT_EQ(nullptr, result);
-    EXPECT_TRUE(created.empty());
-    ASSERT_EQ(1u, capture.posted().size());
-    EXPECT_EQ(136022, capture.posted()[0].id);
-    EXPECT_EQ(MSG_POST_TYPE_ERROR, capture.posted()[0].post_type);
-    EXPECT_EQ("Ignored assignment which contains a Tessary node name \"a~1|b\" ",
-              capture.posted()[0].text);
-    EXPECT_EQ("", tree(root));
-  });
+  VYR_INSTANCE_NAME* root = empty_root();
+  MSG_POST_CAPTURE capture;
+  VYR_INSTANCE_NAME* result = root;
+  VYR_INAME_VEC created;
+  EXPECT_FALSE(create("a~1|b", root, &result, &created));
+  EXPECT_EQ(nullptr, result);
+  EXPECT_TRUE(created.empty());
+  ASSERT_EQ(1u, capture.posted().size());
+  EXPECT_EQ(136022, capture.posted()[0].id);
+  EXPECT_EQ(MSG_POST_TYPE_ERROR, capture.posted()[0].post_type);
+  EXPECT_EQ("Ignored assignment which contains a Tessary node name \"a~1|b\" ",
+            capture.posted()[0].text);
+  EXPECT_EQ("", tree(root));
 }
 
 TEST_F(NAME_CREATE, TheFirstLevelMayNameTheRoot) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    for (bool cached : {false, true}) {
-      SCOPED_TRACE(cached ? "cached" : "searched");
-      VYR_HASH_MAP_OF_INAME cache;
-      VYR_INSTANCE_NAME* root = child(m_top, cached ? "rc" : "rs");
-      std::string identifier;
-      root->get_identifier(&identifier);
-      VYR_INSTANCE_NAME* x = nullptr;
-      ASSERT_TRUE(
-          create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
-      ASSERT_NE(nullptr, x);
-      EXPECT_EQ(root, x->get_m_parent());
-      VYR_INSTANCE_NAME* y = nullptr;
-      ASSERT_TRUE(
-          create(identifier + "|x|y", root, &y, nullptr, 0, false, cached ? &cache : nullptr));
-      EXPECT_EQ(x, y->get_m_parent());
-    }
-  });
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "searched");
+    VYR_HASH_MAP_OF_INAME cache;
+    VYR_INSTANCE_NAME* root = child(m_top, cached ? "rc" : "rs");
+    std::string identifier;
+    root->get_identifier(&identifier);
+    VYR_INSTANCE_NAME* x = nullptr;
+    ASSERT_TRUE(create(identifier + "|x", root, &x, nullptr, 0, false, cached ? &cache : nullptr));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(root, x->get_m_parent());
+    VYR_INSTANCE_NAME* y = nullptr;
+    ASSERT_TRUE(
+        create(identifier + "|x|y", root, &y, nullptr, 0, false, cached ? &cache : nullptr));
+    EXPECT_EQ(x, y->get_m_parent());
+  }
 }
 
 // Path sets built with and without the cache give the same trees.
 TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    std::mt19937 random(17);
-    for (int round = 0; round < 4; ++round) {
-      SCOPED_TRACE(round);
-      std::vector<std::string> paths;
-      for (int i = 0; i < 150; ++i) {
-        std::string path;
-        int depth = 1 + int(random() % 4);
-        for (int d = 0; d < depth; ++d) {
-          if (d) path += '|';
-          std::string level(1, char('a' + random() % 3));
-          switch (random() % 6) {
-            case 0:
-              path += "e" + level + ":" + level;  // one entity per level text
-              break;
-            case 1: path += "d" + level + "[" + std::to_string(random() % 2) + "]"; break;
-            default: path += level;
-          }
+  std::mt19937 random(17);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 150; ++i) {
+      std::string path;
+      int depth = 1 + int(random() % 4);
+      for (int d = 0; d < depth; ++d) {
+        if (d) path += '|';
+        std::string level(1, char('a' + random() % 3));
+        switch (random() % 6) {
+          case 0:
+            path += "e" + level + ":" + level;  // one entity per level text
+            break;
+          case 1: path += "d" + level + "[" + std::to_string(random() % 2) + "]"; break;
+          default: path += level;
         }
-        paths.push_back(path);
       }
-      VYR_INSTANCE_NAME* searched = empty_root();
-      VYR_INSTANCE_NAME* cached = empty_root();
-      VYR_HASH_MAP_OF_INAME cache;
-      for (const std::string& path : paths) {
-        VYR_INSTANCE_NAME* a = nullptr;
-        VYR_INSTANCE_NAME* b = nullptr;
-        ASSERT_TRUE(create(path, searched, &a, nullptr, 0, true)) << path;
-        ASSERT_TRUE(create(path, cached, &b, nullptr, 0, true, &cache)) << path;
-        ASSERT_NE(nullptr, a);
-        ASSERT_NE(nullptr, b);
-        EXPECT_EQ(a->get_short_hpath(), b->get_short_hpath()) << path;
-      }
-      EXPECT_EQ(tree(searched), tree(cached));
-      EXPECT_FALSE(tree(cached).empty());
+      paths.push_back(path);
     }
-  });
+    VYR_INSTANCE_NAME* searched = empty_root();
+    VYR_INSTANCE_NAME* cached = empty_root();
+    VYR_HASH_MAP_OF_INAME cache;
+    for (const std::string& path : paths) {
+      VYR_INSTANCE_NAME* a = nullptr;
+      VYR_INSTANCE_NAME* b = nullptr;
+      ASSERT_TRUE(create(path, searched, &a, nullptr, 0, true)) << path;
+      ASSERT_TRUE(create(path, cached, &b, nullptr, 0, true, &cache)) << path;
+      ASSERT_NE(nullptr, a);
+      ASSERT_NE(nullptr, b);
+      EXPECT_EQ(a->get_short_hpath(), b->get_short_hpath()) << path;
+    }
+    EXPECT_EQ(tree(searched), tree(cached));
+    EXPECT_FALSE(tree(cached).empty());
+    // Every entry is the key of its name's short path.
+    std::string key;
+    for (VYR_HASH_MAP_OF_INAME::iterator it = cache.begin(); it != cache.end(); ++it) {
+      VYR_HASH_MAP_OF_INAME::filter_entity_hpath_copy(it->m_value->get_short_hpath(), &key);
+      EXPECT_EQ(key, it->m_key);
+    }
+  }
 }
 
 TEST_F(NAME_CREATE, TheDeepestLevelMayBeSynthesized) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    for (bool cached : {false, true}) {
-      SCOPED_TRACE(cached ? "cached" : "searched");
-      VYR_HASH_MAP_OF_INAME cache;
-      VYR_HASH_MAP_OF_INAME* map = cached ? &cache : nullptr;
-      VYR_INSTANCE_NAME* root = empty_root();
-      VYR_INSTANCE_NAME* text = nullptr;
-      ASSERT_TRUE(create("a|u1~x", root, &text, nullptr, FLAG::REG, false, map));
-      ASSERT_NE(nullptr, text);
-      EXPECT_EQ(INAME_SYNTHESIZED, text->get_iname_type());
-      EXPECT_EQ("u1~x", key(text));
-      EXPECT_TRUE(text->check_flag(FLAG::REG)) << "the request's flags are added";
-      VYR_INSTANCE_NAME* u1 = text->get_synthesized_from();
-      ASSERT_NE(nullptr, u1);
-      EXPECT_EQ("u1", key(u1));
-      EXPECT_EQ(u1->get_m_parent(), text->get_m_parent());
+  on_empty_trees([&](VYR_INSTANCE_NAME* root, VYR_HASH_MAP_OF_INAME* map) {
+    VYR_INSTANCE_NAME* text = nullptr;
+    ASSERT_TRUE(create("a|u1~x", root, &text, nullptr, FLAG::REG, false, map));
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(INAME_SYNTHESIZED, text->get_iname_type());
+    EXPECT_EQ("u1~x", key(text));
+    EXPECT_TRUE(text->check_flag(FLAG::REG)) << "the request's flags are added";
+    VYR_INSTANCE_NAME* u1 = text->get_synthesized_from();
+    ASSERT_NE(nullptr, u1);
+    EXPECT_EQ("u1", key(u1));
+    EXPECT_EQ(u1->get_m_parent(), text->get_m_parent());
 
-      VYR_INSTANCE_NAME* numbered = nullptr;
-      ASSERT_TRUE(create("a|u1~12_r.q", root, &numbered, nullptr, 0, false, map));
-      ASSERT_NE(nullptr, numbered);
-      EXPECT_EQ("u1~12", key(numbered)) << "a number before the last '_' of a dotted text";
-      EXPECT_EQ(u1, numbered->get_synthesized_from());
-      VYR_INSTANCE_NAME* again = nullptr;
-      ASSERT_TRUE(create("a|u1~x", root, &again, nullptr, 0, false, map));
-      EXPECT_EQ(text, again) << "reused";
+    VYR_INSTANCE_NAME* numbered = nullptr;
+    ASSERT_TRUE(create("a|u1~12_r.q", root, &numbered, nullptr, 0, false, map));
+    ASSERT_NE(nullptr, numbered);
+    EXPECT_EQ("u1~12", key(numbered)) << "a number before the last '_' of a dotted text";
+    EXPECT_EQ(u1, numbered->get_synthesized_from());
+    VYR_INSTANCE_NAME* again = nullptr;
+    ASSERT_TRUE(create("a|u1~x", root, &again, nullptr, 0, false, map));
+    EXPECT_EQ(text, again) << "reused";
 
-      // A slice as the base: one synthesized name per member, and no single result.
-      VYR_INAME_VEC created;
-      VYR_INSTANCE_NAME* none = root;
-      ASSERT_TRUE(create("a|bus[0..1]~s", root, &none, &created, 0, false, map));
-      EXPECT_EQ(nullptr, none);
-      EXPECT_EQ((std::vector<std::string>{"bus[0]~s", "bus[1]~s"}), keys(created));
-      VYR_INSTANCE_NAME* refused = root;
-      EXPECT_FALSE(create("a|bus[0..1]~t", root, &refused, nullptr, 0, false, map));
-      EXPECT_EQ(nullptr, refused);
-    }
-    // One level below a parent.
-    VYR_INSTANCE_NAME* v = VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr);
-    ASSERT_NE(nullptr, v);
-    EXPECT_EQ("v~7", key(v));
-    EXPECT_EQ(v, VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr));
+    // A slice as the base: one synthesized name per member, and no single result.
+    VYR_INAME_VEC created;
+    VYR_INSTANCE_NAME* none = root;
+    ASSERT_TRUE(create("a|bus[0..1]~s", root, &none, &created, 0, false, map));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ((std::vector<std::string>{"bus[0]~s", "bus[1]~s"}), keys(created));
+    VYR_INSTANCE_NAME* refused = root;
+    EXPECT_FALSE(create("a|bus[0..1]~t", root, &refused, nullptr, 0, false, map));
+    EXPECT_EQ(nullptr, refused);
   });
+  // One level below a parent.
+  VYR_INSTANCE_NAME* v = VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr);
+  ASSERT_NE(nullptr, v);
+  EXPECT_EQ("v~7", key(v));
+  EXPECT_EQ(v, VYR_INSTANCE_NAME::create_child(m_top, "v~7_k.l", 0, 0, false, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------
 // The simple form and the name service
 
 TEST_F(NAME_CREATE, SimpleFormMakesTheMissingLevels) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants", {
-    VYR_INSTANCE_NAME* root = empty_root();
-    VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
-    VYR_INSTANCE_NAME* a = VYR_INSTANCE_NAME::create_name(root, "a", 0, 0, col, false);
-    ASSERT_NE(nullptr, a);
-    VYR_INSTANCE_NAME* c =
-        VYR_INSTANCE_NAME::create_name(root, "a|b|c", FLAG::USER_ENTERED, 0, col, false);
-    ASSERT_NE(nullptr, c);
-    EXPECT_EQ("(a){b(){c()}}", tree(root));
-    EXPECT_TRUE(c->check_flag(FLAG::USER_ENTERED));
-    EXPECT_EQ(c, VYR_INSTANCE_NAME::create_name(root, "a|b|c", 0, 0, col, false))
-        << "an existing path is found";
-    VYR_INSTANCE_NAME* w = VYR_INSTANCE_NAME::create_name(root, "a|w*|v", 0, 0, col, false);
-    ASSERT_NE(nullptr, w);
-    EXPECT_EQ("w*|v", key(w));
-    EXPECT_EQ(a, w->get_m_parent());
-  });
+  VYR_INSTANCE_NAME* root = empty_root();
+  VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
+  VYR_INSTANCE_NAME* a = VYR_INSTANCE_NAME::create_name(root, "a", 0, 0, col, false);
+  ASSERT_NE(nullptr, a);
+  VYR_INSTANCE_NAME* c =
+      VYR_INSTANCE_NAME::create_name(root, "a|b|c", FLAG::USER_ENTERED, 0, col, false);
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ("(a){b(){c()}}", tree(root));
+  EXPECT_TRUE(c->check_flag(FLAG::USER_ENTERED));
+  EXPECT_EQ(c, VYR_INSTANCE_NAME::create_name(root, "a|b|c", 0, 0, col, false))
+      << "an existing path is found";
+  VYR_INSTANCE_NAME* w = VYR_INSTANCE_NAME::create_name(root, "a|w*|v", 0, 0, col, false);
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ("w*|v", key(w));
+  EXPECT_EQ(a, w->get_m_parent());
 }
 
 TEST_F(NAME_CREATE, ServiceCreatesFromAPath) {
-  WAITS_FOR("VYR_INSTANCE_NAME::find_in_descendants and get_short_hpath", {
-    VYR_INSTANCE_NAME* b = m_service->create_instance_name_from_path("u|b", m_top);
-    ASSERT_NE(nullptr, b);
-    EXPECT_EQ("b", key(b));
-    EXPECT_EQ(b, m_service->create_instance_name_from_path("u|b", m_top)) << "searched first";
-    // A range gives the group of its members.
-    VYR_INSTANCE_NAME* bus = m_service->create_instance_name_from_path("u|bus[0..1]", m_top);
-    ASSERT_NE(nullptr, bus);
-    EXPECT_EQ("bus", key(bus));
-    EXPECT_TRUE(bus->is_group() || bus->check_flag(FLAG::GROUP));
-    EXPECT_EQ(b->get_m_parent(), bus->get_m_parent());
-  });
+  VYR_INSTANCE_NAME* b = m_service->create_instance_name_from_path("u|b", m_top);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ("b", key(b));
+  EXPECT_EQ(b, m_service->create_instance_name_from_path("u|b", m_top)) << "searched first";
+  // A range gives the group of its members.
+  VYR_INSTANCE_NAME* bus = m_service->create_instance_name_from_path("u|bus[0..1]", m_top);
+  ASSERT_NE(nullptr, bus);
+  EXPECT_EQ("bus", key(bus));
+  EXPECT_TRUE(bus->is_group() || bus->check_flag(FLAG::GROUP));
+  EXPECT_EQ(b->get_m_parent(), bus->get_m_parent());
 }
 
 }  // namespace
