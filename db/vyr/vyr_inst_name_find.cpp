@@ -1,5 +1,6 @@
 // Lookups among the children of a name, the walks over children and descendants, and the
-// search probe that lookups by level text insert into the orderings.
+// search probe, which a lookup by level text inserts into the ordering of a map class that
+// has no search by key.
 #include "vyr_assert.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_name_service_sys.h"
@@ -61,7 +62,7 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(std::string_view level) c
   if (!map) return nullptr;
   VYR_NAME_SERVICE* service = get_name_service();
   if (!service) return nullptr;
-  // The map orders the level's key as it would order the probe: no probe is needed.
+  // The map orders the level's key as it would order the probe, without one.
   VYR_NAME_ITERATOR pos;
   if (map->find_level(level, &pos)) return pos != map->end() ? *pos : nullptr;
   VYR_SEARCH_INSTANCE_NAME probe(level);
