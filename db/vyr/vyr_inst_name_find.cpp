@@ -14,16 +14,6 @@ VYR_SEARCH_INSTANCE_NAME::VYR_SEARCH_INSTANCE_NAME(std::string_view level) : m_s
 
 VYR_SEARCH_INSTANCE_NAME::~VYR_SEARCH_INSTANCE_NAME() = default;
 
-// The probe has no registry row yet: it is never written.
-void VYR_SEARCH_INSTANCE_NAME::serialize(VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
-}
-const VLT_VIRTUAL_THUNK_INFO* VYR_SEARCH_INSTANCE_NAME::vlt_thunk_info() const {
-  VYR_INTERNAL_ERROR("VYR_SEARCH_INSTANCE_NAME is not stored");
-  return nullptr;
-}
-void* VYR_SEARCH_INSTANCE_NAME::vlt_this_ptr() { return this; }
-
 // ---------------------------------------------------------------------------------------
 // Lookups among children
 

@@ -138,9 +138,7 @@ void VYR_SYN_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_xfr_oc_id(m_ischema_id, s);
 }
 
-// The probe's serialize hooks live with the probe; its record reaches this transfer
-// directly.
-VYR_VLT_AUTO_MATCH_STUB(VYR_SEARCH_INSTANCE_NAME)
+VYR_VLT_OBJECT_HOOKS(VYR_SEARCH_INSTANCE_NAME)
 void VYR_SEARCH_INSTANCE_NAME::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   field(s, "VYR_INSTANCE_NAME", 1214);

@@ -74,12 +74,14 @@ TEST(StoredSynthesizedNames, SynthesizedNamesAndProbesComeBackWithTheirFields) {
   probe->set_name_id(41);
   probe->set_flag(FLAG(FLAG::INPUT));
   holder.probes.push_back(probe);
+  // A probe held through the base class goes through its own virtual record.
+  holder.names.push_back(new VYR_SEARCH_INSTANCE_NAME("ent:u2"));
 
   std::string error;
   std::unique_ptr<SYN_HOLDER> read(file_round_trip(dir.file("syn"), &holder, &error));
   ASSERT_NE(nullptr, read) << error;
   EXPECT_EQ(image_of(&holder), image_of(read.get()));
-  ASSERT_EQ(3u, read->names.size());
+  ASSERT_EQ(4u, read->names.size());
   const struct {
     uint32_t id, from;
     int32_t number;
@@ -96,6 +98,10 @@ TEST(StoredSynthesizedNames, SynthesizedNamesAndProbesComeBackWithTheirFields) {
     EXPECT_EQ(uint32_t(FLAG::COMB | FLAG::BURIED | FLAG::COMPILER_GENERATED | FLAG::LCELL),
               name->get_flag().m_flag);
   }
+  const auto* base_probe = dynamic_cast<const VYR_SEARCH_INSTANCE_NAME*>(read->names[3]);
+  ASSERT_NE(nullptr, base_probe);
+  std::string base_text;
+  EXPECT_EQ("u2", base_probe->get_schema()->get_identifier(&base_text));
   ASSERT_EQ(1u, read->probes.size());
   const VYR_SEARCH_INSTANCE_NAME* probe_read = read->probes[0];
   EXPECT_EQ(41u, probe_read->get_name_id());
