@@ -24,13 +24,6 @@
 
 namespace {
 
-template <class F>
-double elapsed_ns(F&& work) {
-  auto t = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
-}
-
 std::vector<double> g_open_ratios;
 std::vector<double> g_library_ratios;
 std::vector<double> g_destroy_ratios;
@@ -48,13 +41,13 @@ void BM_OpenClosePair(benchmark::State& state) {
   const int kPairs = 1000000;
   double ours_ns = 0, peer_ns = 0;
   for (auto _ : state) {
-    double o = elapsed_ns([&] {
+    double o = vyr_bench_elapsed_ns([&] {
       for (int i = 0; i < kPairs; ++i) {
         mgr->open_cap_inst(&inst);
         mgr->close_cap_inst(&inst);
       }
     });
-    double p = elapsed_ns([&] {
+    double p = vyr_bench_elapsed_ns([&] {
       for (int i = 0; i < kPairs; ++i) {
         peer.lock();
         benchmark::ClobberMemory();
@@ -84,7 +77,7 @@ double library_calls_ns(uint32_t libraries, const std::vector<std::unique_ptr<ID
   std::vector<std::string> texts;
   for (uint32_t i = 0; i < libraries; ++i) texts.push_back("lib_" + std::to_string(i * 7919));
   for (const std::string& t : texts) body.add_library(t.c_str());
-  return elapsed_ns([&] {
+  return vyr_bench_elapsed_ns([&] {
            for (size_t i = 0; i < names.size(); ++i) {
              body.set_iname_library(names[i].get(), texts[i % libraries].c_str());
            }
@@ -139,7 +132,7 @@ double destroy_ns_per_name(size_t names) {
                             "v", nullptr, true);
   }
   VYR_NAME_MGR::uninit();
-  double ns = elapsed_ns([&] { delete inst; });
+  double ns = vyr_bench_elapsed_ns([&] { delete inst; });
   delete target;
   return ns / double(names);
 }

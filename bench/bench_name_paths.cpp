@@ -30,13 +30,6 @@
 
 namespace {
 
-template <class F>
-double elapsed_ns(F&& work) {
-  auto t = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
-}
-
 uint64_t live_bytes() { return mem_get_totals(vyr_mem_category()).live_bytes; }
 
 double peak_rss_mb() {
@@ -117,7 +110,7 @@ void run_size(benchmark::State& state) {
       VYR_INAME_VEC created;
       std::vector<VYR_INSTANCE_NAME*> made(count);
       bool ok = true;
-      r.cached_ns.push_back(elapsed_ns([&] {
+      r.cached_ns.push_back(vyr_bench_elapsed_ns([&] {
                               for (size_t i = 0; i < count; ++i) {
                                 info.init(inst.m_col, inst.m_root, &paths[i], 0, 0, false);
                                 ok &= VYR_INSTANCE_NAME::create_name(&info, &made[i], &created);
@@ -128,7 +121,7 @@ void run_size(benchmark::State& state) {
       uint64_t with_cache = live_bytes();
       size_t names = inst.names();
       std::vector<VYR_INSTANCE_NAME*> found(count);
-      r.lookup_ns.push_back(elapsed_ns([&] {
+      r.lookup_ns.push_back(vyr_bench_elapsed_ns([&] {
                               for (size_t i = 0; i < count; ++i)
                                 found[i] = inst.m_root->find_in_descendants(paths[i], true);
                             }) /
@@ -137,7 +130,7 @@ void run_size(benchmark::State& state) {
         if (found[i] != made[i]) state.SkipWithError("lookup differs");
       std::string text;
       size_t length = 0;
-      r.print_ns.push_back(elapsed_ns([&] {
+      r.print_ns.push_back(vyr_bench_elapsed_ns([&] {
                              for (size_t i = 0; i < count; ++i) {
                                made[i]->get_hierarchy_path(&text);
                                length += text.size();
@@ -155,7 +148,7 @@ void run_size(benchmark::State& state) {
     {
       INSTANCE inst;
       VYR_INSTANCE_NAME* last = nullptr;
-      r.simple_ns.push_back(elapsed_ns([&] {
+      r.simple_ns.push_back(vyr_bench_elapsed_ns([&] {
                               for (size_t i = 0; i < count; ++i)
                                 last = VYR_INSTANCE_NAME::create_name(inst.m_root, paths[i], 0, 0,
                                                                       inst.m_col, true);
@@ -166,13 +159,13 @@ void run_size(benchmark::State& state) {
     // Baseline: a flat hash map from path text to a small record.
     {
       std::unordered_map<std::string, RECORD> map;
-      r.base_build_ns.push_back(elapsed_ns([&] {
+      r.base_build_ns.push_back(vyr_bench_elapsed_ns([&] {
                                   for (size_t i = 0; i < count; ++i)
                                     map.emplace(paths[i], RECORD{uint32_t(i), uint32_t(i / 10)});
                                 }) /
                                 n);
       size_t hits = 0;
-      r.base_lookup_ns.push_back(elapsed_ns([&] {
+      r.base_lookup_ns.push_back(vyr_bench_elapsed_ns([&] {
                                    for (size_t i = 0; i < count; ++i)
                                      hits += map.find(paths[i]) != map.end();
                                  }) /
@@ -180,7 +173,7 @@ void run_size(benchmark::State& state) {
       benchmark::DoNotOptimize(hits);
       std::string text;
       size_t length = 0;
-      r.copy_ns.push_back(elapsed_ns([&] {
+      r.copy_ns.push_back(vyr_bench_elapsed_ns([&] {
                             for (auto& entry : map) {
                               text = entry.first;
                               length += text.size();

@@ -21,13 +21,6 @@
 
 namespace {
 
-template <class F>
-double elapsed_ns(F&& work) {
-  auto t = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
-}
-
 std::vector<double> g_primitive_ratios;
 std::vector<double> g_mode_ratios[3];
 
@@ -55,10 +48,10 @@ void BM_PrimitiveTableLookup(benchmark::State& state) {
   double table_ns = 0, peer_ns = 0;
   int64_t sum = 0;
   for (auto _ : state) {
-    double t = elapsed_ns([&] {
+    double t = vyr_bench_elapsed_ns([&] {
       for (size_t i : order) sum += vyr_primitive_table.get_primitive_enum(mixed[i].c_str());
     });
-    double p = elapsed_ns([&] {
+    double p = vyr_bench_elapsed_ns([&] {
       for (size_t i : order) {
         auto it = peer.find(lowered[i]);
         sum += it == peer.end() ? 0 : it->second;
@@ -119,10 +112,10 @@ void BM_SrcCompLookup(benchmark::State& state) {
   double ours_ns = 0, peer_ns = 0;
   size_t found = 0;
   for (auto _ : state) {
-    double o = elapsed_ns([&] {
+    double o = vyr_bench_elapsed_ns([&] {
       for (const std::string& t : texts) found += col.find(t.c_str(), "", sensitivity) != nullptr;
     });
-    double p = elapsed_ns([&] {
+    double p = vyr_bench_elapsed_ns([&] {
       for (const std::string& t : texts) found += peer.find(t) != peer.end();
     });
     ours_ns += o;

@@ -4,9 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Wall-clock time of one call of work, in ns.
+template <class F>
+double vyr_bench_elapsed_ns(F&& work) {
+  auto t = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
+}
 
 // The middle value, or the mean of the two middle ones; 0 for none.
 inline double vyr_bench_median(std::vector<double> values) {
