@@ -270,6 +270,11 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   VYR_INAME_VEC bases;
   bases.swap(bases_buffer);
   bool ok = !levels.empty();
+  // A synthesized name holds no children: a level below one is refused as when it is new.
+  if (ok && current->get_iname_type() == INAME_SYNTHESIZED) {
+    post_and_delete(vyr_msg_sta_name_not_supported(path.c_str()), nullptr, nullptr);
+    ok = false;
+  }
   for (size_t i = levels.size(); ok && i-- > 0;) {
     const LEVEL_RECORD& level = levels[i];
     bool deepest = i == 0;

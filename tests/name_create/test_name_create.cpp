@@ -398,6 +398,33 @@ TEST_F(NAME_CREATE, AMarkAboveTheDeepestLevelIsRefused) {
   EXPECT_EQ("", tree(root));
 }
 
+// A synthesized name cannot be a parent: a level below an existing one is refused the same
+// way, never inserted.
+TEST_F(NAME_CREATE, ALevelBelowAnExistingSynthesizedNameIsRefused) {
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "searched");
+    VYR_HASH_MAP_OF_INAME cache;
+    VYR_HASH_MAP_OF_INAME* map = cached ? &cache : nullptr;
+    VYR_INSTANCE_NAME* root = child(m_top, cached ? "sc" : "ss");
+    std::string top;
+    root->get_identifier(&top);
+    VYR_INSTANCE_NAME* syn = nullptr;
+    ASSERT_TRUE(create(top + "|a~1", root, &syn, nullptr, 0, false, map));
+    ASSERT_NE(nullptr, syn);
+    ASSERT_EQ(INAME_SYNTHESIZED, syn->get_iname_type());
+    ASSERT_EQ(syn, root->find_in_descendants("a~1", false));
+    std::string before = tree(root);
+    MSG_POST_CAPTURE capture;
+    VYR_INSTANCE_NAME* result = root;
+    VYR_INAME_VEC created;
+    EXPECT_FALSE(create(top + "|a~1|b", root, &result, &created, 0, false, map));
+    EXPECT_EQ(nullptr, result);
+    ASSERT_EQ(1u, capture.posted().size());
+    EXPECT_EQ(136022, capture.posted()[0].id);
+    EXPECT_EQ(before, tree(root));
+  }
+}
+
 TEST_F(NAME_CREATE, TheFirstLevelMayNameTheRoot) {
   for (bool cached : {false, true}) {
     SCOPED_TRACE(cached ? "cached" : "searched");
