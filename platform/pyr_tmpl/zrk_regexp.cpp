@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 thread_local bool t_match_error = false;
@@ -63,6 +64,14 @@ int ZRK_REGEXP::match(const char* text, size_t start, size_t length) const {
   }
   int rc = pcre2_match(code_of(m_code), reinterpret_cast<PCRE2_SPTR>(text), length, start,
                        PCRE2_ANCHORED, data, static_cast<pcre2_match_context*>(m_context));
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+    // Backtracking gave up: the automaton matcher tries every path at once and answers the
+    // longest match from the start.
+    std::vector<int> workspace(kDfaWorkspaceInts);
+    rc = pcre2_dfa_match(code_of(m_code), reinterpret_cast<PCRE2_SPTR>(text), length, start,
+                         PCRE2_ANCHORED, data, static_cast<pcre2_match_context*>(m_context),
+                         workspace.data(), workspace.size());
+  }
   int result = -1;
   if (rc >= 0) {
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);

@@ -7,7 +7,9 @@
 // A pattern is compiled once (JIT-compiled where the platform supports it) and can then be
 // matched from any number of threads. Every match runs under a match limit, a depth limit
 // and a heap limit, so a hostile pattern or text ends the match as "no match" instead of
-// running for hours; match_error() then tells the two apart.
+// running for hours; match_error() then tells the two apart. A match that stops at a limit
+// is run again by the automaton matcher, which does not backtrack and answers the longest
+// match from the start.
 class ZRK_REGEXP {
  public:
   // case_sensitive false folds ASCII letters.
@@ -33,6 +35,7 @@ class ZRK_REGEXP {
   static const unsigned kDepthLimit = 10000;
   static const unsigned kHeapLimitKib = 20000;
   static const size_t kMaxPatternLength = 65536;
+  static const size_t kDfaWorkspaceInts = 4096;
 
  private:
   std::string m_pattern;

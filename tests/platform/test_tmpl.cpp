@@ -29,14 +29,35 @@ TEST(Regexp, BadPatternIsReportedAndNeverMatches) {
       ZRK_REGEXP(std::string(ZRK_REGEXP::kMaxPatternLength + 1, 'a').c_str(), true).is_ok());
 }
 
-TEST(Regexp, CatastrophicBacktrackingStopsAtTheLimit) {
-  ZRK_REGEXP re("(a+)+$", true);
-  ASSERT_TRUE(re.is_ok());
+TEST(Regexp, CatastrophicBacktrackingFallsBackToTheAutomaton) {
   std::string text(40, 'a');
   text += 'b';
+  ZRK_REGEXP re("(a+)+$", true);
+  ASSERT_TRUE(re.is_ok());
   EXPECT_EQ(-1, re.match(text.c_str(), 0, text.size()));
+  EXPECT_FALSE(ZRK_REGEXP::match_error());
+  EXPECT_EQ(40, ZRK_REGEXP("(a+)+", true).match(text.c_str(), 0, text.size()));
+  // A back reference has no automaton form: the limit stays an error.
+  ZRK_REGEXP back("(a+)+\\1$", true);
+  ASSERT_TRUE(back.is_ok());
+  EXPECT_EQ(-1, back.match(text.c_str(), 0, text.size()));
   EXPECT_TRUE(ZRK_REGEXP::match_error());
   EXPECT_EQ(3, re.match("aaa", 0, 3));
+  EXPECT_FALSE(ZRK_REGEXP::match_error());
+}
+
+// Backtracking over ".*a.*b.*c.*d" hits the match limit on this path; the answer must not
+// change.
+TEST(Regexp, ALimitedWildcardMatchGivesTheSameAnswer) {
+  std::string path = "abc";
+  for (int i = 0; i < 150; ++i) path += "ab";
+  path += 'd';
+  ASSERT_EQ(304u, path.size());
+  ZRK_REGEXP re(".*a.*b.*c.*d", true);
+  EXPECT_TRUE(re.matches_whole(path));
+  EXPECT_FALSE(ZRK_REGEXP::match_error());
+  path.back() = 'x';
+  EXPECT_FALSE(re.matches_whole(path));
   EXPECT_FALSE(ZRK_REGEXP::match_error());
 }
 
