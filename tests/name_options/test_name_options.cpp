@@ -199,15 +199,16 @@ TEST_F(NAME_OPTIONS, WildcardMembershipMatchesTheWholeShortPath) {
       {top + "|*|ent:x", true},       // also a middle level
       {top + "|ent:u?|ent:x", true},  // '?' is one byte
       {top + "|ent:u|ent:x", false},
-      {top + "|ent:u1", false},  // a prefix is not a whole match
-      {top + "|ENT:U1|ent:x", false},  // case counts
-      {top + "|u1|x", false},          // entities belong to the text
+      {top + "|ent:u1", false},          // a prefix is not a whole match
+      {top + "|ENT:U1|ent:x", false},    // case counts
+      {top + "|u1|x", false},            // entities belong to the text
       {top + "|ent:u1|ent:x\\", false},  // '\' is ordinary
       {top + "|ent:u[1]|ent:x", false},  // brackets are literal
       {top + "|ent:u.|ent:x", false},    // so is '.'
       {"*", true},
   };
-  for (const auto& row : rows) EXPECT_EQ(row.member, x->is_member_of_wildcard(row.pattern)) << row.pattern;
+  for (const auto& row : rows)
+    EXPECT_EQ(row.member, x->is_member_of_wildcard(row.pattern)) << row.pattern;
 
   // Brackets in a name match themselves; "*" inside them is still a wildcard.
   VYR_INSTANCE_NAME* bracket = child(u1, "\\d[3] ");
