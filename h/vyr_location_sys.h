@@ -32,6 +32,18 @@ class VYR_EXPORT VYR_LOCATION_OPTION : public VYR_OPTION {
   using VYR_OPTION::is_auto_match_vlt_xfr;
   virtual bool is_auto_match_vlt_xfr(const VYR_LOCATION_OPTION* other, VLT_MATCH_DATA* data) const;
 
+  // The location that governs a target: variable 156 by placement resolution, else 169.
+  static VYR_LOCATION_OPTION* get_option(const VYR_OPTION_INTERFACE* target);
+  static VYR_LOCATION_OPTION* get_option(const VYR_OPTION_INTERFACE* target, bool mark);
+  static VYR_LOCATION_OPTION* get_location_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_LOCATION_OPTION* get_location_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  static uint32_t get_multi_location_options(const VYR_OPTION_INTERFACE* target,
+                                             MRV_VARIABLE_TYPE_ENUM type,
+                                             VYR_TYPED_OPTION_LIST<VYR_LOCATION_OPTION>* results,
+                                             bool append);
+
   enum LOCATION_TYPE : int32_t {
     ILLEGAL = 0,
     LC,

@@ -8,14 +8,22 @@
 #include <string>
 
 #include <list>
+#include <set>
+#include <vector>
 
 #include "pyr_bignum/pyr_bignum.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_opt_target_sys.h"
 
 class VYR_OPTION;
+class VYR_LOCATION_OPTION;
 typedef VYR_OPTION* (*VYR_OPTION_FACTORY)(MEM_SEGMENT* segment, VYR_ASSIGNMENT* asgn,
                                           VYR_OPTION_TARGET* target);
+
+// A list of borrowed options of one class; the list of VYR_OPTION is VYR_OPTION_LIST.
+template <class T>
+using VYR_TYPED_OPTION_LIST = std::vector<T*, VYR_STL_ALLOCATOR<T*>>;
+typedef VYR_GEN_ENUM_FLAG<VYR_OPTION_INTERFACE::PROCESSING_FLAG_ENUM> VYR_PROCESSING_FLAGS;
 
 // ---------------------------------------------------------------------------------------
 // Option base
@@ -73,6 +81,44 @@ class VYR_EXPORT VYR_OPTION : public VLT_VIRTUAL_OBJECT {
   // The option class of a variable; none for a variable without values.
   static VYR_OPTION_FACTORY get_option_factory(MRV_VARIABLE_TYPE_ENUM type);
 
+  // Resolution: the option that governs a target, by the variable's resolution kind. The
+  // found option's assignment gets flag 14 (with the switch, only when it is true).
+  static VYR_OPTION* get_option(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_OPTION* get_option(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                                bool mark);
+  static VYR_OPTION* absolute_resolution(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_OPTION* relative_resolution(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_OPTION* generic_placement_resolution(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_OPTION* generic_placement_resolution(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  // The target's first option of the type; no resolution, no marking.
+  static VYR_OPTION* get_option_on_target(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type);
+  // The found-option debug line, when vyr_show_found_option is on and an option was found.
+  static void show_found_option(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                                const VYR_OPTION* option);
+
+  // Multi-valued lookup: every option of the type that applies to the target. The count is
+  // that of the options this call found; when it is not 0 the assignment of every option in
+  // the list gets flag 14 (with the switch, only when it is true).
+  static uint32_t get_multi_options(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                                    VYR_OPTION_LIST* results, VYR_PROCESSING_FLAGS flags);
+  static uint32_t get_multi_options(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                                    VYR_OPTION_LIST* results, VYR_PROCESSING_FLAGS flags,
+                                    bool mark);
+  // The driver, one instance per option class of the result list.
+  template <class T>
+  static uint32_t get_multi_options_impl(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<T>* results,
+                                         VYR_PROCESSING_FLAGS flags);
+  // Sets flag 14 on the assignment of every option in the list.
+  template <class T>
+  static void mark_found(const VYR_TYPED_OPTION_LIST<T>& options);
+
   static int32_t calculate_hash_value_for_compare(MRV_VARIABLE_TYPE_ENUM type, const char* name);
   void set_hash_value_for_compare(MRV_VARIABLE_TYPE_ENUM type, const char* name) {
     m_hash_value = calculate_hash_value_for_compare(type, name);
@@ -81,6 +127,13 @@ class VYR_EXPORT VYR_OPTION : public VLT_VIRTUAL_OBJECT {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  protected:
+  static uint32_t multi_absolute_resolution(const VYR_OPTION_INTERFACE* target,
+                                            MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* found);
+  static uint32_t multi_relative_resolution(const VYR_OPTION_INTERFACE* target,
+                                            MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* found,
+                                            VYR_PROCESSING_FLAGS flags);
+  static uint32_t remove_duplicate_options(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* found);
+
   std::string get_string_value() const;
   const char* get_value_str_for_internal_read() const;
   void compute_hash();
@@ -199,6 +252,18 @@ class VYR_EXPORT VYR_BOOL_OPTION : public VYR_PARAMETER {
   bool get_value() const { return parse_on_off_value(); }
   // "on" or "off" in any letter case.
   static bool value_is_ok(const char* text);
+  static VYR_BOOL_OPTION* get_bool_option(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_BOOL_OPTION* get_bool_option(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  static uint32_t get_multi_bool_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_BOOL_OPTION>* results,
+                                         bool append);
+  static uint32_t get_multi_bool_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_BOOL_OPTION>* results, bool mark,
+                                         bool append);
 };
 
 // Integers are plain decimal, saturated to 32 bits.
@@ -207,18 +272,60 @@ class VYR_EXPORT VYR_INT_OPTION : public VYR_PARAMETER {
   int32_t get_value() const;
   // An optional '-' and then only the digits 0 to 9; not empty.
   static bool value_is_ok(const char* text);
+  static VYR_INT_OPTION* get_int_option(const VYR_OPTION_INTERFACE* target,
+                                        MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_INT_OPTION* get_int_option(const VYR_OPTION_INTERFACE* target,
+                                        MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  static uint32_t get_multi_int_options(const VYR_OPTION_INTERFACE* target,
+                                        MRV_VARIABLE_TYPE_ENUM type,
+                                        VYR_TYPED_OPTION_LIST<VYR_INT_OPTION>* results,
+                                        bool append);
+  static uint32_t get_multi_int_options(const VYR_OPTION_INTERFACE* target,
+                                        MRV_VARIABLE_TYPE_ENUM type,
+                                        VYR_TYPED_OPTION_LIST<VYR_INT_OPTION>* results, bool mark,
+                                        bool append);
+  // Whether the values of the target's integer options of the type are exactly the set.
+  static bool does_set_match_multi_int_options(const VYR_OPTION_INTERFACE* target,
+                                               MRV_VARIABLE_TYPE_ENUM type,
+                                               const std::set<uint32_t>* first_option_set);
+  // Whether both targets have the same set of integer values of the type.
+  static bool do_multi_int_options_match(const VYR_OPTION_INTERFACE* first,
+                                         const VYR_OPTION_INTERFACE* second,
+                                         MRV_VARIABLE_TYPE_ENUM type);
 };
 
 class VYR_EXPORT VYR_DOUBLE_OPTION : public VYR_PARAMETER {
   VYR_TYPED_OPTION_CLASS(VYR_DOUBLE_OPTION, VYR_PARAMETER)
   double get_value() const;
   static bool value_is_ok(const char* text);
+  static VYR_DOUBLE_OPTION* get_double_option(const VYR_OPTION_INTERFACE* target,
+                                              MRV_VARIABLE_TYPE_ENUM type);
+  static uint32_t get_multi_double_options(const VYR_OPTION_INTERFACE* target,
+                                           MRV_VARIABLE_TYPE_ENUM type,
+                                           VYR_TYPED_OPTION_LIST<VYR_DOUBLE_OPTION>* results,
+                                           bool append);
+  static uint32_t get_multi_double_options(const VYR_OPTION_INTERFACE* target,
+                                           MRV_VARIABLE_TYPE_ENUM type,
+                                           VYR_TYPED_OPTION_LIST<VYR_DOUBLE_OPTION>* results,
+                                           bool mark, bool append);
 };
 
 class VYR_EXPORT VYR_STRING_OPTION : public VYR_PARAMETER {
   VYR_TYPED_OPTION_CLASS(VYR_STRING_OPTION, VYR_PARAMETER)
   std::string get_value() const { return get_string_value(); }
   static bool value_is_ok(const char*) { return true; }
+  static VYR_STRING_OPTION* get_string_option(const VYR_OPTION_INTERFACE* target,
+                                              MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_STRING_OPTION* get_string_option(const VYR_OPTION_INTERFACE* target,
+                                              MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  static uint32_t get_multi_string_options(const VYR_OPTION_INTERFACE* target,
+                                           MRV_VARIABLE_TYPE_ENUM type,
+                                           VYR_TYPED_OPTION_LIST<VYR_STRING_OPTION>* results,
+                                           bool append);
+  static uint32_t get_multi_string_options(const VYR_OPTION_INTERFACE* target,
+                                           MRV_VARIABLE_TYPE_ENUM type,
+                                           VYR_TYPED_OPTION_LIST<VYR_STRING_OPTION>* results,
+                                           bool mark, bool append);
 };
 
 class VYR_EXPORT VYR_ENUM_OPTION : public VYR_PARAMETER {
@@ -227,6 +334,19 @@ class VYR_EXPORT VYR_ENUM_OPTION : public VYR_PARAMETER {
   MRV_ENUM_VALUE_ENUM get_value_enum() const { return get_value(); }
   // A known word among the values the variable allows.
   static bool enum_value_is_ok(MRV_VARIABLE_TYPE_ENUM type, const char* text);
+  // Traced by show_found_option.
+  static VYR_ENUM_OPTION* get_enum_option(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_ENUM_OPTION* get_enum_option(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type, bool mark);
+  static uint32_t get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results,
+                                         bool append);
+  static uint32_t get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results, bool mark,
+                                         bool append);
 };
 
 class VYR_EXPORT VYR_FILENAME_OPTION : public VYR_PARAMETER {
@@ -234,6 +354,13 @@ class VYR_EXPORT VYR_FILENAME_OPTION : public VYR_PARAMETER {
   std::string get_value() const { return get_string_value(); }
   // Every level of the path is legal.
   static bool value_is_ok(const char* text);
+  static VYR_FILENAME_OPTION* get_filename_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type);
+  // Marks nothing.
+  static uint32_t get_multi_filename_options(const VYR_OPTION_INTERFACE* target,
+                                             MRV_VARIABLE_TYPE_ENUM type,
+                                             VYR_TYPED_OPTION_LIST<VYR_FILENAME_OPTION>* results,
+                                             bool append);
 };
 
 // Times, and frequencies (kept as their period).
@@ -241,6 +368,17 @@ class VYR_EXPORT VYR_TIME_OPTION : public VYR_PARAMETER {
   VYR_TYPED_OPTION_CLASS(VYR_TIME_OPTION, VYR_PARAMETER)
   BIG_TIME get_value() const;
   static bool value_is_ok(const std::string& text);
+  // Times or frequencies; traced by show_found_option.
+  static VYR_TIME_OPTION* get_time_option(const VYR_OPTION_INTERFACE* target,
+                                          MRV_VARIABLE_TYPE_ENUM type);
+  static uint32_t get_multi_time_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results,
+                                         bool append);
+  static uint32_t get_multi_time_options(const VYR_OPTION_INTERFACE* target,
+                                         MRV_VARIABLE_TYPE_ENUM type,
+                                         VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results, bool mark,
+                                         bool append);
 };
 
 // ---------------------------------------------------------------------------------------
@@ -278,6 +416,10 @@ class VYR_EXPORT VYR_CLIQUE_TYPE_OPTION : public VYR_ENUM_OPTION {
   SUBCLIQUE_LIST::const_iterator begin_subclique() const { return m_subcliques.begin(); }
   SUBCLIQUE_LIST::const_iterator end_subclique() const { return m_subcliques.end(); }
   VYR_INSTANCE_NAME* get_clique_name() const { return cast_target_to_iname(); }
+  static VYR_CLIQUE_TYPE_OPTION* get_clique_type_option(const VYR_OPTION_INTERFACE* target,
+                                                        MRV_VARIABLE_TYPE_ENUM type);
+  static VYR_CLIQUE_TYPE_OPTION* get_clique_type_option(const VYR_OPTION_INTERFACE* target,
+                                                        MRV_VARIABLE_TYPE_ENUM type, bool mark);
 
  protected:
   VYR_CLIQUE_TYPE_OPTION() = default;
@@ -303,6 +445,10 @@ class VYR_EXPORT VYR_MEMBER_OF_OPTION : public VYR_STRING_OPTION {
   VYR_CLIQUE_TYPE_OPTION* get_clique() const { return m_clique; }
   VYR_INSTANCE_NAME* get_clique_name() const;
   VYR_INSTANCE_NAME* get_member_name() const { return cast_target_to_iname(); }
+  // The options of variable 162 on the target and its parents; marks nothing.
+  static uint32_t get_multi_options(const VYR_OPTION_INTERFACE* target,
+                                    VYR_TYPED_OPTION_LIST<VYR_MEMBER_OF_OPTION>* results,
+                                    bool append);
 
  protected:
   VYR_MEMBER_OF_OPTION() = default;
@@ -330,6 +476,10 @@ class VYR_EXPORT VYR_SUBCLIQUE_OF_OPTION : public VYR_STRING_OPTION {
   VYR_CLIQUE_TYPE_OPTION* get_clique() const { return m_clique; }
   VYR_INSTANCE_NAME* get_clique_name() const;
   VYR_INSTANCE_NAME* get_this_clique_name() const { return cast_target_to_iname(); }
+  // The options of variable 163 on the target and its parents; marks nothing.
+  static uint32_t get_multi_options(const VYR_OPTION_INTERFACE* target,
+                                    VYR_TYPED_OPTION_LIST<VYR_SUBCLIQUE_OF_OPTION>* results,
+                                    bool append);
 
  protected:
   VYR_SUBCLIQUE_OF_OPTION() = default;

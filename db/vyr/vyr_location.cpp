@@ -15,6 +15,7 @@
 #include "vyr_location_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_read_checks.h"
+#include "vyr_tools_sys.h"
 #include "vyr_vlt_scope.h"
 
 using vyr_vlt_scope::field;
@@ -1126,4 +1127,41 @@ void VYR_LOCATION_OPTION::get_value(VYR_PARSED_LOCATION* location) const {
 void VYR_LOCATION_OPTION::debug_dump(std::ostream& out) const {
   VYR_OPTION::debug_dump(out);
   out << "\tm_chip: " << std::hex << reinterpret_cast<uintptr_t>(m_chip) << std::dec << "\n";
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+VYR_LOCATION_OPTION* VYR_LOCATION_OPTION::get_option(const VYR_OPTION_INTERFACE* target) {
+  return get_option(target, true);
+}
+
+VYR_LOCATION_OPTION* VYR_LOCATION_OPTION::get_option(const VYR_OPTION_INTERFACE* target,
+                                                     bool mark) {
+  VYR_OPTION* found =
+      VYR_OPTION::generic_placement_resolution(target, MRV_VARIABLE_TYPE_PIN_SITE, mark);
+  if (!found)
+    found = VYR_OPTION::generic_placement_resolution(target, MRV_VARIABLE_TYPE_REGION_SITE, mark);
+  return static_cast<VYR_LOCATION_OPTION*>(found);
+}
+
+VYR_LOCATION_OPTION* VYR_LOCATION_OPTION::get_location_option(const VYR_OPTION_INTERFACE* target,
+                                                              MRV_VARIABLE_TYPE_ENUM type) {
+  return get_location_option(target, type, true);
+}
+
+VYR_LOCATION_OPTION* VYR_LOCATION_OPTION::get_location_option(const VYR_OPTION_INTERFACE* target,
+                                                              MRV_VARIABLE_TYPE_ENUM type,
+                                                              bool mark) {
+  vyr_check_value_type(type, MRV_VALUE_TYPE_LOCATION, MRV_VALUE_TYPE_LOCATION);
+  return static_cast<VYR_LOCATION_OPTION*>(VYR_OPTION::get_option(target, type, mark));
+}
+
+uint32_t VYR_LOCATION_OPTION::get_multi_location_options(
+    const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+    VYR_TYPED_OPTION_LIST<VYR_LOCATION_OPTION>* results, bool append) {
+  vyr_check_value_type(type, MRV_VALUE_TYPE_LOCATION, MRV_VALUE_TYPE_LOCATION);
+  uint32_t n = get_multi_options_impl<VYR_LOCATION_OPTION>(target, type, results, append ? 14 : 6);
+  if (n != 0) mark_found(*results);
+  return n;
 }

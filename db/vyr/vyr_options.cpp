@@ -657,3 +657,176 @@ void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_MEMBER_OF_OPTION* member) {
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_SUBCLIQUE_OF_OPTION* subclique) {
   C::of(s).add<VYR_SUBCLIQUE_OF_OPTION, subclique_link>(C::LINKS, subclique);
 }
+
+// ---------------------------------------------------------------------------------------
+// Static typed getters
+
+namespace {
+
+const VYR_PROCESSING_FLAGS kTypedFlags = 6;         // default target and parents
+const VYR_PROCESSING_FLAGS kTypedAppendFlags = 14;  // the same, appended
+const VYR_PROCESSING_FLAGS kCliqueFlags = 4;        // parents
+const VYR_PROCESSING_FLAGS kCliqueAppendFlags = 12;
+
+template <class T>
+T* single_typed(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                MRV_VALUE_TYPE_ENUM expected, MRV_VALUE_TYPE_ENUM also, bool mark) {
+  vyr_check_value_type(type, expected, also);
+  return static_cast<T*>(VYR_OPTION::get_option(target, type, mark));
+}
+
+template <class T>
+uint32_t multi_typed(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+                     MRV_VALUE_TYPE_ENUM expected, MRV_VALUE_TYPE_ENUM also,
+                     VYR_TYPED_OPTION_LIST<T>* results, bool mark, bool append) {
+  vyr_check_value_type(type, expected, also);
+  uint32_t n = VYR_OPTION::get_multi_options_impl<T>(target, type, results,
+                                                     append ? kTypedAppendFlags : kTypedFlags);
+  if (n != 0 && mark) VYR_OPTION::mark_found(*results);
+  return n;
+}
+
+const MRV_VALUE_TYPE_ENUM kBool = MRV_VALUE_TYPE_BOOL;
+const MRV_VALUE_TYPE_ENUM kInt = MRV_VALUE_TYPE_INT;
+const MRV_VALUE_TYPE_ENUM kDouble = MRV_VALUE_TYPE_DOUBLE;
+const MRV_VALUE_TYPE_ENUM kString = MRV_VALUE_TYPE_STRING;
+const MRV_VALUE_TYPE_ENUM kEnum = MRV_VALUE_TYPE_ENUM_VALUE;
+const MRV_VALUE_TYPE_ENUM kFile = MRV_VALUE_TYPE_FILENAME;
+const MRV_VALUE_TYPE_ENUM kTime = MRV_VALUE_TYPE_TIME;
+const MRV_VALUE_TYPE_ENUM kFreq = MRV_VALUE_TYPE_FREQUENCY;
+
+}  // namespace
+
+// One getter pair (plain, with mark switch) and one multi pair (append; mark, append).
+#define VYR_TYPED_GETTERS(CLASS, SINGLE, MULTI, EXPECTED, ALSO)                           \
+  CLASS* CLASS::SINGLE(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type) { \
+    return single_typed<CLASS>(target, type, EXPECTED, ALSO, true);                       \
+  }                                                                                       \
+  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,  \
+                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool append) {             \
+    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, true, append);       \
+  }                                                                                       \
+  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,  \
+                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool mark, bool append) {  \
+    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, mark, append);       \
+  }
+#define VYR_MARK_GETTER(CLASS, SINGLE, EXPECTED)                                        \
+  CLASS* CLASS::SINGLE(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type, \
+                       bool mark) {                                                     \
+    return single_typed<CLASS>(target, type, EXPECTED, EXPECTED, mark);                 \
+  }
+
+VYR_TYPED_GETTERS(VYR_BOOL_OPTION, get_bool_option, get_multi_bool_options, kBool, kBool)
+VYR_MARK_GETTER(VYR_BOOL_OPTION, get_bool_option, kBool)
+VYR_TYPED_GETTERS(VYR_INT_OPTION, get_int_option, get_multi_int_options, kInt, kInt)
+VYR_MARK_GETTER(VYR_INT_OPTION, get_int_option, kInt)
+VYR_TYPED_GETTERS(VYR_DOUBLE_OPTION, get_double_option, get_multi_double_options, kDouble, kDouble)
+VYR_TYPED_GETTERS(VYR_STRING_OPTION, get_string_option, get_multi_string_options, kString, kString)
+VYR_MARK_GETTER(VYR_STRING_OPTION, get_string_option, kString)
+VYR_MARK_GETTER(VYR_CLIQUE_TYPE_OPTION, get_clique_type_option, kEnum)
+
+VYR_CLIQUE_TYPE_OPTION* VYR_CLIQUE_TYPE_OPTION::get_clique_type_option(
+    const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type) {
+  return single_typed<VYR_CLIQUE_TYPE_OPTION>(target, type, kEnum, kEnum, true);
+}
+
+// The enumeration and time getters trace what they found.
+VYR_ENUM_OPTION* VYR_ENUM_OPTION::get_enum_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type) {
+  return get_enum_option(target, type, true);
+}
+VYR_ENUM_OPTION* VYR_ENUM_OPTION::get_enum_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type, bool mark) {
+  VYR_ENUM_OPTION* found = single_typed<VYR_ENUM_OPTION>(target, type, kEnum, kEnum, mark);
+  show_found_option(target, type, found);
+  return found;
+}
+uint32_t VYR_ENUM_OPTION::get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
+                                                 MRV_VARIABLE_TYPE_ENUM type,
+                                                 VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results,
+                                                 bool append) {
+  return multi_typed<VYR_ENUM_OPTION>(target, type, kEnum, kEnum, results, true, append);
+}
+uint32_t VYR_ENUM_OPTION::get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
+                                                 MRV_VARIABLE_TYPE_ENUM type,
+                                                 VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results,
+                                                 bool mark, bool append) {
+  return multi_typed<VYR_ENUM_OPTION>(target, type, kEnum, kEnum, results, mark, append);
+}
+
+VYR_TIME_OPTION* VYR_TIME_OPTION::get_time_option(const VYR_OPTION_INTERFACE* target,
+                                                  MRV_VARIABLE_TYPE_ENUM type) {
+  VYR_TIME_OPTION* found = single_typed<VYR_TIME_OPTION>(target, type, kTime, kFreq, true);
+  show_found_option(target, type, found);
+  return found;
+}
+uint32_t VYR_TIME_OPTION::get_multi_time_options(const VYR_OPTION_INTERFACE* target,
+                                                 MRV_VARIABLE_TYPE_ENUM type,
+                                                 VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results,
+                                                 bool append) {
+  return multi_typed<VYR_TIME_OPTION>(target, type, kTime, kFreq, results, true, append);
+}
+uint32_t VYR_TIME_OPTION::get_multi_time_options(const VYR_OPTION_INTERFACE* target,
+                                                 MRV_VARIABLE_TYPE_ENUM type,
+                                                 VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results,
+                                                 bool mark, bool append) {
+  return multi_typed<VYR_TIME_OPTION>(target, type, kTime, kFreq, results, mark, append);
+}
+
+VYR_FILENAME_OPTION* VYR_FILENAME_OPTION::get_filename_option(const VYR_OPTION_INTERFACE* target,
+                                                              MRV_VARIABLE_TYPE_ENUM type) {
+  return single_typed<VYR_FILENAME_OPTION>(target, type, kFile, kFile, true);
+}
+uint32_t VYR_FILENAME_OPTION::get_multi_filename_options(
+    const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
+    VYR_TYPED_OPTION_LIST<VYR_FILENAME_OPTION>* results, bool append) {
+  return multi_typed<VYR_FILENAME_OPTION>(target, type, kFile, kFile, results, false, append);
+}
+
+uint32_t VYR_MEMBER_OF_OPTION::get_multi_options(
+    const VYR_OPTION_INTERFACE* target, VYR_TYPED_OPTION_LIST<VYR_MEMBER_OF_OPTION>* results,
+    bool append) {
+  vyr_check_value_type(MRV_VARIABLE_TYPE_CLIQUE_MEMBER, kString, kString);
+  return get_multi_options_impl<VYR_MEMBER_OF_OPTION>(target, MRV_VARIABLE_TYPE_CLIQUE_MEMBER,
+                                                      results,
+                                                      append ? kCliqueAppendFlags : kCliqueFlags);
+}
+
+uint32_t VYR_SUBCLIQUE_OF_OPTION::get_multi_options(
+    const VYR_OPTION_INTERFACE* target, VYR_TYPED_OPTION_LIST<VYR_SUBCLIQUE_OF_OPTION>* results,
+    bool append) {
+  vyr_check_value_type(MRV_VARIABLE_TYPE_CLIQUE_CHILD, kString, kString);
+  return get_multi_options_impl<VYR_SUBCLIQUE_OF_OPTION>(
+      target, MRV_VARIABLE_TYPE_CLIQUE_CHILD, results, append ? kCliqueAppendFlags : kCliqueFlags);
+}
+
+// ---------------------------------------------------------------------------------------
+// Integer option sets
+
+bool VYR_INT_OPTION::does_set_match_multi_int_options(const VYR_OPTION_INTERFACE* target,
+                                                      MRV_VARIABLE_TYPE_ENUM type,
+                                                      const std::set<uint32_t>* first_option_set) {
+  VYR_ASSERT_TEXT(target != nullptr, "target != NULL");
+  VYR_ASSERT_TEXT(first_option_set != nullptr, "first_option_set != NULL");
+  VYR_TYPED_OPTION_LIST<VYR_INT_OPTION> options;
+  get_multi_options_impl<VYR_INT_OPTION>(target, type, &options, kTypedFlags);
+  std::set<uint32_t> values;
+  std::string text;
+  for (VYR_INT_OPTION* o : options) {
+    values.insert(static_cast<uint32_t>(gen_atoi(o->get_value_str(text).c_str())));
+    if (values.size() > first_option_set->size()) return false;
+  }
+  return values == *first_option_set;
+}
+
+bool VYR_INT_OPTION::do_multi_int_options_match(const VYR_OPTION_INTERFACE* first,
+                                                const VYR_OPTION_INTERFACE* second,
+                                                MRV_VARIABLE_TYPE_ENUM type) {
+  VYR_TYPED_OPTION_LIST<VYR_INT_OPTION> options;
+  multi_typed<VYR_INT_OPTION>(first, type, kInt, kInt, &options, true, false);
+  std::set<uint32_t> values;
+  std::string text;
+  for (VYR_INT_OPTION* o : options)
+    values.insert(static_cast<uint32_t>(gen_atoi(o->get_value_str(text).c_str())));
+  return does_set_match_multi_int_options(second, type, &values);
+}

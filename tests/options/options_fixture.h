@@ -21,7 +21,7 @@ constexpr int kTimeVar = 13;    // hold_budget
 constexpr int kFreqVar = 14;    // goal_rate
 constexpr int kFileVar = 2;     // scratch_directory
 constexpr int kLocationVar = MRV_VARIABLE_TYPE_PIN_SITE;
-constexpr int kNodeVar = MRV_VARIABLE_TYPE_CLIQUE_CHILD;
+constexpr int kNodeVar = 164;  // node_target
 constexpr int kParam = MRV_VARIABLE_TYPE_HDL_PARAM;
 
 // A plain option target that counts its cache erasures.

@@ -178,7 +178,7 @@ TEST(OptionValueCheck, ChecksPerValueType) {
   for (const CASE& c : cases)
     EXPECT_EQ(VYR_OPTION::value_is_ok(var(c.type), c.text), c.ok)
         << c.type << " '" << c.text << "'";
-  EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(MRV_VARIABLE_TYPE_CLIQUE_CHILD, "x"),
+  EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(var(kNodeVar), "x"),
                         "Encountered illegal variable type.");
   EXPECT_INTERNAL_ERROR(VYR_OPTION::value_is_ok(var(7), "x"), "Encountered illegal variable type.");
 }
