@@ -119,8 +119,23 @@ bool VYR_INSTANCE_NAME::set_vec_name_id_data(VYR_INAME_VEC_NAME_ID_DATA_MEMBER w
 // ---------------------------------------------------------------------------------------
 // Cliques
 
-uint32_t VYR_INSTANCE_NAME::get_cliques(VYR_SECTION_LIST*, bool) const {
-  VYR_INTERNAL_ERROR("not built yet");
+// The sections of the member-of options that hold for the name, with defaults and parents.
+uint32_t VYR_INSTANCE_NAME::get_cliques(VYR_SECTION_LIST* results, bool append) const {
+  VYR_ASSERT_TEXT(results != nullptr, "results != 0");
+  if (!append) results->clear();
+  size_t before = results->size();
+  VYR_PROCESSING_FLAGS flags;
+  flags.set_flag(PROCESSING_INCLUDE_DEFAULT);
+  flags.set_flag(PROCESSING_INCLUDE_PARENTS);
+  VYR_OPTION_LIST found;
+  VYR_OPTION::get_multi_options(this, MRV_VARIABLE_TYPE_CLIQUE_MEMBER, &found, flags);
+  for (const VYR_OPTION* opt : found) {
+    VYR_ASSERT_TEXT(opt != nullptr, "opt != 0");
+    VYR_SECTION* sect = opt->get_assignment()->get_section();
+    VYR_ASSERT_TEXT(sect != nullptr, "sect != 0");
+    results->push_back(sect);
+  }
+  return uint32_t(results->size() - before);
 }
 uint32_t VYR_INSTANCE_NAME::get_possible_cliques(VYR_SECTION_LIST* results, bool append) const {
   VYR_ASSERT_TEXT(results != nullptr, "results != 0");

@@ -49,9 +49,8 @@ class ENTITY_EXPANSION : public NAME_TEST {
   }
   static VYR_ASSIGNMENT* add(VYR_SECTION* sect, MRV_VARIABLE_TYPE_ENUM type, const char* source,
                              const char* target, const char* value = "v") {
-    VYR_ASSIGNMENT* asgn =
-        sect->create_assignment(nullptr, nullptr, source, target, type, nullptr, value, nullptr,
-                                true);
+    VYR_ASSIGNMENT* asgn = sect->create_assignment(nullptr, nullptr, source, target, type, nullptr,
+                                                   value, nullptr, true);
     EXPECT_NE(nullptr, asgn) << target;
     return asgn;
   }
@@ -179,6 +178,21 @@ TEST_F(ENTITY_EXPANSION, ACliqueBecomesAnOptionWithItsMembersAndSubcliques) {
   for (auto it = option->begin_member(); it != option->end_member(); ++it)
     members.push_back((*it)->get_member_name()->get_hierarchy_path(m_inst_name, false));
   EXPECT_EQ((std::vector<std::string>{"ent:r|ent:m1", "ent:r|ent:m2"}), members);
+  // The members, and names below them, find the clique section.
+  VYR_INSTANCE_NAME* m1 = m_inst_name->find_in_descendants("ent:r|ent:m1", false);
+  ASSERT_NE(nullptr, m1);
+  VYR_INSTANCE_NAME* below = child(m1, "deep");
+  for (VYR_INSTANCE_NAME* name : {m1, below}) {
+    VYR_SECTION_LIST found{nullptr};
+    EXPECT_EQ(1u, name->get_cliques(&found, true));
+    EXPECT_EQ((VYR_SECTION_LIST{nullptr, clique}), found);
+    EXPECT_EQ(1u, name->get_cliques(&found, false));
+    EXPECT_EQ((VYR_SECTION_LIST{clique}), found);
+  }
+  VYR_SECTION_LIST none{clique};
+  EXPECT_EQ(0u, root->get_cliques(&none, false));
+  EXPECT_TRUE(none.empty());
+  EXPECT_INTERNAL_ERROR(root->get_cliques(nullptr, false), "results != 0");
   ASSERT_EQ(1, std::distance(option->begin_subclique(), option->end_subclique()));
   EXPECT_EQ(m_inst_name->find_in_descendants("ent:sub", false),
             (*option->begin_subclique())->get_this_clique_name());
@@ -198,9 +212,8 @@ TEST_F(ENTITY_EXPANSION, ACliqueWithoutItsKindCountsNothing) {
 
 TEST_F(ENTITY_EXPANSION, NullEntriesAreInternalErrors) {
   VYR_SECTION_PTR_VEC sections{nullptr};
-  EXPECT_INTERNAL_ERROR(m_inst_name->expand_entity_assignments(nullptr, kCluster, &sections,
-                                                               nullptr),
-                        "sect != 0");
+  EXPECT_INTERNAL_ERROR(
+      m_inst_name->expand_entity_assignments(nullptr, kCluster, &sections, nullptr), "sect != 0");
   EXPECT_INTERNAL_ERROR(m_inst_name->get_possible_cliques(nullptr, false), "results != 0");
 }
 
