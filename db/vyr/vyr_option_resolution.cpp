@@ -136,8 +136,7 @@ VYR_OPTION* VYR_OPTION::generic_placement_resolution(const VYR_OPTION_INTERFACE*
 }
 
 VYR_OPTION* VYR_OPTION::generic_placement_resolution(const VYR_OPTION_INTERFACE* target,
-                                                     MRV_VARIABLE_TYPE_ENUM type,
-                                                     bool do_mark) {
+                                                     MRV_VARIABLE_TYPE_ENUM type, bool do_mark) {
   VYR_OPTION* own = target->find_single_option(type);
   if (own && !has_flag(own, kLowPriority)) {
     if (do_mark) mark(own);
@@ -212,20 +211,15 @@ uint32_t VYR_OPTION::get_multi_options_impl(const VYR_OPTION_INTERFACE* target,
   VYR_OPTION_LIST found;
   uint32_t n = 0;
   switch (res_type) {
-    case MRV_RESOLUTION_ABSOLUTE:
-      n = multi_absolute_resolution(target, type, &found);
-      break;
-    case MRV_RESOLUTION_RELATIVE:
-      n = multi_relative_resolution(target, type, &found, flags);
-      break;
+    case MRV_RESOLUTION_ABSOLUTE: n = multi_absolute_resolution(target, type, &found); break;
+    case MRV_RESOLUTION_RELATIVE: n = multi_relative_resolution(target, type, &found, flags); break;
     case MRV_RESOLUTION_PLACEMENT_GENERIC:
       if (VYR_OPTION* o = generic_placement_resolution(target, type)) {
         found.push_back(o);
         n = 1;
       }
       break;
-    default:
-      VYR_INTERNAL_ERROR("Encountered unknown assignment resolution type.");
+    default: VYR_INTERNAL_ERROR("Encountered unknown assignment resolution type.");
   }
   if (!flags.test_flag(kKeepDuplicates) && n >= 2) n = remove_duplicate_options(type, &found);
   if (!flags.test_flag(kAppend)) results->clear();
@@ -246,8 +240,7 @@ uint32_t VYR_OPTION::multi_absolute_resolution(const VYR_OPTION_INTERFACE* targe
 }
 
 uint32_t VYR_OPTION::multi_relative_resolution(const VYR_OPTION_INTERFACE* target,
-                                               MRV_VARIABLE_TYPE_ENUM type,
-                                               VYR_OPTION_LIST* found,
+                                               MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* found,
                                                VYR_PROCESSING_FLAGS flags) {
   VYR_ASSERT_TEXT(target != nullptr,
                   "A caller passed in a null target pointer for multi rel option lookup.");
@@ -282,8 +275,7 @@ uint32_t VYR_OPTION::multi_relative_resolution(const VYR_OPTION_INTERFACE* targe
   return count_of(found->size());
 }
 
-uint32_t VYR_OPTION::remove_duplicate_options(MRV_VARIABLE_TYPE_ENUM type,
-                                              VYR_OPTION_LIST* found) {
+uint32_t VYR_OPTION::remove_duplicate_options(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* found) {
   const MRV_ARGUMENT_TYPE_ENUM arg4 = static_cast<MRV_ARGUMENT_TYPE_ENUM>(4);
   const MRV_ARGUMENT_TYPE_ENUM arg5 = static_cast<MRV_ARGUMENT_TYPE_ENUM>(5);
   typedef std::pair<const VYR_OPTION_TARGET*, const VYR_OPTION_TARGET*> KEY;
@@ -295,7 +287,8 @@ uint32_t VYR_OPTION::remove_duplicate_options(MRV_VARIABLE_TYPE_ENUM type,
     VYR_ASSERT_TEXT(asgn != nullptr, "m_assignment != 0");
     // An assignment without a section counts as one of section type 0.
     const VYR_SECTION* section = asgn->get_section();
-    MRV_SECTION_TYPE_ENUM section_type = section ? section->get_section_type() : MRV_SECTION_TYPE_NONE;
+    MRV_SECTION_TYPE_ENUM section_type = section ? section->get_section_type()
+                                                 : MRV_SECTION_TYPE_NONE;
     if (mrv_variable_takes_multiple_values(section_type, type)) {
       kept.push_back(o);
       continue;
@@ -317,10 +310,11 @@ uint32_t VYR_OPTION::remove_duplicate_options(MRV_VARIABLE_TYPE_ENUM type,
 }
 
 // The instances of the driver, one per option class of a result list.
-#define VYR_MULTI_INSTANCE(T)                                                             \
-  template VYR_EXPORT uint32_t VYR_OPTION::get_multi_options_impl<T>(                     \
-      const VYR_OPTION_INTERFACE*, MRV_VARIABLE_TYPE_ENUM, VYR_TYPED_OPTION_LIST<T>*,     \
-      VYR_PROCESSING_FLAGS);                                                              \
+#define VYR_MULTI_INSTANCE(T)                                                                     \
+  template VYR_EXPORT uint32_t VYR_OPTION::get_multi_options_impl<T>(const VYR_OPTION_INTERFACE*, \
+                                                                     MRV_VARIABLE_TYPE_ENUM,      \
+                                                                     VYR_TYPED_OPTION_LIST<T>*,   \
+                                                                     VYR_PROCESSING_FLAGS);       \
   template VYR_EXPORT void VYR_OPTION::mark_found<T>(const VYR_TYPED_OPTION_LIST<T>&);
 VYR_MULTI_INSTANCE(VYR_OPTION)
 VYR_MULTI_INSTANCE(VYR_BOOL_OPTION)
