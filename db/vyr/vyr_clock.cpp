@@ -4,7 +4,6 @@
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
-#include "pyr_settings/pyr_settings.h"
 #include "vyr_assert.h"
 #include "vyr_clock_sys.h"
 #include "vyr_msgs_sys.h"
@@ -32,15 +31,12 @@ void post(MSG* message) {
 
 const char* user_name(MRV_VARIABLE_TYPE_ENUM type) { return mrv_get_variable_user_name(type); }
 
-// The clock's setting of a variable: the assignment of its option of the type, else its own
-// assignment of the type.
+// The clock's setting of a variable: the assignment of the option that governs the clock
+// (traced when vyr_show_found_option is on), else the clock's own assignment of the type.
 VYR_ASSIGNMENT* setting(const VYR_SECTION* clock, MRV_VARIABLE_TYPE_ENUM type) {
-  VYR_OPTION* option = clock->find_single_option(type);
-  VYR_ASSIGNMENT* asgn = option ? option->get_assignment()
-                                : const_cast<VYR_SECTION*>(clock)->find_assignment(type);
-  if (asgn && cfg_is_on("vyr_show_found_option", false))
-    vyr_debug_msg("Found option %s on %s", user_name(type), clock->get_name().c_str());
-  return asgn;
+  VYR_OPTION* option = VYR_OPTION::get_option(clock, type);
+  VYR_OPTION::show_found_option(clock, type, option);
+  return option ? option->get_assignment() : const_cast<VYR_SECTION*>(clock)->find_assignment(type);
 }
 
 std::string setting_text(const VYR_ASSIGNMENT* asgn) {
