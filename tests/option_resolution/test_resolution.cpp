@@ -3,10 +3,10 @@
 
 namespace {
 
-const int kRelative = kIntVar;            // fanout_cap
-const int kAbsolute = kEnumVar;           // opt_effort
-const int kPlacement = kLocationVar;      // pin_site
-const int kNoResolution = 50;             // hdl_source_vhdl
+const int kRelative = kIntVar;        // fanout_cap
+const int kAbsolute = kEnumVar;       // opt_effort
+const int kPlacement = kLocationVar;  // pin_site
+const int kNoResolution = 50;         // hdl_source_vhdl
 
 }  // namespace
 
