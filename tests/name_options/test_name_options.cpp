@@ -222,10 +222,13 @@ TEST_F(NAME_OPTIONS, WildcardMembershipMatchesTheWholeShortPath) {
   EXPECT_TRUE(bracket->is_member_of_wildcard(star)) << star;
 
   // A long path where backtracking stops at its limit still matches.
+  const size_t prefix = top.size() + 5;  // "|ent:"
   std::string level = "abc";
-  while (level.size() + leaf.size() + 6 < 304) level += "ab";
-  VYR_INSTANCE_NAME* deep = child(x, level + "d");
+  if ((303 - prefix - level.size()) % 2 != 0) level += 'x';
+  while (prefix + level.size() < 303) level += "ab";
+  VYR_INSTANCE_NAME* deep = child(m_top, level + "d");
   std::string long_path = deep->get_short_hpath();
+  ASSERT_EQ(304u, long_path.size());
   EXPECT_TRUE(deep->is_member_of_wildcard("*a*b*c*d")) << long_path.size();
   EXPECT_FALSE(deep->is_member_of_wildcard("*a*b*c*e"));
 }
