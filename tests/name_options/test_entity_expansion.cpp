@@ -210,6 +210,33 @@ TEST_F(ENTITY_EXPANSION, ACliqueWithoutItsKindCountsNothing) {
   EXPECT_EQ(nullptr, m_inst_name->find_in_descendants("ent:m", false));
 }
 
+// Without a list, the sections come from the name's component; the filter keeps one type.
+TEST_F(ENTITY_EXPANSION, TheComponentsSectionsAreExpandedThroughTheFilter) {
+  VYR_SOURCE_COMPONENT* comp = component();
+  ASSERT_TRUE(comp->is_ip());
+  auto make_section = [&](MRV_SECTION_TYPE_ENUM type, const std::string& name) {
+    VYR_CREATE_ASGN_INFO info;
+    info.m_section_type = type;
+    info.m_section_name = &name;
+    return comp->create_section(&info);
+  };
+  VYR_SECTION* sect = make_section(MRV_SECTION_TYPE_COMPILE_INSTANCE, "s");
+  ASSERT_NE(nullptr, sect);
+  VYR_ASSIGNMENT* kept = add(sect, kString, "", "ent:k", "k");
+  VYR_ASSIGNMENT* other = add(sect, MRV_VARIABLE_TYPE_ENUM(21), "", "ent:o", "on");
+  VYR_SECTION* clique = make_section(MRV_SECTION_TYPE_CLIQUE, "|");
+  ASSERT_NE(nullptr, clique);
+  add(clique, kCluster, "", "", "on");
+  EXPECT_EQ(1u, m_inst_name->expand_entity_assignments(nullptr, kCluster, nullptr, &kString));
+  EXPECT_EQ(1u, opts(kept).size());
+  EXPECT_TRUE(opts(other).empty());
+  // A filter leaves clique sections alone; without one, they are expanded too.
+  EXPECT_EQ(nullptr, m_inst_name->find_single_option(kCluster));
+  EXPECT_EQ(2u, m_inst_name->expand_entity_assignments(nullptr, kCluster, nullptr, nullptr));
+  EXPECT_EQ(1u, opts(other).size());
+  EXPECT_NE(nullptr, m_inst_name->find_single_option(kCluster));
+}
+
 TEST_F(ENTITY_EXPANSION, NullEntriesAreInternalErrors) {
   VYR_SECTION_PTR_VEC sections{nullptr};
   EXPECT_INTERNAL_ERROR(

@@ -222,10 +222,13 @@ TEST_F(NAME_OPTIONS, WildcardMembershipMatchesTheWholeShortPath) {
   EXPECT_TRUE(bracket->is_member_of_wildcard(star)) << star;
 
   // A long path where backtracking stops at its limit still matches.
+  const size_t prefix = top.size() + 5;  // "|ent:"
   std::string level = "abc";
-  while (level.size() + leaf.size() + 6 < 304) level += "ab";
-  VYR_INSTANCE_NAME* deep = child(x, level + "d");
+  if ((303 - prefix - level.size()) % 2 != 0) level += 'x';
+  while (prefix + level.size() < 303) level += "ab";
+  VYR_INSTANCE_NAME* deep = child(m_top, level + "d");
   std::string long_path = deep->get_short_hpath();
+  ASSERT_EQ(304u, long_path.size());
   EXPECT_TRUE(deep->is_member_of_wildcard("*a*b*c*d")) << long_path.size();
   EXPECT_FALSE(deep->is_member_of_wildcard("*a*b*c*e"));
 }
@@ -281,6 +284,10 @@ TEST_F(NAME_OPTIONS, CaseInsensitiveChildrenMergeWithTheirOptionsAndChildren) {
   VYR_INSTANCE_NAME* first_only = child(first, "f");
   VYR_INSTANCE_NAME* second_only = child(second, "s");
   VYR_INSTANCE_NAME* deep = child(second_k, "deep");
+  VYR_INSTANCE_NAME* second_syn =
+      VYR_INSTANCE_NAME::create_synthesized_name(second, "", true, false);
+  ASSERT_NE(nullptr, second_syn);
+  ASSERT_EQ(second, second_syn->get_synthesized_from());
   VYR_OPTION* moved = option(second, "second");
   VYR_OPTION* moved_deep = option(second_k, "second_k");
   option(first_k, "first_k");
@@ -289,7 +296,9 @@ TEST_F(NAME_OPTIONS, CaseInsensitiveChildrenMergeWithTheirOptionsAndChildren) {
   ASSERT_NE(nullptr, a->get_m_children());
   EXPECT_FALSE(a->get_m_children()->is_case_sensitive());
   std::vector<std::string> keys = children_of(a);
-  ASSERT_EQ(1u, keys.size());
+  ASSERT_EQ(2u, keys.size());
+  // The merged name's synthesized name now hangs from the survivor.
+  EXPECT_EQ(first, second_syn->get_synthesized_from());
   EXPECT_EQ(first, a->find_in_children(std::string_view("x")));
   EXPECT_EQ(first, moved->get_target());
   EXPECT_EQ(first, second_only->get_m_parent());
