@@ -697,19 +697,23 @@ const MRV_VALUE_TYPE_ENUM kFreq = MRV_VALUE_TYPE_FREQUENCY;
 
 }  // namespace
 
-// One getter pair (plain, with mark switch) and one multi pair (append; mark, append).
-#define VYR_TYPED_GETTERS(CLASS, SINGLE, MULTI, EXPECTED, ALSO)                           \
+// The single getter without mark switch, and the multi pair (append; mark, append).
+#define VYR_SINGLE_GETTER(CLASS, SINGLE, EXPECTED, ALSO)                                  \
   CLASS* CLASS::SINGLE(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type) { \
     return single_typed<CLASS>(target, type, EXPECTED, ALSO, true);                       \
-  }                                                                                       \
-  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,  \
-                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool append) {             \
-    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, true, append);       \
-  }                                                                                       \
-  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,  \
-                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool mark, bool append) {  \
-    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, mark, append);       \
   }
+#define VYR_MULTI_GETTERS(CLASS, MULTI, EXPECTED, ALSO)                                  \
+  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type, \
+                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool append) {            \
+    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, true, append);      \
+  }                                                                                      \
+  uint32_t CLASS::MULTI(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type, \
+                        VYR_TYPED_OPTION_LIST<CLASS>* results, bool mark, bool append) { \
+    return multi_typed<CLASS>(target, type, EXPECTED, ALSO, results, mark, append);      \
+  }
+#define VYR_TYPED_GETTERS(CLASS, SINGLE, MULTI, EXPECTED, ALSO) \
+  VYR_SINGLE_GETTER(CLASS, SINGLE, EXPECTED, ALSO)              \
+  VYR_MULTI_GETTERS(CLASS, MULTI, EXPECTED, ALSO)
 #define VYR_MARK_GETTER(CLASS, SINGLE, EXPECTED)                                        \
   CLASS* CLASS::SINGLE(const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type, \
                        bool mark) {                                                     \
@@ -725,10 +729,7 @@ VYR_TYPED_GETTERS(VYR_STRING_OPTION, get_string_option, get_multi_string_options
 VYR_MARK_GETTER(VYR_STRING_OPTION, get_string_option, kString)
 VYR_MARK_GETTER(VYR_CLIQUE_TYPE_OPTION, get_clique_type_option, kEnum)
 
-VYR_CLIQUE_TYPE_OPTION* VYR_CLIQUE_TYPE_OPTION::get_clique_type_option(
-    const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type) {
-  return single_typed<VYR_CLIQUE_TYPE_OPTION>(target, type, kEnum, kEnum, true);
-}
+VYR_SINGLE_GETTER(VYR_CLIQUE_TYPE_OPTION, get_clique_type_option, kEnum, kEnum)
 
 // The enumeration and time getters trace what they found.
 VYR_ENUM_OPTION* VYR_ENUM_OPTION::get_enum_option(const VYR_OPTION_INTERFACE* target,
@@ -741,18 +742,7 @@ VYR_ENUM_OPTION* VYR_ENUM_OPTION::get_enum_option(const VYR_OPTION_INTERFACE* ta
   show_found_option(target, type, found);
   return found;
 }
-uint32_t VYR_ENUM_OPTION::get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
-                                                 MRV_VARIABLE_TYPE_ENUM type,
-                                                 VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results,
-                                                 bool append) {
-  return multi_typed<VYR_ENUM_OPTION>(target, type, kEnum, kEnum, results, true, append);
-}
-uint32_t VYR_ENUM_OPTION::get_multi_enum_options(const VYR_OPTION_INTERFACE* target,
-                                                 MRV_VARIABLE_TYPE_ENUM type,
-                                                 VYR_TYPED_OPTION_LIST<VYR_ENUM_OPTION>* results,
-                                                 bool mark, bool append) {
-  return multi_typed<VYR_ENUM_OPTION>(target, type, kEnum, kEnum, results, mark, append);
-}
+VYR_MULTI_GETTERS(VYR_ENUM_OPTION, get_multi_enum_options, kEnum, kEnum)
 
 VYR_TIME_OPTION* VYR_TIME_OPTION::get_time_option(const VYR_OPTION_INTERFACE* target,
                                                   MRV_VARIABLE_TYPE_ENUM type) {
@@ -760,23 +750,9 @@ VYR_TIME_OPTION* VYR_TIME_OPTION::get_time_option(const VYR_OPTION_INTERFACE* ta
   show_found_option(target, type, found);
   return found;
 }
-uint32_t VYR_TIME_OPTION::get_multi_time_options(const VYR_OPTION_INTERFACE* target,
-                                                 MRV_VARIABLE_TYPE_ENUM type,
-                                                 VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results,
-                                                 bool append) {
-  return multi_typed<VYR_TIME_OPTION>(target, type, kTime, kFreq, results, true, append);
-}
-uint32_t VYR_TIME_OPTION::get_multi_time_options(const VYR_OPTION_INTERFACE* target,
-                                                 MRV_VARIABLE_TYPE_ENUM type,
-                                                 VYR_TYPED_OPTION_LIST<VYR_TIME_OPTION>* results,
-                                                 bool mark, bool append) {
-  return multi_typed<VYR_TIME_OPTION>(target, type, kTime, kFreq, results, mark, append);
-}
+VYR_MULTI_GETTERS(VYR_TIME_OPTION, get_multi_time_options, kTime, kFreq)
 
-VYR_FILENAME_OPTION* VYR_FILENAME_OPTION::get_filename_option(const VYR_OPTION_INTERFACE* target,
-                                                              MRV_VARIABLE_TYPE_ENUM type) {
-  return single_typed<VYR_FILENAME_OPTION>(target, type, kFile, kFile, true);
-}
+VYR_SINGLE_GETTER(VYR_FILENAME_OPTION, get_filename_option, kFile, kFile)
 uint32_t VYR_FILENAME_OPTION::get_multi_filename_options(
     const VYR_OPTION_INTERFACE* target, MRV_VARIABLE_TYPE_ENUM type,
     VYR_TYPED_OPTION_LIST<VYR_FILENAME_OPTION>* results, bool append) {

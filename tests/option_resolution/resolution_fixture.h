@@ -82,6 +82,19 @@ class ResolutionTest : public OptionTest {
     return out;
   }
   RES_TARGET* target() { return chain(1).front(); }
+  // A wildcard holder and a local chain of two (schema, component) for the target.
+  struct NEIGHBOURS {
+    RES_TARGET* wildcard;
+    RES_TARGET* schema;
+    RES_TARGET* component;
+  };
+  NEIGHBOURS neighbours(RES_TARGET* t) {
+    NEIGHBOURS n{target(), target(), target()};
+    t->wildcards.push_back(n.wildcard);
+    t->local = n.schema;
+    n.schema->local = n.component;
+    return n;
+  }
   void TearDown() override {
     OptionTest::TearDown();
     m_targets.clear();

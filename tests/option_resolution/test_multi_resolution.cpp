@@ -17,12 +17,10 @@ const MRV_ARGUMENT_TYPE_ENUM kArg5 = static_cast<MRV_ARGUMENT_TYPE_ENUM>(5);
 TEST_F(ResolutionTest, RelativeCollectionOrderAndBothSingleValuedLevelsStay) {
   auto levels = chain(3);
   RES_TARGET* child = levels[2];
-  RES_TARGET* wildcard = target();
-  RES_TARGET* schema = target();
-  RES_TARGET* component = target();
-  child->wildcards.push_back(wildcard);
-  child->local = schema;
-  schema->local = component;
+  NEIGHBOURS n = neighbours(child);
+  RES_TARGET* wildcard = n.wildcard;
+  RES_TARGET* schema = n.schema;
+  RES_TARGET* component = n.component;
   RES_TARGET* defaults = target();
   child->deflt = defaults;
   VYR_OPTION* at_default = option(defaults, kRelative);

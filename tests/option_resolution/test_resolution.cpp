@@ -3,10 +3,10 @@
 
 namespace {
 
-const int kRelative = kIntVar;            // fanout_cap
-const int kAbsolute = kEnumVar;           // opt_effort
-const int kPlacement = kLocationVar;      // pin_site
-const int kNoResolution = 50;             // hdl_source_vhdl
+const int kRelative = kIntVar;        // fanout_cap
+const int kAbsolute = kEnumVar;       // opt_effort
+const int kPlacement = kLocationVar;  // pin_site
+const int kNoResolution = 50;         // hdl_source_vhdl
 
 }  // namespace
 
@@ -38,12 +38,10 @@ TEST_F(ResolutionTest, RelativeLowPriorityOwnOptionAgainstTheLocalChain) {
 TEST_F(ResolutionTest, RelativeOrderOwnWildcardLocalChainParentsDefault) {
   auto levels = chain(3);
   RES_TARGET* child = levels[2];
-  RES_TARGET* wildcard = target();
-  RES_TARGET* schema = target();
-  RES_TARGET* component = target();
-  child->wildcards.push_back(wildcard);
-  child->local = schema;
-  schema->local = component;
+  NEIGHBOURS n = neighbours(child);
+  RES_TARGET* wildcard = n.wildcard;
+  RES_TARGET* schema = n.schema;
+  RES_TARGET* component = n.component;
   VYR_OPTION* at_root = option(levels[0], kRelative);
   EXPECT_EQ(at_root, VYR_OPTION::get_option(child, var(kRelative)));
   VYR_OPTION* at_parent = option(levels[1], kRelative);

@@ -126,9 +126,8 @@ TEST_F(ResolutionTest, IntegerSetsMatchByValueThroughAtoi) {
   EXPECT_INTERNAL_ERROR(VYR_INT_OPTION::does_set_match_multi_int_options(nullptr, var(kIntVar),
                                                                          &empty),
                         "target != NULL");
-  EXPECT_INTERNAL_ERROR(
-      VYR_INT_OPTION::does_set_match_multi_int_options(a, var(kIntVar), nullptr),
-      "first_option_set != NULL");
+  EXPECT_INTERNAL_ERROR(VYR_INT_OPTION::does_set_match_multi_int_options(a, var(kIntVar), nullptr),
+                        "first_option_set != NULL");
   EXPECT_INTERNAL_ERROR(VYR_INT_OPTION::do_multi_int_options_match(a, b, var(kBoolVar)),
                         mismatch("keep_register", "int", "bool"));
 }
