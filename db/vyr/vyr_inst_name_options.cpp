@@ -430,7 +430,10 @@ void merge_into(VYR_INSTANCE_NAME* from, VYR_INSTANCE_NAME* into, const VYR_INAM
                 size_t from_index) {
   into->adopt_option(from);
   VYR_INAME_VEC children;
-  if (VYR_MAP_OF_INSTANCE_NAME* map = from->get_m_children()) {
+  // Group names hold no children (their members are their siblings).
+  VYR_MAP_OF_INSTANCE_NAME* map = from->get_iname_type() == INAME_GROUP ? nullptr
+                                                                        : from->get_m_children();
+  if (map) {
     for (VYR_NAME_ITERATOR it = map->begin(); it != map->end(); ++it)
       if (*it) children.push_back(*it);
   }

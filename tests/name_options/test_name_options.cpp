@@ -1,5 +1,6 @@
 // Options of names on a real instance: own, group and synonym lookups, the resolution answers,
 // wildcard and regular-expression membership, and rebuilding the children map by case.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,32 @@ TEST_F(NAME_OPTIONS, ANameWithoutChildrenGetsAnEmptyMapOfTheCase) {
   ASSERT_NE(nullptr, member_leaf->get_m_children());
   member_leaf->change_children_case(false);
   EXPECT_FALSE(member_leaf->get_m_children()->is_case_sensitive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NAME_OPTIONS, GroupsThatDifferInCaseMergeTheirMembers) {
+  VYR_INSTANCE_NAME* a = child(m_top, "a");
+  VYR_INSTANCE_NAME* upper = make(INAME_GROUP, a, group_schema("B", 1));
+  VYR_INSTANCE_NAME* lower = make(INAME_GROUP, a, group_schema("b", 1));
+  ASSERT_NE(nullptr, upper);
+  ASSERT_NE(nullptr, lower);
+  VYR_INSTANCE_NAME* upper0 = upper->get_member(0);
+  VYR_INSTANCE_NAME* lower1 = lower->get_member(1);
+  ASSERT_NE(nullptr, upper0);
+  ASSERT_NE(nullptr, lower1);
+  a->change_children_case(false);
+  // The group met second merges into the first; its member joins the survivor's group.
+  VYR_INSTANCE_NAME* survivor = a->find_in_children(std::string_view("b"));
+  ASSERT_NE(nullptr, survivor);
+  EXPECT_EQ(survivor, a->find_in_children(std::string_view("B")));
+  EXPECT_EQ(3u, children_of(a).size());  // B, B[0], b[1]
+  VYR_INAME_VEC members;
+  survivor->get_members(&members);
+  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), lower1));
+  EXPECT_EQ(upper0, a->find_in_children(std::string_view("b[0]")));
 }
 
 }  // namespace

@@ -99,3 +99,22 @@ TEST_F(NameTreeResolution, OwnLowPriorityAgainstTheSchemaTable) {
         << c.own_flag << " " << c.schema_flag;
   }
 }
+
+TEST_F(NameTreeResolution, MultiValuedVariableOfItsSectionKeepsEveryOption) {
+  // clique_member takes several values in a clique section: no option is a duplicate.
+  OPTION_SOURCE source(m_records.get());
+  VYR_SECTION* clique = source.create_subsection(MRV_SECTION_TYPE_CLIQUE, "c");
+  VYR_INSTANCE_NAME* name = child(m_ap, "m");
+  VYR_ASSIGNMENT* a =
+      clique->create_assignment(nullptr, nullptr, "", "m1", var(162), nullptr, "a", nullptr);
+  VYR_ASSIGNMENT* b =
+      clique->create_assignment(nullptr, nullptr, "", "m2", var(162), nullptr, "b", nullptr);
+  ASSERT_NE(nullptr, a);
+  ASSERT_NE(a, b);
+  VYR_OPTION* first = a->create_option(nullptr, name);
+  VYR_OPTION* second = b->create_option(nullptr, name);
+  VYR_OPTION_LIST list;
+  EXPECT_EQ(2u, VYR_OPTION::get_multi_options(name, MRV_VARIABLE_TYPE_CLIQUE_MEMBER, &list, 6));
+  EXPECT_EQ((VYR_OPTION_LIST{first, second}), list);
+  source.destroy_all_assignments();
+}
