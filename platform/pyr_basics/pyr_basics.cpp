@@ -211,8 +211,9 @@ size_t class_end(const std::string& pattern, size_t open) {
 
 void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes) {
   static const char kMeta[] = "\\^$.|+()[]{}";
-  std::string out;
-  out.reserve(pattern.size() * 2);
+  // Dot-all: a wildcard matches any byte, a line break too; literal dots are escaped.
+  std::string out("(?s)");
+  out.reserve(pattern.size() * 2 + out.size());
   for (size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
     size_t close = std::string::npos;

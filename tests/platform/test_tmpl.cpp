@@ -88,6 +88,8 @@ TEST(Wildcards, ConvertedPatternsMatchWholeNames) {
       {"x[]]", true, "x]", true},
       {"x[a", true, "x[a", true},
       {"*", false, "", true},
+      {"a*b", false, "a\nb", true},
+      {"a?b", false, "a\nb", true},
   };
   for (const ROW& row : rows) {
     std::string pattern = row.wildcard;
