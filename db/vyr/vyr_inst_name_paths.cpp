@@ -338,12 +338,14 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   // A wildcard or a synthesized mark makes the rest of the path one level.
   const size_t size = path.size();
   const size_t wildcard = path.find_first_of("?*");
+  // A mark makes its level the last one, so only the first mark of the path counts.
+  const size_t mark = path.find('~');
   VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC levels;
   for (size_t start = (size != 0 && path[0] == '|') ? 1 : 0; start < size;) {
     size_t end = path.find('|', start);
     if (end == std::string::npos) end = size;
     bool wild = wildcard != std::string::npos && wildcard < end;
-    if (wild || path.find('~', start) < end) end = size;
+    if (wild || (mark != std::string::npos && mark >= start && mark < end)) end = size;
     if (end == start) break;
     levels.push_back(LEVEL{static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), wild});
     start = end + 1;
