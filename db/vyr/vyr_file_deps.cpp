@@ -10,10 +10,7 @@
 #include "vyr_inst_schema_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
-#if __has_include("vyr_source_file_sys.h")
 #include "vyr_source_file_sys.h"
-#define VYR_FDEP_HAVE_SF 1
-#endif
 #include "vyr_src_comp_sys.h"
 
 // From a file to the hierarchy entries holding it: (id << 1) | secure.
@@ -316,15 +313,9 @@ void VYR_FILE_DEPENDENCIES::rebuild_index() {
 
 namespace {
 
-#ifndef VYR_FDEP_HAVE_SF
-const char* file_name(VYR_SOURCE_FILE*) { VYR_INTERNAL_ERROR("not built yet"); }
-#else
-const std::string& file_name(VYR_SOURCE_FILE* f) { return f->get_filename(); }
-#endif
-
 void dump_files(std::ostream& out, const VYR_SOURCE_FILE_SET& files) {
   out << " dependents : \n";
-  for (VYR_SOURCE_FILE* f : files) out << '\t' << file_name(f) << "\n";
+  for (VYR_SOURCE_FILE* f : files) out << '\t' << f->get_filename() << "\n";
 }
 
 void dump_hier(std::ostream& out, const char* title, const VYR_HIER_DEP_TABLE& table) {
@@ -346,7 +337,7 @@ void VYR_FILE_DEPENDENCIES::debug_dump(std::ostream& out) const {
   out << "Source File Direct Dependents\n"
       << "-------------------------------\n";
   for (auto& entry : m_fwd_dependents) {
-    out << file_name(entry.m_key);
+    out << entry.m_key->get_filename();
     dump_files(out, entry.m_value);
   }
   dump_hier(out, "Hierarchy Direct Dependents\n", m_hier_dependents);

@@ -1,12 +1,9 @@
 // Stored forms of the file graph and the dependency notification pair.
 #include "vyr_file_deps_sys.h"
 #include "vyr_names_vlt.h"
+#include "vyr_source_file_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
-#if __has_include("vyr_source_file_sys.h")
-#include "vyr_source_file_sys.h"
-#define VYR_FDEP_HAVE_SF 1
-#endif
 
 using vyr_vlt_scope::field;
 using vyr_vlt_scope::OBJECT_SCOPE;
@@ -32,8 +29,6 @@ bool VYR_FILE_DEPENDENCIES::is_auto_match_vlt_xfr(const VYR_FILE_DEPENDENCIES*,
                                                   VLT_MATCH_DATA*) const {
   vyr_vlt_auto_match_stub("VYR_FILE_DEPENDENCIES");
 }
-
-#ifdef VYR_FDEP_HAVE_SF
 
 namespace {
 
@@ -145,11 +140,3 @@ void VYR_FILE_DEPENDENCIES::operator<<(VYR_VLT_SEGMENT& s) {
   check_file_tables(m_fwd_dependents, m_reverse_dependents);
   rebuild_index();
 }
-
-#else
-
-void VYR_FILE_DEPENDENCIES::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_FILE_DEPENDENCIES is not stored");
-}
-
-#endif

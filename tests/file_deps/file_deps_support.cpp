@@ -43,7 +43,6 @@ GRAPH_FORM form_of(const VYR_FILE_DEPENDENCIES& g) {
   out.fwd = file_table(g.get_fwd_dependents_begin_iter(), g.get_fwd_dependents_end_iter());
   out.rev = file_table(g.get_rev_dependents_begin_iter(), g.get_rev_dependents_end_iter());
   out.hier = hier_table(g.get_hier_dependents_begin_iter(), g.get_hier_dependents_end_iter());
-  out.secure =
-      hier_table(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter());
+  out.secure = hier_table(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter());
   return out;
 }
