@@ -7,6 +7,7 @@
 #include "lodemgr/lodemgr.h"
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_threads/pyr_threads.h"
+#include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
 #include "vyr_msgs_sys.h"
@@ -64,7 +65,8 @@ VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE(const std::string& name,
 VYR_CMP_ACTION_PT_INSTANCE::~VYR_CMP_ACTION_PT_INSTANCE() {
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
   begin_establish_target_pointers();
-  VYR_ASSERT(m_chips.empty());
+  for (VYR_CHIP* chip : m_chips) delete chip;
+  m_chips.clear();
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(false);
   delete m_cap_inst_impl;
   m_cap_inst_impl = nullptr;
@@ -90,8 +92,7 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::create(const std::string
   return inst;
 }
 
-VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::find(const std::string&,
-                                                             const std::string&,
+VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::find(const std::string&, const std::string&,
                                                              const std::string&) {
   VYR_INTERNAL_ERROR("Attempt to call an ObjectStore function under VLT mode.");
 }
@@ -101,17 +102,26 @@ bool VYR_CMP_ACTION_PT_INSTANCE::find_option(MRV_VARIABLE_TYPE_ENUM type,
   return find_option_in(this, MRV_SECTION_TYPE_COMPILE_INSTANCE, type, options);
 }
 
-VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::find_chip(const char*) const {
-  VYR_INTERNAL_ERROR("not built yet");
+VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::find_chip(const char* name) const {
+  for (VYR_CHIP* chip : m_chips) {
+    if (gen_stricmp(chip->get_name().c_str(), name) == 0) return chip;
+  }
+  return nullptr;
 }
 
-VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::create_chip(const char*, VYR_CHIP_TYPE) {
-  VYR_INTERNAL_ERROR("not built yet");
+VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::create_chip(const char* name, VYR_CHIP_TYPE type) {
+  VYR_CHIP* chip = find_chip(name);
+  if (chip) return chip;
+  chip = new VYR_CHIP(name, type, this);
+  m_chips.push_back(chip);
+  return chip;
 }
 
 VYR_CMP_ACTION_PT_INSTANCE::CHIP_ITERATOR VYR_CMP_ACTION_PT_INSTANCE::destroy_chip(
-    CHIP_ITERATOR) {
-  VYR_INTERNAL_ERROR("not built yet");
+    CHIP_ITERATOR chip) {
+  VYR_ASSERT(chip != m_chips.end());
+  delete *chip;
+  return m_chips.erase(chip);
 }
 
 bool VYR_CMP_ACTION_PT_INSTANCE::get_has_wildcard_asgns_helper() const {
@@ -126,13 +136,20 @@ bool VYR_CMP_ACTION_PT_INSTANCE::get_has_wildcard_asgns_helper() const {
       if ((src_comp->*wild)()) return true;
     }
   }
-  if (!m_chips.empty()) VYR_INTERNAL_ERROR("not built yet");
+  for (VYR_CHIP* chip : m_chips) {
+    VYR_ASSERT(chip != 0);
+    if ((chip->*wild)()) return true;
+  }
   return false;
 }
 
 void VYR_CMP_ACTION_PT_INSTANCE::debug_dump(std::ostream& out) const {
   out << "Cmp Action Pt Instance: " << get_name() << "\n";
-  if (!m_chips.empty()) VYR_INTERNAL_ERROR("not built yet");
+  int n = 0;
+  for (const VYR_CHIP* chip : m_chips) {
+    out << "begin chip[" << n++ << "]";
+    chip->debug_dump(out);
+  }
   VYR_ACTION_PT_INSTANCE::debug_dump(out);
 }
 
@@ -148,28 +165,43 @@ struct SMART_ACTION_ROW {
 
 typedef VYR_CMP_ACTION_PT_INSTANCE CAP;
 
-const SMART_ACTION_ROW kPrintTable[] = {
-    {"NONE", CAP::NONE},         {"SOURCE", CAP::SOURCE},
-    {"INCR_TAP", CAP::INCR_TAP}, {"SGATES", CAP::SGATES},
-    {"MERGE", CAP::MERGE},       {"FIT", CAP::FIT},
-    {"PINTRACER", CAP::PINTRACER}, {"PROBEWATCH", CAP::PROBEWATCH},
-    {"FIT_SMART_IO", CAP::FIT_SMART_IO}, {"MIF", CAP::MIF},
-    {"ASM", CAP::ASM},           {"DAT", CAP::DAT},
-    {"TAN", CAP::TAN},           {"DRC", CAP::DRC},
-    {"BASEO", CAP::BASEO},       {"DONE", CAP::DONE},
-    {nullptr, CAP::NONE}};
+const SMART_ACTION_ROW kPrintTable[] = {{"NONE", CAP::NONE},
+                                        {"SOURCE", CAP::SOURCE},
+                                        {"INCR_TAP", CAP::INCR_TAP},
+                                        {"SGATES", CAP::SGATES},
+                                        {"MERGE", CAP::MERGE},
+                                        {"FIT", CAP::FIT},
+                                        {"PINTRACER", CAP::PINTRACER},
+                                        {"PROBEWATCH", CAP::PROBEWATCH},
+                                        {"FIT_SMART_IO", CAP::FIT_SMART_IO},
+                                        {"MIF", CAP::MIF},
+                                        {"ASM", CAP::ASM},
+                                        {"DAT", CAP::DAT},
+                                        {"TAN", CAP::TAN},
+                                        {"DRC", CAP::DRC},
+                                        {"BASEO", CAP::BASEO},
+                                        {"DONE", CAP::DONE},
+                                        {nullptr, CAP::NONE}};
 
-const SMART_ACTION_ROW kReadTable[] = {
-    {"SOURCE", CAP::SOURCE},     {"DBB", CAP::SOURCE},
-    {"SGATES", CAP::SOURCE},     {"SMP", CAP::SOURCE},
-    {"MLS", CAP::SOURCE},        {"INCR_TAP", CAP::INCR_TAP},
-    {"MERGE", CAP::MERGE},       {"FIT", CAP::FIT},
-    {"PINTRACER", CAP::PINTRACER}, {"PROBEWATCH", CAP::PROBEWATCH},
-    {"FIT_SMART_IO", CAP::FIT_SMART_IO}, {"MIF", CAP::MIF},
-    {"ASM", CAP::ASM},           {"DAT", CAP::DAT},
-    {"TAN", CAP::TAN},           {"DRC", CAP::DRC},
-    {"BASEO", CAP::BASEO},       {"DONE", CAP::DONE},
-    {nullptr, CAP::NONE}};
+const SMART_ACTION_ROW kReadTable[] = {{"SOURCE", CAP::SOURCE},
+                                       {"DBB", CAP::SOURCE},
+                                       {"SGATES", CAP::SOURCE},
+                                       {"SMP", CAP::SOURCE},
+                                       {"MLS", CAP::SOURCE},
+                                       {"INCR_TAP", CAP::INCR_TAP},
+                                       {"MERGE", CAP::MERGE},
+                                       {"FIT", CAP::FIT},
+                                       {"PINTRACER", CAP::PINTRACER},
+                                       {"PROBEWATCH", CAP::PROBEWATCH},
+                                       {"FIT_SMART_IO", CAP::FIT_SMART_IO},
+                                       {"MIF", CAP::MIF},
+                                       {"ASM", CAP::ASM},
+                                       {"DAT", CAP::DAT},
+                                       {"TAN", CAP::TAN},
+                                       {"DRC", CAP::DRC},
+                                       {"BASEO", CAP::BASEO},
+                                       {"DONE", CAP::DONE},
+                                       {nullptr, CAP::NONE}};
 
 }  // namespace
 

@@ -56,9 +56,9 @@ TEST(SmartActionTables, PrintedAndReadNames) {
     uint32_t value;
     const char* name;
   };
-  const PRINTED printed[] = {{0, "NONE"},  {1, "SOURCE"},  {3, "SGATES"}, {5, "FIT"},
-                             {8, "FIT_SMART_IO"}, {9, "ASM"}, {14, "MIF"}, {15, "DONE"},
-                             {16, "ILLEGAL"}, {0xFFFFFFFFu, "ILLEGAL"}};
+  const PRINTED printed[] = {
+      {0, "NONE"}, {1, "SOURCE"}, {3, "SGATES"}, {5, "FIT"},      {8, "FIT_SMART_IO"},
+      {9, "ASM"},  {14, "MIF"},   {15, "DONE"},  {16, "ILLEGAL"}, {0xFFFFFFFFu, "ILLEGAL"}};
   for (const PRINTED& row : printed) {
     EXPECT_STREQ(row.name, CAP::smart_action_to_string(CAP::SMART_ACTION(row.value))) << row.value;
   }
@@ -67,10 +67,10 @@ TEST(SmartActionTables, PrintedAndReadNames) {
     uint32_t value;
     bool traced;
   };
-  const READ read[] = {{"fit", 5, false},    {"SGATES", 1, false}, {"dbb", 1, false},
-                       {"Smp", 1, false},    {"MLS", 1, false},    {"mif", 14, false},
-                       {"done", 15, false},  {"NONE", 0, true},    {"ILLEGAL", 0, true},
-                       {"FIT ", 0, true},    {"", 0, true}};
+  const READ read[] = {{"fit", 5, false},   {"SGATES", 1, false}, {"dbb", 1, false},
+                       {"Smp", 1, false},   {"MLS", 1, false},    {"mif", 14, false},
+                       {"done", 15, false}, {"NONE", 0, true},    {"ILLEGAL", 0, true},
+                       {"FIT ", 0, true},   {"", 0, true}};
   for (const READ& row : read) {
     SCOPED_TRACE(row.name);
     VYR_DEBUG_CAPTURE capture;
@@ -131,8 +131,9 @@ TEST_F(SmartAction, InInterprocessModeEverySetWritesAndEveryGetReads) {
   write_file(kFile, "FIT\nfrobnicate\n");
   VYR_DEBUG_CAPTURE capture;
   EXPECT_EQ(CAP::FIT, cap.get_smart_action());
-  EXPECT_EQ((std::vector<std::string>{"Warning: Unknown smart action conversion from 'frobnicate'"}),
-            capture.lines());
+  EXPECT_EQ(
+      (std::vector<std::string>{"Warning: Unknown smart action conversion from 'frobnicate'"}),
+      capture.lines());
 }
 
 TEST_F(SmartAction, AMissingDirectoryIsNeitherReadNorWritten) {
