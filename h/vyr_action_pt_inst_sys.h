@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_export.h"
+#include "vyr_gen_enum_flag.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_mem_sys.h"
 #include "vyr_section_sys.h"
@@ -32,6 +34,9 @@ class NUJ_DB_ENTRIES;
 class MSG_POST;
 class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
+class ZHN_IP_MUTEX;
+class VYR_CHIP;
+enum VYR_CHIP_TYPE : uint32_t;
 
 // Selects the data word of set_data.
 enum VYR_AP_INST_DATA : uint32_t { VYR_AP_INST_TREE_ID = 1, VYR_AP_INST_ROOTED_AT_ID = 2 };
@@ -225,22 +230,70 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
 // ---------------------------------------------------------------------------------------
 // Concrete instances
 
-// A compile (section type 25).
+// Compile status bits of a compile instance: value n is bit n (taken modulo 32). The tools
+// give the other values their meaning; the instance keeps them.
+enum CMP_STATUS_ENUM : uint32_t { CMP_STATUS_NEW = 0, CMP_STATUS_DBB_COMPLETE = 3 };
+
+class VYR_CMP_ACTION_PT_INSTANCE_IMPL;
+
+// A compile (section type 25): the chips, the compile status word, flags of the tools and
+// the smart action, which lives in the file "smart_action.txt" shared between processes.
 class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
  public:
   VYR_MEM_OPERATORS
   static VLT_CLASS_THUNK<VYR_CMP_ACTION_PT_INSTANCE> s_thunk;
   static constexpr MRV_SECTION_TYPE_ENUM SECTION_TYPE = MRV_SECTION_TYPE_COMPILE_INSTANCE;
+  typedef std::list<VYR_CHIP*, VYR_STL_ALLOCATOR<VYR_CHIP*>> CHIP_LIST;
+  typedef CHIP_LIST::iterator CHIP_ITERATOR;
 
+  // The compile step of the smart action; the file holds the printed name.
+  enum SMART_ACTION : uint32_t {
+    NONE = 0,
+    SOURCE = 1,
+    INCR_TAP = 2,
+    SGATES = 3,
+    MERGE = 4,
+    FIT = 5,
+    PINTRACER = 6,
+    PROBEWATCH = 7,
+    FIT_SMART_IO = 8,
+    ASM = 9,
+    DAT = 10,
+    TAN = 11,
+    DRC = 12,
+    BASEO = 13,
+    MIF = 14,
+    DONE = 15
+  };
+
+  // For reading: status word 0, the daj kind off, smart action SOURCE.
   VYR_CMP_ACTION_PT_INSTANCE();
   VYR_CMP_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
                              const std::string& variation_name, const std::string& hpath_to_root);
+
+  // Constructs, makes the type database and builds the name vector under a name manager of
+  // its own; a manager that exists is saved before and restored after. The caller owns it.
+  static VYR_CMP_ACTION_PT_INSTANCE* create(const std::string& cap_name,
+                                            const std::string& hpath_to_root,
+                                            const std::string& user_name,
+                                            const std::string& variation_name);
+  // Obsolete: always an internal error.
+  static VYR_CMP_ACTION_PT_INSTANCE* find(const std::string& name, const std::string& user_name,
+                                          const std::string& variation_name);
 
   ~VYR_CMP_ACTION_PT_INSTANCE() override;
   void serialize(VLT_SEGMENT& segment) override;
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
+  using VYR_ACTION_PT_INSTANCE::find_option;
+  // Own options, then the first subsection of section type 25.
+  bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void debug_dump(std::ostream& out) const override;
+  // Status bit 3.
+  bool dbb_complete_successfully() const override {
+    return test_compile_status(CMP_STATUS_DBB_COMPLETE);
+  }
   void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
     locate_to_report_internal(message, location, true);
   }
@@ -248,7 +301,64 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   virtual bool is_auto_match_vlt_xfr(const VYR_CMP_ACTION_PT_INSTANCE* other,
                                      VLT_MATCH_DATA* data) const;
 
+  // Chips, in creation order. Names compare ignoring case.
+  VYR_CHIP* get_chip() const { return m_chips.empty() ? nullptr : m_chips.front(); }
+  CHIP_ITERATOR begin_chip() { return m_chips.begin(); }
+  CHIP_ITERATOR end_chip() { return m_chips.end(); }
+  VYR_CHIP* find_chip(const char* name) const;
+  // The chip of that name whatever its type, else a new one with this instance as parent.
+  VYR_CHIP* create_chip(const char* name, VYR_CHIP_TYPE type);
+  // Deletes the chip; gives the iterator that follows it.
+  CHIP_ITERATOR destroy_chip(CHIP_ITERATOR chip);
+
+  // Compile status.
+  bool test_compile_status(CMP_STATUS_ENUM status) const {
+    return m_compile_flag.test_flag(status);
+  }
+  void set_compile_status(CMP_STATUS_ENUM status) { m_compile_flag.set_flag(status); }
+  void clear_compile_status(CMP_STATUS_ENUM status) { m_compile_flag.clear_flag(status); }
+  void reset_compile_status() { m_compile_flag.reset(); }
+
+  bool get_enable_daj() const { return m_enable_daj; }
+  void set_enable_daj(bool enable) { m_enable_daj = enable; }
+  // Whether the instance, a source component that is not primitive or a chip holds
+  // wildcard assignments, into m_has_wildcard_asgns.
+  void set_has_wildcard_asgns_helper() { m_has_wildcard_asgns = get_has_wildcard_asgns_helper(); }
+
+  // Smart action. Outside interprocess mode the file is read at the first get and a first
+  // set writes nothing; in interprocess mode every get reads it and every set writes it,
+  // each under the file's interprocess mutex.
+  SMART_ACTION get_smart_action();
+  void set_smart_action(SMART_ACTION action);
+  // Writes the file whatever the mode: a temporary file renamed over it, so that the file
+  // always holds a whole line.
+  void write_smart_action();
+  // The mutex of the file's path in interprocess mode, else null.
+  ZHN_IP_MUTEX* get_interprocess_mutex() const;
+  // "ILLEGAL" for a value without a name.
+  static const char* smart_action_to_string(SMART_ACTION action);
+  // Ignores case; NONE, with a trace, for a name of no step.
+  static SMART_ACTION string_to_smart_action(const char* text);
+
   void operator<<(VYR_VLT_SEGMENT& segment);
+
+  // Kept for the tools that set them.
+  bool m_extract_sgates_only = false;
+  bool m_ie = false;
+  // Set by set_has_wildcard_asgns_helper.
+  bool m_has_wildcard_asgns = false;
+
+ private:
+  bool get_has_wildcard_asgns_helper() const;
+  // The path of the smart-action file.
+  std::string smart_action_path() const;
+
+  // Owned.
+  CHIP_LIST m_chips;
+  VYR_GEN_ENUM_FLAG<CMP_STATUS_ENUM> m_compile_flag;
+  bool m_enable_daj = false;
+  // Owned; made by both constructors.
+  VYR_CMP_ACTION_PT_INSTANCE_IMPL* m_cap_inst_impl = nullptr;
 };
 
 // A simulation (section type 34).
@@ -262,11 +372,21 @@ class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   VYR_SIM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
                              const std::string& variation_name, const std::string& hpath_to_root);
 
+  // Constructs only: no type database, no name vector. The caller owns it.
+  static VYR_SIM_ACTION_PT_INSTANCE* create(const std::string& sap_name,
+                                            const std::string& hpath_to_root,
+                                            const std::string& user_name,
+                                            const std::string& variation_name);
+
   ~VYR_SIM_ACTION_PT_INSTANCE() override;
   void serialize(VLT_SEGMENT& segment) override;
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
+  using VYR_ACTION_PT_INSTANCE::find_option;
+  // Own options, then the first subsection of section type 34.
+  bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void debug_dump(std::ostream& out) const override;
   void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
     locate_to_report_internal(message, location, false);
   }
@@ -284,22 +404,37 @@ class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   NUJ_DB_ENTRIES* m_sim_db_entries = nullptr;
 };
 
-// A software build (section type 25, as the compile).
+// A software build (section type 25, as the compile), with the tool settings of the
+// previous build.
 class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
  public:
   VYR_MEM_OPERATORS
   static VLT_CLASS_THUNK<VYR_FRM_ACTION_PT_INSTANCE> s_thunk;
   static constexpr MRV_SECTION_TYPE_ENUM SECTION_TYPE = MRV_SECTION_TYPE_COMPILE_INSTANCE;
 
+  // For reading: every text empty.
   VYR_FRM_ACTION_PT_INSTANCE();
+  // The four command lines start "Invalid".
   VYR_FRM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
                              const std::string& variation_name, const std::string& hpath_to_root);
+
+  // Constructs only: no type database, no name vector. The caller owns it.
+  static VYR_FRM_ACTION_PT_INSTANCE* create(const std::string& fap_name,
+                                            const std::string& hpath_to_root,
+                                            const std::string& user_name,
+                                            const std::string& variation_name);
 
   ~VYR_FRM_ACTION_PT_INSTANCE() override;
   void serialize(VLT_SEGMENT& segment) override;
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
+  using VYR_ACTION_PT_INSTANCE::find_option;
+  // Own options only.
+  bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override {
+    return VYR_OPTION_TARGET::find_option(type, options);
+  }
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
+  void debug_dump(std::ostream& out) const override;
   void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
     locate_to_report_internal(message, location, false);
   }
@@ -308,4 +443,17 @@ class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
                                      VLT_MATCH_DATA* data) const;
 
   void operator<<(VYR_VLT_SEGMENT& segment);
+
+  // The previous build's settings, kept for the tools.
+  bool m_disable_programming_file_generation = false;
+  std::string m_prev_processor;
+  std::string m_prev_toolset;
+  std::string m_prev_byte_order;
+  std::string m_prev_output_type;
+  std::string m_prev_output_file_name;
+  std::string m_prev_c_command_line_options;
+  std::string m_prev_cpp_command_line_options;
+  std::string m_prev_asm_command_line_options;
+  std::string m_prev_link_command_line_options;
+  bool m_prev_use_c_preprocessor = false;
 };

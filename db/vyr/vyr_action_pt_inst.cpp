@@ -1,5 +1,4 @@
-// Action-point instances: the root section of one hierarchy database, and the three
-// concrete instances.
+// Action-point instances: the root section of one hierarchy database.
 #include "vyr_action_pt_inst_sys.h"
 
 #include <climits>
@@ -452,30 +451,3 @@ VYR_ISCHEMA_MGR* VYR_ACTION_PT_INSTANCE::get_ischema_mgr() const {
 VYR_ASGN_INFO_MGR* VYR_ACTION_PT_INSTANCE::get_asgn_info_mgr() const {
   return m_ap_inst_impl ? m_ap_inst_impl->get_asgn_info_mgr() : nullptr;
 }
-
-// ---------------------------------------------------------------------------------------
-// Concrete instances
-
-VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE() = default;
-VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE(const std::string& name,
-                                                       const std::string& user_name,
-                                                       const std::string& variation_name,
-                                                       const std::string& hpath_to_root)
-    : VYR_ACTION_PT_INSTANCE(name, user_name, variation_name, hpath_to_root, SECTION_TYPE) {}
-VYR_CMP_ACTION_PT_INSTANCE::~VYR_CMP_ACTION_PT_INSTANCE() = default;
-
-VYR_SIM_ACTION_PT_INSTANCE::VYR_SIM_ACTION_PT_INSTANCE() = default;
-VYR_SIM_ACTION_PT_INSTANCE::VYR_SIM_ACTION_PT_INSTANCE(const std::string& name,
-                                                       const std::string& user_name,
-                                                       const std::string& variation_name,
-                                                       const std::string& hpath_to_root)
-    : VYR_ACTION_PT_INSTANCE(name, user_name, variation_name, hpath_to_root, SECTION_TYPE) {}
-VYR_SIM_ACTION_PT_INSTANCE::~VYR_SIM_ACTION_PT_INSTANCE() = default;
-
-VYR_FRM_ACTION_PT_INSTANCE::VYR_FRM_ACTION_PT_INSTANCE() = default;
-VYR_FRM_ACTION_PT_INSTANCE::VYR_FRM_ACTION_PT_INSTANCE(const std::string& name,
-                                                       const std::string& user_name,
-                                                       const std::string& variation_name,
-                                                       const std::string& hpath_to_root)
-    : VYR_ACTION_PT_INSTANCE(name, user_name, variation_name, hpath_to_root, SECTION_TYPE) {}
-VYR_FRM_ACTION_PT_INSTANCE::~VYR_FRM_ACTION_PT_INSTANCE() = default;

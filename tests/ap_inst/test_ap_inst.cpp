@@ -203,13 +203,14 @@ TEST_F(ApInstTest, SkipSwitchIsPerThread) {
 TEST_F(ApInstTest, DebugDumpHeadsAndTheMissingTree) {
   VYR_SIM_ACTION_PT_INSTANCE sim;
   std::ostringstream empty;
-  sim.debug_dump(empty);
+  // The base's own dump; each concrete instance writes its head line first.
+  sim.VYR_ACTION_PT_INSTANCE::debug_dump(empty);
   EXPECT_EQ(0u, empty.str().find("Action Pt Instance: \n Action Pt's tree is unavailable!\n"
                                  "======clocks =======\n"));
   EXPECT_NE(std::string::npos, empty.str().find("======m_source_comps (")) << empty.str();
   TEST_CAP* inst = create("top");
   std::ostringstream out;
-  inst->debug_dump(out);
+  inst->VYR_ACTION_PT_INSTANCE::debug_dump(out);
   EXPECT_EQ(0u, out.str().find("Action Pt Instance: cap\n"));
   EXPECT_EQ(std::string::npos, out.str().find("unavailable"));
   EXPECT_NE(std::string::npos, out.str().find("\nsc ")) << "the undefined primitive";
