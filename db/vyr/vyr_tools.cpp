@@ -253,33 +253,22 @@ int64_t vyr_file_time(const char* path) {
   return st.modification_time * 1000000000 + st.modification_time_ns;
 }
 
-namespace {
-
-std::string directory_of(const std::string& full) {
-  size_t slash = full.rfind('/');
-  return slash == 0 ? "/" : full.substr(0, slash);
-}
-
-std::string name_of(const std::string& full) { return full.substr(full.rfind('/') + 1); }
-
-}  // namespace
-
 bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
   MRV_MANAGER* process_mgr = MRV_MANAGER::get_mrv_manager();
   VYR_ASSERT_TEXT(process_mgr != nullptr, "mrv_mgr != NULL");
   VYR_ASSERT_TEXT(process_mgr->is_project_open(), "mrv_mgr->is_project_open()");
   FIO_PATH wkr(text_or_empty(path));
   vyr_make_wkr_path(wkr);
-  const std::string full = wkr.fullpath();
+  const std::string full = wkr.absolute_fullpath();
   if (for_read) {
     if (!FIO_FILE_SYSTEM::exists(wkr)) return false;
     const char* original = process_mgr->get_active_revision_path();
     if (vyr_file_time(full.c_str()) < vyr_file_time(original)) {
-      std::string orig = FIO_PATH(original).fullpath();
-      std::string project = FIO_PATH(process_mgr->get_project_path()).fullpath();
-      bool same_dir = gen_stricmp(directory_of(orig).c_str(), project.c_str()) == 0;
+      FIO_PATH orig(FIO_PATH(original).absolute_fullpath());
+      std::string project = FIO_PATH(process_mgr->get_project_path()).absolute_fullpath();
+      bool same_dir = gen_stricmp(orig.get_directory().c_str(), project.c_str()) == 0;
       post_and_delete(vyr_msg_wkr_older_than_timestamp(
-          full.c_str(), same_dir ? name_of(orig).c_str() : orig.c_str()));
+          full.c_str(), same_dir ? orig.get_filename().c_str() : orig.text().c_str()));
     }
   }
   VYR_ASSERT_TEXT(!vyr_wkr_mode, "vyr_wkr_mode == false");
@@ -288,9 +277,11 @@ bool vyr_enter_settings_file_mode(bool for_read, const char* path) {
   VYR_ASSERT(vyr_mrv_manager != nullptr);
   // Writes of the mode are committed explicitly; closing its manager stays quiet.
   vyr_mrv_manager->clear_state_flag(MRV_MANAGER::STATE_WARN_UNCOMMITTED_CLOSE);
-  int status = vyr_mrv_manager->open_project(directory_of(full).c_str(),
-                                             process_mgr->get_project_name(), name_of(full).c_str(),
-                                             false, true, true, !for_read, false);
+  const FIO_PATH full_path(full);
+  int status = vyr_mrv_manager->open_project(full_path.get_directory().c_str(),
+                                             process_mgr->get_project_name(),
+                                             full_path.get_filename().c_str(), false, true, true,
+                                             !for_read, false);
   if (status != 0) return false;
   vyr_wkr_mode = true;
   return true;
@@ -300,7 +291,7 @@ bool vyr_leave_settings_file_mode(bool for_read, const char* path, bool ok) {
   if (!ok) {
     FIO_PATH wkr(text_or_empty(path));
     vyr_make_wkr_path(wkr);
-    const std::string full = wkr.fullpath();
+    const std::string full = wkr.absolute_fullpath();
     post_and_delete(for_read ? static_cast<MSG_BASE*>(vyr_msg_read_wkr_failed(full.c_str()))
                              : vyr_msg_write_wkr_failed(full.c_str()));
   }

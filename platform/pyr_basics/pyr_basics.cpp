@@ -1,12 +1,16 @@
 #include "pyr_basics.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <istream>
 #include <limits>
+#include <mutex>
 
 namespace {
 const char* nz(const char* s) { return s ? s : ""; }
@@ -283,4 +287,109 @@ bool gen_getline(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Path texts and library search paths
+
+std::string gen_simplify_path(const std::string& path) {
+  if (path.empty()) return path;
+  std::string s = std::filesystem::path(path).lexically_normal().string();
+  // lexically_normal keeps a trailing separator of a directory ("a/b/"); drop it.
+  if (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string gen_absolute_path(const std::string& path) {
+  if (path.empty()) return path;
+  if (path[0] == '/') return gen_simplify_path(path);
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) return gen_simplify_path(path);
+  return gen_simplify_path((cwd / path).string());
+}
+
+namespace {
+
+struct LIBRARY_PATHS {
+  std::mutex mutex;
+  std::vector<std::string> project;
+  std::vector<std::string> user;
+  std::vector<std::string> defaults;
+};
+
+LIBRARY_PATHS& library_paths() {
+  static LIBRARY_PATHS* paths = new LIBRARY_PATHS();  // outlives every static user
+  return *paths;
+}
+
+std::vector<std::string> split_search_paths(const char* text) {
+  std::vector<std::string> out;
+  std::string all = nz(text);
+  size_t pos = 0;
+  while (pos <= all.size()) {
+    size_t end = all.find(':', pos);
+    if (end == std::string::npos) end = all.size();
+    if (end > pos) out.push_back(all.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
+void set_paths(std::vector<std::string> LIBRARY_PATHS::*which, const char* text) {
+  std::vector<std::string> parsed = split_search_paths(text);
+  LIBRARY_PATHS& paths = library_paths();
+  std::lock_guard<std::mutex> lock(paths.mutex);
+  (paths.*which).swap(parsed);
+}
+
+std::vector<FIO_PATH> get_paths(std::vector<std::string> LIBRARY_PATHS::*which) {
+  LIBRARY_PATHS& paths = library_paths();
+  std::lock_guard<std::mutex> lock(paths.mutex);
+  return std::vector<FIO_PATH>((paths.*which).begin(), (paths.*which).end());
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A directory whose entries can be looked up.
+bool is_searchable_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+void gen_set_project_library_paths(const char* paths) { set_paths(&LIBRARY_PATHS::project, paths); }
+void gen_set_user_library_paths(const char* paths) { set_paths(&LIBRARY_PATHS::user, paths); }
+void gen_set_default_library_paths(const char* paths) {
+  set_paths(&LIBRARY_PATHS::defaults, paths);
+}
+std::vector<FIO_PATH> gen_project_lib_fio_paths() { return get_paths(&LIBRARY_PATHS::project); }
+std::vector<FIO_PATH> gen_get_default_lib_fio_paths() {
+  return get_paths(&LIBRARY_PATHS::defaults);
+}
+
+FIO_PATH gen_find_file(const std::string& name) {
+  if (name.empty()) return FIO_PATH();
+  if (name[0] == '/') return FIO_PATH(is_regular_file(name) ? gen_simplify_path(name) : "");
+  std::string here = gen_absolute_path(name);
+  if (is_regular_file(here)) return FIO_PATH(here);
+  std::vector<std::string> dirs;
+  {
+    LIBRARY_PATHS& paths = library_paths();
+    std::lock_guard<std::mutex> lock(paths.mutex);
+    dirs = paths.project;
+    dirs.insert(dirs.end(), paths.user.begin(), paths.user.end());
+    dirs.insert(dirs.end(), paths.defaults.begin(), paths.defaults.end());
+  }
+  for (const std::string& dir : dirs) {
+    if (!is_searchable_directory(dir)) continue;
+    std::string candidate = gen_absolute_path(dir + "/" + name);
+    if (is_regular_file(candidate)) return FIO_PATH(candidate);
+  }
+  return FIO_PATH();
 }

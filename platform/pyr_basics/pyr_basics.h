@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "pyr_files/pyr_files.h"
 
 // String compare, copy and length. A null pointer counts as the empty text.
 int gen_strcmp(const char* a, const char* b);
@@ -70,3 +73,24 @@ bool gen_get_is_qt();
 // Reads one line ending at a line feed (the line feed and a carriage return before it are
 // dropped). False at end of input when nothing was read.
 bool gen_getline(std::istream& in, std::string& line);
+
+// Path texts. The lexically simplified form: "." levels and "dir/.." pairs go, separators are
+// single, no trailing '/' (empty stays empty; symbolic links are not followed).
+std::string gen_simplify_path(const std::string& path);
+// The absolute, simplified form: a relative path is taken from the working directory.
+std::string gen_absolute_path(const std::string& path);
+
+// Library search paths: each is a text of directories separated by ':' (empty entries are
+// dropped). The project and user paths are set by the library's callers; the default paths
+// are empty unless set here.
+void gen_set_project_library_paths(const char* paths);
+void gen_set_user_library_paths(const char* paths);
+void gen_set_default_library_paths(const char* paths);
+std::vector<FIO_PATH> gen_project_lib_fio_paths();
+std::vector<FIO_PATH> gen_get_default_lib_fio_paths();
+// Finds a file: an absolute name as itself; a relative one in the working directory, then
+// along the project, user and default paths in that order. The first existing regular file
+// wins, as an absolute, simplified path. Missing, unreadable or non-directory path entries are
+// skipped; an empty name, a directory or no match give an empty path. Nothing is created or
+// opened.
+FIO_PATH gen_find_file(const std::string& name);

@@ -26,25 +26,44 @@ std::vector<std::string> split_levels(const std::string& text) {
   return out;
 }
 
-std::string simplified(const std::string& text) {
-  if (text.empty()) return text;
-  std::string s = fs::path(text).lexically_normal().string();
-  // lexically_normal keeps a trailing separator of a directory ("a/b/"); drop it.
-  if (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
 }  // namespace
 
-std::string FIO_PATH::fullpath() const {
-  if (m_text.empty()) return std::string();
-  if (absolute()) return simplified(m_text);
-  std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
-  if (ec) return simplified(m_text);
-  return simplified((cwd / m_text).string());
+std::string FIO_PATH::fullpath() const { return gen_simplify_path(m_text); }
+
+std::string FIO_PATH::absolute_fullpath() const { return gen_absolute_path(m_text); }
+
+void FIO_PATH::become_simplified() { m_text = gen_simplify_path(m_text); }
+
+std::string FIO_PATH::get_directory() const {
+  size_t slash = m_text.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? "/" : m_text.substr(0, slash);
 }
 
-void FIO_PATH::become_simplified() { m_text = simplified(m_text); }
+std::string FIO_PATH::get_filename() const {
+  size_t slash = m_text.rfind('/');
+  return slash == std::string::npos ? m_text : m_text.substr(slash + 1);
+}
+
+void FIO_PATH::cd(const std::string& dir) {
+  if (!dir.empty() && dir[0] == '/')
+    m_text = dir;
+  else if (!dir.empty())
+    m_text = m_text.empty() || m_text.back() == '/' ? m_text + dir : m_text + "/" + dir;
+  if (!m_text.empty() && m_text.back() != '/') m_text += '/';
+}
+
+void FIO_PATH::set_filename(const std::string& name) {
+  size_t slash = m_text.rfind('/');
+  m_text = slash == std::string::npos ? name : m_text.substr(0, slash + 1) + name;
+}
+
+std::string FIO_PATH::get_relative_to(const std::string& base) const {
+  std::string self = absolute_fullpath();
+  std::string from = gen_absolute_path(base.empty() ? std::string(".") : base);
+  std::string relative = fs::path(self).lexically_relative(from).string();
+  return relative.empty() ? self : relative;
+}
 
 int FIO_PATH::levels() const { return static_cast<int>(split_levels(m_text).size()); }
 

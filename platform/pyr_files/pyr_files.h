@@ -15,11 +15,32 @@ class FIO_PATH {
   const std::string& text() const { return m_text; }
   bool empty() const { return m_text.empty(); }
   bool absolute() const { return !m_text.empty() && m_text[0] == '/'; }
-  // The absolute, lexically simplified form (symbolic links are not followed); empty for an
-  // empty path.
+  // The lexically simplified form (symbolic links are not followed): a relative path stays
+  // relative ("./a/../b.v" gives "b.v"); empty for an empty path.
   std::string fullpath() const;
+  // The absolute, simplified form: a relative path is taken from the working directory.
+  std::string absolute_fullpath() const;
   // Simplifies in place: "." levels and "dir/.." pairs go, separators are single.
   void become_simplified();
+
+  // Directory part: the text before the last '/' ("/" for a name in the root directory);
+  // empty when the text has no '/'.
+  std::string get_directory() const;
+  // File-name part: the text after the last '/' (the whole text when it has none; empty when
+  // the text ends with '/').
+  std::string get_filename() const;
+  // Changes into a directory: the path is taken as a directory and ends with '/', so that its
+  // file-name part is empty. An absolute dir replaces it, a relative one is appended (".."
+  // levels stay until the path is simplified); an empty dir only makes it a directory. To
+  // build a name below a base directory:
+  //   FIO_PATH p(base_dir); p.cd(given.get_directory()); p.set_filename(given.get_filename());
+  void cd(const std::string& dir);
+  // Replaces the file-name part.
+  void set_filename(const std::string& name);
+  // The path relative to a base directory, both taken in absolute, simplified form ("." when
+  // they are equal, ".." levels where the path is not below the base); an empty base is the
+  // working directory.
+  std::string get_relative_to(const std::string& base) const;
   int levels() const;
   // The text of a level; empty outside 0..levels()-1.
   std::string level(int index) const;
@@ -30,8 +51,10 @@ class FIO_PATH {
   std::string extension() const;
   // The path without the extension of its last level.
   FIO_PATH no_extension() const;
-  // Equal when the full paths are equal (Linux names are case-sensitive).
-  bool operator==(const FIO_PATH& other) const { return fullpath() == other.fullpath(); }
+  // Equal when the absolute full paths are equal (Linux names are case-sensitive).
+  bool operator==(const FIO_PATH& other) const {
+    return absolute_fullpath() == other.absolute_fullpath();
+  }
   bool operator!=(const FIO_PATH& other) const { return !(*this == other); }
 
   // Compares two file names as the file system does: byte by byte on Linux. strcmp-style.

@@ -25,18 +25,86 @@ TEST(FioPath, LevelsLegalityAndExtensions) {
   EXPECT_EQ(0, FIO_PATH("").levels());
 }
 
-TEST(FioPath, FullpathSimplifiesAndEqualityIsCaseSensitive) {
+TEST(FioPath, FullpathSimplifiesAndKeepsARelativePathRelative) {
   EXPECT_EQ("/a/c", FIO_PATH("/a/b/../c/").fullpath());
   FIO_PATH rel("x/../y.v");
   rel.become_simplified();
   EXPECT_EQ("y.v", rel.text());
+  EXPECT_EQ("y.v", FIO_PATH("./y.v").fullpath());
+  EXPECT_EQ("../lib/y.v", FIO_PATH("../lib/./y.v").fullpath());
+  EXPECT_EQ("", FIO_PATH().fullpath());
   char cwd[4096];
   ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-  EXPECT_EQ(std::string(cwd) + "/y.v", FIO_PATH("./y.v").fullpath());
+  EXPECT_EQ(std::string(cwd) + "/y.v", FIO_PATH("./y.v").absolute_fullpath());
+  EXPECT_EQ("/a/c", FIO_PATH("/a/b/../c").absolute_fullpath());
+  EXPECT_EQ("", FIO_PATH().absolute_fullpath());
+  // Equality compares where the paths lead.
   EXPECT_TRUE(FIO_PATH("y.v") == FIO_PATH(std::string(cwd) + "/sub/../y.v"));
   EXPECT_FALSE(FIO_PATH("/a/Y.v") == FIO_PATH("/a/y.v"));
   EXPECT_NE(0, FIO_PATH::os_specific_comparison("Top.v", "top.v"));
-  EXPECT_EQ("", FIO_PATH().fullpath());
+}
+
+TEST(FioPath, DirectoryAndFileNameParts) {
+  struct ROW {
+    const char* path;
+    const char* directory;
+    const char* filename;
+  } rows[] = {{"src/top.v", "src", "top.v"}, {"top.v", "", "top.v"}, {"/top.v", "/", "top.v"},
+              {"/a/b/c.v", "/a/b", "c.v"},   {"dir/", "dir", ""},    {"", "", ""}};
+  for (const ROW& row : rows) {
+    EXPECT_EQ(row.directory, FIO_PATH(row.path).get_directory()) << row.path;
+    EXPECT_EQ(row.filename, FIO_PATH(row.path).get_filename()) << row.path;
+  }
+}
+
+TEST(FioPath, BuildingANameBelowABaseDirectory) {
+  struct ROW {
+    const char* base;
+    const char* given;
+    const char* built;
+  } rows[] = {
+      {"/proj", "top.v", "/proj/top.v"},
+      {"/proj", "rtl/top.v", "/proj/rtl/top.v"},
+      {"/proj/", "rtl/top.v", "/proj/rtl/top.v"},
+      {"/proj/a", "../common/x.v", "/proj/common/x.v"},
+      {"/proj", "/abs/x.v", "/abs/x.v"},
+      {"proj", "./rtl/top.v", "proj/rtl/top.v"},
+      {"", "rtl/top.v", "rtl/top.v"},
+  };
+  for (const ROW& row : rows) {
+    FIO_PATH given(row.given);
+    FIO_PATH built(row.base);
+    built.cd(given.get_directory());
+    built.set_filename(given.get_filename());
+    built.become_simplified();
+    EXPECT_EQ(row.built, built.text()) << row.base << " + " << row.given;
+  }
+  FIO_PATH p("/proj/old.v");
+  p.set_filename("new.v");
+  EXPECT_EQ("/proj/new.v", p.text());
+  FIO_PATH plain("old.v");
+  plain.set_filename("new.v");
+  EXPECT_EQ("new.v", plain.text());
+}
+
+TEST(FioPath, RelativeToABase) {
+  struct ROW {
+    const char* path;
+    const char* base;
+    const char* relative;
+  } rows[] = {{"/proj/rtl/top.v", "/proj", "rtl/top.v"},
+              {"/proj/rtl/top.v", "/proj/", "rtl/top.v"},
+              {"/proj/common/x.v", "/proj/a", "../common/x.v"},
+              {"/proj", "/proj", "."},
+              {"/other/x.v", "/proj/a", "../../other/x.v"}};
+  for (const ROW& row : rows)
+    EXPECT_EQ(row.relative, FIO_PATH(row.path).get_relative_to(row.base)) << row.path;
+  // A relative path and an empty base are taken from the working directory.
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  EXPECT_EQ("rtl/top.v", FIO_PATH("rtl/./top.v").get_relative_to(""));
+  EXPECT_EQ("rtl/top.v", FIO_PATH(std::string(cwd) + "/rtl/top.v").get_relative_to(cwd));
+  EXPECT_EQ("top.v", FIO_PATH("rtl/top.v").get_relative_to("rtl"));
 }
 
 TEST(FioFileSystem, ExistsStatusTouchAndRemove) {

@@ -1,0 +1,2 @@
+// Compiles the header on its own.
+#include "vyr_source_file_sys.h"
