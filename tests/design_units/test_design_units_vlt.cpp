@@ -217,3 +217,40 @@ TEST(DesignUnitStore, KindsAndDirectionsOutsideTheirTablesAreReadErrors) {
     ent.destroy_parameter(parameter);
   }
 }
+
+// The entity owns its assignments in the stored form too; they come back with their record
+// manager, and go with the entity.
+TEST(DesignUnitStore, EntityAssignmentsComeBackWithTheirRecordManager) {
+  VYR_TEMP_DIR dir;
+  {
+    VYR_ASGN_INFO_MGR mgr;
+    VYR_ENTITY ent(nullptr, nullptr, "top", nullptr, DU::VHDL_ENTITY);
+    ent.insert_assignment(new VYR_ASSIGNMENT(nullptr, nullptr, "data", "IO_STANDARD", "LVTTL",
+                                             nullptr, nullptr, &mgr));
+    ent.insert_assignment(
+        new VYR_ASSIGNMENT(nullptr, nullptr, "clk", "IO_STANDARD", "LVDS", nullptr, nullptr, &mgr));
+    VLT_ARCHIVE archive(dir.file("ent").c_str());
+    VYR_DESIGN_UNIT* root = &ent;
+    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_DESIGN_UNIT>, root));
+  }
+  VLT_ARCHIVE archive(dir.file("ent").c_str());
+  VYR_DESIGN_UNIT* read_unit = nullptr;
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_DESIGN_UNIT>, read_unit));
+  auto* read = dynamic_cast<VYR_ENTITY*>(read_unit);
+  ASSERT_NE(nullptr, read);
+  ASSERT_EQ(2u, read->size_assignment());
+  VYR_ASGN_INFO_MGR* mgr = read->get_assignments().get_asgn_info_mgr();
+  ASSERT_NE(nullptr, mgr);
+  VYR_ASSIGNMENT* data = read->find_assignment("data", "IO_STANDARD");
+  ASSERT_NE(nullptr, data);
+  std::string value;
+  EXPECT_EQ("LVTTL", data->get_value_str(value));
+  EXPECT_EQ(mgr, data->get_mgr());
+  VYR_ASSIGNMENT* clk = read->find_assignment("clk", "IO_STANDARD");
+  ASSERT_NE(nullptr, clk);
+  EXPECT_TRUE(read->delete_assignment("clk", "IO_STANDARD"));
+  EXPECT_EQ(1u, read->size_assignment());
+  delete clk;
+  delete read;  // with its other assignment
+  delete mgr;
+}
