@@ -67,11 +67,7 @@ TEST_F(FileDepsTree, WalksDescendOnlyMacrofunctionSchemasOfIpComponents) {
     VYR_INSTANCE_NAME* start;
     std::set<int> plain;
   } rows[] = {
-      {m_top, {0, 1, 2}},
-      {ip1, {1, 2}},
-      {ip2, {2}},
-      {leaf, {3}},
-      {late, {5}},
+      {m_top, {0, 1, 2}}, {ip1, {1, 2}}, {ip2, {2}}, {leaf, {3}}, {late, {5}},
   };
   for (const ROW& row : rows) {
     VYR_SOURCE_FILE_SET plain, secure;
@@ -122,22 +118,23 @@ TEST_F(FileDepsTree, DumpPrintsShortPathsAndStaleIdsAsIds) {
   destroy(gone);  // the graph keeps its id
   std::ostringstream out;
   g.debug_dump(out);
-  EXPECT_EQ("Source File Direct Dependents\n"
-            "-------------------------------\n"
-            "/nowhere/a.v dependents : \n"
-            "\t/nowhere/b.vhd\n"
-            "Hierarchy Direct Dependents\n"
-            "-------------------------------\n"
-            "ent:p dependents : \n"
-                "\t/nowhere/a.v\n" +
-                std::to_string(gone_id) +
-                " dependents : \n"
-                "\t/nowhere/b.vhd\n"
-                "Hierarchy Secure Dependents\n"
-                "-------------------------------\n"
-                "ent:p|ip_a:ip1 dependents : \n"
-                "\t/nowhere/b.vhd\n",
-            out.str());
+  EXPECT_EQ(
+      "Source File Direct Dependents\n"
+      "-------------------------------\n"
+      "/nowhere/a.v dependents : \n"
+      "\t/nowhere/b.vhd\n"
+      "Hierarchy Direct Dependents\n"
+      "-------------------------------\n"
+      "ent:p dependents : \n"
+      "\t/nowhere/a.v\n" +
+          std::to_string(gone_id) +
+          " dependents : \n"
+          "\t/nowhere/b.vhd\n"
+          "Hierarchy Secure Dependents\n"
+          "-------------------------------\n"
+          "ent:p|ip_a:ip1 dependents : \n"
+          "\t/nowhere/b.vhd\n",
+      out.str());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,14 +187,13 @@ TEST(FileDepsStore, GraphRoundTripsThroughAnArchiveFile) {
   EXPECT_EQ(name_sets(g.get_rev_dependents_begin_iter(), g.get_rev_dependents_end_iter(), false),
             name_sets(read->get_rev_dependents_begin_iter(), read->get_rev_dependents_end_iter(),
                       true));
-  EXPECT_EQ(
-      name_sets(g.get_hier_dependents_begin_iter(), g.get_hier_dependents_end_iter(), false),
-      name_sets(read->get_hier_dependents_begin_iter(), read->get_hier_dependents_end_iter(),
-                true));
-  EXPECT_EQ(
-      name_sets(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter(), false),
-      name_sets(read->get_secure_dependents_begin_iter(), read->get_secure_dependents_end_iter(),
-                true));
+  EXPECT_EQ(name_sets(g.get_hier_dependents_begin_iter(), g.get_hier_dependents_end_iter(), false),
+            name_sets(read->get_hier_dependents_begin_iter(), read->get_hier_dependents_end_iter(),
+                      true));
+  EXPECT_EQ(name_sets(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter(),
+                      false),
+            name_sets(read->get_secure_dependents_begin_iter(),
+                      read->get_secure_dependents_end_iter(), true));
   EXPECT_EQ(5u, names.size());  // one read object per written file still referred to
 
   // The read graph's index holds every entry: removing the files empties every set.
