@@ -141,8 +141,8 @@ struct NAME_TREE {
     names.push_back(top);
     for (size_t i = 1; i < count; ++i) {
       VYR_INSTANCE_NAME* parent = names[(i - 1) / 10];
-      names.push_back(service->create_instance_name("u" + std::to_string(i % 10), "ipc", "work",
-                                                    parent));
+      names.push_back(
+          service->create_instance_name("u" + std::to_string(i % 10), "ipc", "work", parent));
     }
   }
   ~NAME_TREE() {
