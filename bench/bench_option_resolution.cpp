@@ -33,20 +33,6 @@ namespace {
 
 const MRV_VARIABLE_TYPE_ENUM kRelative = MRV_VARIABLE_TYPE_ENUM(11);  // fanout_cap
 
-// The calling thread's CPU time: the machine's other loads do not count.
-double thread_cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-template <class F>
-double elapsed_ns(F&& work) {
-  double start = thread_cpu_ns();
-  work();
-  return thread_cpu_ns() - start;
-}
-
 // A simulation instance under the name manager with a tree of `count` names below its
 // action-point root, and the options of the relative variable.
 struct TREE {
@@ -116,11 +102,11 @@ void BM_GetOptionAgainstAncestors(benchmark::State& state) {
   for (auto _ : state) {
     tree.cold_cache();
     std::vector<VYR_OPTION*> ours(tree.m_names.size()), floor(tree.m_names.size());
-    double ours_ns = elapsed_ns([&] {
+    double ours_ns = vyr_bench_cpu_elapsed_ns([&] {
       for (size_t i = 0; i < tree.m_names.size(); ++i)
         ours[i] = VYR_OPTION::get_option(tree.m_names[i], kRelative, false);
     });
-    double floor_ns = elapsed_ns([&] {
+    double floor_ns = vyr_bench_cpu_elapsed_ns([&] {
       for (size_t i = 0; i < tree.m_names.size(); ++i) floor[i] = ancestors_floor(tree.m_names[i]);
     });
     size_t differ = 0;
@@ -139,7 +125,7 @@ double multi_ns_per_name(size_t count) {
   TREE tree(count);
   size_t found = 0;
   VYR_OPTION_LIST list;
-  double ns = elapsed_ns([&] {
+  double ns = vyr_bench_cpu_elapsed_ns([&] {
     for (VYR_INSTANCE_NAME* name : tree.m_names) {
       list.clear();
       found += VYR_OPTION::get_multi_options(name, kRelative, &list, 6, false);
@@ -167,9 +153,9 @@ void BM_WildcardAgainstPrintAndMatch(benchmark::State& state) {
   gen_wildcard_to_reg_expr(expression, false);
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.c_str()),
-                                   expression.size(), PCRE2_ANCHORED | PCRE2_ENDANCHORED |
-                                   PCRE2_DOTALL, &error, &offset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.c_str()), expression.size(),
+                    PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_DOTALL, &error, &offset, nullptr);
   if (!code) {
     state.SkipWithError("pattern does not compile");
     return;
@@ -182,11 +168,11 @@ void BM_WildcardAgainstPrintAndMatch(benchmark::State& state) {
     order.push_back(*it);
   for (auto _ : state) {
     VYR_INAME_VEC found;
-    double ours_ns =
-        elapsed_ns([&] { tree.m_root->find_descendants_matching_wildcard(pattern, &found); });
+    double ours_ns = vyr_bench_cpu_elapsed_ns(
+        [&] { tree.m_root->find_descendants_matching_wildcard(pattern, &found); });
     size_t matched = 0;
     std::string path;
-    double floor_ns = elapsed_ns([&] {
+    double floor_ns = vyr_bench_cpu_elapsed_ns([&] {
       for (VYR_INSTANCE_NAME* name : order) {
         name->get_short_hpath(&path, VYR_HPATH_FORMAT_DEFAULT);
         matched += pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0, 0,
