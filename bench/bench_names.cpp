@@ -24,20 +24,6 @@
 
 namespace {
 
-// The calling thread's CPU time (user and system): the machine's other loads do not count.
-double thread_cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-template <class F>
-double elapsed_ns(F&& work) {
-  double start = thread_cpu_ns();
-  work();
-  return thread_cpu_ns() - start;
-}
-
 // A simulation instance under the name manager for the lifetime of the object.
 struct INSTANCE {
   INSTANCE() {
@@ -100,7 +86,7 @@ CREATION create(const SHAPE& shape) {
   {
     INSTANCE inst;
     std::vector<VYR_INSTANCE_NAME*> made(shape.text.size());
-    r.ours_ns = elapsed_ns([&] {
+    r.ours_ns = vyr_bench_cpu_elapsed_ns([&] {
       for (size_t i = 0; i < shape.text.size(); ++i) {
         VYR_INSTANCE_NAME* parent = shape.parent[i] < 0 ? inst.m_top : made[shape.parent[i]];
         made[i] = inst.make(shape.text[i], parent);
@@ -109,7 +95,7 @@ CREATION create(const SHAPE& shape) {
     benchmark::DoNotOptimize(made.back());
   }
   std::vector<std::set<std::string>> sets(shape.text.size() + 1);
-  r.peer_ns = elapsed_ns([&] {
+  r.peer_ns = vyr_bench_cpu_elapsed_ns([&] {
     for (size_t i = 0; i < shape.text.size(); ++i) sets[shape.parent[i] + 1].insert(shape.text[i]);
   });
   benchmark::DoNotOptimize(sets.back().size());
@@ -154,10 +140,10 @@ void BM_FindInChildren(benchmark::State& state) {
   std::shuffle(texts.begin(), texts.end(), rng);
   for (auto _ : state) {
     size_t found = 0;
-    double ours = elapsed_ns([&] {
+    double ours = vyr_bench_cpu_elapsed_ns([&] {
       for (const std::string& t : texts) found += parent->find_in_children(t) != nullptr;
     });
-    double theirs = elapsed_ns([&] {
+    double theirs = vyr_bench_cpu_elapsed_ns([&] {
       for (const std::string& t : texts) found += peer.find(t) != peer.end();
     });
     benchmark::DoNotOptimize(found);
@@ -181,7 +167,8 @@ double keep_collection_ns(bool keep_most) {
     if (flagged) made[i]->get_flags().set_flag(VYR_INSTANCE_NAME_FLAG::USER_ENTERED);
   }
   size_t size = inst.m_inst->get_name_vector()->size();
-  return elapsed_ns([&] { inst.m_service->keep_obsv_names(VYR_INSTANCE_NAME_FLAG::MEMORY); }) /
+  return vyr_bench_cpu_elapsed_ns(
+             [&] { inst.m_service->keep_obsv_names(VYR_INSTANCE_NAME_FLAG::MEMORY); }) /
          double(size);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,20 @@ double vyr_bench_elapsed_ns(F&& work) {
   auto t = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The calling thread's CPU time (user and system) for one call of work, in ns: the machine's
+// other loads do not count.
+inline double vyr_bench_thread_cpu_ns() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+template <class F>
+double vyr_bench_cpu_elapsed_ns(F&& work) {
+  double start = vyr_bench_thread_cpu_ns();
+  work();
+  return vyr_bench_thread_cpu_ns() - start;
 }
 
 // The middle value, or the mean of the two middle ones; 0 for none.

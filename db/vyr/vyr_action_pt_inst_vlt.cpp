@@ -1,12 +1,17 @@
-// Stored-form hooks of the instances, their body and the entity-library key. Their records
-// arrive with their own rows; until then they refuse to be stored.
+// Stored form of the entity-library key, and the stored-form hooks of the instances and
+// their body, whose records arrive with their own rows; until then they refuse to be stored.
 #include "vyr_action_pt_inst_impl.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
+#include "vyr_vlt_scope.h"
 #include "vyr_vlt_sys.h"
 
-void VYR_ENTITY_LIBRARY_PAIR::operator<<(VYR_VLT_SEGMENT&) {
-  VYR_INTERNAL_ERROR("VYR_ENTITY_LIBRARY_PAIR is not stored");
+void VYR_ENTITY_LIBRARY_PAIR::operator<<(VYR_VLT_SEGMENT& s) {
+  vyr_vlt_scope::OBJECT_SCOPE object(s, &s_thunk, this);
+  vyr_vlt_scope::field(s, "m_entity", 1032);
+  vyr_xfr_string(m_entity, s);
+  vyr_vlt_scope::field(s, "m_lib", 1033);
+  vyr_xfr_string(m_lib, s);
 }
 bool VYR_ENTITY_LIBRARY_PAIR::is_auto_match_vlt_xfr(const VYR_ENTITY_LIBRARY_PAIR*,
                                                     VLT_MATCH_DATA*) const {

@@ -1,11 +1,32 @@
 // Stored forms of the name services.
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_assert.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_names_vlt.h"
+
+using vyr_vlt_scope::field;
+using vyr_vlt_scope::OBJECT_SCOPE;
 
 VYR_VLT_OBJECT_HOOKS(VYR_NAME_SERVICE)
 
 // The interface has no field.
 void VYR_NAME_SERVICE::operator<<(VYR_VLT_SEGMENT&) {}
 
-// The service implementation has no record yet: its stored form arrives with its own row.
-VYR_VLT_UNSTORED_HOOKS(VYR_AP_INST_NAME_SERVICE)
+VYR_VLT_OBJECT_HOOKS(VYR_AP_INST_NAME_SERVICE)
+
+// The instance and the wildcard manager, as references. Neither has a record yet: the
+// instance is referred to as the section it is and a read refuses any; the wildcard manager
+// is stored null only. The cache and the synonym maps are not stored: a read service starts
+// without cache and with empty maps, as its default constructor leaves them.
+void VYR_AP_INST_NAME_SERVICE::operator<<(VYR_VLT_SEGMENT& s) {
+  OBJECT_SCOPE object(s, &s_thunk, this);
+  field(s, "m_ap_inst", 594);
+  VYR_SECTION* inst = m_ap_inst;
+  s.xfr_obj_ref(&inst, &VYR_SECTION::s_thunk);
+  if (s.m_reading && inst) VYR_READ_CHECKS::fail("stored instance of a name service");
+  field(s, "m_wildcard_manager", 595);
+  VYR_ASSERT_TEXT(m_wildcard_manager == nullptr, "m_wildcard_manager == 0");
+  VYR_AP_INST_NAME_SERVICE* manager = nullptr;
+  s.xfr_obj_ref(&manager, &s_thunk);
+  if (s.m_reading && manager) VYR_READ_CHECKS::fail("stored wildcard manager of a name service");
+}

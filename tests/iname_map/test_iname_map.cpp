@@ -24,19 +24,6 @@ namespace {
 
 typedef VYR_INSTANCE_NAME_TYPE_ITERATOR TYPE_IT;
 
-// Runs the statement; paging a slice whose service cannot be stored yet skips the test.
-#define MAPS_OR_SKIP(statement)                                       \
-  do {                                                                \
-    VYR_THROWING_HANDLER_SCOPE maps_skip_scope_;                      \
-    try {                                                             \
-      statement;                                                      \
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {                    \
-      const std::string& why = e.condition();                         \
-      if (why.find(" is not stored") == std::string::npos) throw;     \
-      GTEST_SKIP() << "waits for " << why << " (" << e.file() << ")"; \
-    }                                                                 \
-  } while (0)
-
 // The names' fixture (a simulation instance whose service makes the names), with the tree
 // root and helpers that list keys.
 class INAME_MAP_TEST : public NAME_TEST {
@@ -230,11 +217,15 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   VYR_TEMP_CWD cwd;
 
   VYR_INSTANCE_NAME* p = parent();
+  // The map takes every 16th child, drawn from every slice: each paged comparison costs a
+  // slice write and read.
   std::vector<uint32_t> ids;
   KEYS expected;
   for (int i = 0; i < 5000; ++i) {
     std::string text = "n" + std::to_string((i * 7) % 5000 + 10000);
-    ids.push_back(child(p, text)->get_name_id());
+    uint32_t id = child(p, text)->get_name_id();
+    if (i % 16) continue;
+    ids.push_back(id);
     expected.push_back(text);
   }
   std::sort(expected.begin(), expected.end());
@@ -242,31 +233,27 @@ TEST_F(INAME_MAP_TEST, OrderingHoldsWhileSchemaSlicesPageOut) {
   ASSERT_NE(nullptr, mgr);
   ASSERT_GT(mgr->cache().slice_count(), 2u);
   mgr->cache().set_caching_mode(1);
+  // Every slice back in memory before the working directory with their files goes.
   struct NO_PAGING {
     VYR_ISCHEMA_MGR* mgr;
-    ~NO_PAGING() { mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING); }
+    ~NO_PAGING() { mgr->cache().read_all_from_disk(); }
   } no_paging{mgr};
   // A release applies the mode: all but one slice go to their files.
   ZRK_OC_ID first = m_service->get_instance_name(ids[0])->get_ischema_id();
-  MAPS_OR_SKIP({
-    m_service->get_instance_schema(first, true);
-    m_service->unlock(first);
-  });
+  m_service->get_instance_schema(first, true);
+  m_service->unlock(first);
   uint32_t loaded = 0;
   for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
     loaded += mgr->cache().slice(uint16_t(n)).m_loaded;
-  if (loaded == mgr->cache().slice_count())
-    GTEST_SKIP() << "waits for slices that can be written (the stored form of the service)";
+  EXPECT_EQ(1u, loaded);
   VYR_MAP_OF_INSTANCE_NAME_CS map;
   map.set_name_service(m_service);
-  MAPS_OR_SKIP({
-    for (uint32_t id : ids) map.insert(id);
-    EXPECT_EQ(p->get_m_children()->find(ids[17]).get_id(), ids[17]);
-  });
+  for (uint32_t id : ids) map.insert(id);
+  EXPECT_EQ(p->get_m_children()->find(ids[17]).get_id(), ids[17]);
   std::vector<uint32_t> order;
   for (VYR_NAME_ITERATOR it = map.begin(); it != map.end(); ++it) order.push_back(it.get_id());
   KEYS sorted;
-  MAPS_OR_SKIP(for (uint32_t id : order) sorted.push_back(unit(m_service->get_instance_name(id))));
+  for (uint32_t id : order) sorted.push_back(unit(m_service->get_instance_name(id)));
   EXPECT_EQ(expected, sorted);
 }
 

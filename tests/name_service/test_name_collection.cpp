@@ -184,15 +184,6 @@ TEST_F(CollectionTest, MaskZeroDeletesEveryNameAndSchema) {
 TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   VYR_TEMP_CWD cwd;
 
-  {
-    // Paged schemas store their service.
-    VYR_THROWING_HANDLER_SCOPE throwing;
-    try {
-      m_service->vlt_thunk_info();
-    } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
-      GTEST_SKIP() << "waits for the stored form of the name service (" << e.condition() << ")";
-    }
-  }
   std::vector<uint32_t> marked;
   VYR_ISCHEMA_MGR* mgr = nullptr;
   {
@@ -207,6 +198,11 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   mgr->cache().set_caching_mode(1);
   for (uint32_t id : marked) m_service->mark_for_garbage_collection(id);
   m_service->garbage_collect();
+  // Slices went to their files on the way.
+  uint32_t written = 0;
+  for (uint32_t n = 0; n < mgr->cache().slice_count(); ++n)
+    written += mgr->cache().slice(uint16_t(n)).m_on_disk;
+  EXPECT_LT(0u, written);
   for (uint32_t id : marked) EXPECT_EQ(nullptr, m_service->get_instance_name(id));
   EXPECT_NE(nullptr, m_top->find_in_children("n1"));
   EXPECT_NE(nullptr, m_top->find_in_children("bus[3]"));
