@@ -36,6 +36,15 @@ enum VYR_CHIP_TYPE : uint32_t {
 
 typedef std::list<VYR_CHIP*, VYR_STL_ALLOCATOR<VYR_CHIP*>> VYR_CHIP_LIST;
 
+// A location option gets the chip; other options are left as they are.
+VYR_EXPORT void vyr_set_location_chip(VYR_OPTION* option, VYR_CHIP* chip);
+// The section's own options, else those of the first section of its first subsection
+// collection of that type.
+VYR_EXPORT bool vyr_find_option_then_subsection(const VYR_SECTION* section,
+                                                MRV_SECTION_TYPE_ENUM sub_type,
+                                                MRV_VARIABLE_TYPE_ENUM type,
+                                                VYR_OPTION_LIST* options);
+
 // ---------------------------------------------------------------------------------------
 // Action points
 
@@ -189,6 +198,8 @@ class VYR_EXPORT VYR_DEVICE : public VYR_SECTION {
   void set_device_flags(uint32_t flags) { m_flag.set_flags(flags); }
 
  private:
+  void copy_fields_to(VYR_DEVICE* other) const;
+
   VYR_GEN_ENUM_FLAG<FLAG_ENUM> m_flag{0u};
 };
 
@@ -212,21 +223,18 @@ class VYR_EXPORT VYR_CHIP : public VYR_SECTION {
            VYR_SECTION* link_partner);
   ~VYR_CHIP() override;
 
-  // The section's own operations.
-  VYR_ASSIGNMENT* create_assignment(const VYR_CREATE_ASGN_INFO* info) override;
-  VYR_ASSIGNMENT* create_assignment(const char* name, const char* value,
-                                    const MSG_LOCATION_SCHEMA* location) override;
   // A location request for the variable type of that user name.
   VYR_ASSIGNMENT* create_assignment(VYR_INSTANCE_NAME* iname, const char* name, const char* value,
                                     const MSG_LOCATION_SCHEMA* location) override;
+  // Without a target text the target is the path below the action point's root, or the
+  // short path without action point. Location options get this chip.
   VYR_ASSIGNMENT* create_assignment(const VYR_CREATE_LOC_ASGN_INFO* info);
   // A settings-file record for a (source, destination) pair.
   VYR_ASSIGNMENT* create_assignment(VYR_INSTANCE_NAME* source, VYR_INSTANCE_NAME* dest,
                                     const MRV_ASSIGNMENT* record);
   using VYR_SECTION::create_assignment;
-  bool destroy_assignment(VYR_ASSIGNMENT* asgn);
-  bool destroy_assignment(const VYR_CREATE_LOC_ASGN_INFO* info);
   using VYR_SECTION::destroy_assignment;
+  bool destroy_assignment(VYR_ASSIGNMENT* asgn);
 
   VYR_SECTION* clone_section(VYR_CLONE_TOOLKIT* toolkit) override { return clone(toolkit); }
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT* toolkit) override {

@@ -28,14 +28,6 @@ class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
 
 // ---------------------------------------------------------------------------------------
-// Calls into the location options. An unset entry leaves the option as it is.
-struct VYR_SECTION_SEAMS {
-  // Gives a location option made for variable 156 its chip.
-  void (*set_location_chip)(VYR_OPTION* option, VYR_SECTION* chip) = nullptr;
-};
-VYR_EXPORT VYR_SECTION_SEAMS& vyr_section_seams();
-
-// ---------------------------------------------------------------------------------------
 // Request records
 
 class VYR_EXPORT VYR_CREATE_ASGN_INFO {

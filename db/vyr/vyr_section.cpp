@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pyr_basics/pyr_basics.h"
+#include "vyr_action_point_sys.h"
 #include "vyr_assert.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_msgs_sys.h"
@@ -23,11 +24,6 @@ uint32_t VYR_SECTION::rename_count() { return g_renames.load(std::memory_order_r
 void VYR_SECTION::set_name(const char* name) {
   m_section_id = name ? name : "";
   g_renames.fetch_add(1, std::memory_order_relaxed);
-}
-
-VYR_SECTION_SEAMS& vyr_section_seams() {
-  static VYR_SECTION_SEAMS seams;
-  return seams;
 }
 
 namespace {
@@ -781,9 +777,9 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(const VYR_CREATE_LOC_ASGN_INFO* i
                                            info->m_value->c_str(), info->m_location, true, false);
   if (info->m_target_iname) {
     VYR_OPTION* option = asgn->create_option(nullptr, info->m_target_iname);
-    VYR_SECTION_SEAMS& seams = vyr_section_seams();
-    if (option && asgn->get_mrv_type() == MRV_VARIABLE_TYPE_PIN_SITE && seams.set_location_chip)
-      seams.set_location_chip(option, this);
+    // Only a chip is a location's chip; other sections leave it null.
+    if (asgn->get_mrv_type() == MRV_VARIABLE_TYPE_PIN_SITE)
+      vyr_set_location_chip(option, dynamic_cast<VYR_CHIP*>(this));
   }
   return asgn;
 }

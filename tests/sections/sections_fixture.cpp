@@ -9,6 +9,5 @@ void SectionTest::SetUp() {
 void SectionTest::TearDown() {
   m_top.reset();
   m_posts.reset();
-  vyr_section_seams() = VYR_SECTION_SEAMS();
   MRV_MANAGER::uninit_mrv_manager();
 }

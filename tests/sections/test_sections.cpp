@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "sections_fixture.h"
+#include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_inst_name_sys.h"
+#include "vyr_location_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_src_comp_sys.h"
@@ -455,7 +457,12 @@ struct REAL_NAMES {
   VYR_INSTANCE_NAME* u1 = nullptr;
   VYR_INSTANCE_NAME* p = nullptr;
 };
-VYR_SECTION* g_chip_set = nullptr;
+// The chip of the location option an assignment generated (the first one).
+VYR_CHIP* chip_of(const VYR_ASSIGNMENT* asgn) {
+  if (asgn->generated_option_count() == 0) return nullptr;
+  auto* location = dynamic_cast<VYR_LOCATION_OPTION*>(*asgn->begin_generated_option());
+  return location ? location->get_chip() : nullptr;
+}
 }  // namespace
 
 // Rows 6, 7 and 10: the root's component is the attachment point (row 6 climbs get_parent
@@ -492,8 +499,6 @@ TEST_F(Sections, NameRowsPlaceOptionsOnTheNameWithItsPoints) {
 // component; on a top section of another type it is the short path without attachment.
 TEST_F(Sections, LocationRequestsOnRealNames) {
   REAL_NAMES names;
-  vyr_section_seams().set_location_chip = [](VYR_OPTION*, VYR_SECTION* chip) { g_chip_set = chip; };
-  g_chip_set = nullptr;
   VYR_INSTANCE_NAME* root = names.ap->get_root_iname();
   std::string pin = "PIN_A1", pin2 = "PIN_B2";
   VYR_CREATE_LOC_ASGN_INFO loc;
@@ -505,7 +510,9 @@ TEST_F(Sections, LocationRequestsOnRealNames) {
   EXPECT_EQ(REAL_NAMES::point_of(root), l->get_attachment_pt());
   EXPECT_EQ(REAL_NAMES::point_of(names.u1), l->get_application_pt());
   EXPECT_EQ(1u, options_on(names.u1));
-  EXPECT_EQ(names.inst, g_chip_set);
+  // An instance is no chip: the location option has none.
+  ASSERT_NE(nullptr, dynamic_cast<VYR_LOCATION_OPTION*>(*l->begin_generated_option()));
+  EXPECT_EQ(nullptr, chip_of(l));
   loc.m_value = &pin2;
   EXPECT_EQ(l, names.inst->create_assignment(&loc));
   EXPECT_EQ("PIN_B2", value_of(l));
@@ -514,13 +521,15 @@ TEST_F(Sections, LocationRequestsOnRealNames) {
   EXPECT_TRUE(names.inst->destroy_assignment(&loc));
   EXPECT_EQ(0u, options_on(names.u1));
   {
-    VYR_SECTION chip(MRV_SECTION_TYPE_CHIP, "chip", names.inst);
+    // A chip reached as a section is the option's chip.
+    VYR_CHIP chip("chip", VYR_CHIP_USER_CREATED, names.inst);
+    VYR_SECTION* as_section = &chip;
     loc.m_value = &pin;
-    VYR_ASSIGNMENT* s = chip.create_assignment(&loc);
+    VYR_ASSIGNMENT* s = as_section->create_assignment(&loc);
     EXPECT_EQ("ent:u1", target_of(s));
     EXPECT_EQ(nullptr, s->get_attachment_pt());
     EXPECT_EQ(REAL_NAMES::point_of(names.u1), s->get_application_pt());
-    EXPECT_EQ(&chip, g_chip_set);
+    EXPECT_EQ(&chip, chip_of(s));
     chip.destroy_all_assignments();
   }
   VYR_CREATE_LOC_ASGN_INFO empty;
