@@ -15,23 +15,6 @@
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
 
-namespace {
-
-// Own options first, then those of the first section of the first subsection collection
-// of that type.
-bool find_option_in(const VYR_SECTION* section, MRV_SECTION_TYPE_ENUM sub_type,
-                    MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) {
-  if (section->VYR_OPTION_TARGET::find_option(type, options)) return true;
-  for (auto col = section->begin_sections(); col != section->end_sections(); ++col) {
-    if ((*col)->get_type() != sub_type) continue;
-    if ((*col)->size() == 0) return false;
-    return (*(*col)->begin())->find_option(type, options);
-  }
-  return false;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Compile instance: body
 
@@ -99,7 +82,7 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::find(const std::string&,
 
 bool VYR_CMP_ACTION_PT_INSTANCE::find_option(MRV_VARIABLE_TYPE_ENUM type,
                                              VYR_OPTION_LIST* options) const {
-  return find_option_in(this, MRV_SECTION_TYPE_COMPILE_INSTANCE, type, options);
+  return vyr_find_option_then_subsection(this, MRV_SECTION_TYPE_COMPILE_INSTANCE, type, options);
 }
 
 VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::find_chip(const char* name) const {
@@ -287,7 +270,7 @@ VYR_SIM_ACTION_PT_INSTANCE* VYR_SIM_ACTION_PT_INSTANCE::create(const std::string
 
 bool VYR_SIM_ACTION_PT_INSTANCE::find_option(MRV_VARIABLE_TYPE_ENUM type,
                                              VYR_OPTION_LIST* options) const {
-  return find_option_in(this, MRV_SECTION_TYPE_SIMULATION_INSTANCE, type, options);
+  return vyr_find_option_then_subsection(this, MRV_SECTION_TYPE_SIMULATION_INSTANCE, type, options);
 }
 
 void VYR_SIM_ACTION_PT_INSTANCE::debug_dump(std::ostream& out) const {

@@ -86,7 +86,6 @@ TEST(CapChips, AChipsWildcardAssignmentSetsTheInstanceFlag) {
 }
 
 TEST(CapChips, DumpNumbersEachChipBeforeItsOwnDump) {
-  GTEST_SKIP() << "waits for the chip's dump";
   CAP cap("cap", "user", "var", "top");
   VYR_CHIP* a = cap.create_chip("a", VYR_CHIP_USER_CREATED);
   VYR_CHIP* b = cap.create_chip("b", VYR_CHIP_USER_CREATED);
