@@ -75,7 +75,7 @@ VYR_CMP_ACTION_POINT::VYR_CMP_ACTION_POINT()
     : VYR_ACTION_POINT(nullptr, MRV_SECTION_TYPE_COMPILE_INSTANCE) {}
 
 VYR_CMP_ACTION_POINT::VYR_CMP_ACTION_POINT(const char* name, VYR_INSTANCE_NAME* root)
-    : VYR_ACTION_POINT(name, MRV_SECTION_TYPE_COMPILE_INSTANCE), m_type_db(new VYR_TYPE_DB()) {
+    : VYR_ACTION_POINT(name, MRV_SECTION_TYPE_COMPILE_INSTANCE) {
   VYR_ASSERT_TEXT(root != nullptr, "action_point_root != 0");
   set_m_rooted_at(root);
   VYR_INSTANCE_NAME* named = VYR_NAME_MGR::get_iname(m_rooted_at_id);
@@ -87,6 +87,8 @@ VYR_CMP_ACTION_POINT::VYR_CMP_ACTION_POINT(const char* name, VYR_INSTANCE_NAME* 
                                  named->get_hpath_to_root().c_str(), nullptr, false, false);
   root->get_flag().set_flag(VYR_INSTANCE_NAME_FLAG::ACTION_POINT_ROOT);
   create_chip(name, VYR_CHIP_USER_CREATED);
+  // Last, so that a failed check leaves nothing behind.
+  m_type_db = new VYR_TYPE_DB();
 }
 
 VYR_CMP_ACTION_POINT::~VYR_CMP_ACTION_POINT() {
