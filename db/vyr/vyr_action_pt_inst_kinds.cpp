@@ -15,23 +15,6 @@
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
 
-namespace {
-
-// Own options first, then those of the first section of the first subsection collection
-// of that type.
-bool find_option_in(const VYR_SECTION* section, MRV_SECTION_TYPE_ENUM sub_type,
-                    MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) {
-  if (section->VYR_OPTION_TARGET::find_option(type, options)) return true;
-  for (auto col = section->begin_sections(); col != section->end_sections(); ++col) {
-    if ((*col)->get_type() != sub_type) continue;
-    if ((*col)->size() == 0) return false;
-    return (*(*col)->begin())->find_option(type, options);
-  }
-  return false;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Compile instance: body
 
@@ -99,7 +82,7 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::find(const std::string&,
 
 bool VYR_CMP_ACTION_PT_INSTANCE::find_option(MRV_VARIABLE_TYPE_ENUM type,
                                              VYR_OPTION_LIST* options) const {
-  return find_option_in(this, MRV_SECTION_TYPE_COMPILE_INSTANCE, type, options);
+  return vyr_find_option_then_subsection(this, MRV_SECTION_TYPE_COMPILE_INSTANCE, type, options);
 }
 
 VYR_CHIP* VYR_CMP_ACTION_PT_INSTANCE::find_chip(const char* name) const {
@@ -165,57 +148,50 @@ struct SMART_ACTION_ROW {
 
 typedef VYR_CMP_ACTION_PT_INSTANCE CAP;
 
-const SMART_ACTION_ROW kPrintTable[] = {{"NONE", CAP::NONE},
-                                        {"SOURCE", CAP::SOURCE},
-                                        {"INCR_TAP", CAP::INCR_TAP},
-                                        {"SGATES", CAP::SGATES},
-                                        {"MERGE", CAP::MERGE},
-                                        {"FIT", CAP::FIT},
-                                        {"PINTRACER", CAP::PINTRACER},
-                                        {"PROBEWATCH", CAP::PROBEWATCH},
-                                        {"FIT_SMART_IO", CAP::FIT_SMART_IO},
-                                        {"MIF", CAP::MIF},
-                                        {"ASM", CAP::ASM},
-                                        {"DAT", CAP::DAT},
-                                        {"TAN", CAP::TAN},
-                                        {"DRC", CAP::DRC},
-                                        {"BASEO", CAP::BASEO},
-                                        {"DONE", CAP::DONE},
-                                        {nullptr, CAP::NONE}};
-
-const SMART_ACTION_ROW kReadTable[] = {{"SOURCE", CAP::SOURCE},
-                                       {"DBB", CAP::SOURCE},
-                                       {"SGATES", CAP::SOURCE},
-                                       {"SMP", CAP::SOURCE},
-                                       {"MLS", CAP::SOURCE},
-                                       {"INCR_TAP", CAP::INCR_TAP},
-                                       {"MERGE", CAP::MERGE},
-                                       {"FIT", CAP::FIT},
-                                       {"PINTRACER", CAP::PINTRACER},
-                                       {"PROBEWATCH", CAP::PROBEWATCH},
-                                       {"FIT_SMART_IO", CAP::FIT_SMART_IO},
-                                       {"MIF", CAP::MIF},
-                                       {"ASM", CAP::ASM},
-                                       {"DAT", CAP::DAT},
-                                       {"TAN", CAP::TAN},
-                                       {"DRC", CAP::DRC},
-                                       {"BASEO", CAP::BASEO},
-                                       {"DONE", CAP::DONE},
-                                       {nullptr, CAP::NONE}};
+// Steps whose printed name also reads back as the step. No value or name is in two rows.
+const SMART_ACTION_ROW kSteps[] = {{"SOURCE", CAP::SOURCE},
+                                   {"INCR_TAP", CAP::INCR_TAP},
+                                   {"MERGE", CAP::MERGE},
+                                   {"FIT", CAP::FIT},
+                                   {"PINTRACER", CAP::PINTRACER},
+                                   {"PROBEWATCH", CAP::PROBEWATCH},
+                                   {"FIT_SMART_IO", CAP::FIT_SMART_IO},
+                                   {"MIF", CAP::MIF},
+                                   {"ASM", CAP::ASM},
+                                   {"DAT", CAP::DAT},
+                                   {"TAN", CAP::TAN},
+                                   {"DRC", CAP::DRC},
+                                   {"BASEO", CAP::BASEO},
+                                   {"DONE", CAP::DONE},
+                                   {nullptr, CAP::NONE}};
+// Printed only: no name reads as 0 or 3.
+const SMART_ACTION_ROW kPrintedOnly[] = {{"NONE", CAP::NONE},
+                                         {"SGATES", CAP::SGATES},
+                                         {nullptr, CAP::NONE}};
+// Read only: older names of the first step.
+const SMART_ACTION_ROW kReadOnly[] = {{"DBB", CAP::SOURCE},
+                                      {"SGATES", CAP::SOURCE},
+                                      {"SMP", CAP::SOURCE},
+                                      {"MLS", CAP::SOURCE},
+                                      {nullptr, CAP::NONE}};
 
 }  // namespace
 
 const char* VYR_CMP_ACTION_PT_INSTANCE::smart_action_to_string(SMART_ACTION action) {
-  for (const SMART_ACTION_ROW* row = kPrintTable; row->name; ++row) {
-    if (row->value == action) return row->name;
+  for (const SMART_ACTION_ROW* table : {kSteps, kPrintedOnly}) {
+    for (const SMART_ACTION_ROW* row = table; row->name; ++row) {
+      if (row->value == action) return row->name;
+    }
   }
   return "ILLEGAL";
 }
 
 VYR_CMP_ACTION_PT_INSTANCE::SMART_ACTION VYR_CMP_ACTION_PT_INSTANCE::string_to_smart_action(
     const char* text) {
-  for (const SMART_ACTION_ROW* row = kReadTable; row->name; ++row) {
-    if (gen_stricmp(row->name, text) == 0) return row->value;
+  for (const SMART_ACTION_ROW* table : {kSteps, kReadOnly}) {
+    for (const SMART_ACTION_ROW* row = table; row->name; ++row) {
+      if (gen_stricmp(row->name, text) == 0) return row->value;
+    }
   }
   vyr_debug_msg("Warning: Unknown smart action conversion from '%s'", text);
   return NONE;
@@ -287,7 +263,7 @@ VYR_SIM_ACTION_PT_INSTANCE* VYR_SIM_ACTION_PT_INSTANCE::create(const std::string
 
 bool VYR_SIM_ACTION_PT_INSTANCE::find_option(MRV_VARIABLE_TYPE_ENUM type,
                                              VYR_OPTION_LIST* options) const {
-  return find_option_in(this, MRV_SECTION_TYPE_SIMULATION_INSTANCE, type, options);
+  return vyr_find_option_then_subsection(this, MRV_SECTION_TYPE_SIMULATION_INSTANCE, type, options);
 }
 
 void VYR_SIM_ACTION_PT_INSTANCE::debug_dump(std::ostream& out) const {

@@ -7,6 +7,7 @@
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_name_mgr_sys.h"
 #include "vyr_test_support.h"
 
 namespace {
@@ -86,7 +87,6 @@ TEST(CapChips, AChipsWildcardAssignmentSetsTheInstanceFlag) {
 }
 
 TEST(CapChips, DumpNumbersEachChipBeforeItsOwnDump) {
-  GTEST_SKIP() << "waits for the chip's dump";
   CAP cap("cap", "user", "var", "top");
   VYR_CHIP* a = cap.create_chip("a", VYR_CHIP_USER_CREATED);
   VYR_CHIP* b = cap.create_chip("b", VYR_CHIP_USER_CREATED);
@@ -99,4 +99,18 @@ TEST(CapChips, DumpNumbersEachChipBeforeItsOwnDump) {
   EXPECT_EQ("Cmp Action Pt Instance: cap\nbegin chip[0]" + chip_a.str() + "begin chip[1]" +
                 chip_b.str() + base.str(),
             all.str());
+}
+
+// A chip's location option hangs on a name of the instance; the chips go before the names.
+TEST(CapChips, LocationOptionsOfChipsGoWithTheInstance) {
+  CAP* cap = CAP::create("cap", "top|leaf", "user", "var");
+  VYR_NAME_MGR::init(cap);
+  VYR_INSTANCE_NAME* leaf = cap->get_rooted_at();
+  VYR_CHIP* chip = cap->create_chip("cap", VYR_CHIP_USER_CREATED);
+  VYR_ASSIGNMENT* asgn = chip->create_assignment(leaf, "pin_site", "PIN_A1", nullptr);
+  ASSERT_NE(nullptr, asgn);
+  EXPECT_NE(nullptr, leaf->find_single_option(var(156)));
+  VYR_NAME_MGR::uninit();
+  delete cap;
+  EXPECT_FALSE(VYR_ASSIGNMENT_TARGET::get_skip_individual_asgn_removal());
 }

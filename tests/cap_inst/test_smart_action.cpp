@@ -56,9 +56,12 @@ TEST(SmartActionTables, PrintedAndReadNames) {
     uint32_t value;
     const char* name;
   };
-  const PRINTED printed[] = {
-      {0, "NONE"}, {1, "SOURCE"}, {3, "SGATES"}, {5, "FIT"},      {8, "FIT_SMART_IO"},
-      {9, "ASM"},  {14, "MIF"},   {15, "DONE"},  {16, "ILLEGAL"}, {0xFFFFFFFFu, "ILLEGAL"}};
+  const PRINTED printed[] = {{0, "NONE"},      {1, "SOURCE"},     {2, "INCR_TAP"},
+                             {3, "SGATES"},    {4, "MERGE"},      {5, "FIT"},
+                             {6, "PINTRACER"}, {7, "PROBEWATCH"}, {8, "FIT_SMART_IO"},
+                             {9, "ASM"},       {10, "DAT"},       {11, "TAN"},
+                             {12, "DRC"},      {13, "BASEO"},     {14, "MIF"},
+                             {15, "DONE"},     {16, "ILLEGAL"},   {0xFFFFFFFFu, "ILLEGAL"}};
   for (const PRINTED& row : printed) {
     EXPECT_STREQ(row.name, CAP::smart_action_to_string(CAP::SMART_ACTION(row.value))) << row.value;
   }
@@ -67,10 +70,17 @@ TEST(SmartActionTables, PrintedAndReadNames) {
     uint32_t value;
     bool traced;
   };
-  const READ read[] = {{"fit", 5, false},   {"SGATES", 1, false}, {"dbb", 1, false},
-                       {"Smp", 1, false},   {"MLS", 1, false},    {"mif", 14, false},
-                       {"done", 15, false}, {"NONE", 0, true},    {"ILLEGAL", 0, true},
-                       {"FIT ", 0, true},   {"", 0, true}};
+  const READ read[] = {{"SOURCE", 1, false},       {"DBB", 1, false},
+                       {"SGATES", 1, false},       {"Smp", 1, false},
+                       {"mls", 1, false},          {"INCR_TAP", 2, false},
+                       {"merge", 4, false},        {"fit", 5, false},
+                       {"PinTracer", 6, false},    {"PROBEWATCH", 7, false},
+                       {"FIT_SMART_IO", 8, false}, {"asm", 9, false},
+                       {"DAT", 10, false},         {"TAN", 11, false},
+                       {"DRC", 12, false},         {"BASEO", 13, false},
+                       {"mif", 14, false},         {"DONE", 15, false},
+                       {"NONE", 0, true},          {"ILLEGAL", 0, true},
+                       {"FIT ", 0, true},          {"", 0, true}};
   for (const READ& row : read) {
     SCOPED_TRACE(row.name);
     VYR_DEBUG_CAPTURE capture;
