@@ -355,7 +355,7 @@ class VYR_EXPORT VYR_ENTITY : public VYR_DESIGN_UNIT {
   VYR_ENTITY(const VYR_ENTITY&) = delete;
   VYR_ENTITY& operator=(const VYR_ENTITY&) = delete;
 
-  // Slots of the unit. Ports and parameters outlive the entity.
+  // Slots of the unit. Ports and parameters outlive the entity; its assignments go with it.
   ~VYR_ENTITY() override;
   void serialize(VLT_SEGMENT& segment) override;
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
@@ -412,37 +412,49 @@ class VYR_EXPORT VYR_ENTITY : public VYR_DESIGN_UNIT {
   PARAMETER_LIST::const_iterator end_parameter() const { return m_parameters.end(); }
   void destroy_parameter(VYR_ENTITY_PARAMETER* parameter);
 
-  // Assignments the source file makes for the entity.
+  // Assignments the source file makes for the entity. The container takes the current
+  // record manager with the first assignment made; lookups before that find nothing.
   VYR_ASSIGNMENT* create_assignment(const char* target, const char* name, const char* value,
                                     const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap);
-  VYR_ASSIGNMENT* find_assignment(const char* name) { return m_asgns.find_assignment(name); }
+  VYR_ASSIGNMENT* find_assignment(const char* name) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
+    return m_asgns.find_assignment(name);
+  }
   VYR_ASSIGNMENT* find_assignment(MRV_VARIABLE_TYPE_ENUM type) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(type);
   }
   uint32_t find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(type, asgns);
   }
   VYR_ASSIGNMENT* find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
                                   const char* target) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(type, source, target);
   }
   VYR_ASSIGNMENT* find_assignment(const char* target, const char* name) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(target, name);
   }
   VYR_ASSIGNMENT* find_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(target, type);
   }
   VYR_ASSIGNMENT* find_assignment(MRV_SECTION_TYPE_ENUM section_type, const char* section_name,
                                   MRV_VARIABLE_TYPE_ENUM type, const char* source,
                                   const char* target) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_assignment(section_type, section_name, type, source, target);
   }
   // By the request's section, variable, source and destination.
   VYR_ASSIGNMENT* find_assignment(const VYR_CREATE_ASGN_INFO* info);
   VYR_ASSIGNMENT* find_parameter(const char* parameter, const char* source, const char* target) {
+    if (!m_asgns.get_asgn_info_mgr()) return 0;
     return m_asgns.find_parameter(parameter, source, target);
   }
-  void insert_assignment(VYR_ASSIGNMENT* asgn) { m_asgns.insert_assignment(asgn); }
+  // Without a record manager yet, the container takes the assignment's.
+  void insert_assignment(VYR_ASSIGNMENT* asgn);
   void remove_assignment(VYR_ASSIGNMENT* asgn) { m_asgns.remove_assignment(asgn); }
   VYR_ASGN_MMAP_ITERATOR begin_assignment() { return m_asgns.begin_assignment(); }
   VYR_ASGN_MMAP_ITERATOR end_assignment() { return m_asgns.end_assignment(); }
@@ -458,9 +470,11 @@ class VYR_EXPORT VYR_ENTITY : public VYR_DESIGN_UNIT {
   void destroy_all_assignments() { m_asgns.destroy_all_assignments(); }
   // Takes the assignment out without destroying it.
   bool delete_assignment(const char* target, const char* name) {
+    if (!m_asgns.get_asgn_info_mgr()) return false;
     return m_asgns.delete_assignment(target, name);
   }
   bool delete_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type) {
+    if (!m_asgns.get_asgn_info_mgr()) return false;
     return m_asgns.delete_assignment(target, type);
   }
   const VYR_ASGN_CONTAINER& get_assignments() const { return m_asgns; }

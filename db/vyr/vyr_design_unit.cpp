@@ -9,8 +9,10 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_assert.h"
 #include "vyr_design_unit_sys.h"
+#include "vyr_name_mgr_sys.h"
 #include "vyr_opt_target_sys.h"
 #include "vyr_section_sys.h"
+#include "vyr_source_file_sys.h"
 #include "vyr_tools_sys.h"
 #include "vyr_type_sys.h"
 
@@ -137,7 +139,11 @@ const char* VYR_DESIGN_UNIT::get_type_string() const {
   return TYPE_STRING[m_type];
 }
 
-void VYR_DESIGN_UNIT::debug_dump_du(std::ostream&) const { VYR_INTERNAL_ERROR("not built yet"); }
+// A unit without source file prints nothing after "src: ".
+void VYR_DESIGN_UNIT::debug_dump_du(std::ostream& out) const {
+  out << " " << m_name << " " << get_type_string() << " src: ";
+  if (m_source_file) out << m_source_file->get_unmodified_filename();
+}
 
 void VYR_DESIGN_UNIT::debug_dump(std::ostream& out) const { debug_dump_du(out); }
 
@@ -290,7 +296,7 @@ VYR_ENTITY::VYR_ENTITY(VYR_SOURCE_FILE* file, MSG_LOCATION_SCHEMA* location,
                        const std::string& library)
     : VYR_DESIGN_UNIT(file, location, name, library, type), m_elaborator(elaborator) {}
 
-VYR_ENTITY::~VYR_ENTITY() = default;
+VYR_ENTITY::~VYR_ENTITY() { m_asgns.destroy_all_assignments(); }
 
 void VYR_ENTITY::debug_dump(std::ostream& out) const { debug_dump_du(out); }
 
@@ -312,7 +318,7 @@ VYR_ENTITY* VYR_ENTITY::clone_entity(VYR_CLONE_TOOLKIT* toolkit) const {
   result->m_ports = m_ports;
   result->m_parameters = m_parameters;
   result->m_elaborator = nullptr;
-  if (m_elaborator) vyr_debug_printf("Warning: elaborator is not cloned.\n");
+  if (m_elaborator) vyr_debug_printf("Warning: elaborator is not cloned.");
   VYR_DESIGN_UNIT::copy_to(toolkit, result);
   m_asgns.copy_to(toolkit, &result->m_asgns);
   return result;
@@ -376,11 +382,19 @@ VYR_ASSIGNMENT* VYR_ENTITY::create_assignment(const char* target, const char* na
                                               const char* value,
                                               const MSG_LOCATION_SCHEMA* location,
                                               VYR_ACTION_POINT* ap) {
+  if (!m_asgns.get_asgn_info_mgr())
+    m_asgns.set_asgn_info_mgr(VYR_ASGN_INFO_UTIL::get_current_asgn_info_mgr());
   return m_asgns.create_assignment(MEM_MANAGER::get_default_segment(), nullptr, nullptr, target,
                                    name, value, location, ap);
 }
 
+void VYR_ENTITY::insert_assignment(VYR_ASSIGNMENT* asgn) {
+  if (!m_asgns.get_asgn_info_mgr()) m_asgns.set_asgn_info_mgr(asgn->get_mgr());
+  m_asgns.insert_assignment(asgn);
+}
+
 VYR_ASSIGNMENT* VYR_ENTITY::find_assignment(const VYR_CREATE_ASGN_INFO* info) {
+  if (!m_asgns.get_asgn_info_mgr()) return nullptr;
   return m_asgns.find_assignment(info->m_section_type, info->get_section_name(),
                                  info->get_mrv_variable_type(), info->get_source(),
                                  info->get_destination());
