@@ -12,8 +12,8 @@ namespace {
 
 // TYPE to FIO_FILE_TYPE, indexed by TYPE; 0 where a kind has no file-system kind.
 const FIO_FILE_TYPE kFioOfType[VYR_SOURCE_FILE::TYPE_END] = {
-    0,   153, 29, 2,  0,  5,  17, 3,  6,  7,  10, 39, 38,  27,  28, 30, 1,  53, 55, 56,
-    57,  0,   58, 0,  0,  21, 18, 20, 9,  13, 14, 15, 11,  12,  16, 47, 48, 45, 170, 171};
+    0,  153, 29, 2, 0, 5,  17, 3,  6, 7,  10, 39, 38, 27, 28, 30, 1,  53, 55,  56,
+    57, 0,   58, 0, 0, 21, 18, 20, 9, 13, 14, 15, 11, 12, 16, 47, 48, 45, 170, 171};
 
 struct EXTENSION_ROW {
   const char* extension;
@@ -22,15 +22,15 @@ struct EXTENSION_ROW {
 
 #define T(n) static_cast<VYR_SOURCE_FILE::TYPE>(n)
 const EXTENSION_ROW kExtensions[] = {
-    {"yub", T(1)},   {"sdc", T(37)},     {"urk", T(6)},  {"hox", T(6)},  {"v", T(8)},
-    {"pnx", T(28)},  {"jom", T(7)},      {"ruz", T(13)}, {"pruz", T(14)}, {"txt", T(3)},
-    {"vhd", T(5)},   {"edf", T(10)},     {"edif", T(10)}, {"hex", T(11)}, {"mif", T(12)},
-    {"vec", T(2)},   {"tbl", T(15)},     {"html", T(16)}, {"velmora", T(17)}, {"qob", T(18)},
-    {"hib", T(19)},  {"oln", T(20)},     {"uzt", T(21)}, {"iyd", T(22)}, {"msg", T(24)},
-    {"sym", T(25)},  {"hox", T(26)},     {"nyl", T(27)}, {"htm", T(16)}, {"rpt", T(3)},
-    {"vbs", T(3)},   {"out", T(3)},      {"vhdl", T(5)}, {"verilog", T(8)}, {"vlg", T(8)},
-    {"sv", T(9)},    {"c", T(29)},       {"cpp", T(32)}, {"mdl", T(33)}, {"s", T(34)},
-    {"asm", T(34)},  {"lib", T(35)},     {"a", T(35)},   {"o", T(36)},   {"lumo", T(38)},
+    {"yub", T(1)},  {"sdc", T(37)}, {"urk", T(6)},   {"hox", T(6)},      {"v", T(8)},
+    {"pnx", T(28)}, {"jom", T(7)},  {"ruz", T(13)},  {"pruz", T(14)},    {"txt", T(3)},
+    {"vhd", T(5)},  {"edf", T(10)}, {"edif", T(10)}, {"hex", T(11)},     {"mif", T(12)},
+    {"vec", T(2)},  {"tbl", T(15)}, {"html", T(16)}, {"velmora", T(17)}, {"qob", T(18)},
+    {"hib", T(19)}, {"oln", T(20)}, {"uzt", T(21)},  {"iyd", T(22)},     {"msg", T(24)},
+    {"sym", T(25)}, {"hox", T(26)}, {"nyl", T(27)},  {"htm", T(16)},     {"rpt", T(3)},
+    {"vbs", T(3)},  {"out", T(3)},  {"vhdl", T(5)},  {"verilog", T(8)},  {"vlg", T(8)},
+    {"sv", T(9)},   {"c", T(29)},   {"cpp", T(32)},  {"mdl", T(33)},     {"s", T(34)},
+    {"asm", T(34)}, {"lib", T(35)}, {"a", T(35)},    {"o", T(36)},       {"lumo", T(38)},
     {"ipx", T(39)},
 };
 #undef T
@@ -70,13 +70,12 @@ VYR_SOURCE_FILE::VYR_SOURCE_FILE(const std::string& name, VYR_FILE_INFO* info, T
   init(name, info, vyr_type_to_fio_type(type), analyze_order, 1);
 }
 
-VYR_SOURCE_FILE::VYR_SOURCE_FILE(const std::string& name, VYR_FILE_INFO* info,
-                                 FIO_FILE_TYPE type) {
+VYR_SOURCE_FILE::VYR_SOURCE_FILE(const std::string& name, VYR_FILE_INFO* info, FIO_FILE_TYPE type) {
   init(name, info, type, 0, 1);
 }
 
-VYR_SOURCE_FILE::VYR_SOURCE_FILE(const std::string& name, VYR_FILE_INFO* info,
-                                 FIO_FILE_TYPE type, int32_t analyze_order, FLAGS flags) {
+VYR_SOURCE_FILE::VYR_SOURCE_FILE(const std::string& name, VYR_FILE_INFO* info, FIO_FILE_TYPE type,
+                                 int32_t analyze_order, FLAGS flags) {
   init(name, info, type, analyze_order, flags);
 }
 
@@ -320,8 +319,7 @@ void VYR_SOURCE_FILE::get_md5_digest(std::string* buffer) const {
 
 VYR_SOURCE_FILE* VYR_SOURCE_FILE::clone(VYR_CLONE_TOOLKIT* toolkit) const {
   if (m_file_info)
-    VYR_ASSERT_TEXT(m_file_info->get_analyzer() == nullptr,
-                    "m_file_info->get_analyzer() == NULL");
+    VYR_ASSERT_TEXT(m_file_info->get_analyzer() == nullptr, "m_file_info->get_analyzer() == NULL");
   VYR_FILE_INFO* info = m_file_info ? new VYR_FILE_INFO() : nullptr;
   VYR_SOURCE_FILE* copy =
       new VYR_SOURCE_FILE(m_filename, info, m_fio_type, m_analyze_order, m_flag);

@@ -292,6 +292,18 @@ bool gen_getline(std::istream& in, std::string& line) {
 // ---------------------------------------------------------------------------------------
 // Path texts and library search paths
 
+std::vector<std::string> gen_split_text(const std::string& text, char separator) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(separator, pos);
+    if (end == std::string::npos) end = text.size();
+    if (end > pos) out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
 std::string gen_simplify_path(const std::string& path) {
   if (path.empty()) return path;
   std::string s = std::filesystem::path(path).lexically_normal().string();
@@ -319,25 +331,12 @@ struct LIBRARY_PATHS {
 };
 
 LIBRARY_PATHS& library_paths() {
-  static LIBRARY_PATHS* paths = new LIBRARY_PATHS();  // outlives every static user
-  return *paths;
-}
-
-std::vector<std::string> split_search_paths(const char* text) {
-  std::vector<std::string> out;
-  std::string all = nz(text);
-  size_t pos = 0;
-  while (pos <= all.size()) {
-    size_t end = all.find(':', pos);
-    if (end == std::string::npos) end = all.size();
-    if (end > pos) out.push_back(all.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
+  static LIBRARY_PATHS paths;
+  return paths;
 }
 
 void set_paths(std::vector<std::string> LIBRARY_PATHS::*which, const char* text) {
-  std::vector<std::string> parsed = split_search_paths(text);
+  std::vector<std::string> parsed = gen_split_text(nz(text), ':');
   LIBRARY_PATHS& paths = library_paths();
   std::lock_guard<std::mutex> lock(paths.mutex);
   (paths.*which).swap(parsed);

@@ -74,6 +74,9 @@ bool gen_get_is_qt();
 // dropped). False at end of input when nothing was read.
 bool gen_getline(std::istream& in, std::string& line);
 
+// The pieces of a text between separators; empty pieces are dropped.
+std::vector<std::string> gen_split_text(const std::string& text, char separator);
+
 // Path texts. The lexically simplified form: "." levels and "dir/.." pairs go, separators are
 // single, no trailing '/' (empty stays empty; symbolic links are not followed).
 std::string gen_simplify_path(const std::string& path);

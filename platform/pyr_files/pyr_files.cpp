@@ -14,18 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> split_levels(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('/', pos);
-    if (end == std::string::npos) end = text.size();
-    if (end > pos) out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
-}
-
+std::vector<std::string> split_levels(const std::string& text) { return gen_split_text(text, '/'); }
 }  // namespace
 
 std::string FIO_PATH::fullpath() const { return gen_simplify_path(m_text); }

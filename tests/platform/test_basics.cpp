@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <limits>
 #include <sstream>
@@ -93,4 +95,22 @@ TEST(Basics, GetlineTicksTimeTextAndGuiQuery) {
   EXPECT_EQ(':', text[13]);
   EXPECT_EQ(19u, gen_current_time_text().size());
   EXPECT_FALSE(gen_get_is_qt());
+}
+
+TEST(GenPathTexts, SplitSimplifyAndAbsolute) {
+  EXPECT_EQ((std::vector<std::string>{"/a", "b"}), gen_split_text("::/a::b:", ':'));
+  EXPECT_TRUE(gen_split_text("", ':').empty());
+  EXPECT_TRUE(gen_split_text("///", '/').empty());
+  struct ROW {
+    const char* path;
+    const char* simplified;
+  } rows[] = {
+      {"a/./b//c/", "a/b/c"}, {"a/../../b", "../b"}, {"/x/../..", "/"}, {"./", "."}, {"", ""},
+      {"/a/b/", "/a/b"}};
+  for (const ROW& row : rows) EXPECT_EQ(row.simplified, gen_simplify_path(row.path)) << row.path;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(std::string(cwd) + "/b", gen_absolute_path("a/../b"));
+  EXPECT_EQ("/b", gen_absolute_path("/a/../b"));
+  EXPECT_EQ("", gen_absolute_path(""));
 }
