@@ -162,7 +162,6 @@ TEST_F(ApSrcTest, ReorderChecks) {
 }
 
 TEST_F(ApSrcTest, DestroyingAFileTakesItsUnitsEntitiesAndGraphEntriesAlong) {
-  GTEST_SKIP() << "waits for VYR_FILE_DEPENDENCIES::remove_all_references";
   VYR_SOURCE_FILE* doomed = m_inst->create_source_file("doomed.vhd", VYR_SOURCE_FILE::TYPE(5));
   VYR_SOURCE_FILE* kept = m_inst->create_source_file("kept.vhd", VYR_SOURCE_FILE::TYPE(5));
   VYR_DESIGN_UNIT* pkg = new VYR_VHDL_PACKAGE(doomed, nullptr, "pkg");
