@@ -269,6 +269,51 @@ TEST_F(ApSrcTest, ExitAsksEveryUnitAndEntity) {
   }
 }
 
+// Options of the instance's own assignments, of its subsections and of the subsections of
+// its components, primitives left out, appended to what the list held.
+TEST_F(ApSrcTest, GeneratedOptionsOfTheInstanceAndItsComponents) {
+  const MRV_SECTION_TYPE_ENUM own = m_inst->get_section_type();
+  MRV_VARIABLE_TYPE_ENUM type = MRV_VARIABLE_TYPE_NONE;
+  MRV_SECTION_TYPE_ENUM other = MRV_SECTION_TYPE_NONE;
+  for (int v = 1; v < 4000 && type == MRV_VARIABLE_TYPE_NONE; ++v) {
+    const std::vector<MRV_SECTION_TYPE_ENUM>& sections = mrv_get_variable_section_types(var(v));
+    if (std::find(sections.begin(), sections.end(), own) == sections.end()) continue;
+    for (MRV_SECTION_TYPE_ENUM t : sections) {
+      if (t != own) {
+        type = var(v);
+        other = t;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(MRV_VARIABLE_TYPE_NONE, type) << "no variable of the instance's section and another";
+  VYR_NAME_MGR::init(m_inst);
+  VYR_INSTANCE_NAME* target = m_inst->get_action_pt_tree();
+  auto option_in = [&](VYR_SECTION* section) {
+    VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "", "t", type, nullptr,
+                                                      "v", nullptr, true, false);
+    return asgn->create_option(target);
+  };
+  VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
+  VYR_SOURCE_COMPONENT* comp = col->create("ip", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_SOURCE_COMPONENT* prim = col->find("", VYR_SOURCE_COMPONENT_COL_BODY::CASE_SENSITIVE);
+  ASSERT_TRUE(prim && prim->is_primitive());
+  VYR_OPTION* from_inst = option_in(m_inst);
+  VYR_OPTION* from_sub = option_in(m_inst->create_subsection(other, "sub"));
+  VYR_OPTION* from_comp = option_in(comp->create_subsection(other, "csub"));
+  option_in(prim->create_subsection(other, "psub"));
+
+  VYR_ASGN_OPTION_LIST results{nullptr};
+  EXPECT_EQ(4u, m_inst->get_all_generated_options(type, &results, false));
+  // The instance's own and its subsection's come in the order of the variable's sections.
+  const std::vector<MRV_SECTION_TYPE_ENUM>& sections = mrv_get_variable_section_types(type);
+  bool own_first = std::find(sections.begin(), sections.end(), own) <
+                   std::find(sections.begin(), sections.end(), other);
+  VYR_ASGN_OPTION_LIST expected{nullptr, from_inst, from_sub, from_comp};
+  if (!own_first) std::swap(expected[1], expected[2]);
+  EXPECT_EQ(expected, results);
+}
+
 TEST_F(ApSrcTest, GeneratedOptionsCountWhatTheListHeld) {
   VYR_ASGN_OPTION_LIST results(2, nullptr);
   EXPECT_EQ(2u, m_inst->get_all_generated_options(var(156), &results, false));
