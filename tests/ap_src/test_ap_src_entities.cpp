@@ -290,8 +290,8 @@ TEST_F(ApSrcTest, GeneratedOptionsOfTheInstanceAndItsComponents) {
   VYR_NAME_MGR::init(m_inst);
   VYR_INSTANCE_NAME* target = m_inst->get_action_pt_tree();
   auto option_in = [&](VYR_SECTION* section) {
-    VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "", "t", type, nullptr,
-                                                      "v", nullptr, true, false);
+    VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "", "t", type, nullptr, "v",
+                                                      nullptr, true, false);
     return asgn->create_option(target);
   };
   VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
