@@ -407,6 +407,10 @@ TEST(DesignUnitDump, PortDumpGatedBySettingOrTestValue) {
   EXPECT_EQ("", dump());
   tst_set_value("General Section", "VYR_PORT_INFO_TEST", "On");
   EXPECT_EQ(expected, dump());
+  VYR_PORT* odd = ent.create_port("e", static_cast<VYR_PORT::DIRECTION>(4), {}, "bit");
+  std::ostringstream out;
+  EXPECT_INTERNAL_ERROR(ent.dump_debug_file(out), "Unhandeled direction");
+  ent.destroy_port(odd);
   tst_set_value("General Section", "VYR_PORT_INFO_TEST", "off");
   EXPECT_EQ("", dump());
   for (VYR_PORT* port : ports) ent.destroy_port(port);

@@ -217,3 +217,71 @@ TEST(DesignUnitStore, KindsAndDirectionsOutsideTheirTablesAreReadErrors) {
     ent.destroy_parameter(parameter);
   }
 }
+
+// The entity owns its assignments in the stored form too; they come back with their record
+// manager, and go with the entity.
+TEST(DesignUnitStore, EntityAssignmentsComeBackWithTheirRecordManager) {
+  VYR_TEMP_DIR dir;
+  {
+    VYR_ASGN_INFO_MGR mgr;
+    VYR_ENTITY ent(nullptr, nullptr, "top", nullptr, DU::VHDL_ENTITY);
+    ent.insert_assignment(new VYR_ASSIGNMENT(nullptr, nullptr, "data", "IO_STANDARD", "LVTTL",
+                                             nullptr, nullptr, &mgr));
+    ent.insert_assignment(
+        new VYR_ASSIGNMENT(nullptr, nullptr, "clk", "IO_STANDARD", "LVDS", nullptr, nullptr, &mgr));
+    VLT_ARCHIVE archive(dir.file("ent").c_str());
+    VYR_DESIGN_UNIT* root = &ent;
+    ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_DESIGN_UNIT>, root));
+  }
+  VLT_ARCHIVE archive(dir.file("ent").c_str());
+  VYR_DESIGN_UNIT* read_unit = nullptr;
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<VYR_DESIGN_UNIT>, read_unit));
+  auto* read = dynamic_cast<VYR_ENTITY*>(read_unit);
+  ASSERT_NE(nullptr, read);
+  ASSERT_EQ(2u, read->size_assignment());
+  VYR_ASGN_INFO_MGR* mgr = read->get_assignments().get_asgn_info_mgr();
+  ASSERT_NE(nullptr, mgr);
+  VYR_ASSIGNMENT* data = read->find_assignment("data", "IO_STANDARD");
+  ASSERT_NE(nullptr, data);
+  std::string value;
+  EXPECT_EQ("LVTTL", data->get_value_str(value));
+  EXPECT_EQ(mgr, data->get_mgr());
+  VYR_ASSIGNMENT* clk = read->find_assignment("clk", "IO_STANDARD");
+  ASSERT_NE(nullptr, clk);
+  EXPECT_TRUE(read->delete_assignment("clk", "IO_STANDARD"));
+  EXPECT_EQ(1u, read->size_assignment());
+  delete clk;
+  delete read;  // with its other assignment
+  delete mgr;
+}
+
+// An entity file cut short anywhere in its payload (and sealed again) is a read error whose
+// discard frees each object once: the owned location and assignments, the referenced file,
+// ports, parameters and record manager that nothing owns yet (LeakSanitizer, ASan).
+TEST(DesignUnitStore, EntityCutShortAnywhereIsAReadErrorThatLeavesNothing) {
+  std::vector<unsigned char> bytes;
+  {
+    VYR_ASGN_INFO_MGR mgr;
+    VYR_SOURCE_FILE file("top.vhd", nullptr, VYR_SOURCE_FILE::TYPE_NONE);
+    VYR_ENTITY ent(&file, loc(2), "top", nullptr, DU::VHDL_ENTITY, "work");
+    VYR_PORT* port = ent.create_port("a", VYR_PORT::OUTPUT, {VYR_PORT_RANGE("3", "0")}, "bv");
+    VYR_ENTITY_PARAMETER* parameter = ent.create_parameter("W", "4", "integer");
+    ent.insert_assignment(
+        new VYR_ASSIGNMENT(nullptr, nullptr, "a", "IO_STANDARD", "LVTTL", nullptr, nullptr, &mgr));
+    VYR_DESIGN_UNIT* root = &ent;
+    ASSERT_TRUE(vlt_write_ptr_to_buffer(bytes, vyr_xfr_root_ptr<VYR_DESIGN_UNIT>, root));
+    ent.destroy_port(port);
+    ent.destroy_parameter(parameter);
+  }
+  const size_t header = 40;
+  for (size_t keep = header; keep < bytes.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+    vlt_seal_buffer(cut);
+    VYR_DESIGN_UNIT* read = nullptr;
+    EXPECT_THROW(vlt_read_ptr_from_buffer(cut.data(), cut.size(), vyr_xfr_root_ptr<VYR_DESIGN_UNIT>,
+                                          read),
+                 VLT_DATABASE_EXCEPTION);
+    EXPECT_EQ(nullptr, read);
+  }
+}
