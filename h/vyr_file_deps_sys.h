@@ -96,6 +96,7 @@ class VYR_EXPORT VYR_FILE_DEPENDENCIES {
  private:
   void add_hier(bool secure, uint32_t name_id, VYR_SOURCE_FILE* file);
   void remove_hier(bool secure, uint32_t name_id, VYR_SOURCE_FILE* file);
+  void prune_holders(VYR_SOURCE_FILE* file);
   void rebuild_index();
 
   VYR_FILE_DEP_TABLE m_fwd_dependents;

@@ -261,7 +261,8 @@ class ZRK_HASH {
     uint32_t hash = OPS::hash(key);
     NODE* n = find_in_bucket(hash, key);
     inserted = n == nullptr;
-    if (n == nullptr) n = add(hash, key, V());
+    // The value is made in its node: a value that allocates is not made twice.
+    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE{nullptr, hash, key, V()});
     return n->m_value;
   }
   // Adds an absent key; a present key keeps its value. True when added.
@@ -374,8 +375,11 @@ class ZRK_HASH {
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
+    return link(hash, new_node(hash, key, value));
+  }
+
+  NODE* link(uint32_t hash, NODE* n) {
     if (m_buckets == nullptr) allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
-    NODE* n = new_node(hash, key, value);
     NODE*& head = m_buckets[m_modulus(hash)];
     n->m_next = head;
     if (head != nullptr) ++m_collisions;

@@ -1,8 +1,8 @@
 // The file graph and the dependency notification pair.
 #include "vyr_file_deps_sys.h"
 
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "vyr_assert.h"
@@ -13,18 +13,26 @@
 #include "vyr_source_file_sys.h"
 #include "vyr_src_comp_sys.h"
 
-// From a file to the hierarchy entries holding it: (id << 1) | secure.
+// From a file to the hierarchy entries holding it, each as (id << 1) | secure. An entry that
+// lets the file go stays listed until the list is more than twice its live count plus a few;
+// the list is then pruned to the entries that still hold the file.
 struct VYR_FILE_DEP_INDEX {
   VYR_MEM_OPERATORS
-  typedef std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
-                             VYR_STL_ALLOCATOR<uint64_t>>
-      HOLDERS;
+  struct HOLDERS {
+    std::vector<uint64_t, VYR_STL_ALLOCATOR<uint64_t>> m_keys;
+    uint32_t m_live = 0;
+  };
   std::unordered_map<VYR_SOURCE_FILE*, HOLDERS, std::hash<VYR_SOURCE_FILE*>,
                      std::equal_to<VYR_SOURCE_FILE*>,
                      VYR_STL_ALLOCATOR<std::pair<VYR_SOURCE_FILE* const, HOLDERS>>>
       m_holders;
 
   static uint64_t key(bool secure, uint32_t id) { return (uint64_t(id) << 1) | (secure ? 1 : 0); }
+  void add(VYR_SOURCE_FILE* file, uint64_t holder) {
+    HOLDERS& h = m_holders[file];
+    h.m_keys.push_back(holder);
+    ++h.m_live;
+  }
 };
 
 namespace {
@@ -152,8 +160,7 @@ void VYR_FILE_DEPENDENCIES::add_secure_dependent(uint32_t name_id,
 void VYR_FILE_DEPENDENCIES::add_hier(bool secure, uint32_t name_id, VYR_SOURCE_FILE* file) {
   VYR_ASSERT_TEXT(file != nullptr, "src_file");
   VYR_HIER_DEP_TABLE& table = secure ? m_hier_secure_dependents : m_hier_dependents;
-  if (table[name_id].insert(file))
-    m_index->m_holders[file].insert(VYR_FILE_DEP_INDEX::key(secure, name_id));
+  if (table[name_id].insert(file)) m_index->add(file, VYR_FILE_DEP_INDEX::key(secure, name_id));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,18 +255,22 @@ void VYR_FILE_DEPENDENCIES::remove_hier(bool secure, uint32_t name_id, VYR_SOURC
   VYR_HIER_DEP_TABLE& table = secure ? m_hier_secure_dependents : m_hier_dependents;
   VYR_SOURCE_FILE_SET* files = table.find(name_id);
   if (files == nullptr) return;
-  uint64_t key = VYR_FILE_DEP_INDEX::key(secure, name_id);
-  auto unindex = [this, key](VYR_SOURCE_FILE* f) {
+  auto unindex = [this](VYR_SOURCE_FILE* f) {
     auto holders = m_index->m_holders.find(f);
     if (holders == m_index->m_holders.end()) return;
-    holders->second.erase(key);
-    if (holders->second.empty()) m_index->m_holders.erase(holders);
+    VYR_FILE_DEP_INDEX::HOLDERS& h = holders->second;
+    if (--h.m_live == 0) {
+      m_index->m_holders.erase(holders);
+    } else if (h.m_keys.size() > 2 * size_t(h.m_live) + 8) {
+      prune_holders(f);
+    }
   };
   if (file != nullptr) {
     if (files->erase(file)) unindex(file);
   } else {
-    for (VYR_SOURCE_FILE* f : *files) unindex(f);
+    VYR_FILE_WORK_LIST gone(files->begin(), files->end());
     files->clear();
+    for (VYR_SOURCE_FILE* f : gone) unindex(f);
   }
   if (files->size() == 0) table.erase(name_id);
 }
@@ -282,7 +293,7 @@ void VYR_FILE_DEPENDENCIES::remove_all_references(VYR_SOURCE_FILE* src_file) {
   // Through the index: the entries holding the file, which stay even when emptied.
   auto holders = m_index->m_holders.find(src_file);
   if (holders == m_index->m_holders.end()) return;
-  for (uint64_t key : holders->second) {
+  for (uint64_t key : holders->second.m_keys) {
     VYR_HIER_DEP_TABLE& table = (key & 1) != 0 ? m_hier_secure_dependents : m_hier_dependents;
     VYR_SOURCE_FILE_SET* files = table.find(uint32_t(key >> 1));
     if (files != nullptr) files->erase(src_file);
@@ -298,14 +309,30 @@ void VYR_FILE_DEPENDENCIES::remove_all_dependents() {
   m_index->m_holders.clear();
 }
 
+void VYR_FILE_DEPENDENCIES::prune_holders(VYR_SOURCE_FILE* file) {
+  VYR_FILE_DEP_INDEX::HOLDERS& h = m_index->m_holders[file];
+  auto& keys = h.m_keys;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  keys.erase(std::remove_if(keys.begin(), keys.end(),
+                            [&](uint64_t key) {
+                              const VYR_HIER_DEP_TABLE& table =
+                                  (key & 1) != 0 ? m_hier_secure_dependents : m_hier_dependents;
+                              const VYR_SOURCE_FILE_SET* files = table.find(uint32_t(key >> 1));
+                              return files == nullptr || !files->contains(file);
+                            }),
+             keys.end());
+  VYR_ASSERT_TEXT(keys.size() == h.m_live, "keys.size() == h.m_live");
+}
+
 void VYR_FILE_DEPENDENCIES::rebuild_index() {
   m_index->m_holders.clear();
   for (auto& entry : m_hier_dependents)
     for (VYR_SOURCE_FILE* f : entry.m_value)
-      m_index->m_holders[f].insert(VYR_FILE_DEP_INDEX::key(false, entry.m_key));
+      m_index->add(f, VYR_FILE_DEP_INDEX::key(false, entry.m_key));
   for (auto& entry : m_hier_secure_dependents)
     for (VYR_SOURCE_FILE* f : entry.m_value)
-      m_index->m_holders[f].insert(VYR_FILE_DEP_INDEX::key(true, entry.m_key));
+      m_index->add(f, VYR_FILE_DEP_INDEX::key(true, entry.m_key));
 }
 
 // ---------------------------------------------------------------------------------------

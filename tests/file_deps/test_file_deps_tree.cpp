@@ -1,6 +1,8 @@
 // Tree walks on a real name tree, the dump, and the graph through an archive file.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <sstream>
 
 #include "file_deps_support.h"
@@ -67,11 +69,7 @@ TEST_F(FileDepsTree, WalksDescendOnlyMacrofunctionSchemasOfIpComponents) {
     VYR_INSTANCE_NAME* start;
     std::set<int> plain;
   } rows[] = {
-      {m_top, {0, 1, 2}},
-      {ip1, {1, 2}},
-      {ip2, {2}},
-      {leaf, {3}},
-      {late, {5}},
+      {m_top, {0, 1, 2}}, {ip1, {1, 2}}, {ip2, {2}}, {leaf, {3}}, {late, {5}},
   };
   for (const ROW& row : rows) {
     VYR_SOURCE_FILE_SET plain, secure;
@@ -122,22 +120,23 @@ TEST_F(FileDepsTree, DumpPrintsShortPathsAndStaleIdsAsIds) {
   destroy(gone);  // the graph keeps its id
   std::ostringstream out;
   g.debug_dump(out);
-  EXPECT_EQ("Source File Direct Dependents\n"
-            "-------------------------------\n"
-            "/nowhere/a.v dependents : \n"
-            "\t/nowhere/b.vhd\n"
-            "Hierarchy Direct Dependents\n"
-            "-------------------------------\n"
-            "ent:p dependents : \n"
-                "\t/nowhere/a.v\n" +
-                std::to_string(gone_id) +
-                " dependents : \n"
-                "\t/nowhere/b.vhd\n"
-                "Hierarchy Secure Dependents\n"
-                "-------------------------------\n"
-                "ent:p|ip_a:ip1 dependents : \n"
-                "\t/nowhere/b.vhd\n",
-            out.str());
+  EXPECT_EQ(
+      "Source File Direct Dependents\n"
+      "-------------------------------\n"
+      "/nowhere/a.v dependents : \n"
+      "\t/nowhere/b.vhd\n"
+      "Hierarchy Direct Dependents\n"
+      "-------------------------------\n"
+      "ent:p dependents : \n"
+      "\t/nowhere/a.v\n" +
+          std::to_string(gone_id) +
+          " dependents : \n"
+          "\t/nowhere/b.vhd\n"
+          "Hierarchy Secure Dependents\n"
+          "-------------------------------\n"
+          "ent:p|ip_a:ip1 dependents : \n"
+          "\t/nowhere/b.vhd\n",
+      out.str());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,14 +189,13 @@ TEST(FileDepsStore, GraphRoundTripsThroughAnArchiveFile) {
   EXPECT_EQ(name_sets(g.get_rev_dependents_begin_iter(), g.get_rev_dependents_end_iter(), false),
             name_sets(read->get_rev_dependents_begin_iter(), read->get_rev_dependents_end_iter(),
                       true));
-  EXPECT_EQ(
-      name_sets(g.get_hier_dependents_begin_iter(), g.get_hier_dependents_end_iter(), false),
-      name_sets(read->get_hier_dependents_begin_iter(), read->get_hier_dependents_end_iter(),
-                true));
-  EXPECT_EQ(
-      name_sets(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter(), false),
-      name_sets(read->get_secure_dependents_begin_iter(), read->get_secure_dependents_end_iter(),
-                true));
+  EXPECT_EQ(name_sets(g.get_hier_dependents_begin_iter(), g.get_hier_dependents_end_iter(), false),
+            name_sets(read->get_hier_dependents_begin_iter(), read->get_hier_dependents_end_iter(),
+                      true));
+  EXPECT_EQ(name_sets(g.get_secure_dependents_begin_iter(), g.get_secure_dependents_end_iter(),
+                      false),
+            name_sets(read->get_secure_dependents_begin_iter(),
+                      read->get_secure_dependents_end_iter(), true));
   EXPECT_EQ(5u, names.size());  // one read object per written file still referred to
 
   // The read graph's index holds every entry: removing the files empties every set.
@@ -237,4 +235,84 @@ TEST(FileDepsStore, DependencyPairRoundTrips) {
   delete list[0];
   delete list[1];
   delete read;
+}
+
+namespace {
+
+typedef std::vector<unsigned char> BYTES;
+
+// Offsets of the dump's token lines whose text starts with `text`, in order.
+std::vector<size_t> token_offsets(const BYTES& bytes, const std::string& text) {
+  std::vector<size_t> out;
+  std::istringstream dump(vlt_dump_buffer(bytes.data(), bytes.size()));
+  std::string line;
+  while (std::getline(dump, line)) {
+    size_t digits = line.find_first_not_of(' ');
+    if (digits == std::string::npos || !isdigit(static_cast<unsigned char>(line[digits]))) continue;
+    size_t body = line.find_first_not_of(' ', line.find(' ', digits));
+    if (line.compare(body, text.size(), text) == 0) out.push_back(std::stoul(line.substr(digits)));
+  }
+  return out;
+}
+
+// The read error of a damaged image, or "" when it reads.
+std::string read_error(const BYTES& bytes) {
+  VYR_FILE_DEPENDENCIES* read = nullptr;
+  try {
+    vlt_read_ptr_from_buffer(bytes.data(), bytes.size(), vyr_xfr_root_ptr<VYR_FILE_DEPENDENCIES>,
+                             read);
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    return e.what();
+  }
+  delete read;
+  return "";
+}
+
+}  // namespace
+
+// a -> b, ids 5 -> {c} and 6 -> {c}. The back references of the image, in order: the
+// reverse key b, its set's a, the second hierarchy set's c.
+TEST(FileDepsStore, DamagedTablesAreReadErrors) {
+  VYR_SOURCE_FILE a("/s/a.v", nullptr, VYR_SOURCE_FILE::TYPE_NONE);
+  VYR_SOURCE_FILE b("/s/b.v", nullptr, VYR_SOURCE_FILE::TYPE_NONE);
+  VYR_SOURCE_FILE c("/s/c.v", nullptr, VYR_SOURCE_FILE::TYPE_NONE);
+  VYR_FILE_DEPENDENCIES g;
+  g.add_dependent(&a, &b);
+  g.add_dependent(5u, &c);
+  g.add_dependent(6u, &c);
+  BYTES good;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(good, vyr_xfr_root_ptr<VYR_FILE_DEPENDENCIES>, &g));
+  ASSERT_EQ("", read_error(good));
+  const std::vector<size_t> back = token_offsets(good, "ref #");
+  ASSERT_EQ(3u, back.size());  // b and a of the reverse table, c of the second hierarchy set
+  const size_t null_ref = token_offsets(good, "ref null").at(0);
+  const std::vector<size_t> ints = token_offsets(good, "int 5");
+  ASSERT_FALSE(ints.empty());
+  struct ROW {
+    const char* name;
+    std::function<void(BYTES&)> edit;
+    const char* error;
+  } rows[] = {
+      {"reverse key names a", [&](BYTES& x) { x[back[0] + 1] = x[back[1] + 1]; },
+       "forward dependent without its reverse entry"},
+      {"null reverse dependent",
+       [&](BYTES& x) {
+         x.erase(x.begin() + long(back[1]), x.begin() + long(back[1]) + 2);
+         x.insert(x.begin() + long(back[1]), good[null_ref]);
+       },
+       "file dependencies name a null source file"},
+      {"two entries of one id",
+       [&](BYTES& x) {
+         size_t six = token_offsets(x, "int 6").at(0);
+         x[six + 1] = x[ints[0] + 1];
+       },
+       "size == (UINT)_hash_map.size()"},
+  };
+  for (const ROW& row : rows) {
+    BYTES bytes = good;
+    row.edit(bytes);
+    vlt_seal_buffer(bytes);
+    EXPECT_EQ(row.error, read_error(bytes)) << row.name << "\n"
+                                            << vlt_dump_buffer(bytes.data(), bytes.size());
+  }
 }

@@ -70,8 +70,12 @@ TEST_F(SearchPaths, FirstMatchAlongWorkingDirectoryProjectUserAndDefaultPaths) {
   struct ROW {
     const char* name;
     const char* found;  // below the working directory
-  } rows[] = {{"here.v", "here.v"},        {"shared.v", "proj/shared.v"}, {"p.v", "proj/p.v"},
-              {"u.v", "user/u.v"},         {"d.v", "dflt/d.v"},           {"./sub/../p.v", "proj/p.v"},
+  } rows[] = {{"here.v", "here.v"},
+              {"shared.v", "proj/shared.v"},
+              {"p.v", "proj/p.v"},
+              {"u.v", "user/u.v"},
+              {"d.v", "dflt/d.v"},
+              {"./sub/../p.v", "proj/p.v"},
               {"proj/shared.v", "proj/shared.v"}};
   for (const ROW& row : rows) {
     EXPECT_EQ(at(row.found), vyr_find_file(row.name).text()) << row.name;

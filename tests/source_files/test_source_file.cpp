@@ -29,7 +29,7 @@ TEST(SourceFileKinds, TypesConvertToFileSystemKindsAndBack) {
   struct ROW {
     int type;
     FIO_FILE_TYPE fio;
-  } rows[] = {{1, 153}, {2, 29}, {6, 17}, {16, 1},   {22, 58},  {26, 18}, {28, 9},
+  } rows[] = {{1, 153}, {2, 29},  {6, 17},  {16, 1},   {22, 58},  {26, 18}, {28, 9},
               {30, 14}, {32, 11}, {37, 45}, {38, 170}, {39, 171}, {4, 0},   {21, 0},
               {23, 0},  {24, 0},  {0, 0},   {40, 0},   {-1, 0}};
   for (const ROW& row : rows)
@@ -50,16 +50,16 @@ TEST(SourceFileKinds, ExtensionTable) {
   struct ROW {
     const char* path;
     int type;
-  } rows[] = {{"top.VHD", 5},       {"top.hox", 26}, {"top.urk", 6}, {"top.xyz", 0},
-              {"top", 0},           {"dir.v/top", 0}, {"rtl/top.Sv", 9}, {"a/lib.a", 35},
-              {"x.verilog", 8},     {".v", 0},       {"top.ipx", 39}, {"top.yub", 1}};
+  } rows[] = {{"top.VHD", 5},   {"top.hox", 26},  {"top.urk", 6},    {"top.xyz", 0},
+              {"top", 0},       {"dir.v/top", 0}, {"rtl/top.Sv", 9}, {"a/lib.a", 35},
+              {"x.verilog", 8}, {".v", 0},        {"top.ipx", 39},   {"top.yub", 1}};
   for (const ROW& row : rows)
     EXPECT_EQ(row.type, SF::path_to_file_type(FIO_PATH(row.path))) << row.path;
   struct FIRST {
     int type;
     const char* extension;
-  } firsts[] = {{6, "urk"}, {26, "hox"}, {3, "txt"}, {8, "v"}, {16, "html"}, {35, "lib"},
-                {4, nullptr}, {23, nullptr}, {0, nullptr}};
+  } firsts[] = {{6, "urk"},  {26, "hox"},  {3, "txt"},    {8, "v"},    {16, "html"},
+                {35, "lib"}, {4, nullptr}, {23, nullptr}, {0, nullptr}};
   for (const FIRST& row : firsts) {
     const char* ext = SF::get_first_extension(type(row.type));
     if (row.extension)
@@ -252,11 +252,8 @@ TEST(SourceFile, FileInformation) {
 }
 
 TEST(SourceFileDeathTest, AnAnalyzerLeftSetStopsTheDestructor) {
-  EXPECT_DEATH(
-      {
-        SF sf("top.v", new VYR_FILE_INFO(some_analyzer()), type(8));
-      },
-      "m_analyzer == NULL");
+  EXPECT_DEATH({ SF sf("top.v", new VYR_FILE_INFO(some_analyzer()), type(8)); },
+               "m_analyzer == NULL");
 }
 
 TEST(SourceFile, CopiesOwnTheirRecords) {
