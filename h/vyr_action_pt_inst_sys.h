@@ -8,6 +8,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "lodeasgn/lodeasgn.h"
 #include "vyr_asgn_sys.h"
@@ -17,6 +18,7 @@
 #include "vyr_inst_name_sys.h"
 #include "vyr_mem_sys.h"
 #include "vyr_section_sys.h"
+#include "vyr_source_file_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_sys.h"
 #include "zrk_hash.h"
@@ -37,6 +39,11 @@ class MEM_SEGMENT;
 class ZHN_IP_MUTEX;
 class VYR_CHIP;
 enum VYR_CHIP_TYPE : uint32_t;
+class VYR_DESIGN_UNIT;
+class VYR_ENTITY;
+class VYR_FILE_DEPENDENCIES;
+class VYR_OPTION;
+class VYR_SOURCE_FILE_INDEX;
 
 // Selects the data word of set_data.
 enum VYR_AP_INST_DATA : uint32_t { VYR_AP_INST_TREE_ID = 1, VYR_AP_INST_ROOTED_AT_ID = 2 };
@@ -97,6 +104,52 @@ struct VYR_EXPORT VYR_LIBRARY_ENTITY_STRING_CI_OPS {
   size_t operator()(const VYR_ENTITY_LIBRARY_PAIR& key) const { return hash(key); }
   bool operator()(const VYR_ENTITY_LIBRARY_PAIR& a, const VYR_ENTITY_LIBRARY_PAIR& b) const;
 };
+
+// The body's entity maps by (entity, library): the first owns the entities.
+typedef ZRK_HASH<VYR_ENTITY_LIBRARY_PAIR, VYR_ENTITY*, VYR_ENTITY_LIBRARY_STRING_OPS>
+    VYR_ENTITY_LIBRARY_MAP;
+typedef ZRK_HASH<VYR_ENTITY_LIBRARY_PAIR, VYR_ENTITY*, VYR_LIBRARY_ENTITY_STRING_CI_OPS>
+    VYR_ENTITY_LIBRARY_MAP_CI;
+
+// Walks the case-sensitive entity map in its own order, yielding the entities.
+class VYR_EXPORT VYR_MAP_ENTITY_ITERATOR {
+ public:
+  explicit VYR_MAP_ENTITY_ITERATOR(VYR_ENTITY_LIBRARY_MAP::iterator pos) : m_pos(pos) {}
+  VYR_ENTITY* operator*() const { return m_pos->m_value; }
+  VYR_MAP_ENTITY_ITERATOR& operator++() {
+    ++m_pos;
+    return *this;
+  }
+  bool operator==(const VYR_MAP_ENTITY_ITERATOR& other) const { return m_pos == other.m_pos; }
+  bool operator!=(const VYR_MAP_ENTITY_ITERATOR& other) const { return m_pos != other.m_pos; }
+
+ private:
+  VYR_ENTITY_LIBRARY_MAP::iterator m_pos;
+};
+
+// Entity names: hash h = h * 17 + c over the signed bytes; order by bytes. The _INSENSITIVE
+// twin folds ASCII 'A'-'Z' to lower case in the hash, the order and the equality.
+struct VYR_EXPORT STL_CASE_SENSITIVE_HASH_COMPARE {
+  static uint32_t hash(const std::string& key);
+  static bool equal(const std::string& a, const std::string& b) { return a == b; }
+  size_t operator()(const std::string& key) const { return hash(key); }
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+struct VYR_EXPORT STL_CASE_INSENSITIVE_HASH_COMPARE {
+  static uint32_t hash(const std::string& key);
+  static bool equal(const std::string& a, const std::string& b);
+  size_t operator()(const std::string& key) const { return hash(key); }
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+typedef std::list<VYR_SOURCE_FILE*, VYR_STL_ALLOCATOR<VYR_SOURCE_FILE*>> VYR_SOURCE_FILE_LIST;
+typedef std::list<VYR_DESIGN_UNIT*, VYR_STL_ALLOCATOR<VYR_DESIGN_UNIT*>> VYR_DESIGN_UNIT_LIST;
+// Entity name to entity, one entry per name.
+typedef ZRK_HASH<std::string, VYR_ENTITY*, STL_CASE_SENSITIVE_HASH_COMPARE> VYR_ENTITY_NAME_MAP;
+typedef ZRK_HASH<std::string, VYR_ENTITY*, STL_CASE_INSENSITIVE_HASH_COMPARE>
+    VYR_ENTITY_NAME_MAP_CI;
+typedef std::vector<VYR_ENTITY*, VYR_STL_ALLOCATOR<VYR_ENTITY*>> VYR_ENTITY_VEC;
 
 // ---------------------------------------------------------------------------------------
 // Instance
@@ -160,7 +213,57 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   void begin_establish_target_pointers();
   void end_establish_target_pointers();
 
+  // Source files, in analyze order. The name forms append a new file of the next order.
+  VYR_SOURCE_FILE* create_source_file(const std::string& name, VYR_SOURCE_FILE::TYPE type);
+  VYR_SOURCE_FILE* create_source_file(const std::string& name, FIO_FILE_TYPE type);
+  // A relative path is taken below base_dir and stored relative to it; an existing file of
+  // that name and library is returned instead of a new one.
+  VYR_SOURCE_FILE* create_source_file(const FIO_PATH& path, FIO_FILE_TYPE type,
+                                      const std::string& base_dir, const char* library,
+                                      VYR_GEN_ENUM_FLAG<VYR_SOURCE_FILE::FLAG_ENUM> flags);
+  // The first file in list order whose stored name is the name ignoring case, or whose
+  // file name agrees and which resolves to the same file; an empty library is none.
+  VYR_SOURCE_FILE* find_source_file(const std::string& name, const char* library);
+  // Takes the file's design units, entities and graph references along.
+  void destroy_source_file(VYR_SOURCE_FILE* file);
+  VYR_SOURCE_FILE_LIST::iterator destroy_source_file(const VYR_SOURCE_FILE_LIST::iterator& pos);
+  // The same files in a new order; analyze orders are kept.
+  void reorder_source_files(const VYR_SOURCE_FILE_LIST* new_order);
+  size_t size_source_file() const { return m_source_files.size(); }
+  VYR_SOURCE_FILE_LIST::iterator begin_source_file() { return m_source_files.begin(); }
+  VYR_SOURCE_FILE_LIST::iterator end_source_file() { return m_source_files.end(); }
+
+  // Design units other than entities, in insertion order (owned).
+  bool insert_design_unit(VYR_DESIGN_UNIT* unit);
+  bool clear_design_units();
+  void destroy_design_unit(VYR_DESIGN_UNIT* unit);
+  VYR_DESIGN_UNIT* find_design_unit(const std::string& name);
+  VYR_DESIGN_UNIT* find_design_unit(const std::string& name, const std::string& library);
+  VYR_DESIGN_UNIT_LIST::iterator begin_design_unit() { return m_design_units.begin(); }
+  VYR_DESIGN_UNIT_LIST::iterator end_design_unit() { return m_design_units.end(); }
+  size_t size_design_unit() const { return m_design_units.size(); }
+
+  // Entities (owned, also those whose key was taken); attached to source components.
+  bool insert_entity(VYR_ENTITY* entity);
+  void destroy_entity(VYR_ENTITY* entity);
+  VYR_ENTITY* find_entity(const std::string& name, bool case_sensitive);
+  VYR_ENTITY* find_entity(const std::string& name, bool case_sensitive, const char* library,
+                          VYR_ENTITY_VEC* all);
+  VYR_MAP_ENTITY_ITERATOR begin_entity();
+  VYR_MAP_ENTITY_ITERATOR end_entity();
+
+  // Source components and options.
+  void init_source_component_col();
+  // Components found for an entity only ignoring case take its exact name.
+  void update_source_component_names();
+  // The size of results afterwards.
+  uint32_t get_all_generated_options(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_OPTION_LIST* results,
+                                     bool flag);
+  // True when every unit and entity answers true; all are asked.
+  bool on_dbb_exit();
+
   // Forwarded to the body.
+  VYR_FILE_DEPENDENCIES* get_file_dependencies();
   void remap_name_ids(const VYR_NAME_ID_MAP* old_to_new);
   bool get_partition_md5(VYR_PARTITION_STAGE stage, const char* partition,
                          std::string* digest) const;
@@ -211,6 +314,27 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   VYR_ASGN_INFO_MGR* get_asgn_info_mgr() const;
 
  private:
+  // The first of the entity's components by name (mode 0), or a new one; a component of
+  // another spelling without the case-sensitive flag does not serve a case-sensitive entity.
+  void attach_entity(VYR_ENTITY* entity);
+  void detach_entity(VYR_ENTITY* entity);
+  // The file's units leave the list and are deleted; its entities are destroyed.
+  void destroy_file_design_units(VYR_SOURCE_FILE* file);
+  void delete_source_file(VYR_SOURCE_FILE* file);
+  VYR_SOURCE_FILE* append_source_file(VYR_SOURCE_FILE* file);
+  int32_t next_analyze_order() const;
+  // Deleting entities and the lookup index of files (destructor steps).
+  void delete_all_entities();
+  void drop_source_file_index();
+  void forget_source_file(VYR_SOURCE_FILE* file);
+
+  // Owned, in analyze order.
+  VYR_SOURCE_FILE_LIST m_source_files;
+  // Owned, in insertion order.
+  VYR_DESIGN_UNIT_LIST m_design_units;
+  // Borrowed: the entities live in the body's maps.
+  VYR_ENTITY_NAME_MAP m_entities;
+  VYR_ENTITY_NAME_MAP_CI m_entities_ci;
   // Owned; null until created.
   VYR_SOURCE_COMPONENT_COL* m_source_comps = nullptr;
   std::string m_variation_name;
@@ -225,6 +349,10 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   VYR_INAME_VEC m_name_vector;
   // Owned.
   VYR_ACTION_PT_INSTANCE_IMPL* m_ap_inst_impl = nullptr;
+  // Owned entities whose (name, library) key was taken, so that no map holds them.
+  VYR_ENTITY_VEC m_unkeyed_entities;
+  // Lookup of files by folded stored name and by file name; not stored, built on demand.
+  VYR_SOURCE_FILE_INDEX* m_source_file_index = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "vyr_action_pt_inst_impl.h"
 #include "vyr_assert.h"
 #include "vyr_comp_schema_sys.h"
+#include "vyr_design_unit_sys.h"
 #include "vyr_hpath_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_name_mgr_sys.h"
@@ -112,6 +113,17 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
       comp->destroy_all_assignments();
     }
   }
+  while (!m_design_units.empty()) {
+    VYR_DESIGN_UNIT* unit = m_design_units.front();
+    m_design_units.pop_front();
+    delete unit;
+  }
+  drop_source_file_index();
+  while (!m_source_files.empty()) {
+    VYR_SOURCE_FILE* file = m_source_files.front();
+    m_source_files.pop_front();
+    delete file;
+  }
   delete m_type_db;
   m_type_db = nullptr;
   m_action_pt_tree_id = 0;
@@ -130,6 +142,9 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(false);
   container().destroy_all_assignments();
   section_cols().destroy_all_sections();
+  delete_all_entities();
+  m_entities.clear();
+  m_entities_ci.clear();
   delete m_ap_inst_impl;
   m_ap_inst_impl = nullptr;
   VYR_INAME_VEC().swap(m_name_vector);

@@ -40,6 +40,9 @@ VYR_ACTION_PT_INSTANCE_IMPL::~VYR_ACTION_PT_INSTANCE_IMPL() {
   m_asgn_info_mgr = nullptr;
   delete m_ap_inst_name_service;
   m_ap_inst_name_service = nullptr;
+  m_postfit_partition_md5.destroy();
+  m_postmap_partition_md5.destroy();
+  m_file_dependency_graph.remove_all_dependents();
   for (auto it = m_id_to_synonyms.begin(); it != m_id_to_synonyms.end(); ++it) {
     vyr_delete_id_vector(it->m_value);
   }

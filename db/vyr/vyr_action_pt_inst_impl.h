@@ -10,6 +10,7 @@
 
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
+#include "vyr_file_deps_sys.h"
 #include "vyr_identifier_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
@@ -84,6 +85,7 @@ class VYR_ACTION_PT_INSTANCE_IMPL {
   void remove_partition_md5(VYR_PARTITION_STAGE stage, const char* partition);
   void clear_partition_md5(VYR_PARTITION_STAGE stage);
   VYR_PARTITION_MD5_TABLE* get_raw_partition_md5(VYR_PARTITION_STAGE stage);
+  VYR_FILE_DEPENDENCIES* get_file_dependencies() { return &m_file_dependency_graph; }
 
   uint32_t add_component_schema(VYR_COMPONENT_SCHEMA* schema);
   VYR_COMPONENT_SCHEMA* get_component_schema(uint32_t id) const;
@@ -110,6 +112,8 @@ class VYR_ACTION_PT_INSTANCE_IMPL {
   // Owned identifiers; entry 0 is a null placeholder.
   LIBRARY_VEC m_library_vec;
   INAME_LIBRARY_MAP m_iname_library_map;
+  // Dependencies between source files and instance subtrees.
+  VYR_FILE_DEPENDENCIES m_file_dependency_graph;
   VYR_PARTITION_MD5_TABLE m_postmap_partition_md5;
   VYR_PARTITION_MD5_TABLE m_postfit_partition_md5;
   // Borrowed.
