@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
   for (const auto& chip : g_chip_ns) {
     auto section = g_section_ns.find(chip.first);
     if (section == g_section_ns.end() || section->second <= 0) continue;
-    std::printf("%d chip location assignments: %.0f ns each; section's own path %.0f ns each; "
-                "ratio %.2f\n",
-                chip.first, chip.second, section->second, chip.second / section->second);
+    std::printf(
+        "%d chip location assignments: %.0f ns each; section's own path %.0f ns each; "
+        "ratio %.2f\n",
+        chip.first, chip.second, section->second, chip.second / section->second);
   }
   return 0;
 }

@@ -102,8 +102,11 @@ TEST_F(ApTest, ChipListCreateFindDestroy) {
 
 TEST_F(ApTest, BrokenPreconditionsAreInternalErrors) {
   EXPECT_INTERNAL_ERROR(VYR_CMP_ACTION_POINT("cap", nullptr), "action_point_root != 0");
+  VYR_NORM_INSTANCE_NAME without_id;
+  EXPECT_INTERNAL_ERROR(VYR_CMP_ACTION_POINT("cap", &without_id), "Name ID was not set");
   VYR_CMP_ACTION_POINT cap("cap", m_u1);
   EXPECT_INTERNAL_ERROR(cap.set_rooted_at(nullptr), "action_point_root != 0");
+  EXPECT_INTERNAL_ERROR(cap.set_rooted_at(&without_id), "Name ID was not set");
   EXPECT_INTERNAL_ERROR(cap.destroy_chip(cap.end_chip()), "chip != m_chips.end()");
   EXPECT_INTERNAL_ERROR(cap.find_instance("user", "var"),
                         "Attempt to retrieve the cap instance from ObjectStore while in VLT mode.");

@@ -102,15 +102,18 @@ TEST_F(ApTest, LocationRequestsOfAChipWithoutActionPoint) {
 
 TEST_F(ApTest, ChipRequestErrors) {
   VYR_CHIP chip("c", VYR_CHIP_TYPE_DEFAULT, m_inst);
-  EXPECT_INTERNAL_ERROR(chip.create_assignment(static_cast<const VYR_CREATE_LOC_ASGN_INFO*>(nullptr)),
+  EXPECT_INTERNAL_ERROR(chip.create_assignment(
+                            static_cast<const VYR_CREATE_LOC_ASGN_INFO*>(nullptr)),
                         "asgn_info != 0");
   VYR_CREATE_LOC_ASGN_INFO no_value = pin_request(m_u1, nullptr);
   EXPECT_INTERNAL_ERROR(chip.create_assignment(&no_value), "asgn_info->m_value != 0");
   // A request without a name to place it on.
   VYR_CREATE_LOC_ASGN_INFO no_name = pin_request(nullptr, &kPin);
   EXPECT_INTERNAL_ERROR(chip.create_assignment(&no_name), "asgn_info->m_target_iname != 0");
-  EXPECT_INTERNAL_ERROR(chip.destroy_assignment(static_cast<VYR_ASSIGNMENT*>(nullptr)), "asgn != 0");
-  EXPECT_INTERNAL_ERROR(chip.destroy_assignment(static_cast<const VYR_CREATE_LOC_ASGN_INFO*>(nullptr)),
+  EXPECT_INTERNAL_ERROR(chip.destroy_assignment(static_cast<VYR_ASSIGNMENT*>(nullptr)),
+                        "asgn != 0");
+  EXPECT_INTERNAL_ERROR(chip.destroy_assignment(
+                            static_cast<const VYR_CREATE_LOC_ASGN_INFO*>(nullptr)),
                         "asgn_info != 0");
   VYR_CREATE_LOC_ASGN_INFO nothing;
   EXPECT_INTERNAL_ERROR(chip.destroy_assignment(&nothing), "asgn_info->m_asgn_to_delete != 0");
