@@ -264,7 +264,16 @@ std::string read_error(const BYTES& bytes) {
   } catch (const VLT_DATABASE_EXCEPTION& e) {
     return e.what();
   }
+  // The read files belong to no object of the read.
+  std::set<VYR_SOURCE_FILE*> files;
+  auto collect = [&](auto b, auto e) {
+    for (; b != e; ++b) files.insert(b->m_value.begin(), b->m_value.end());
+  };
+  collect(read->get_fwd_dependents_begin_iter(), read->get_fwd_dependents_end_iter());
+  collect(read->get_rev_dependents_begin_iter(), read->get_rev_dependents_end_iter());
+  collect(read->get_hier_dependents_begin_iter(), read->get_hier_dependents_end_iter());
   delete read;
+  for (VYR_SOURCE_FILE* f : files) delete f;
   return "";
 }
 
