@@ -326,3 +326,12 @@ TEST_F(ApSrcTest, ComponentCollectionIsMadeOnlyWhenMissing) {
   m_inst->init_source_component_col();
   EXPECT_EQ(col, m_inst->get_source_components());
 }
+
+// An instance made for reading has no body until it is read.
+TEST(ApSrcUnread, EntityOperationsNeedTheBody) {
+  VYR_CMP_ACTION_PT_INSTANCE inst;
+  EXPECT_INTERNAL_ERROR(inst.end_entity(), "entities_cs != 0");
+  EXPECT_INTERNAL_ERROR(inst.on_dbb_exit(), "entities_cs != 0");
+  inst.update_source_component_names();  // no collection: nothing to do
+  EXPECT_EQ(nullptr, inst.find_source_file("a.v", nullptr));
+}
