@@ -84,6 +84,9 @@ class VYR_EXPORT VYR_SOURCE_FILE {
   // True and the found name, else false and the stored name.
   bool get_fullpath(std::string& out) const;
   void rename(const std::string& name);
+  // Stored names changed in this process (renames and assignments); indexes keyed by stored
+  // names rebuild when it moved.
+  static uint64_t get_rename_count();
   bool operator==(const std::string& name) const;
   bool operator==(const FIO_PATH& path) const;
   TYPE get_type() const { return fio_type_to_vyr_type(m_fio_type); }

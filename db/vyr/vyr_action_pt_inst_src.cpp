@@ -75,14 +75,19 @@ bool STL_CASE_INSENSITIVE_HASH_COMPARE::operator()(const std::string& a,
 // The files by the file-name part of their stored name, folded as gen_stricmp folds, each
 // with its place in the list. Both rules of find_source_file need that part to agree (equal
 // names ignoring case have equal folded file names), so a lookup visits only the files that
-// could be accepted, in list order. A candidate whose stored name no longer gives the key it
-// was entered under (renamed since) makes the index rebuild itself.
+// could be accepted, in list order. The index is rebuilt when any stored name changed since
+// it was built.
 class VYR_SOURCE_FILE_INDEX {
  public:
   typedef std::vector<VYR_SOURCE_FILE*> FILES;
 
-  explicit VYR_SOURCE_FILE_INDEX(const VYR_SOURCE_FILE_LIST& files) {
+  explicit VYR_SOURCE_FILE_INDEX(const VYR_SOURCE_FILE_LIST& files)
+      : m_rename_count(VYR_SOURCE_FILE::get_rename_count()) {
     for (VYR_SOURCE_FILE* file : files) add(file);
+  }
+
+  bool is_current(size_t file_count) const {
+    return m_size == file_count && m_rename_count == VYR_SOURCE_FILE::get_rename_count();
   }
 
   static std::string key_of(const std::string& path) {
@@ -115,8 +120,8 @@ class VYR_SOURCE_FILE_INDEX {
 
   size_t size() const { return m_size; }
 
-  // The files under either key, in list order; false when one of them was renamed since.
-  bool candidates(const std::string& key, const std::string& other_key, FILES* out) const {
+  // The files under either key, in list order.
+  void candidates(const std::string& key, const std::string& other_key, FILES* out) const {
     out->clear();
     const std::vector<SLOT>* slots = slots_of(key);
     const std::vector<SLOT>* more = other_key == key ? nullptr : slots_of(other_key);
@@ -129,13 +134,8 @@ class VYR_SOURCE_FILE_INDEX {
     } else if (!slots) {
       slots = more;
     }
-    if (!slots) return true;
-    for (const SLOT& slot : *slots) {
-      std::string now = key_of(slot.m_file->get_unmodified_filename());
-      if (now != key && now != other_key) return false;
-      out->push_back(slot.m_file);
-    }
-    return true;
+    if (!slots) return;
+    for (const SLOT& slot : *slots) out->push_back(slot.m_file);
   }
 
  private:
@@ -151,6 +151,7 @@ class VYR_SOURCE_FILE_INDEX {
   }
 
   std::unordered_map<std::string, std::vector<SLOT>> m_by_key;
+  uint64_t m_rename_count;
   size_t m_size = 0;
   uint64_t m_next_order = 0;
 };
@@ -247,19 +248,14 @@ VYR_SOURCE_FILE* VYR_ACTION_PT_INSTANCE::find_source_file(const std::string& nam
     return accepted;
   };
 
-  if (!m_source_file_index || m_source_file_index->size() != m_source_files.size()) {
+  if (!m_source_file_index || !m_source_file_index->is_current(m_source_files.size())) {
     drop_source_file_index();
     m_source_file_index = new VYR_SOURCE_FILE_INDEX(m_source_files);
   }
   VYR_SOURCE_FILE_INDEX::FILES candidates;
   const std::string key = VYR_SOURCE_FILE_INDEX::key_of(full);
   const std::string other_key = VYR_SOURCE_FILE_INDEX::key_of(file_name);
-  if (!m_source_file_index->candidates(key, other_key, &candidates)) {
-    // A file was renamed since it was entered.
-    drop_source_file_index();
-    m_source_file_index = new VYR_SOURCE_FILE_INDEX(m_source_files);
-    m_source_file_index->candidates(key, other_key, &candidates);
-  }
+  m_source_file_index->candidates(key, other_key, &candidates);
   for (VYR_SOURCE_FILE* file : candidates) {
     if (accepts(file)) return file;
   }

@@ -1,6 +1,7 @@
 // Source files, their file information, the kind tables and the library search paths.
 #include "vyr_source_file_sys.h"
 
+#include <atomic>
 #include <utility>
 
 #include "pyr_basics/pyr_basics.h"
@@ -103,8 +104,15 @@ VYR_SOURCE_FILE::VYR_SOURCE_FILE(const VYR_SOURCE_FILE& other)
   copy_owned_from(other);
 }
 
+namespace {
+std::atomic<uint64_t> g_rename_count{0};
+}
+
+uint64_t VYR_SOURCE_FILE::get_rename_count() { return g_rename_count.load(); }
+
 VYR_SOURCE_FILE& VYR_SOURCE_FILE::operator=(const VYR_SOURCE_FILE& other) {
   if (this == &other) return *this;
+  ++g_rename_count;
   VYR_SOURCE_FILE copy(other);
   std::swap(m_analyze_date, copy.m_analyze_date);
   std::swap(m_analyze_order, copy.m_analyze_order);
@@ -166,7 +174,10 @@ bool VYR_SOURCE_FILE::get_fullpath(std::string& out) const {
   return false;
 }
 
-void VYR_SOURCE_FILE::rename(const std::string& name) { m_filename = FIO_PATH(name).fullpath(); }
+void VYR_SOURCE_FILE::rename(const std::string& name) {
+  m_filename = FIO_PATH(name).fullpath();
+  ++g_rename_count;
+}
 
 bool VYR_SOURCE_FILE::operator==(const std::string& name) const {
   return FIO_PATH(m_filename) == FIO_PATH(name);

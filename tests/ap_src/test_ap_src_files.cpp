@@ -131,10 +131,13 @@ TEST_F(ApSrcFiles, FirstInListOrderWinsAndReorderingMovesIt) {
   // A new file takes the next order.
   EXPECT_EQ(3, m_inst->create_source_file("new.v", 0)->get_analyze_order());
 
-  // A renamed file is not found under its old name.
+  // A renamed file is found under its new name at once, and no longer under its old one.
   second->rename("renamed.v");
-  EXPECT_EQ(first, m_inst->find_source_file("dup.v", nullptr));
   EXPECT_EQ(second, m_inst->find_source_file("renamed.v", nullptr));
+  EXPECT_EQ(first, m_inst->find_source_file("dup.v", nullptr));
+  // So is a file whose name was assigned from another file.
+  *other = VYR_SOURCE_FILE("assigned.v", nullptr, FIO_FILE_TYPE(0));
+  EXPECT_EQ(other, m_inst->find_source_file("assigned.v", nullptr));
 }
 
 TEST_F(ApSrcTest, ReorderChecks) {
