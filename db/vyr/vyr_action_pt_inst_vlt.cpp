@@ -3,6 +3,7 @@
 #include "vyr_action_pt_inst_impl.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
+#include "vyr_names_vlt.h"
 #include "vyr_vlt_scope.h"
 #include "vyr_vlt_sys.h"
 
@@ -22,16 +23,7 @@ void VYR_ACTION_PT_INSTANCE_IMPL::operator<<(VYR_VLT_SEGMENT&) {
   VYR_INTERNAL_ERROR("VYR_ACTION_PT_INSTANCE_IMPL is not stored");
 }
 
-#define VYR_AP_INST_VLT_HOOKS(X)                                                                  \
-  void X::serialize(VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }                    \
-  const VLT_VIRTUAL_THUNK_INFO* X::vlt_thunk_info() const {                                       \
-    VYR_INTERNAL_ERROR(#X " is not stored");                                                      \
-  }                                                                                               \
-  void* X::vlt_this_ptr() { return this; }                                                        \
-  bool X::is_auto_match_vlt_xfr(const X*, VLT_MATCH_DATA*) const { vyr_vlt_auto_match_stub(#X); } \
-  void X::operator<<(VYR_VLT_SEGMENT&) { VYR_INTERNAL_ERROR(#X " is not stored"); }
-
-VYR_AP_INST_VLT_HOOKS(VYR_ACTION_PT_INSTANCE)
-VYR_AP_INST_VLT_HOOKS(VYR_CMP_ACTION_PT_INSTANCE)
-VYR_AP_INST_VLT_HOOKS(VYR_SIM_ACTION_PT_INSTANCE)
-VYR_AP_INST_VLT_HOOKS(VYR_FRM_ACTION_PT_INSTANCE)
+VYR_VLT_UNSTORED_HOOKS(VYR_ACTION_PT_INSTANCE)
+VYR_VLT_UNSTORED_HOOKS(VYR_CMP_ACTION_PT_INSTANCE)
+VYR_VLT_UNSTORED_HOOKS(VYR_SIM_ACTION_PT_INSTANCE)
+VYR_VLT_UNSTORED_HOOKS(VYR_FRM_ACTION_PT_INSTANCE)
