@@ -98,8 +98,7 @@ class VYR_SOURCE_FILE_INDEX {
   }
 
   void add(VYR_SOURCE_FILE* file) {
-    const VYR_SOURCE_FILE* const* sf_iter = &file;
-    VYR_ASSERT(*sf_iter != 0);
+    VYR_ASSERT_TEXT(file != nullptr, "*sf_iter != 0");
     m_by_key[key_of(file->get_unmodified_filename())].push_back(SLOT{file, m_next_order++});
     ++m_size;
   }
