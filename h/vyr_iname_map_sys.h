@@ -228,6 +228,8 @@ class VYR_EXPORT VYR_DESCENDANT_ITERATOR {
   QUEUE m_queue;
   size_t m_queue_size = 0;
   VYR_CONST_NAME_ITERATOR m_cur_pos;
+  // End of the front parent's children.
+  VYR_CONST_NAME_ITERATOR m_cur_end;
   bool m_skip_debug_hubs = false;
   VYR_INSTANCE_NAME* m_start = nullptr;
 };

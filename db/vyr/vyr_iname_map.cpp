@@ -250,6 +250,7 @@ VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME* start,
     : m_skip_debug_hubs(skip_debug_hubs), m_start(const_cast<VYR_INSTANCE_NAME*>(start)) {
   if (start && has_children(start)) {
     m_cur_pos = start->begin_child();
+    m_cur_end = start->end_child();
     m_queue.push_back(m_start);
     m_queue_size = 1;
   }
@@ -260,7 +261,7 @@ VYR_INSTANCE_NAME* VYR_DESCENDANT_ITERATOR::operator*() const {
   if (m_queue.empty()) return nullptr;
   const VYR_INSTANCE_NAME* parent = m_queue.front();
   VYR_ASSERT_TEXT(parent, "parent != 0");
-  if (!parent || m_cur_pos == parent->end_child()) return nullptr;
+  if (!parent || m_cur_pos == m_cur_end) return nullptr;
   return const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
 }
 
@@ -272,7 +273,7 @@ VYR_DESCENDANT_ITERATOR& VYR_DESCENDANT_ITERATOR::operator++() {
   if (m_queue.empty()) return *this;
   VYR_INSTANCE_NAME* parent = m_queue.front();
   VYR_ASSERT_TEXT(parent, "parent != 0");
-  VYR_ASSERT_TEXT(m_cur_pos != parent->end_child(), "m_cur_pos != parent->end_child()");
+  VYR_ASSERT_TEXT(m_cur_pos != m_cur_end, "m_cur_pos != parent->end_child()");
   VYR_INSTANCE_NAME* child = const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
   if (child && has_children(child) &&
       !(m_skip_debug_hubs && parent->is_tree_root() && is_debug_hub(child))) {
@@ -280,12 +281,13 @@ VYR_DESCENDANT_ITERATOR& VYR_DESCENDANT_ITERATOR::operator++() {
     ++m_queue_size;
   }
   ++m_cur_pos;
-  if (m_cur_pos != parent->end_child()) return *this;
+  if (m_cur_pos != m_cur_end) return *this;
   m_queue.pop_front();
   --m_queue_size;
   if (m_queue.empty()) return *this;
   VYR_ASSERT_TEXT(m_queue.front(), "parent != 0");
   m_cur_pos = m_queue.front()->begin_child();
+  m_cur_end = m_queue.front()->end_child();
   return *this;
 }
 

@@ -536,7 +536,8 @@ void VYR_INSTANCE_NAME::find_descendants_matching_wildcard(const std::string& pa
   gen_wildcard_to_reg_expr(expression, false);
   ZRK_REGEXP regexp(expression.c_str(), true);
   std::string path;
-  for (VYR_DESCENDANT_ITERATOR it = begin_descendant(); it != end_descendant(); ++it) {
+  const VYR_DESCENDANT_ITERATOR end = end_descendant();
+  for (VYR_DESCENDANT_ITERATOR it = begin_descendant(); it != end; ++it) {
     VYR_INSTANCE_NAME* name = *it;
     VYR_ASSERT_TEXT(name != nullptr, "iname != 0");
     if (name->is_member_of_reg_expr(&regexp, &path)) result->push_back(name);

@@ -50,6 +50,7 @@ ZRK_REGEXP::ZRK_REGEXP(const char* pattern, bool case_sensitive)
 }
 
 ZRK_REGEXP::~ZRK_REGEXP() {
+  pcre2_match_data_free(static_cast<pcre2_match_data*>(m_spare_data.load()));
   pcre2_match_context_free(static_cast<pcre2_match_context*>(m_context));
   pcre2_code_free(code_of(m_code));
 }
@@ -57,7 +58,8 @@ ZRK_REGEXP::~ZRK_REGEXP() {
 int ZRK_REGEXP::match(const char* text, size_t start, size_t length) const {
   t_match_error = false;
   if (m_code == nullptr || text == nullptr || start > length) return -1;
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code_of(m_code), nullptr);
+  pcre2_match_data* data = static_cast<pcre2_match_data*>(m_spare_data.exchange(nullptr));
+  if (data == nullptr) data = pcre2_match_data_create_from_pattern(code_of(m_code), nullptr);
   if (data == nullptr) {
     t_match_error = true;
     return -1;
@@ -79,7 +81,8 @@ int ZRK_REGEXP::match(const char* text, size_t start, size_t length) const {
   } else if (rc != PCRE2_ERROR_NOMATCH) {
     t_match_error = true;
   }
-  pcre2_match_data_free(data);
+  void* none = nullptr;
+  if (!m_spare_data.compare_exchange_strong(none, data)) pcre2_match_data_free(data);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // Compiled regular expressions (PCRE2 syntax, bytes not UTF-8).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -42,4 +43,6 @@ class ZRK_REGEXP {
   std::string m_error;
   void* m_code = nullptr;     // pcre2_code_8
   void* m_context = nullptr;  // pcre2_match_context_8
+  // A match block kept between matches; a thread that finds it taken makes its own.
+  mutable std::atomic<void*> m_spare_data{nullptr};  // pcre2_match_data_8
 };
