@@ -162,8 +162,8 @@ void BM_StageDatabase(benchmark::State& state) {
     VYR_INSTANCE_NAME* root = cap->get_rooted_at()->get_m_parent();
     std::vector<VYR_INSTANCE_NAME*> made(names);
     for (size_t i = 0; i < names; ++i)
-      made[i] = VYR_INSTANCE_NAME::create_name(root, paths[i], 0, 0,
-                                               cap->get_source_components(), true);
+      made[i] =
+          VYR_INSTANCE_NAME::create_name(root, paths[i], 0, 0, cap->get_source_components(), true);
     for (size_t i = 0; i < asgns; ++i)
       cap->create_assignment(nullptr, nullptr, "", paths[i * 10 + 1].c_str(),
                              MRV_VARIABLE_TYPE_ENUM(10), nullptr, "on", nullptr, true);
@@ -225,8 +225,8 @@ void BM_StageDatabase(benchmark::State& state) {
               save_ns / raw_write_ns, vyr_bench_verdict(save_ns <= 3 * raw_write_ns));
   std::printf("load against raw read %.3f s: ratio %.2f (reported)\n", raw_read_ns / 1e9,
               load_ns / raw_read_ns);
-  std::printf("hit %.0f ns, two file-system queries %.0f ns: ratio %.2f (target <= 3) %s\n",
-              hit_ns, fsq_ns, hit_ns / fsq_ns, vyr_bench_verdict(hit_ns <= 3 * fsq_ns));
+  std::printf("hit %.0f ns, two file-system queries %.0f ns: ratio %.2f (target <= 3) %s\n", hit_ns,
+              fsq_ns, hit_ns / fsq_ns, vyr_bench_verdict(hit_ns <= 3 * fsq_ns));
   std::printf("peak RSS %.0f MB\n", peak_rss_mb());
   if (chdir(cwd) != 0) std::perror("chdir");
   std::error_code ignored;

@@ -1,5 +1,6 @@
 // Stage databases: stored-file names, reads and writes of the three instance classes, and
 // the process-wide cache of compile instances.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -116,8 +117,22 @@ void require_concrete(VLT_FILE_TYPE stage) {
   VYR_ASSERT_TEXT(vyr_is_valid_stage_type(stage), "vyr_is_valid_stage_type(stage)");
 }
 
-// An address the cache holds again is no longer a retired one.
-void forget_retired(const VYR_CMP_ACTION_PT_INSTANCE* inst) { vyr_retired_caps->erase(inst); }
+CACHE_MAP* vyr_cap_cache() { return vyr_cap_vlt_cache; }
+
+// An address the cache holds again (a new instance allocated where a deleted one was) is no
+// longer a retired one: the holds of the deleted one move to the entry that now holds it,
+// whose releases they will be.
+void adopt_retired(const VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_CAP_VLT_CACHE_ENTRY* entry) {
+  RETIRED_MAP::iterator old = vyr_retired_caps->find(inst);
+  if (old == vyr_retired_caps->end()) return;
+  CACHE_MAP::iterator was = vyr_cap_cache()->find(old->second.key);
+  if (was != vyr_cap_cache()->end() && was->second != entry) {
+    uint32_t moved = std::min(old->second.holders, was->second->m_ref_count);
+    was->second->m_ref_count -= moved;
+    entry->m_ref_count += moved;
+  }
+  vyr_retired_caps->erase(old);
+}
 
 void retire(const VYR_CMP_ACTION_PT_INSTANCE* inst, const std::string& key, uint32_t holders) {
   if (holders == 0) {
@@ -198,8 +213,11 @@ VYR_CAP_VLT_CACHE_ENTRY* find_cap_cache_entry(const std::string& name, VLT_FILE_
 void insert_cap_cache_entry(const std::string& name, VLT_FILE_TYPE stage,
                             VYR_CAP_VLT_CACHE_ENTRY* entry) {
   require_concrete(stage);
-  forget_retired(entry->m_cap_inst);
-  if (!vyr_cap_vlt_cache->emplace(cache_key(name, stage), entry).second) delete entry;
+  if (!vyr_cap_vlt_cache->emplace(cache_key(name, stage), entry).second) {
+    delete entry;
+    return;
+  }
+  adopt_retired(entry->m_cap_inst, entry);
 }
 
 void remove_cap_cache_entry(const std::string& name, VLT_FILE_TYPE stage, uint32_t holders) {
@@ -308,8 +326,8 @@ VYR_CMP_ACTION_PT_INSTANCE* cached_read(const std::string& name, VLT_FILE_TYPE s
       if (counting && inst->get_chip()) inst->get_chip()->set_name(name.c_str());
     }
     if (entry) {
-      forget_retired(inst);
       entry->refill(inst, name, stage);
+      adopt_retired(inst, entry);
       if (VYR_NAME_MGR::is_initialized())
         vyr_get_current_name_mgr()->replace_cap_inst(old_inst, inst);
     } else {
@@ -617,8 +635,8 @@ bool VYR_CMP_ACTION_PT_INSTANCE::read_atm_postprocess(VYR_CMP_ACTION_PT_INSTANCE
     if (old != inst) {
       if (old)
         delete_cached_instance(old, cache_key(name, stage), entry->m_ref_count - 1, entry, true);
-      forget_retired(inst);
       entry->refill(inst, name, stage);
+      adopt_retired(inst, entry);
       if (VYR_NAME_MGR::is_initialized()) vyr_get_current_name_mgr()->replace_cap_inst(old, inst);
     }
   } else {

@@ -3,13 +3,19 @@
 // callers still hold, instances under two keys, nested opens on the name manager), damaged
 // files, and the simulation and software-build databases.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lodemgr/lodemgr.h"
@@ -464,4 +470,82 @@ TEST_F(StageDb, AWriteMakesItsDirectory) {
   ASSERT_NE(nullptr, read);
   EXPECT_TRUE(read->test_compile_status(CMP_STATUS_ENUM(11)));
   EXPECT_TRUE(FIO_FILE_SYSTEM::exists(FIO_PATH("db/top.smart_action.txt")));
+}
+
+TEST_F(StageDb, AKilledWriterLeavesTheOldDatabaseWhole) {
+  REQUIRE_STORED_INSTANCES();
+  write_stage("top", AP::VLT_CMP, 1);
+  // A bigger instance, so that a kill lands inside its write.
+  CAP* big = make_cap("top");
+  big->set_compile_status(CMP_STATUS_ENUM(2));
+  for (int i = 0; i < 2000; ++i)
+    big->create_chip(("chip" + std::to_string(i)).c_str(), VYR_CHIP_USER_CREATED);
+  for (int round = 0; round < 12; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) big->write_vlt(kDir, AP::VLT_CMP);
+    }
+    usleep(useconds_t(300 + round * 700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    CAP* read = vyr_read_cap_vlt_file("top", ZHN_TYPE_CMP);
+    ASSERT_NE(nullptr, read) << "round " << round;
+    EXPECT_TRUE(read->test_compile_status(CMP_STATUS_ENUM(1)) !=
+                read->test_compile_status(CMP_STATUS_ENUM(2)));
+    delete read;
+  }
+  // The next write clears the killed writers' temporary files.
+  ASSERT_TRUE(big->write_vlt(kDir, AP::VLT_CMP));
+  delete big;
+  for (const auto& item : std::filesystem::directory_iterator("db"))
+    EXPECT_EQ(std::string::npos, item.path().filename().string().find(".tmp")) << item.path();
+}
+
+TEST_F(StageDb, ThreadsShareTheCacheWhileOneRewritesTheFiles) {
+  REQUIRE_STORED_INSTANCES();
+  const char* names[] = {"a", "b", "c"};
+  for (const char* name : names) write_stage(name, AP::VLT_CMP);
+  std::atomic<bool> stop(false);
+  std::atomic<int> done(0);
+  std::thread writer([&] {
+    int mark = 1;
+    while (!stop) {
+      for (const char* name : names) write_stage(name, AP::VLT_CMP, uint32_t(mark % 8));
+      ++mark;
+    }
+  });
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 8; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 150; ++i) {
+        const char* name = names[(t + i) % 3];
+        // Pointers are compared, never followed: another reader may replace them.
+        CAP* inst = CAP::read_vlt(kDir, name, AP::VLT_CMP, nullptr);
+        CAP::get_cached_vlt_no_update(kDir, name, AP::VLT_CMP);
+        if (inst) CAP::is_up_to_date(inst);
+        if (i % 7 == 0) CAP::get_cached_vlt(kDir, name, AP::VLT_CMP);
+        if (!inst) continue;
+        if (i % 5 == 0)
+          CAP::close_vlt_and_clear_cache(&inst, AP::VLT_CMP);
+        else
+          CAP::close_vlt(&inst, AP::VLT_CMP, false);
+      }
+      ++done;
+    });
+  }
+  // Watchdog: a deadlock fails here instead of hanging.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (done < 8 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(8, done.load()) << "readers did not finish";
+  stop = true;
+  writer.join();
+  for (std::thread& reader : readers) reader.join();
+  // Every read was released.
+  for (const char* name : names) {
+    int64_t count = vyr_cap_cache_ref_count(name, AP::VLT_CMP);
+    EXPECT_TRUE(count == 0 || count == -1) << name << " " << count;
+  }
 }
