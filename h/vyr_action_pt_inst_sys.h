@@ -658,3 +658,5 @@ class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   std::string m_prev_link_command_line_options;
   bool m_prev_use_c_preprocessor = false;
 };
+
+VYR_VLT_DECLARE_FLAG_WORD(CMP_STATUS_ENUM);
