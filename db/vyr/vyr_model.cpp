@@ -51,24 +51,31 @@ std::string model_base_path(const KWN_FILE_MODEL& file) {
   return file.get_path().no_extension().absolute_fullpath();
 }
 
+// Runs a transfer; a database or message exception is reported and counts as failure.
+template <class F>
+bool run_transfer(F transfer) {
+  try {
+    return transfer();
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    e.report();
+  } catch (const ERR_MSG_EXCEPTION& e) {
+    e.report();
+  }
+  return false;
+}
+
 }  // namespace
 
 KWN_MODEL* VYR_MODEL_HANDLER::read_model_from_file(const KWN_PATH& path,
                                                    const KWN_FILE_MODEL& file) {
   VYR_ACTION_PT_INSTANCE* root = nullptr;
-  bool ok = false;
-  try {
+  bool ok = run_transfer([&] {
     VLT_ARCHIVE archive(model_base_path(file).c_str());
-    ok = vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_ap_inst_ptr, root,
-                      nullptr, nullptr, __FILE__, "VYR");
+    bool read = vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_ap_inst_ptr, root,
+                             nullptr, nullptr, __FILE__, "VYR");
     archive.close();
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    e.report();
-    ok = false;
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    e.report();
-    ok = false;
-  }
+    return read;
+  });
   if (!ok || !root) return nullptr;
   VYR_NAME_SERVICE* service = root->get_name_service();
   if (!service) {
@@ -84,22 +91,15 @@ bool VYR_MODEL_HANDLER::write_model_to_file(KWN_MODEL* model, const KWN_FILE_MOD
   if (!own || own->get_type() != VYR_MODEL::s_model_type_string) return false;
   VYR_NAME_SERVICE* service = own->get_name_service();
   if (!service) return false;
-  bool ok = false;
-  try {
-    if (FIO_FILE_SYSTEM::touch(file.get_path())) {
-      VLT_ARCHIVE archive(model_base_path(file).c_str());
-      VYR_ACTION_PT_INSTANCE* root = service->get_ap_inst();
-      ok = root && vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_ap_inst_ptr,
-                                 root, -1, 0);
-      archive.close();
-    }
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    e.report();
-    ok = false;
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    e.report();
-    ok = false;
-  }
+  bool ok = run_transfer([&] {
+    if (!FIO_FILE_SYSTEM::touch(file.get_path())) return false;
+    VLT_ARCHIVE archive(model_base_path(file).c_str());
+    VYR_ACTION_PT_INSTANCE* root = service->get_ap_inst();
+    bool written = root && vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(),
+                                         vyr_xfr_ap_inst_ptr, root, -1, 0);
+    archive.close();
+    return written;
+  });
   if (!ok) vyr_debug_msg("An error occurred while writing the database.");
   return ok;
 }

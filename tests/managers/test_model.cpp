@@ -201,3 +201,19 @@ TEST_F(ModelTest, UnreadableFilesGiveNoModel) {
                                                     KWN_FILE_MODEL(FIO_PATH(dir.file(name)))));
   }
 }
+
+TEST_F(ModelTest, ASimulationInstanceIsAModelRootToo) {
+  VYR_SIM_ACTION_PT_INSTANCE* sim = VYR_SIM_ACTION_PT_INSTANCE::create("sap_m", "top", "u", "v");
+  ASSERT_NE(nullptr, sim->get_name_service());
+  VYR_MODEL model(sim->get_name_service());
+  ASSERT_TRUE(handler.write_model_to_file(&model, KWN_FILE_MODEL(FIO_PATH(dir.file("s.vyr")))));
+  KWN_MODEL* read =
+      handler.read_model_from_file(KWN_PATH(), KWN_FILE_MODEL(FIO_PATH(dir.file("s.vyr"))));
+  ASSERT_NE(nullptr, read);
+  VYR_MODEL* own = dynamic_cast<VYR_MODEL*>(read);
+  ASSERT_NE(nullptr, own);
+  auto* inst = dynamic_cast<VYR_SIM_ACTION_PT_INSTANCE*>(own->get_name_service()->get_ap_inst());
+  ASSERT_NE(nullptr, inst);
+  EXPECT_EQ("sap_m", inst->get_name());
+  delete read;
+}
