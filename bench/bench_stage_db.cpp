@@ -149,7 +149,7 @@ void BM_StageDatabase(benchmark::State& state) {
   }
   if (!instances_are_stored()) {
     state.SkipWithError("compile instances are not stored in this build");
-    if (chdir(cwd) != 0) return;
+    if (chdir(cwd) == 0) std::filesystem::remove_all(dir);
     return;
   }
   std::vector<std::string> paths = make_paths(names);

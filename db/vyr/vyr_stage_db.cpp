@@ -446,7 +446,10 @@ const char* vyr_vlt_type_to_db_type(VLT_FILE_TYPE stage) {
 }
 
 std::string vyr_vlt_file_name(const std::string& name, const char* kind) {
-  VLT_ARCHIVE archive(gen_generate_vlt_filename(name.c_str(), kind).c_str());
+  // One archive per thread only names files: making one seeds a session from the system's
+  // random source, which would dominate a cached hit.
+  thread_local VLT_ARCHIVE archive;
+  archive.open(gen_generate_vlt_filename(name.c_str(), kind).c_str());
   return VLT_BASE_SEGMENT::filename(archive, "", VLT_VYR_SEG_BASE::extension());
 }
 

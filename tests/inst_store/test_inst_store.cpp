@@ -215,7 +215,7 @@ TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
   chip->set_short_name_db(reinterpret_cast<VYR_SHORT_NAME_DB*>(chip));
   VLT_ARCHIVE archive(m_dir.file("x").c_str());
   CAP* root = inst;
-  EXPECT_INTERNAL_ERROR(
-      vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root), "m_short_name_db == 0");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
+                        "m_short_name_db == 0");
   chip->set_short_name_db(nullptr);
 }

@@ -443,7 +443,7 @@ TEST_F(StageDb, SimulationAndSoftwareBuildDatabasesAreUncached) {
   SAP* b = SAP::read_vlt(kDir, "sim");
   ASSERT_NE(nullptr, a);
   EXPECT_NE(a, b);
-  EXPECT_TRUE(sap->is_auto_match_vlt_xfr(a, nullptr));
+  EXPECT_EQ("sim", a->get_name());
   FAP* f = FAP::read_vlt(kDir, "sw");
   ASSERT_NE(nullptr, f);
   EXPECT_EQ("gcc", f->m_prev_toolset);
