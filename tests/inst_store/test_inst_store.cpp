@@ -1,6 +1,7 @@
 // Whole instances through root files: a populated compile instance comes back field for
 // field, the other kinds keep their own fields, and failed reads leave nothing behind.
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_clock_sys.h"
+#include "vyr_design_unit_sys.h"
 #include "vyr_root_file_sys.h"
 #include "vyr_vlt_sys.h"
 
@@ -64,8 +66,13 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   inst->get_clocks()->create_clock("clk", inst);
   VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
   chip->set_device("DEV_X");
-  inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
+  VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
   inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
+  inst->insert_entity(
+      new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+  inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+  // An empty slot at the end of the name vector.
+  inst->get_name_vector()->push_back(nullptr);
   inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
   inst->set_enable_daj(false);
   inst->set_completion(true);
@@ -130,6 +137,19 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   ASSERT_EQ(2u, read->size_source_file());
   EXPECT_EQ("top.v", (*read->begin_source_file())->get_unmodified_filename());
   EXPECT_NE(nullptr, read->find_source_file("pkg.vhd", nullptr));
+
+  // Entities, by exact name and ignoring case, on their components.
+  VYR_ENTITY* cnt = read->find_entity("Cnt", true);
+  ASSERT_NE(nullptr, cnt);
+  EXPECT_EQ(*read->begin_source_file(), cnt->get_file());
+  EXPECT_NE(nullptr, read->find_entity("cnt", true));
+  EXPECT_NE(nullptr, read->find_entity("CNT", false));
+  size_t on_components = 0;
+  for (auto it = read->get_source_components()->begin(); it != read->get_source_components()->end();
+       ++it)
+    on_components += std::distance((*it)->begin_entity(), (*it)->end_entity());
+  EXPECT_EQ(2u, on_components);
+  EXPECT_EQ(nullptr, names->back());
 }
 
 // Each instance kind reads back as its own class; a software-build instance keeps its nine
@@ -215,7 +235,7 @@ TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
   chip->set_short_name_db(reinterpret_cast<VYR_SHORT_NAME_DB*>(chip));
   VLT_ARCHIVE archive(m_dir.file("x").c_str());
   CAP* root = inst;
-  EXPECT_INTERNAL_ERROR(
-      vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root), "m_short_name_db == 0");
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
+                        "m_short_name_db == 0");
   chip->set_short_name_db(nullptr);
 }
