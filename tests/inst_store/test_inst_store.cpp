@@ -11,6 +11,8 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_design_unit_sys.h"
+#include "vyr_location_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
 #include "vyr_vlt_sys.h"
 
@@ -66,6 +68,7 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   inst->get_clocks()->create_clock("clk", inst);
   VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
   chip->set_device("DEV_X");
+  ASSERT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
   VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
   inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
   inst->insert_entity(
@@ -134,6 +137,14 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   EXPECT_EQ(VYR_CHIP_USER_CREATED, read->get_chip()->get_type());
   ASSERT_NE(nullptr, read->get_chip()->get_device());
   EXPECT_EQ("DEV_X", read->get_chip()->get_device()->get_name());
+  // The location option on a name refers to the read chip.
+  open(as_test);
+  VYR_OPTION* pin = (*names)[b->get_name_id()]->find_single_option(var(156));
+  ASSERT_NE(nullptr, pin);
+  auto* location = dynamic_cast<VYR_LOCATION_OPTION*>(pin);
+  ASSERT_NE(nullptr, location);
+  EXPECT_EQ(read->get_chip(), location->get_chip());
+  VYR_NAME_MGR::uninit();
   ASSERT_EQ(2u, read->size_source_file());
   EXPECT_EQ("top.v", (*read->begin_source_file())->get_unmodified_filename());
   EXPECT_NE(nullptr, read->find_source_file("pkg.vhd", nullptr));
