@@ -69,7 +69,12 @@ struct XFR_ID_LIST {
       delete list;
       list = present ? new VYR_NAME_ID_VEC() : nullptr;
     }
-    if (present) vyr_xfr_vector(*list, s, VYR_XFR_INT{});
+    if (!present) return;
+    // The list stands alone on the heap: no previous list to chain from.
+    int64_t saved = s.m_rel_offset;
+    s.m_rel_offset = 0;
+    vyr_xfr_vector(*list, s, VYR_XFR_INT{});
+    s.m_rel_offset = saved;
   }
 };
 

@@ -109,19 +109,21 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
     if (!(*names)[id]) continue;
     EXPECT_EQ(id, (*names)[id]->get_name_id());
   }
-  open(static_cast<TEST_CAP*>(static_cast<VYR_CMP_ACTION_PT_INSTANCE*>(read.get())));
+  VYR_NAME_MGR::init(read.get());
   EXPECT_EQ(path_of(b), path_of((*names)[b->get_name_id()]));
   VYR_NAME_MGR::uninit();
   ASSERT_NE(nullptr, read->get_action_pt_tree());
   EXPECT_EQ(tree->get_name_id(), read->get_action_pt_tree()->get_name_id());
 
   // Body: synonyms, library, digests.
-  auto* as_test = static_cast<TEST_CAP*>(static_cast<VYR_CMP_ACTION_PT_INSTANCE*>(read.get()));
-  VYR_NAME_ID_VEC* synonyms = as_test->get_internal_synonyms(a->get_name_id());
+  // The body's forwarders are protected: reached through member pointers of the test class.
+  auto synonyms_of = &TEST_CAP::get_internal_synonyms;
+  auto library_of = &TEST_CAP::get_iname_library;
+  VYR_NAME_ID_VEC* synonyms = (read.get()->*synonyms_of)(a->get_name_id());
   ASSERT_NE(nullptr, synonyms);
   EXPECT_EQ(*inst->get_internal_synonyms(a->get_name_id()), *synonyms);
   std::string library;
-  as_test->get_iname_library((*names)[a->get_name_id()], &library);
+  (read.get()->*library_of)((*names)[a->get_name_id()], &library);
   EXPECT_EQ("work", library);
   std::string digest;
   EXPECT_TRUE(read->get_partition_md5(VYR_PARTITION_POST_MAP, "p", &digest));
@@ -138,7 +140,7 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   ASSERT_NE(nullptr, read->get_chip()->get_device());
   EXPECT_EQ("DEV_X", read->get_chip()->get_device()->get_name());
   // The location option on a name refers to the read chip.
-  open(as_test);
+  VYR_NAME_MGR::init(read.get());
   VYR_OPTION* pin = (*names)[b->get_name_id()]->find_single_option(var(156));
   ASSERT_NE(nullptr, pin);
   auto* location = dynamic_cast<VYR_LOCATION_OPTION*>(pin);
