@@ -51,6 +51,13 @@ VYR_EXPORT bool vyr_find_option_then_subsection(const VYR_SECTION* section,
 class VYR_EXPORT VYR_ACTION_POINT : public VYR_SECTION {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_ACTION_POINT> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
 
   VYR_ACTION_POINT() = default;
   // A section of that type and name without a parent section.
@@ -72,6 +79,13 @@ class VYR_EXPORT VYR_ACTION_POINT : public VYR_SECTION {
 class VYR_EXPORT VYR_CMP_ACTION_POINT : public VYR_ACTION_POINT {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_CMP_ACTION_POINT> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_CMP_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
   typedef VYR_CHIP_LIST::iterator chip_iterator;
 
   // For reading: no chip, no type database.
@@ -126,6 +140,13 @@ class VYR_EXPORT VYR_CMP_ACTION_POINT : public VYR_ACTION_POINT {
 class VYR_EXPORT VYR_SIM_ACTION_POINT : public VYR_ACTION_POINT {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_SIM_ACTION_POINT> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_SIM_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
 
   VYR_SIM_ACTION_POINT() = default;
   VYR_SIM_ACTION_POINT(const char* name, VYR_CMP_ACTION_POINT* cap);
@@ -150,6 +171,13 @@ class VYR_EXPORT VYR_SIM_ACTION_POINT : public VYR_ACTION_POINT {
 class VYR_EXPORT VYR_FRM_ACTION_POINT : public VYR_ACTION_POINT {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_FRM_ACTION_POINT> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_FRM_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
 
   VYR_FRM_ACTION_POINT() = default;
   explicit VYR_FRM_ACTION_POINT(const char* name);
@@ -170,6 +198,13 @@ class VYR_EXPORT VYR_FRM_ACTION_POINT : public VYR_ACTION_POINT {
 class VYR_EXPORT VYR_DEVICE : public VYR_SECTION {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_DEVICE> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_DEVICE* other, VLT_MATCH_DATA* data) const;
   // Flag n is bit n: 0 set by the main constructor, 1 seen in the current settings pass.
   enum FLAG_ENUM : uint32_t { FLAG_CONSTRUCTED = 0, FLAG_VISITED = 1 };
 
@@ -210,6 +245,13 @@ class VYR_EXPORT VYR_DEVICE : public VYR_SECTION {
 class VYR_EXPORT VYR_CHIP : public VYR_SECTION {
  public:
   VYR_MEM_OPERATORS
+  static VLT_CLASS_THUNK<VYR_CHIP> s_thunk;
+  void serialize(VLT_SEGMENT& segment) override;
+  const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
+  void* vlt_this_ptr() override;
+  void operator<<(VYR_VLT_SEGMENT& segment);
+  using VYR_SECTION::is_auto_match_vlt_xfr;
+  virtual bool is_auto_match_vlt_xfr(const VYR_CHIP* other, VLT_MATCH_DATA* data) const;
 
   // For reading: no device, type 1.
   VYR_CHIP() = default;
@@ -271,3 +313,5 @@ class VYR_EXPORT VYR_CHIP : public VYR_SECTION {
   // Not owned.
   VYR_SHORT_NAME_DB* m_short_name_db = nullptr;
 };
+
+VYR_VLT_DECLARE_FLAG_WORD(VYR_DEVICE::FLAG_ENUM);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lodeasgn/lodeasgn.h"
+#include "pyr_files/pyr_files.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_export.h"
@@ -158,6 +159,33 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
  public:
   VYR_MEM_OPERATORS
   static VLT_ABSTRACT_CLASS_THUNK<VYR_ACTION_PT_INSTANCE> s_thunk;
+
+  // Stage of a stored database. 0 (the last successfully compiled stage) and 12 (the most
+  // recently updated one) are resolved through the stored files; 20 is none and ends the
+  // search order 15, 4, 14, 10, 11.
+  enum VLT_FILE_TYPE : uint32_t {
+    VLT_LAST_SUCCESSFUL = 0,
+    VLT_PARSYNTH = 1,
+    VLT_PARSYNTH_MAIN = 2,
+    VLT_PREMAP = 3,
+    VLT_MAP = 4,
+    VLT_RTLV = 5,
+    VLT_FNSIM = 6,
+    VLT_SGDIFF = 7,
+    VLT_FPP = 8,
+    VLT_ASM = 9,
+    VLT_AE = 10,
+    VLT_ELABORATED_HIERARCHY = 11,
+    VLT_MOST_RECENT = 12,
+    VLT_CMP_BB = 13,
+    VLT_MAP_BB = 14,
+    VLT_CMP = 15,
+    VLT_STA_MAP = 16,
+    VLT_STA_CMP = 17,
+    VLT_FITTER_POST_OPERATIONS = 18,
+    VLT_FITTER_POST_FIT_COMPARISON = 19,
+    VLT_NONE = 20
+  };
 
   VYR_ACTION_PT_INSTANCE(const VYR_ACTION_PT_INSTANCE&) = delete;
   VYR_ACTION_PT_INSTANCE& operator=(const VYR_ACTION_PT_INSTANCE&) = delete;
@@ -468,6 +496,36 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   // Ignores case; NONE, with a trace, for a name of no step.
   static SMART_ACTION string_to_smart_action(const char* text);
 
+  // Stage databases and the process-wide cache of compile instances. A cached instance
+  // belongs to the cache: callers release it with close_vlt or close_vlt_and_clear_cache.
+  // The directory arguments are not used: the stored-file name rule alone decides.
+  // The cached instance of (name, stage), or null; raises its reference count. A stale one
+  // is read again (replaced becomes true).
+  static VYR_CMP_ACTION_PT_INSTANCE* read_vlt(const FIO_PATH& dir, const std::string& name,
+                                              VLT_FILE_TYPE stage, bool* replaced = nullptr);
+  // The same without raising the count of an existing entry.
+  static VYR_CMP_ACTION_PT_INSTANCE* get_cached_vlt(const FIO_PATH& dir, const std::string& name,
+                                                    VLT_FILE_TYPE stage);
+  // The cached instance or null; never reads a stored database.
+  static VYR_CMP_ACTION_PT_INSTANCE* get_cached_vlt_no_update(const FIO_PATH& dir,
+                                                              const std::string& name,
+                                                              VLT_FILE_TYPE stage);
+  static bool close_vlt(VYR_CMP_ACTION_PT_INSTANCE** inst, VLT_FILE_TYPE stage,
+                        bool delete_if_uncached);
+  static bool close_vlt_and_clear_cache(VYR_CMP_ACTION_PT_INSTANCE** inst, VLT_FILE_TYPE stage);
+  static bool close_all_cap_inst();
+  // Puts an instance that the caller read or built into the cache (the cache owns it then).
+  static bool read_atm_postprocess(VYR_CMP_ACTION_PT_INSTANCE* inst, const FIO_PATH& dir,
+                                   const std::string& name, VLT_FILE_TYPE stage);
+  static bool vlt_exists(const FIO_PATH& dir, const std::string& name, VLT_FILE_TYPE stage);
+  static bool delete_vlt(const FIO_PATH& dir, const std::string& name, VLT_FILE_TYPE stage);
+  static bool is_up_to_date(VYR_CMP_ACTION_PT_INSTANCE* inst);
+  // VLT_NONE when no stored file exists.
+  static VLT_FILE_TYPE get_last_successful_compiled_stage(const std::string& name);
+  static VLT_FILE_TYPE get_most_recent_updated_stage(const std::string& name);
+  // Writes the smart-action file, then this instance to its stored file of the stage.
+  bool write_vlt(const FIO_PATH& dir, VLT_FILE_TYPE stage);
+
   void operator<<(VYR_VLT_SEGMENT& segment);
 
   // Kept for the tools that set them.
@@ -499,6 +557,14 @@ class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   VYR_SIM_ACTION_PT_INSTANCE();
   VYR_SIM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
                              const std::string& variation_name, const std::string& hpath_to_root);
+
+  // Simulation databases (not cached; under the simulation file mutex). read_vlt gives a
+  // new instance that the caller owns until close_vlt.
+  static VYR_SIM_ACTION_PT_INSTANCE* read_vlt(const FIO_PATH& dir, const std::string& name);
+  static bool close_vlt(VYR_SIM_ACTION_PT_INSTANCE** inst);
+  static bool vlt_exists(const FIO_PATH& dir, const std::string& name);
+  static bool delete_vlt(const FIO_PATH& dir, const std::string& name);
+  bool write_vlt(const FIO_PATH& dir);
 
   // Constructs only: no type database, no name vector. The caller owns it.
   static VYR_SIM_ACTION_PT_INSTANCE* create(const std::string& sap_name,
@@ -546,6 +612,13 @@ class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   VYR_FRM_ACTION_PT_INSTANCE(const std::string& name, const std::string& user_name,
                              const std::string& variation_name, const std::string& hpath_to_root);
 
+  // Software-build databases (not cached, no lock), as the simulation ones.
+  static VYR_FRM_ACTION_PT_INSTANCE* read_vlt(const FIO_PATH& dir, const std::string& name);
+  static bool close_vlt(VYR_FRM_ACTION_PT_INSTANCE** inst);
+  static bool vlt_exists(const FIO_PATH& dir, const std::string& name);
+  static bool delete_vlt(const FIO_PATH& dir, const std::string& name);
+  bool write_vlt(const FIO_PATH& dir);
+
   // Constructs only: no type database, no name vector. The caller owns it.
   static VYR_FRM_ACTION_PT_INSTANCE* create(const std::string& fap_name,
                                             const std::string& hpath_to_root,
@@ -585,3 +658,5 @@ class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   std::string m_prev_link_command_line_options;
   bool m_prev_use_c_preprocessor = false;
 };
+
+VYR_VLT_DECLARE_FLAG_WORD(CMP_STATUS_ENUM);

@@ -102,11 +102,8 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_AP_INST_NAME_SERVICE::get_cmp_ap_inst() const {
 }
 
 void VYR_AP_INST_NAME_SERVICE::delete_ap_inst() {
-  // The instance owns this service: the fields are cleared first and nothing is touched after.
-  VYR_ACTION_PT_INSTANCE* inst = m_ap_inst;
-  m_ap_inst = nullptr;
-  m_stores = STORES();
-  delete inst;
+  // The instance owns this service and sweeps its names through it: nothing is touched after.
+  delete m_ap_inst;
 }
 
 const VYR_AP_INST_NAME_SERVICE::STORES& VYR_AP_INST_NAME_SERVICE::stores() const {

@@ -14,16 +14,13 @@ void VYR_NAME_SERVICE::operator<<(VYR_VLT_SEGMENT&) {}
 
 VYR_VLT_OBJECT_HOOKS(VYR_AP_INST_NAME_SERVICE)
 
-// The instance and the wildcard manager, as references. Neither has a record yet: the
-// instance is referred to as the section it is and a read refuses any; the wildcard manager
-// is stored null only. The cache and the synonym maps are not stored: a read service starts
-// without cache and with empty maps, as its default constructor leaves them.
+// The instance and the wildcard manager, as references; the wildcard manager is stored null
+// only. The cache and the synonym maps are not stored: a read service starts without cache
+// and with empty maps, as its default constructor leaves them.
 void VYR_AP_INST_NAME_SERVICE::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   field(s, "m_ap_inst", 594);
-  VYR_SECTION* inst = m_ap_inst;
-  s.xfr_obj_ref(&inst, &VYR_SECTION::s_thunk);
-  if (s.m_reading && inst) VYR_READ_CHECKS::fail("stored instance of a name service");
+  s.xfr_obj_ref(&m_ap_inst, &VYR_ACTION_PT_INSTANCE::s_thunk);
   field(s, "m_wildcard_manager", 595);
   VYR_ASSERT_TEXT(m_wildcard_manager == nullptr, "m_wildcard_manager == 0");
   VYR_AP_INST_NAME_SERVICE* manager = nullptr;

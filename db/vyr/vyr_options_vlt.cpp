@@ -1,4 +1,5 @@
 // Stored forms of option targets, option lists and options.
+#include "vyr_action_point_sys.h"
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_read_checks.h"
@@ -67,13 +68,7 @@ void VYR_LOCATION_OPTION::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "VYR_OPTION", 307);
   VYR_OPTION::operator<<(s);
   field(s, "m_chip", 308);
-  // Chips are not part of the library yet: only a null reference can be stored or read.
-  VYR_ASSERT_TEXT(m_chip == nullptr, "record of the referenced class");
-  s.xfr_obj_ref(&m_chip, &VYR_LOCATION_OPTION::s_thunk);
-  if (s.m_reading && m_chip) {
-    m_chip = nullptr;
-    throw VLT_DATABASE_EXCEPTION("location option chip of an unknown class");
-  }
+  s.xfr_obj_ref(&m_chip, &VYR_CHIP::s_thunk);
 }
 
 void VYR_CLIQUE_TYPE_OPTION::operator<<(VYR_VLT_SEGMENT& s) {

@@ -1,6 +1,7 @@
 // Stored forms of source components, their collection and its body, with their read checks.
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
+#include "vyr_design_unit_sys.h"
 #include "vyr_read_checks.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_vlt_basic.h"
@@ -27,20 +28,11 @@ void xfr_map(MAP& map, VLT_BASE_SEGMENT& s) {
                 VYR_XFR_REF{&VYR_SOURCE_COMPONENT::s_thunk});
 }
 
-// The empty list in the sequence form: a count of 0 and an empty group.
-void xfr_no_entities(const VYR_SOURCE_COMPONENT::ENTITY_LIST& entities, VLT_BASE_SEGMENT& s) {
-  if (!s.m_reading) VYR_ASSERT_TEXT(entities.empty(), "m_entities.empty()");
-  uint32_t count = 0;
-  s.xfr_count(&count);
-  if (count != 0) C::fail("stored entities of a component");
-  s.begin_group();
-  s.end_group();
-}
-
 // ----- checks of a component
 
 void component_own(VYR_SOURCE_COMPONENT* sc, C&) {
-  if (sc->begin_entity() != sc->end_entity()) C::fail("stored entities of a component");
+  for (auto it = sc->begin_entity(); it != sc->end_entity(); ++it)
+    if (!*it) C::fail("null entity of a component");
   VYR_ASSIGNMENT_TARGET* target = sc->get_assignment_target();
   if (!target) C::fail("component without assignment target");
   if (target->get_asgn_info_mgr() != sc->get_asgn_info_mgr())
@@ -80,10 +72,6 @@ void folded_entries(const VYR_SOURCE_COMPONENT_COL_BODY* body, const MAP& map) {
 // components of the exact map; each component of the exact map sits in the id table at its
 // id, each id up to the last one given, which the table holds; the undefined primitive is an
 // unnamed component of the collection.
-void body_instance(VYR_SOURCE_COMPONENT_COL_BODY*, C&) {
-  C::fail("stored instance of a component collection");
-}
-
 void body_own(VYR_SOURCE_COMPONENT_COL_BODY* body, C&) {
   const VYR_SRC_COMP_VEC& table = body->m_id_to_src_comp;
   if (!table.empty() && table[0]) C::fail("component with id 0");
@@ -124,8 +112,8 @@ void VYR_SOURCE_COMPONENT::serialize(VLT_SEGMENT& segment) {
 const VLT_VIRTUAL_THUNK_INFO* VYR_SOURCE_COMPONENT::vlt_thunk_info() const { return &s_thunk; }
 void* VYR_SOURCE_COMPONENT::vlt_this_ptr() { return this; }
 
-// The entity list is stored only empty until entities are stored; the assignment target is
-// read as owned, as the component owns it.
+// The entities are referred to (the instance owns them); the assignment target is read as
+// owned, as the component owns it.
 void VYR_SOURCE_COMPONENT::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
   if (s.m_reading) C::of(s).add<VYR_SOURCE_COMPONENT, component_own>(C::OWN, this);
@@ -136,7 +124,7 @@ void VYR_SOURCE_COMPONENT::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_library_name", 451);
   vyr_xfr_string(m_library_name, s);
   field(s, "m_entities", 452);
-  xfr_no_entities(m_entities, s);
+  vyr_xfr_list(m_entities, s, VYR_XFR_REF{&VYR_ENTITY::s_thunk});
   field(s, "m_component_flag", 453);
   m_component_flag << s;
   field(s, "m_need_to_find_yoq", 455);
@@ -178,15 +166,8 @@ void VYR_SOURCE_COMPONENT_COL_BODY::operator<<(VYR_VLT_SEGMENT& s) {
                  VYR_XFR_MAYBE_OWNED{&VYR_SOURCE_COMPONENT::s_thunk, s.m_reading != 0});
   field(s, "m_next_src_comp_id", 614);
   s.xfr_int(&m_next_src_comp_id);
-  // The instance as the section it is; a read keeps only an instance, and the check refuses
-  // any until instances are stored.
   field(s, "m_ap_inst", 615);
-  VYR_SECTION* inst = m_ap_inst;
-  s.xfr_obj_ref(&inst, &VYR_SECTION::s_thunk);
-  if (s.m_reading) {
-    m_ap_inst = dynamic_cast<VYR_ACTION_PT_INSTANCE*>(inst);
-    if (inst) C::of(s).add<VYR_SOURCE_COMPONENT_COL_BODY, body_instance>(C::OWN, this);
-  }
+  s.xfr_obj_ref(&m_ap_inst, &VYR_ACTION_PT_INSTANCE::s_thunk);
 }
 
 bool VYR_SOURCE_COMPONENT_COL_BODY::is_auto_match_vlt_xfr(const VYR_SOURCE_COMPONENT_COL_BODY*,
@@ -199,13 +180,27 @@ bool VYR_SOURCE_COMPONENT_COL_BODY::is_auto_match_vlt_xfr(const VYR_SOURCE_COMPO
 
 void VYR_SOURCE_COMPONENT_COL::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
-  if (s.m_reading) {
-    C::of(s).add<VYR_SOURCE_COMPONENT_COL, col_own>(C::OWN, this);
-    delete m_src_comps;
-    m_src_comps = nullptr;
-  }
   field(s, "m_src_comps", 470);
-  s.xfr_owned_ptr(&m_src_comps, &VYR_SOURCE_COMPONENT_COL_BODY::s_thunk);
+  if (!s.m_reading) {
+    s.xfr_owned_ptr(&m_src_comps, &VYR_SOURCE_COMPONENT_COL_BODY::s_thunk);
+    return;
+  }
+  C::of(s).add<VYR_SOURCE_COMPONENT_COL, col_own>(C::OWN, this);
+  // The body made by the constructor stays until the read one is in place, so that a
+  // failed read destroys a collection that still has a body.
+  VYR_SOURCE_COMPONENT_COL_BODY* made = m_src_comps;
+  m_src_comps = nullptr;
+  try {
+    s.xfr_owned_ptr(&m_src_comps, &VYR_SOURCE_COMPONENT_COL_BODY::s_thunk);
+  } catch (...) {
+    if (!m_src_comps) m_src_comps = made;
+    throw;
+  }
+  if (!m_src_comps) {
+    m_src_comps = made;
+    throw VLT_DATABASE_EXCEPTION("component collection without body");
+  }
+  delete made;
 }
 
 bool VYR_SOURCE_COMPONENT_COL::is_auto_match_vlt_xfr(const VYR_SOURCE_COMPONENT_COL*,

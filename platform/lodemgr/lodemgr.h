@@ -48,3 +48,24 @@ class ZHN_IP_SCOPED_MUTEX {
  private:
   ZHN_IP_MUTEX* m_mutex;
 };
+
+// Database kinds: the kind part of a stored-database file name. Distinct, file-name safe
+// and without '.'.
+constexpr const char* ZHN_TYPE_CMP = "cmp";
+constexpr const char* ZHN_TYPE_PARSYNTH = "parsynth";
+constexpr const char* ZHN_TYPE_PARSYNTH_MAIN = "parsynth_main";
+constexpr const char* ZHN_TYPE_PREMAP = "premap";
+constexpr const char* ZHN_TYPE_MAP = "map";
+constexpr const char* ZHN_TYPE_RTLV = "rtlv";
+constexpr const char* ZHN_TYPE_FNSIM = "fnsim";
+constexpr const char* ZHN_TYPE_SGDIFF = "sgdiff";
+constexpr const char* ZHN_TYPE_FPP = "fpp";
+constexpr const char* ZHN_TYPE_ASM = "asm";
+constexpr const char* ZHN_TYPE_AE = "ae";
+constexpr const char* ZHN_TYPE_ELABORATED_HIERARCHY = "elab_hier";
+constexpr const char* ZHN_TYPE_CMP_BB = "cmp_bb";
+constexpr const char* ZHN_TYPE_MAP_BB = "map_bb";
+constexpr const char* ZHN_TYPE_FITTER_POST_OPERATIONS = "fit_post_ops";
+constexpr const char* ZHN_TYPE_FITTER_POST_FIT_COMPARISON = "fit_post_cmp";
+constexpr const char* ZHN_TYPE_SIM = "sim";
+constexpr const char* ZHN_TYPE_FRM = "frm";

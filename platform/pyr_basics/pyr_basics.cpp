@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -252,6 +253,7 @@ void append_file_part(std::string& out, const char* text) {
   static const char kHex[] = "0123456789ABCDEF";
   for (const char* p = nz(text); *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
     if (c == '/' || c == '%' || c < 0x20 || c == 0x7f) {
       out += '%';
       out += kHex[c >> 4];
@@ -270,6 +272,19 @@ std::string gen_generate_vlt_filename(const char* name, const char* kind, const 
   out += '.';
   append_file_part(out, kind);
   return out;
+}
+
+bool gen_make_vlt_directory(const std::string& file) {
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return true;
+  std::string dir = file.substr(0, slash);
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    if (at != dir.size() && dir[at] != '/') continue;
+    std::string part = dir.substr(0, at);
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return dir.empty() || (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 std::string gen_get_okt_filename(int kind) {

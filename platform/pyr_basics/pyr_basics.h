@@ -57,11 +57,14 @@ void gen_wildcard_to_reg_expr(std::string& pattern, bool bracket_classes);
 
 // The stored-database file name of (name, kind), without extension:
 //   "<directory>/<name>.<kind>", directory "db" (relative to the working directory) when
-//   none is given. In name and kind, '/', '%' and control characters are written as "%XX"
-//   (two upper-case hex digits), so every (name, kind) pair has its own file, which never
-//   lies outside the directory.
+//   none is given. Name and kind are folded to ASCII lower case (the cache of stored
+//   databases ignores case, so one key is one file); '/', '%' and control characters are
+//   written as "%XX" (two upper-case hex digits), so every (name, kind) pair has its own
+//   file, which never lies outside the directory.
 std::string gen_generate_vlt_filename(const char* name, const char* kind,
                                       const char* directory = nullptr);
+// Makes the directory of such a file, with its parents; true when it exists afterwards.
+bool gen_make_vlt_directory(const std::string& file);
 
 // The full path of the running flow's report file: kind 1 "compile.rpt", kind 2
 // "simulation.rpt", in the working directory; empty for any other kind.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -74,12 +77,32 @@ TEST(Basics, StoredDatabaseNamesAreStableAndStayInTheirDirectory) {
       {"top", "cmp", nullptr, "db/top.cmp"},
       {"top", "smart_action.txt", nullptr, "db/top.smart_action.txt"},
       {"../etc/x", "cmp", nullptr, "db/..%2Fetc%2Fx.cmp"},
-      {"a%2Fb", "k", nullptr, "db/a%252Fb.k"},
+      {"a%2Fb", "k", nullptr, "db/a%252fb.k"},
       {"a\nb", "k/", "out/", "out/a%0Ab.k%2F"},
       {"", "", "work", "work/."},
+      {"Top", "CMP", nullptr, "db/top.cmp"},
+      {"TOP_Ä", "cmp", "Out", "Out/top_\xc3\x84.cmp"},
   };
   for (const ROW& row : rows)
     EXPECT_EQ(row.file, gen_generate_vlt_filename(row.name, row.kind, row.dir));
+}
+
+TEST(Basics, StoredDatabaseDirectoryIsMadeWithItsParents) {
+  char pattern[] = "/tmp/vyr_vltdir_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  std::string base = pattern;
+  std::string file = gen_generate_vlt_filename("top", "cmp", (base + "/a/b").c_str());
+  EXPECT_TRUE(gen_make_vlt_directory(file));
+  struct stat st;
+  ASSERT_EQ(0, stat((base + "/a/b").c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(gen_make_vlt_directory(file));
+  // A plain file where the directory should be.
+  FILE* f = fopen((base + "/plain").c_str(), "w");
+  ASSERT_NE(nullptr, f);
+  fclose(f);
+  EXPECT_FALSE(gen_make_vlt_directory(base + "/plain/x.cmp"));
+  std::filesystem::remove_all(base);
 }
 
 TEST(Basics, GetlineTicksTimeTextAndGuiQuery) {

@@ -153,18 +153,6 @@ TEST_F(SrcCompStore, ReadRefusesInconsistentCollections) {
   }
 }
 
-TEST_F(SrcCompStore, EntitiesAreNotStoredYet) {
-  m_foo->insert_entity(reinterpret_cast<VYR_ENTITY*>(m_bar));
-  VYR_TEMP_DIR dir;
-  VLT_ARCHIVE archive(dir.file("comps").c_str());
-  VYR_SOURCE_COMPONENT_COL* col = &m_col;
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr",
-                                      vyr_xfr_root_ptr<VYR_SOURCE_COMPONENT_COL>, col),
-                        "m_entities.empty()");
-  m_foo->remove_entity(reinterpret_cast<VYR_ENTITY*>(m_bar));
-  EXPECT_TRUE(m_foo->begin_entity() == m_foo->end_entity());
-}
-
 // Every payload byte of a stored collection flipped and sealed again: each image reads to a
 // collection that lookups, renames, erasing and creation work on, or is a read error.
 TEST_F(SrcCompStore, EveryPayloadByteFlippedAndResealed) {

@@ -59,15 +59,16 @@ TEST_F(SrcStore, ServiceComesBackWithoutInstanceWildcardsOrCache) {
     EXPECT_EQ(nullptr, read->get_external_synonym(1, kind));
 }
 
-// A service refers to its instance and does not drop it: until instances are stored, writing
-// the service of a live instance stops there.
+// A service refers to its instance and does not drop it: writing the service of a live
+// instance writes the instance too.
 TEST_F(SrcStore, ServiceOfALiveInstanceWritesItsInstance) {
   m_service->enable_asgn_cache();
   EXPECT_EQ(&VYR_AP_INST_NAME_SERVICE::s_thunk, m_service->vlt_thunk_info());
   std::vector<unsigned char> image;
   VYR_NAME_SERVICE* root = m_service;
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<VYR_NAME_SERVICE>, root),
-                        "VYR_SIM_ACTION_PT_INSTANCE is not stored");
+  EXPECT_TRUE(vlt_write_ptr_to_buffer(image, vyr_xfr_root_ptr<VYR_NAME_SERVICE>, root));
+  EXPECT_NE(std::string::npos,
+            std::string(image.begin(), image.end()).find("VYR_SIM_ACTION_PT_INSTANCE"));
 }
 
 TEST_F(SrcStore, ReadRefusesAServiceWithAnInstanceOrAWildcardManager) {

@@ -1,0 +1,254 @@
+// Whole instances through root files: a populated compile instance comes back field for
+// field, the other kinds keep their own fields, and failed reads leave nothing behind.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "ap_inst_world.h"
+#include "lodepersist/lodepersist.h"
+#include "vyr_action_point_sys.h"
+#include "vyr_action_pt_inst_sys.h"
+#include "vyr_clock_sys.h"
+#include "vyr_design_unit_sys.h"
+#include "vyr_location_sys.h"
+#include "vyr_options_sys.h"
+#include "vyr_root_file_sys.h"
+#include "vyr_vlt_sys.h"
+
+namespace {
+
+typedef VYR_CMP_ACTION_PT_INSTANCE CAP;
+
+class InstStore : public ApInstTest {
+ protected:
+  // Writes the instance as the root of the archive on `base`.
+  template <class T, class B>
+  void write(const std::string& base, T* inst, bool (*xfr)(VLT_SEGMENT_TEMPLATE<B>&, T*&)) {
+    VLT_ARCHIVE archive(base.c_str());
+    ASSERT_TRUE(vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, inst));
+  }
+  // Reads a compile instance; null with the read error in `error` when it fails.
+  CAP* read_cap(const std::string& base, std::string* error = nullptr) {
+    VLT_ARCHIVE archive(base.c_str());
+    CAP* read = nullptr;
+    try {
+      EXPECT_TRUE(vyr_read_cap_inst_root(read, archive));
+    } catch (const VLT_DATABASE_EXCEPTION& e) {
+      if (error) *error = e.what();
+      EXPECT_EQ(nullptr, read);
+    }
+    return read;
+  }
+  VYR_TEMP_DIR m_dir;
+};
+
+std::string path_of(const VYR_INSTANCE_NAME* name) { return name->get_hierarchy_path(); }
+
+}  // namespace
+
+// A compile instance with names, synonyms, libraries, digests, a section with options on
+// names, a clock, chips with devices and source files reads back equal, and its service and
+// body refer to the read instance.
+TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
+  TEST_CAP* inst = create("top");
+  open(inst);
+  VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
+  VYR_INSTANCE_NAME* a = child(inst, tree, "a");
+  VYR_INSTANCE_NAME* b = child(inst, a, "b");
+  inst->add_synonym(a, b);
+  inst->set_iname_library(a, "work");
+  inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
+  inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
+  VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
+  VYR_ASSIGNMENT* on_name =
+      section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
+  ASSERT_NE(nullptr, on_name);
+  on_name->create_option(a);
+  inst->get_clocks()->create_clock("clk", inst);
+  VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
+  chip->set_device("DEV_X");
+  ASSERT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
+  VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
+  inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
+  inst->insert_entity(
+      new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+  inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+  // An empty slot at the end of the name vector.
+  inst->get_name_vector()->push_back(nullptr);
+  inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
+  inst->set_enable_daj(false);
+  inst->set_completion(true);
+  VYR_NAME_MGR::uninit();
+
+  std::string base = m_dir.file("cmp");
+  write<CAP>(base, inst, &vyr_xfr_cap_inst_ptr);
+  std::string error;
+  std::unique_ptr<CAP> read(read_cap(base, &error));
+  ASSERT_NE(nullptr, read) << error;
+
+  EXPECT_EQ(&CAP::s_thunk, read->vlt_thunk_info());
+  EXPECT_EQ("user", read->get_user_name());
+  EXPECT_EQ("var", read->get_variation_name());
+  EXPECT_TRUE(read->complete_successfully());
+  EXPECT_TRUE(read->test_compile_status(CMP_STATUS_DBB_COMPLETE));
+  EXPECT_FALSE(read->get_enable_daj());
+  ASSERT_NE(nullptr, read->get_name_service());
+  EXPECT_EQ(read.get(), read->get_name_service()->get_ap_inst());
+  EXPECT_NE(nullptr, read->get_type_db());
+  ASSERT_NE(nullptr, read->get_source_components());
+
+  // Names at the ids they were stored at, with their paths.
+  VYR_INAME_VEC* written = inst->get_name_vector();
+  VYR_INAME_VEC* names = read->get_name_vector();
+  ASSERT_EQ(written->size(), names->size());
+  EXPECT_EQ(nullptr, (*names)[0]);
+  for (size_t id = 1; id < names->size(); ++id) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ((*written)[id] == nullptr, (*names)[id] == nullptr);
+    if (!(*names)[id]) continue;
+    EXPECT_EQ(id, (*names)[id]->get_name_id());
+  }
+  VYR_NAME_MGR::init(read.get());
+  EXPECT_EQ(path_of(b), path_of((*names)[b->get_name_id()]));
+  VYR_NAME_MGR::uninit();
+  ASSERT_NE(nullptr, read->get_action_pt_tree());
+  EXPECT_EQ(tree->get_name_id(), read->get_action_pt_tree()->get_name_id());
+
+  // Body: synonyms, library, digests.
+  // The body's forwarders are protected: reached through member pointers of the test class.
+  auto synonyms_of = &TEST_CAP::get_internal_synonyms;
+  auto library_of = &TEST_CAP::get_iname_library;
+  VYR_NAME_ID_VEC* synonyms = (read.get()->*synonyms_of)(a->get_name_id());
+  ASSERT_NE(nullptr, synonyms);
+  EXPECT_EQ(*inst->get_internal_synonyms(a->get_name_id()), *synonyms);
+  std::string library;
+  (read.get()->*library_of)((*names)[a->get_name_id()], &library);
+  EXPECT_EQ("work", library);
+  std::string digest;
+  EXPECT_TRUE(read->get_partition_md5(VYR_PARTITION_POST_MAP, "p", &digest));
+  EXPECT_EQ("d41d8cd9", digest);
+  EXPECT_TRUE(read->get_partition_md5(VYR_PARTITION_POST_FIT, "q", &digest));
+  EXPECT_EQ("00ff", digest);
+  EXPECT_FALSE(read->get_partition_md5(VYR_PARTITION_POST_FIT, "p", &digest));
+
+  // Section, clock, chips and files.
+  EXPECT_EQ(1u, read->get_clocks()->size());
+  ASSERT_NE(nullptr, read->get_chip());
+  EXPECT_EQ("chip0", read->get_chip()->get_name());
+  EXPECT_EQ(VYR_CHIP_USER_CREATED, read->get_chip()->get_type());
+  ASSERT_NE(nullptr, read->get_chip()->get_device());
+  EXPECT_EQ("DEV_X", read->get_chip()->get_device()->get_name());
+  // The location option on a name refers to the read chip.
+  VYR_NAME_MGR::init(read.get());
+  VYR_OPTION* pin = (*names)[b->get_name_id()]->find_single_option(var(156));
+  ASSERT_NE(nullptr, pin);
+  auto* location = dynamic_cast<VYR_LOCATION_OPTION*>(pin);
+  ASSERT_NE(nullptr, location);
+  EXPECT_EQ(read->get_chip(), location->get_chip());
+  VYR_NAME_MGR::uninit();
+  ASSERT_EQ(2u, read->size_source_file());
+  EXPECT_EQ("top.v", (*read->begin_source_file())->get_unmodified_filename());
+  EXPECT_NE(nullptr, read->find_source_file("pkg.vhd", nullptr));
+
+  // Entities, by exact name and ignoring case, on their components.
+  VYR_ENTITY* cnt = read->find_entity("Cnt", true);
+  ASSERT_NE(nullptr, cnt);
+  EXPECT_EQ(*read->begin_source_file(), cnt->get_file());
+  EXPECT_NE(nullptr, read->find_entity("cnt", true));
+  EXPECT_NE(nullptr, read->find_entity("CNT", false));
+  size_t on_components = 0;
+  for (auto it = read->get_source_components()->begin(); it != read->get_source_components()->end();
+       ++it)
+    on_components += std::distance((*it)->begin_entity(), (*it)->end_entity());
+  EXPECT_EQ(2u, on_components);
+  EXPECT_EQ(nullptr, names->back());
+}
+
+// Each instance kind reads back as its own class; a software-build instance keeps its nine
+// texts, empty ones too.
+TEST_F(InstStore, SimulationAndSoftwareBuildInstancesKeepTheirKindAndFields) {
+  VYR_FRM_ACTION_POINT frm_point("frm");
+  std::unique_ptr<VYR_FRM_ACTION_PT_INSTANCE> frm(frm_point.create_instance("u", "v", nullptr));
+  frm->m_prev_processor = "cpu";
+  frm->m_prev_link_command_line_options = "-lm";
+  frm->m_prev_use_c_preprocessor = true;
+  frm->m_disable_programming_file_generation = true;
+  std::string base = m_dir.file("frm");
+  write<VYR_FRM_ACTION_PT_INSTANCE>(base, frm.get(), &vyr_xfr_fap_inst_ptr);
+  {
+    VLT_ARCHIVE archive(base.c_str());
+    VYR_FRM_ACTION_PT_INSTANCE* read = nullptr;
+    ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", &vyr_xfr_fap_inst_ptr, read));
+    std::unique_ptr<VYR_FRM_ACTION_PT_INSTANCE> owned(read);
+    EXPECT_EQ(&VYR_FRM_ACTION_PT_INSTANCE::s_thunk, read->vlt_thunk_info());
+    EXPECT_EQ("cpu", read->m_prev_processor);
+    EXPECT_EQ("", read->m_prev_toolset);
+    EXPECT_EQ("-lm", read->m_prev_link_command_line_options);
+    EXPECT_TRUE(read->m_prev_use_c_preprocessor);
+    EXPECT_TRUE(read->m_disable_programming_file_generation);
+    EXPECT_EQ("u", read->get_user_name());
+  }
+  // Any kind through the model-file transfer.
+  {
+    VLT_ARCHIVE archive(base.c_str());
+    VYR_ACTION_PT_INSTANCE* read = nullptr;
+    ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", &vyr_xfr_ap_inst_ptr, read));
+    std::unique_ptr<VYR_ACTION_PT_INSTANCE> owned(read);
+    EXPECT_EQ(&VYR_FRM_ACTION_PT_INSTANCE::s_thunk, read->vlt_thunk_info());
+  }
+}
+
+// The compile-instance read releases what the pointer held, also when the read fails: a
+// simulation instance, a truncated file and a missing file give null.
+TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
+  TEST_CAP* inst = create("top");
+  std::string cmp = m_dir.file("cmp");
+  write<CAP>(cmp, inst, &vyr_xfr_cap_inst_ptr);
+
+  open(inst);
+  VYR_CMP_ACTION_POINT point("cap", inst->get_action_pt_tree());
+  VYR_SIM_ACTION_POINT sim_point("sim", &point);
+  std::unique_ptr<VYR_SIM_ACTION_PT_INSTANCE> sim(sim_point.create_instance("u", "v", nullptr));
+  std::string sim_base = m_dir.file("sim");
+  write<VYR_SIM_ACTION_PT_INSTANCE>(sim_base, sim.get(), &vyr_xfr_sap_inst_ptr);
+
+  std::string cut = m_dir.file("cut");
+  {
+    std::ifstream in(cmp + ".vyr", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+    std::ofstream(cut + ".vyr", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  for (const std::string& base : {sim_base, cut, m_dir.file("none")}) {
+    SCOPED_TRACE(base);
+    CAP* held = new CAP("old", "u", "v", "");
+    VLT_ARCHIVE archive(base.c_str());
+    bool ok = true;
+    try {
+      ok = vyr_read_cap_inst_root(held, archive);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(nullptr, held);  // the old one was deleted (the sanitizer build checks it)
+  }
+  // A sound file replaces the held instance.
+  CAP* held = new CAP("old", "u", "v", "");
+  VLT_ARCHIVE archive(cmp.c_str());
+  ASSERT_TRUE(vyr_read_cap_inst_root(held, archive));
+  std::unique_ptr<CAP> owned(held);
+  EXPECT_EQ(inst->get_name_vector()->size(), held->get_name_vector()->size());
+}
+
+// References to the short-name database are stored null only.
+TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
+  TEST_CAP* inst = create("top");
+  VYR_CHIP* chip = inst->create_chip("c", VYR_CHIP_USER_CREATED);
+  chip->set_short_name_db(reinterpret_cast<VYR_SHORT_NAME_DB*>(chip));
+  VLT_ARCHIVE archive(m_dir.file("x").c_str());
+  CAP* root = inst;
+  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
+                        "m_short_name_db == 0");
+  chip->set_short_name_db(nullptr);
+}
