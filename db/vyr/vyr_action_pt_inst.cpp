@@ -100,15 +100,21 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
   // On for this thread until the components are gone.
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
   while (m_clocks.size() != 0) m_clocks.destroy_clock(m_clocks.begin());
+  // A failed read leaves empty slots.
   for (auto col = begin_sections(); col != end_sections(); ++col) {
-    for (VYR_SECTION* sub : **col) sub->destroy_all_assignments();
+    if (*col)
+      for (VYR_SECTION* sub : **col)
+        if (sub) sub->destroy_all_assignments();
   }
   destroy_all_assignments();
-  if (m_source_comps) {
+  if (m_source_comps && m_source_comps->get_body()) {
     for (auto it = m_source_comps->begin(); it != m_source_comps->end(); ++it) {
       VYR_SOURCE_COMPONENT* comp = *it;
+      if (!comp) continue;
       for (auto col = comp->begin_sections(); col != comp->end_sections(); ++col) {
-        for (VYR_SECTION* sub : **col) sub->destroy_all_assignments();
+        if (*col)
+          for (VYR_SECTION* sub : **col)
+            if (sub) sub->destroy_all_assignments();
       }
       comp->destroy_all_assignments();
     }

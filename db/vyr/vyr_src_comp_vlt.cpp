@@ -196,6 +196,10 @@ void VYR_SOURCE_COMPONENT_COL::operator<<(VYR_VLT_SEGMENT& s) {
     if (!m_src_comps) m_src_comps = made;
     throw;
   }
+  if (!m_src_comps) {
+    m_src_comps = made;
+    throw VLT_DATABASE_EXCEPTION("component collection without body");
+  }
   delete made;
 }
 

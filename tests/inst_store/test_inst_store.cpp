@@ -1,6 +1,7 @@
 // Whole instances through root files: a populated compile instance comes back field for
 // field, the other kinds keep their own fields, and failed reads leave nothing behind.
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_clock_sys.h"
+#include "vyr_design_unit_sys.h"
+#include "vyr_location_sys.h"
+#include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
 #include "vyr_vlt_sys.h"
 
@@ -64,8 +68,14 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   inst->get_clocks()->create_clock("clk", inst);
   VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
   chip->set_device("DEV_X");
-  inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
+  ASSERT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
+  VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
   inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
+  inst->insert_entity(
+      new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+  inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+  // An empty slot at the end of the name vector.
+  inst->get_name_vector()->push_back(nullptr);
   inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
   inst->set_enable_daj(false);
   inst->set_completion(true);
@@ -127,9 +137,30 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   EXPECT_EQ(VYR_CHIP_USER_CREATED, read->get_chip()->get_type());
   ASSERT_NE(nullptr, read->get_chip()->get_device());
   EXPECT_EQ("DEV_X", read->get_chip()->get_device()->get_name());
+  // The location option on a name refers to the read chip.
+  open(as_test);
+  VYR_OPTION* pin = (*names)[b->get_name_id()]->find_single_option(var(156));
+  ASSERT_NE(nullptr, pin);
+  auto* location = dynamic_cast<VYR_LOCATION_OPTION*>(pin);
+  ASSERT_NE(nullptr, location);
+  EXPECT_EQ(read->get_chip(), location->get_chip());
+  VYR_NAME_MGR::uninit();
   ASSERT_EQ(2u, read->size_source_file());
   EXPECT_EQ("top.v", (*read->begin_source_file())->get_unmodified_filename());
   EXPECT_NE(nullptr, read->find_source_file("pkg.vhd", nullptr));
+
+  // Entities, by exact name and ignoring case, on their components.
+  VYR_ENTITY* cnt = read->find_entity("Cnt", true);
+  ASSERT_NE(nullptr, cnt);
+  EXPECT_EQ(*read->begin_source_file(), cnt->get_file());
+  EXPECT_NE(nullptr, read->find_entity("cnt", true));
+  EXPECT_NE(nullptr, read->find_entity("CNT", false));
+  size_t on_components = 0;
+  for (auto it = read->get_source_components()->begin(); it != read->get_source_components()->end();
+       ++it)
+    on_components += std::distance((*it)->begin_entity(), (*it)->end_entity());
+  EXPECT_EQ(2u, on_components);
+  EXPECT_EQ(nullptr, names->back());
 }
 
 // Each instance kind reads back as its own class; a software-build instance keeps its nine
