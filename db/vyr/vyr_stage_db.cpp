@@ -103,8 +103,11 @@ typedef std::map<const VYR_CMP_ACTION_PT_INSTANCE*, RETIRED> RETIRED_MAP;
 
 // Built in this order when the library loads.
 TH_MUTEX vyr_sap_file_mutex;
-CACHE_MAP* vyr_cap_vlt_cache = new CACHE_MAP();
-RETIRED_MAP* vyr_retired_caps = new RETIRED_MAP();
+// Destroyed when the library unloads; entries still in it are neither written nor deleted.
+CACHE_MAP g_cap_vlt_cache;
+RETIRED_MAP g_retired_caps;
+CACHE_MAP* const vyr_cap_vlt_cache = &g_cap_vlt_cache;
+RETIRED_MAP* const vyr_retired_caps = &g_retired_caps;
 TH_MUTEX vyr_cap_cache_mutex;
 
 typedef std::lock_guard<TH_MUTEX> CACHE_LOCK;
