@@ -103,8 +103,11 @@ typedef std::map<const VYR_CMP_ACTION_PT_INSTANCE*, RETIRED> RETIRED_MAP;
 
 // Built in this order when the library loads.
 TH_MUTEX vyr_sap_file_mutex;
-CACHE_MAP* vyr_cap_vlt_cache = new CACHE_MAP();
-RETIRED_MAP* vyr_retired_caps = new RETIRED_MAP();
+// Destroyed when the library unloads; entries still in it are neither written nor deleted.
+CACHE_MAP g_cap_vlt_cache;
+RETIRED_MAP g_retired_caps;
+CACHE_MAP* const vyr_cap_vlt_cache = &g_cap_vlt_cache;
+RETIRED_MAP* const vyr_retired_caps = &g_retired_caps;
 TH_MUTEX vyr_cap_cache_mutex;
 
 typedef std::lock_guard<TH_MUTEX> CACHE_LOCK;
@@ -281,9 +284,31 @@ VYR_CAP_VLT_CACHE_ENTRY* find_cached_cap(const std::string& name, VLT_FILE_TYPE 
   return find_cap_cache_entry(name, stage);
 }
 
-template <class E>
-void report_caught(const E& e) {
-  e.report();
+// Runs a file transfer; the persistence and message exceptions are reported there and count
+// as a failure.
+template <class F>
+bool reported_transfer(F&& transfer) {
+  try {
+    return transfer();
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    e.report();
+  } catch (const ERR_MSG_EXCEPTION& e) {
+    e.report();
+  }
+  return false;
+}
+
+// Reads the root of the stored file of (name, kind) through `read` (archive, root).
+template <class T, class R>
+T* read_root(const std::string& name, const char* kind, R&& read) {
+  T* root = nullptr;
+  bool ok = reported_transfer([&] {
+    VLT_ARCHIVE archive(gen_generate_vlt_filename(name.c_str(), kind).c_str());
+    bool done = read(archive, root);
+    archive.close();
+    return done;
+  });
+  return ok ? root : nullptr;
 }
 
 // The cached read shared by read_vlt (counting, renaming the first chip too, a stale entry
@@ -364,40 +389,22 @@ void stamp_written(VYR_CMP_ACTION_PT_INSTANCE* inst, VLT_FILE_TYPE stage) {
 
 template <class T>
 T* read_vlt_file(const std::string& name, const char* kind, bool (*xfr)(VYR_VLT_SEGMENT&, T*&)) {
-  T* root = nullptr;
-  try {
-    VLT_ARCHIVE archive(gen_generate_vlt_filename(name.c_str(), kind).c_str());
-    bool ok = vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, root);
-    archive.close();
-    if (!ok) root = nullptr;
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    report_caught(e);
-    root = nullptr;
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    report_caught(e);
-    root = nullptr;
-  }
-  return root;
+  return read_root<T>(name, kind, [&](VLT_ARCHIVE& archive, T*& root) {
+    return vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, root);
+  });
 }
 
 template <class T>
 bool write_vlt_file(T* inst, const std::string& name, const char* kind,
                     bool (*xfr)(VYR_VLT_SEGMENT&, T*&)) {
-  bool ok = false;
-  try {
+  bool ok = reported_transfer([&] {
     std::string base = gen_generate_vlt_filename(name.c_str(), kind);
-    if (gen_make_vlt_directory(base)) {
-      VLT_ARCHIVE archive(base.c_str());
-      ok = vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, inst, -1, 0);
-      archive.close();
-    }
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    report_caught(e);
-    ok = false;
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    report_caught(e);
-    ok = false;
-  }
+    if (!gen_make_vlt_directory(base)) return false;
+    VLT_ARCHIVE archive(base.c_str());
+    bool done = vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, inst, -1, 0);
+    archive.close();
+    return done;
+  });
   if (!ok) vyr_debug_msg("An error occurred while writing the database.");
   return ok;
 }
@@ -476,20 +483,10 @@ bool vyr_delete_vlt_file(const std::string& name, const char* kind) {
 }
 
 VYR_CMP_ACTION_PT_INSTANCE* vyr_read_cap_vlt_file(const std::string& name, const char* kind) {
-  VYR_CMP_ACTION_PT_INSTANCE* root = nullptr;
-  try {
-    VLT_ARCHIVE archive(gen_generate_vlt_filename(name.c_str(), kind).c_str());
-    bool ok = vyr_read_cap_inst_root(root, archive);
-    archive.close();
-    if (!ok) root = nullptr;
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    report_caught(e);
-    root = nullptr;
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    report_caught(e);
-    root = nullptr;
-  }
-  return root;
+  return read_root<VYR_CMP_ACTION_PT_INSTANCE>(
+      name, kind, [](VLT_ARCHIVE& archive, VYR_CMP_ACTION_PT_INSTANCE*& root) {
+        return vyr_read_cap_inst_root(root, archive);
+      });
 }
 
 VYR_SIM_ACTION_PT_INSTANCE* vyr_read_sap_vlt_file(const std::string& name, const char* kind) {

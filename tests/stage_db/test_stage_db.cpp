@@ -24,7 +24,6 @@
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_name_mgr_sys.h"
-#include "vyr_root_file_sys.h"
 #include "vyr_stage_db_sys.h"
 #include "vyr_test_support.h"
 
@@ -61,30 +60,6 @@ bool has_line(const VYR_DEBUG_CAPTURE& capture, const std::string& text) {
     if (line.find(text) != std::string::npos) return true;
   return false;
 }
-
-// Whether a compile instance can be stored yet (its stored form comes with the instance
-// store).
-bool instances_are_stored() {
-  static const bool stored = [] {
-    CAP* cap = make_cap("probe");
-    std::vector<unsigned char> bytes;
-    bool ok = true;
-    {
-      VYR_THROWING_HANDLER_SCOPE scope;
-      try {
-        vlt_write_ptr_to_buffer(bytes, &vyr_xfr_cap_inst_ptr, cap);
-      } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-        ok = false;
-      }
-    }
-    delete cap;
-    return ok;
-  }();
-  return stored;
-}
-
-#define REQUIRE_STORED_INSTANCES() \
-  if (!instances_are_stored()) GTEST_SKIP() << "waits for the instances' stored form"
 
 class StageDb : public ::testing::Test {
  protected:
@@ -151,7 +126,6 @@ TEST(StageKinds, EveryStageHasItsKindAndOnlyConcreteStagesAreValid) {
 }
 
 TEST_F(StageDb, StagesResolveThroughTheStoredFiles) {
-  REQUIRE_STORED_INSTANCES();
   EXPECT_EQ(AP::VLT_NONE, CAP::get_last_successful_compiled_stage("top"));
   EXPECT_EQ(AP::VLT_NONE, CAP::get_most_recent_updated_stage("top"));
   EXPECT_FALSE(CAP::vlt_exists(kDir, "top", AP::VLT_MOST_RECENT));
@@ -181,7 +155,6 @@ TEST_F(StageDb, StagesResolveThroughTheStoredFiles) {
 }
 
 TEST_F(StageDb, DeleteTracesAndStageZeroDeletesTheCompileKind) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP);
   VYR_DEBUG_CAPTURE capture;
   EXPECT_TRUE(CAP::delete_vlt(kDir, "top", AP::VLT_LAST_SUCCESSFUL));
@@ -191,7 +164,6 @@ TEST_F(StageDb, DeleteTracesAndStageZeroDeletesTheCompileKind) {
 }
 
 TEST_F(StageDb, CachedReadsShareOneInstanceAcrossLetterCase) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP, 5);
   bool replaced = true;
   CAP* a = CAP::read_vlt(kDir, "top", AP::VLT_CMP, &replaced);
@@ -228,7 +200,6 @@ TEST_F(StageDb, StageZeroWithoutFilesLeavesCacheAndFlagAlone) {
 }
 
 TEST_F(StageDb, ARewriteWithinTheSecondReplacesTheCachedInstance) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP, 5);
   CAP* first = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
   ASSERT_NE(nullptr, first);
@@ -261,7 +232,6 @@ TEST_F(StageDb, ARewriteWithinTheSecondReplacesTheCachedInstance) {
 }
 
 TEST_F(StageDb, ADeletedFileDropsTheEntryForReadButNotForGetCached) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP);
   CAP* held = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
   ASSERT_NE(nullptr, held);
@@ -276,7 +246,6 @@ TEST_F(StageDb, ADeletedFileDropsTheEntryForReadButNotForGetCached) {
 }
 
 TEST_F(StageDb, AnUnwrittenInstanceStaysCurrentUntilItsFileAppears) {
-  REQUIRE_STORED_INSTANCES();
   CAP* built = make_cap("top");
   ASSERT_TRUE(CAP::read_atm_postprocess(built, kDir, "Top", AP::VLT_CMP));
   EXPECT_EQ("Top", built->get_name());
@@ -301,7 +270,6 @@ TEST_F(StageDb, AnUnwrittenInstanceStaysCurrentUntilItsFileAppears) {
 }
 
 TEST_F(StageDb, GetCachedReplacesATimeZeroEntryOnceAFileExists) {
-  REQUIRE_STORED_INSTANCES();
   CAP* built = make_cap("top");
   ASSERT_TRUE(CAP::read_atm_postprocess(built, kDir, "top", AP::VLT_CMP));
   write_stage("top", AP::VLT_CMP, 14);
@@ -355,7 +323,6 @@ TEST_F(StageDb, CloseOperationsOnUncachedAndNullInstances) {
 }
 
 TEST_F(StageDb, CloseAllDeletesHeldInstancesAndClearsNestedOpens) {
-  REQUIRE_STORED_INSTANCES();
   {
     VYR_DEBUG_CAPTURE capture;
     EXPECT_TRUE(CAP::close_all_cap_inst());
@@ -377,7 +344,6 @@ TEST_F(StageDb, CloseAllDeletesHeldInstancesAndClearsNestedOpens) {
 }
 
 TEST_F(StageDb, ClearingTheLastReferenceRemovesTheEntry) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP);
   CAP* a = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
   CAP* b = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
@@ -390,7 +356,6 @@ TEST_F(StageDb, ClearingTheLastReferenceRemovesTheEntry) {
 }
 
 TEST_F(StageDb, DamagedFilesGiveNullAndNoEntry) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP);
   std::string file = cmp_file("top", AP::VLT_CMP);
   std::vector<char> bytes;
@@ -422,7 +387,6 @@ TEST_F(StageDb, DamagedFilesGiveNullAndNoEntry) {
 }
 
 TEST_F(StageDb, SimulationAndSoftwareBuildDatabasesAreUncached) {
-  REQUIRE_STORED_INSTANCES();
   typedef VYR_SIM_ACTION_PT_INSTANCE SAP;
   typedef VYR_FRM_ACTION_PT_INSTANCE FAP;
   {
@@ -463,7 +427,6 @@ TEST_F(StageDb, SimulationAndSoftwareBuildDatabasesAreUncached) {
 }
 
 TEST_F(StageDb, AWriteMakesItsDirectory) {
-  REQUIRE_STORED_INSTANCES();
   ASSERT_EQ(0, rmdir("db"));
   write_stage("top", AP::VLT_CMP, 11);
   CAP* read = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
@@ -473,7 +436,6 @@ TEST_F(StageDb, AWriteMakesItsDirectory) {
 }
 
 TEST_F(StageDb, AKilledWriterLeavesTheOldDatabaseWhole) {
-  REQUIRE_STORED_INSTANCES();
   write_stage("top", AP::VLT_CMP, 1);
   // A bigger instance, so that a kill lands inside its write.
   CAP* big = make_cap("top");
@@ -496,25 +458,29 @@ TEST_F(StageDb, AKilledWriterLeavesTheOldDatabaseWhole) {
                 read->test_compile_status(CMP_STATUS_ENUM(2)));
     delete read;
   }
-  // The next write clears the killed writers' temporary files.
+  // The next write clears the killed writers' temporary database files.
   ASSERT_TRUE(big->write_vlt(kDir, AP::VLT_CMP));
   delete big;
-  for (const auto& item : std::filesystem::directory_iterator("db"))
-    EXPECT_EQ(std::string::npos, item.path().filename().string().find(".tmp")) << item.path();
+  for (const auto& item : std::filesystem::directory_iterator("db")) {
+    std::string file = item.path().filename().string();
+    if (file.rfind("top.cmp.vyr", 0) == 0) {
+      EXPECT_EQ("top.cmp.vyr", file);
+    }
+  }
 }
 
 TEST_F(StageDb, ThreadsShareTheCacheWhileOneRewritesTheFiles) {
-  REQUIRE_STORED_INSTANCES();
   const char* names[] = {"a", "b", "c"};
   for (const char* name : names) write_stage(name, AP::VLT_CMP);
   std::atomic<bool> stop(false);
   std::atomic<int> done(0);
+  // Made here: making an instance saves and restores the name manager, which the cache's
+  // operations make and remove on other threads.
+  std::vector<CAP*> written;
+  for (const char* name : names) written.push_back(make_cap(name));
   std::thread writer([&] {
-    int mark = 1;
-    while (!stop) {
-      for (const char* name : names) write_stage(name, AP::VLT_CMP, uint32_t(mark % 8));
-      ++mark;
-    }
+    while (!stop)
+      for (CAP* cap : written) cap->write_vlt(kDir, AP::VLT_CMP);
   });
   std::vector<std::thread> readers;
   for (int t = 0; t < 8; ++t) {
@@ -543,6 +509,7 @@ TEST_F(StageDb, ThreadsShareTheCacheWhileOneRewritesTheFiles) {
   stop = true;
   writer.join();
   for (std::thread& reader : readers) reader.join();
+  for (CAP* cap : written) delete cap;
   // Every read was released.
   for (const char* name : names) {
     int64_t count = vyr_cap_cache_ref_count(name, AP::VLT_CMP);
