@@ -1,0 +1,110 @@
+// Reading the project's settings into an instance: the search key that matches imported
+// assignments against database assignments, and the reader of one entity's settings.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lodeasgn/lodeasgn.h"
+#include "vyr_export.h"
+#include "vyr_mem_sys.h"
+
+class VYR_ASSIGNMENT;
+class VYR_ACTION_PT_INSTANCE;
+class VYR_SOURCE_COMPONENT;
+class VYR_SOURCE_COMPONENT_COL;
+
+// ---------------------------------------------------------------------------------------
+// Search key: holds either an imported assignment or a database assignment; both kinds
+// order by the same fields, so an imported key and a database key compare directly.
+
+class VYR_EXPORT VYR_MRV_SEARCH_KEY {
+ public:
+  VYR_MEM_OPERATORS
+  VYR_MRV_SEARCH_KEY() = default;
+  VYR_MRV_SEARCH_KEY(const VYR_MRV_SEARCH_KEY&) = default;
+  VYR_MRV_SEARCH_KEY& operator=(const VYR_MRV_SEARCH_KEY&) = default;
+
+  // An imported key.
+  void set_assignment(MRV_ASSIGNMENT* asgn);
+  // A database key; the instance is passed on to the assignment's getters (may be null).
+  void set_vyr_assignment(VYR_ASSIGNMENT* asgn, VYR_ACTION_PT_INSTANCE* inst);
+  void set_check_from_netlist_flag(bool on) { m_check_from_netlist = on; }
+
+  bool operator<(const VYR_MRV_SEARCH_KEY& r) const;
+
+  MRV_VARIABLE_TYPE_ENUM get_type() const;
+  MRV_SECTION_TYPE_ENUM get_stype() const;
+  // Imported: the variable string, source or target; database: the parameter string,
+  // source or target.
+  std::string* get_variable_string_str(std::string* out) const;
+  std::string* get_source_str(std::string* out) const;
+  std::string* get_target_str(std::string* out) const;
+
+  static int compare_mrv_string(const char* a, const char* b);
+
+  MRV_ASSIGNMENT* get_mrv_assignment() const { return m_mrv_assignment; }
+  VYR_ASSIGNMENT* get_vyr_assignment() const { return m_vyr_assignment; }
+
+ private:
+  const char* get_source_str_for_compare() const;
+  static std::string get_mrv_section_identifier(const VYR_MRV_SEARCH_KEY& key);
+  static int compare_section_identifier(const VYR_MRV_SEARCH_KEY& l, const VYR_MRV_SEARCH_KEY& r);
+
+  MRV_ASSIGNMENT* m_mrv_assignment = nullptr;
+  VYR_ASSIGNMENT* m_vyr_assignment = nullptr;
+  VYR_ACTION_PT_INSTANCE* m_ap_inst = nullptr;
+  bool m_check_from_netlist = false;
+};
+
+struct VYR_MRV_LESS {
+  bool operator()(const VYR_MRV_SEARCH_KEY& l, const VYR_MRV_SEARCH_KEY& r) const {
+    return l < r;
+  }
+};
+
+// Imported assignments by key; a new entry goes after the equal ones.
+typedef std::multimap<VYR_MRV_SEARCH_KEY, MRV_ASSIGNMENT*, VYR_MRV_LESS> VYR_MRV_ASGN_MMAP;
+
+// ---------------------------------------------------------------------------------------
+// Entity settings: the settings of one HDL entity read into its source component.
+
+struct VYR_EXPORT VYR_ENTITY_SETTINGS_RECORD {
+  VYR_MEM_OPERATORS
+  VYR_ENTITY_SETTINGS_RECORD(const char* entity_name, VYR_SOURCE_COMPONENT_COL* source_comps)
+      : m_source_comps(source_comps), m_entity_name(entity_name ? entity_name : "") {}
+
+  VYR_SOURCE_COMPONENT* m_component = nullptr;
+  VYR_SOURCE_COMPONENT_COL* m_source_comps;
+  std::string m_entity_name;
+  bool m_created = false;  // this record created the component
+  std::string m_source_str, m_target_str, m_scratch_str;
+  // A component that existed already is reset before and swept after the read.
+  bool m_reset_and_sweep = true;
+};
+
+// Reads the entity's settings under the revision's write lock; the component or null (a
+// refused lock drops a component created for nothing).
+VYR_EXPORT VYR_SOURCE_COMPONENT* vyr_read_entity_settings(VYR_ENTITY_SETTINGS_RECORD* record);
+VYR_EXPORT void vyr_create_entity_component(VYR_ENTITY_SETTINGS_RECORD* record);
+VYR_EXPORT void vyr_erase_entity_component(VYR_ENTITY_SETTINGS_RECORD* record);
+VYR_EXPORT void vyr_index_entity_assignments(const std::vector<MRV_ASSIGNMENT*>* list,
+                                             VYR_MRV_ASGN_MMAP* index);
+VYR_EXPORT void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
+                                             VYR_MRV_ASGN_MMAP* index);
+VYR_EXPORT void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
+                                             VYR_MRV_ASGN_MMAP* index);
+// Converts the assignment's source and target into the record's strings.
+VYR_EXPORT void vyr_convert_assignment_names(VYR_ENTITY_SETTINGS_RECORD* record,
+                                             const MRV_ASSIGNMENT* asgn);
+// Over the whole collection of the record.
+VYR_EXPORT void vyr_reset_entity_visited_flags(VYR_ENTITY_SETTINGS_RECORD* record);
+VYR_EXPORT void vyr_sweep_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record);
+
+// ---------------------------------------------------------------------------------------
+// Resynchronisation: a resync re-reads only chips, clocks, top-level options and the
+// defaults sections. Called right after the instance's reset_visited_flag, this marks again
+// what is not re-read (source files, the instance's own assignments, every subsection of
+// its collections with everything below), so that the sweep keeps it.
+VYR_EXPORT void vyr_mark_unread_on_resync(VYR_ACTION_PT_INSTANCE* inst);
