@@ -201,8 +201,7 @@ bool VYR_ASGN_READER_IMPL::read(READ_MODE mode) {
         if (m_flag.test_flag(VYR_ASGN_READER::SKIP_HIB_FILES))
           VYR_INTERNAL_ERROR("!m_flag.test_flag(VYR_ASGN_READER::SKIP_HIB_FILES)");
         vyr_debug_printf("Resynching cap instance: %s", revision.c_str());
-        vyr_debug_printf("cap instance %s is rooted: %s.", revision.c_str(),
-                         hpath_to_root.c_str());
+        vyr_debug_printf("cap instance %s is rooted: %s.", revision.c_str(), hpath_to_root.c_str());
         VYR_NAME_MGR::init(m_cap_inst);
         mgr_inited = true;
         m_cap_inst->reset_visited_flag(nullptr);
@@ -223,8 +222,7 @@ bool VYR_ASGN_READER_IMPL::read(READ_MODE mode) {
         inst->initialize_name_vector(hpath_to_root);
         VYR_NAME_MGR::uninit();
         m_cap_inst = inst;
-        vyr_debug_printf("cap instance %s is rooted: %s.", revision.c_str(),
-                         hpath_to_root.c_str());
+        vyr_debug_printf("cap instance %s is rooted: %s.", revision.c_str(), hpath_to_root.c_str());
         VYR_NAME_MGR::init(m_cap_inst);
         mgr_inited = true;
         read_cap_inst_internal();
@@ -288,8 +286,7 @@ bool VYR_ASGN_READER_IMPL::find_hpath_to_root(std::string* hpath_to_root) {
     if (VYR_HPATH::is_valid(*hpath_to_root)) {
       convert_old_format(hpath_to_root);
     } else {
-      post_and_delete(
-          vyr_msg_revision_uses_illegal_focus_entity(hpath_to_root->c_str(), revision));
+      post_and_delete(vyr_msg_revision_uses_illegal_focus_entity(hpath_to_root->c_str(), revision));
       ok = false;
     }
   }
@@ -454,8 +451,7 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
       names->push_back(found->m_value);
       return true;
     }
-    name_info.init(m_cap_inst->get_source_components(), tree, &text, k_user_entered_comb, 0,
-                   false);
+    name_info.init(m_cap_inst->get_source_components(), tree, &text, k_user_entered_comb, 0, false);
     VYR_INSTANCE_NAME* made = nullptr;
     if (!VYR_INSTANCE_NAME::create_name(&name_info, &made, names) || made == nullptr) {
       names->clear();
@@ -611,8 +607,7 @@ VYR_ACTION_PT_INSTANCE* VYR_ASGN_READER_IMPL::read_generic_ap_inst() {
       vyr_debug_msg("generated %d toplevel option(s) on the ap tree.", count);
 
       VYR_SECTION* logic = inst->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS);
-      if (logic == nullptr && !is_creating())
-        VYR_INTERNAL_ERROR("default_logic_options != 0");
+      if (logic == nullptr && !is_creating()) VYR_INTERNAL_ERROR("default_logic_options != 0");
       if (logic) make_topmost_options(logic, topmost);
       VYR_SECTION* params = inst->find_section(MRV_SECTION_TYPE_PARAM_DEFAULTS);
       if (params == nullptr) params = inst->create_subsection(MRV_SECTION_TYPE_PARAM_DEFAULTS, "");

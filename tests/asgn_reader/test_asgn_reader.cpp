@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "asgn_test_util.h"
+#include "pyr_notes/pyr_msgs.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_reader_sys.h"
-#include "pyr_notes/pyr_msgs.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_location_sys.h"
 #include "vyr_name_mgr_sys.h"
@@ -313,9 +313,10 @@ TEST_F(AsgnReaderTest, IllegalTopLevelEntityPosts136000AndFails) {
   MSG_POST_CAPTURE capture;
   EXPECT_FALSE(read_cap());
   ASSERT_EQ(std::vector<int>{136000}, posted_ids(capture));
-  EXPECT_EQ("Top-level entity name \"a||b\" specified for revision \"rev\" contains illegal "
-            "characters",
-            capture.posted()[0].text);
+  EXPECT_EQ(
+      "Top-level entity name \"a||b\" specified for revision \"rev\" contains illegal "
+      "characters",
+      capture.posted()[0].text);
   EXPECT_FALSE(VYR_NAME_MGR::is_initialized());
 }
 
@@ -380,8 +381,9 @@ TEST_F(AsgnReaderTest, ChipTargetBarIsTheRootOfTheRootedAtTree) {
 
 TEST_F(AsgnReaderTest, InvalidChipTargetPosts136021AndTheReadGoesOn) {
   WAITS_FOR_SEARCH_KEY();
-  open("top_design_unit = top\npad_standard = lvds to=a~1|b\n"
-       "pad_standard = sstl to=ok\n");
+  open(
+      "top_design_unit = top\npad_standard = lvds to=a~1|b\n"
+      "pad_standard = sstl to=ok\n");
   MSG_POST_CAPTURE capture;
   std::unique_ptr<CAP> cap = read_cap();
   ASSERT_TRUE(cap);
@@ -394,6 +396,25 @@ TEST_F(AsgnReaderTest, InvalidChipTargetPosts136021AndTheReadGoesOn) {
   std::vector<VYR_ASSIGNMENT*> pads = chip_asgns(cap.get(), var(70));
   ASSERT_EQ(1u, pads.size());
   EXPECT_EQ("ok", target_path_of(pads[0]));
+}
+
+TEST_F(AsgnReaderTest, RefusedGenericTargetPosts136021AndTheReadGoesOn) {
+  WAITS_FOR_SEARCH_KEY();
+  // The name tree refuses a level below a bus range.
+  open("top_design_unit = top\nfanout_cap = 3 to=a[1:0]|b\nfanout_cap = 5 to=ok\n");
+  MSG_POST_CAPTURE capture;
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  ASSERT_FALSE(capture.posted().empty());
+  EXPECT_EQ(136021, capture.posted().back().id);
+  EXPECT_EQ("Ignored assignment fanout_cap which contains an invalid node name \"a[1:0]|b\"",
+            capture.posted().back().text);
+  OPEN_SCOPE open_scope(cap.get());
+  VYR_INSTANCE_NAME* ok = cap->get_rooted_at()->find_in_descendants("ok", false);
+  ASSERT_NE(nullptr, ok);
+  VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(ok, var(11));
+  ASSERT_NE(nullptr, fanout);
+  EXPECT_EQ(5, fanout->get_int_value());
 }
 
 TEST_F(AsgnReaderTest, SkipFlagsLeaveTheirKindsUnread) {
@@ -485,10 +506,10 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
   // io_a changes value, io_b goes, io_c comes, clk_b goes, a file line goes.
   std::string edited = k_fixture;
   edited.replace(edited.find("lvds"), 4, "sstl");
-  edited.replace(edited.find("clock_period = \"20 ns\" section=clk_b\n"),
-                 std::string("clock_period = \"20 ns\" section=clk_b\nclock_duty = 40 section=clk_b\n")
-                     .size(),
-                 "");
+  edited.replace(
+      edited.find("clock_period = \"20 ns\" section=clk_b\n"),
+      std::string("clock_period = \"20 ns\" section=clk_b\nclock_duty = 40 section=clk_b\n").size(),
+      "");
   edited.replace(edited.find("hdl_source_verilog = rtl/b.v\n"),
                  std::string("hdl_source_verilog = rtl/b.v\n").size(), "");
   edited += "pad_standard = lvcmos to=io_c\n";
