@@ -144,12 +144,11 @@ TEST_F(ResyncTest, SectionSweepRemovesWhatStayedUnvisited) {
   m_inst->sweep_assignments();
 
   EXPECT_EQ((std::vector<std::string>{"own_kept"}), values_of(m_inst));
-  EXPECT_EQ((std::vector<std::string>{"emptied", "kept"}),
-            [&] {
-              auto v = names_in(m_inst, sec(11));
-              std::sort(v.begin(), v.end());
-              return v;
-            }());
+  EXPECT_EQ((std::vector<std::string>{"emptied", "kept"}), [&] {
+    auto v = names_in(m_inst, sec(11));
+    std::sort(v.begin(), v.end());
+    return v;
+  }());
   EXPECT_TRUE(names_in(m_inst, sec(12)).empty());
   EXPECT_EQ((std::vector<std::string>{"k"}), values_of(kept));
   EXPECT_TRUE(values_of(emptied).empty());
@@ -162,10 +161,12 @@ TEST_F(ResyncTest, SectionSweepRemovesWhatStayedUnvisited) {
     EXPECT_EQ(std::string::npos, line.find("= b")) << line;
   }
   for (const char* v : {"own_gone", "k_gone", "e_gone"})
-    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-                return l.rfind("removed asgn: <addr>, ", 0) == 0 &&
-                       l.size() > strlen(v) && l.compare(l.size() - strlen(v), strlen(v), v) == 0;
-              }))
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) {
+                                 return l.rfind("removed asgn: <addr>, ", 0) == 0 &&
+                                        l.size() > strlen(v) &&
+                                        l.compare(l.size() - strlen(v), strlen(v), v) == 0;
+                               }))
         << v;
 }
 
@@ -202,7 +203,8 @@ TEST_F(ResyncTest, UnvisitedSourceFileGoesWithItsUnitsAndGraphEntries) {
   VYR_SOURCE_FILE* kept = m_inst->create_source_file("kept.vhd", VYR_SOURCE_FILE::TYPE(5));
   m_inst->insert_design_unit(new VYR_VHDL_PACKAGE(gone, nullptr, "pkg"));
   m_inst->insert_design_unit(new VYR_VHDL_PACKAGE(kept, nullptr, "pkg2"));
-  m_inst->insert_entity(new VYR_ENTITY(gone, nullptr, "ent", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+  m_inst->insert_entity(
+      new VYR_ENTITY(gone, nullptr, "ent", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
   VYR_FILE_DEPENDENCIES* graph = m_inst->get_file_dependencies();
   graph->add_dependent(kept, gone);
   graph->add_dependent(gone, kept);
