@@ -48,6 +48,7 @@ class VYR_EXPORT VYR_MRV_SEARCH_KEY {
   VYR_ASSIGNMENT* get_vyr_assignment() const { return m_vyr_assignment; }
 
  private:
+  explicit VYR_MRV_SEARCH_KEY(bool check_from_netlist) : m_check_from_netlist(check_from_netlist) {}
   const char* get_source_str_for_compare() const;
   const char* get_target_str_for_compare() const;
   const char* get_variable_str_for_compare() const;

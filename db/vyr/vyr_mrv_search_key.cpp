@@ -59,13 +59,8 @@ std::string current_time_text() {
 // Search key
 
 void VYR_MRV_SEARCH_KEY::set_assignment(MRV_ASSIGNMENT* asgn) {
+  *this = VYR_MRV_SEARCH_KEY(m_check_from_netlist);
   m_mrv_assignment = asgn;
-  m_vyr_assignment = nullptr;
-  m_ap_inst = nullptr;
-  m_source.clear();
-  m_target.clear();
-  m_variable.clear();
-  m_section_id.clear();
   if (!asgn) return;
   m_type = asgn->get_type();
   const char* id = asgn->get_section_identifier();
@@ -77,13 +72,9 @@ void VYR_MRV_SEARCH_KEY::set_assignment(MRV_ASSIGNMENT* asgn) {
 }
 
 void VYR_MRV_SEARCH_KEY::set_vyr_assignment(VYR_ASSIGNMENT* asgn, VYR_ACTION_PT_INSTANCE* inst) {
+  *this = VYR_MRV_SEARCH_KEY(m_check_from_netlist);
   m_vyr_assignment = asgn;
-  m_mrv_assignment = nullptr;
   m_ap_inst = inst;
-  m_source.clear();
-  m_target.clear();
-  m_variable.clear();
-  m_section_id.clear();
   if (!asgn) return;
   VYR_ASSIGNMENT::PINNED_INFO ai(asgn);
   m_type = ai->get_mrv_type();

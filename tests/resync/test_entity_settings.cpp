@@ -7,6 +7,7 @@
 
 #include "asgn_test_util.h"
 #include "pyr_notes/pyr_msgs.h"
+#include "resync_fixture.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_reader_sys.h"
 #include "vyr_asgn_sys.h"
@@ -19,20 +20,16 @@ const VYR_ASSIGNMENT::FLAG_ENUM kVisited = vyr_asgn_flag(1);
 const VYR_ASSIGNMENT::FLAG_ENUM kFromSettings = vyr_asgn_flag(6);
 
 // A compile instance with its components, and the settings of project "proj", revision "rev".
-class EntitySettingsTest : public ::testing::Test {
+class EntitySettingsTest : public CAP_INSTANCE_TEST {
  protected:
   void SetUp() override {
-    m_inst = new VYR_CMP_ACTION_PT_INSTANCE("cap", "user", "var", "top");
-    m_inst->create_type_db();
-    VYR_NAME_MGR::init(m_inst);
-    m_inst->initialize_name_vector("top");
+    CAP_INSTANCE_TEST::SetUp();
     m_inst->init_source_component_col();
     m_mgr = MRV_MANAGER::init_mrv_manager();
   }
   void TearDown() override {
     MRV_MANAGER::uninit_mrv_manager();
-    delete m_inst;
-    if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
+    CAP_INSTANCE_TEST::TearDown();
   }
   void open(const std::string& body) {
     asgn_write_file(m_dir.file("rev.vset"), "vyrset 1\n" + body);
@@ -68,7 +65,6 @@ class EntitySettingsTest : public ::testing::Test {
 
   VYR_TEMP_DIR m_dir;
   MRV_MANAGER* m_mgr = nullptr;
-  VYR_CMP_ACTION_PT_INSTANCE* m_inst = nullptr;
 };
 
 }  // namespace

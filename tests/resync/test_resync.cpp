@@ -8,6 +8,7 @@
 
 #include "asgn_test_util.h"
 #include "pyr_settings/pyr_settings.h"
+#include "resync_fixture.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_reader_sys.h"
@@ -77,19 +78,11 @@ VYR_ASSIGNMENT* add(VYR_SECTION* s, int type, const char* value) {
 void visit(VYR_SECTION* s) { s->set_flag(VYR_SECTION::FLAG_VISITED); }
 void visit(VYR_ASSIGNMENT* a) { a->set_flag(kVisited); }
 
-// A compile instance with its name tree, as the reader resynchronises it.
-class ResyncTest : public ::testing::Test {
+class ResyncTest : public CAP_INSTANCE_TEST {
  protected:
   void SetUp() override {
-    m_inst = new VYR_CMP_ACTION_PT_INSTANCE("cap", "user", "var", "top");
-    m_inst->create_type_db();
-    VYR_NAME_MGR::init(m_inst);
-    m_inst->initialize_name_vector("top");
+    CAP_INSTANCE_TEST::SetUp();
     m_chip = m_inst->create_chip("cap", VYR_CHIP_USER_CREATED);
-  }
-  void TearDown() override {
-    delete m_inst;
-    if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
   }
   std::vector<std::string> chips() {
     std::vector<std::string> out;
@@ -109,7 +102,6 @@ class ResyncTest : public ::testing::Test {
     return out;
   }
 
-  VYR_CMP_ACTION_PT_INSTANCE* m_inst = nullptr;
   VYR_CHIP* m_chip = nullptr;
 };
 
