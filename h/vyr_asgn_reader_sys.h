@@ -8,6 +8,7 @@
 
 #include "lodeasgn/lodeasgn.h"
 #include "vyr_export.h"
+#include "vyr_gen_enum_flag.h"
 #include "vyr_mem_sys.h"
 
 class VYR_ASSIGNMENT;
@@ -121,3 +122,107 @@ VYR_EXPORT void vyr_sweep_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record)
 // what is not re-read (source files, the instance's own assignments, every subsection of
 // its collections with everything below), so that the sweep keeps it.
 VYR_EXPORT void vyr_mark_unread_on_resync(VYR_ACTION_PT_INSTANCE* inst);
+
+// ---------------------------------------------------------------------------------------
+// Settings reader: creates a compile, simulation or software-build instance from the active
+// revision of the open project, or resynchronises a compile instance. One read per reader.
+
+class VYR_CMP_ACTION_PT_INSTANCE;
+class VYR_SIM_ACTION_PT_INSTANCE;
+class VYR_FRM_ACTION_PT_INSTANCE;
+class VYR_SECTION;
+class VYR_ASGN_READER_IMPL;
+
+// Converts a source or target path from the old name syntax in place (":~" becomes ":$", and
+// a trailing index moves in front of the last level's '~'); whether it changed anything.
+VYR_EXPORT bool convert_old_name_syntax(std::string* path, std::string* buffer);
+
+class VYR_EXPORT VYR_ASGN_READER {
+ public:
+  VYR_MEM_OPERATORS
+  // Flag n is bit n; bit 0 is set by default and selects nothing.
+  enum FLAG_ENUM : uint32_t {
+    SKIP_IYD_FILES = 1,
+    SKIP_UZT_FILES = 2,
+    SKIP_HIB_FILES = 3,
+    SKIP_OLN_FILES = 4,
+    SKIP_VELMORA_FILES = 5,
+    SKIP_QOB_FILES = 6,
+    SKIP_CHIP_ASSIGNMENTS = 7
+  };
+
+  explicit VYR_ASGN_READER(VYR_GEN_ENUM_FLAG<FLAG_ENUM> flags = 1u);
+  ~VYR_ASGN_READER();
+  VYR_ASGN_READER(const VYR_ASGN_READER&) = delete;
+  VYR_ASGN_READER& operator=(const VYR_ASGN_READER&) = delete;
+
+  // Names an explicit settings file; compile reads then run in the settings-file mode.
+  void set_wkr(const char* path);
+  // The instance stays the caller's; the caller sweeps it afterwards.
+  bool resynch_for_smart(VYR_CMP_ACTION_PT_INSTANCE* cap_inst);
+  // A new instance owned by the caller, or null (a partly built one is deleted).
+  VYR_CMP_ACTION_PT_INSTANCE* read_cap_inst();
+  VYR_SIM_ACTION_PT_INSTANCE* read_sap_inst();
+  VYR_FRM_ACTION_PT_INSTANCE* read_fap_inst();
+
+ private:
+  VYR_ASGN_READER_IMPL* m_impl;
+};
+
+class VYR_EXPORT VYR_ASGN_READER_IMPL {
+ public:
+  VYR_MEM_OPERATORS
+  enum READ_MODE : int32_t {
+    RESYNCH_CAP_INST = 0,
+    READ_CAP_INST = 1,
+    READ_SAP_INST = 2,
+    READ_FAP_INST = 3
+  };
+
+  explicit VYR_ASGN_READER_IMPL(VYR_GEN_ENUM_FLAG<VYR_ASGN_READER::FLAG_ENUM> flags = 1u)
+      : m_flag(flags) {}
+  VYR_ASGN_READER_IMPL(const VYR_ASGN_READER_IMPL&) = default;
+  VYR_ASGN_READER_IMPL& operator=(const VYR_ASGN_READER_IMPL&) = default;
+
+  void set_read_flag(VYR_GEN_ENUM_FLAG<VYR_ASGN_READER::FLAG_ENUM> flags) { m_flag = flags; }
+  void set_wkr(const char* path);
+  bool resynch_for_smart(VYR_CMP_ACTION_PT_INSTANCE* cap_inst);
+  VYR_CMP_ACTION_PT_INSTANCE* read_cap_inst();
+  VYR_SIM_ACTION_PT_INSTANCE* read_sap_inst();
+  VYR_FRM_ACTION_PT_INSTANCE* read_fap_inst();
+
+ private:
+  void check_read_counter();
+  VYR_ACTION_PT_INSTANCE* get_ap_inst() const;
+  bool is_running_in_ui_mode() const { return true; }
+  bool find_hpath_to_root(std::string* hpath_to_root);
+  bool read(READ_MODE mode);
+  VYR_CMP_ACTION_PT_INSTANCE* read_cap_inst_internal();
+  VYR_SIM_ACTION_PT_INSTANCE* read_sap_inst_internal();
+  VYR_FRM_ACTION_PT_INSTANCE* read_fap_inst_internal();
+  // The compiler, simulator or software-build settings read into the instance.
+  bool read_tool_settings(bool hib, bool oln, bool uzt);
+  bool read_chip_assignments();
+  bool read_file_assignment(MRV_ASSIGNMENT* asgn, int analyze_order);
+  bool read_clock_assignment(MRV_ASSIGNMENT* asgn);
+  VYR_SECTION* find_assignment_subsection(MRV_ASSIGNMENT* asgn, VYR_SECTION* section);
+  bool read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SECTION* section);
+  VYR_ACTION_PT_INSTANCE* read_generic_ap_inst();
+  bool read_entities();
+  bool convert_old_format(std::string* path) {
+    return convert_old_name_syntax(path, &m_scratch_str);
+  }
+  bool is_creating() const { return m_read_mode != RESYNCH_CAP_INST; }
+
+  VYR_CMP_ACTION_PT_INSTANCE* m_cap_inst = nullptr;
+  VYR_SIM_ACTION_PT_INSTANCE* m_sap_inst = nullptr;
+  VYR_FRM_ACTION_PT_INSTANCE* m_fap_inst = nullptr;
+  std::string m_scratch_str;
+  std::string m_target_str;
+  std::string m_value_str;
+  VYR_GEN_ENUM_FLAG<VYR_ASGN_READER::FLAG_ENUM> m_flag{1u};
+  READ_MODE m_read_mode = RESYNCH_CAP_INST;
+  uint32_t m_read_counter = 0;
+  bool m_use_wkr = false;
+  std::string m_wkr_fullpath;
+};
