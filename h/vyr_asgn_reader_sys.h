@@ -49,20 +49,28 @@ class VYR_EXPORT VYR_MRV_SEARCH_KEY {
   VYR_ASSIGNMENT* get_vyr_assignment() const { return m_vyr_assignment; }
 
  private:
+  explicit VYR_MRV_SEARCH_KEY(bool check_from_netlist) : m_check_from_netlist(check_from_netlist) {}
   const char* get_source_str_for_compare() const;
-  static std::string get_mrv_section_identifier(const VYR_MRV_SEARCH_KEY& key);
+  const char* get_target_str_for_compare() const;
+  const char* get_variable_str_for_compare() const;
+  static const char* get_mrv_section_identifier(const VYR_MRV_SEARCH_KEY& key);
   static int compare_section_identifier(const VYR_MRV_SEARCH_KEY& l, const VYR_MRV_SEARCH_KEY& r);
+  // Internal error "Invalid search key" unless exactly one assignment is set.
+  void check_valid() const;
 
   MRV_ASSIGNMENT* m_mrv_assignment = nullptr;
   VYR_ASSIGNMENT* m_vyr_assignment = nullptr;
   VYR_ACTION_PT_INSTANCE* m_ap_inst = nullptr;
   bool m_check_from_netlist = false;
+  // Texts taken once when the key is set, so that comparisons rebuild nothing: the whole
+  // key of a database assignment; for an imported one only a section identifier that is
+  // not its own (the active revision's name).
+  MRV_VARIABLE_TYPE_ENUM m_type = MRV_VARIABLE_TYPE_NONE;
+  std::string m_source, m_target, m_section_id, m_variable;
 };
 
 struct VYR_MRV_LESS {
-  bool operator()(const VYR_MRV_SEARCH_KEY& l, const VYR_MRV_SEARCH_KEY& r) const {
-    return l < r;
-  }
+  bool operator()(const VYR_MRV_SEARCH_KEY& l, const VYR_MRV_SEARCH_KEY& r) const { return l < r; }
 };
 
 // Imported assignments by key; a new entry goes after the equal ones.
@@ -86,8 +94,10 @@ struct VYR_EXPORT VYR_ENTITY_SETTINGS_RECORD {
 };
 
 // Reads the entity's settings under the revision's write lock; the component or null (a
-// refused lock drops a component created for nothing).
-VYR_EXPORT VYR_SOURCE_COMPONENT* vyr_read_entity_settings(VYR_ENTITY_SETTINGS_RECORD* record);
+// refused lock drops a component created for nothing). selected, when given, holds the
+// entity's assignments in file order, as the bulk read would select them.
+VYR_EXPORT VYR_SOURCE_COMPONENT* vyr_read_entity_settings(
+    VYR_ENTITY_SETTINGS_RECORD* record, const std::vector<MRV_ASSIGNMENT*>* selected = nullptr);
 VYR_EXPORT void vyr_create_entity_component(VYR_ENTITY_SETTINGS_RECORD* record);
 VYR_EXPORT void vyr_erase_entity_component(VYR_ENTITY_SETTINGS_RECORD* record);
 VYR_EXPORT void vyr_index_entity_assignments(const std::vector<MRV_ASSIGNMENT*>* list,
@@ -96,6 +106,9 @@ VYR_EXPORT void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
 VYR_EXPORT void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
+// Converts a source or target path from the old name syntax in place (defined with the
+// settings reader); whether it changed anything.
+VYR_EXPORT bool convert_old_name_syntax(std::string* path, std::string* buffer);
 // Converts the assignment's source and target into the record's strings.
 VYR_EXPORT void vyr_convert_assignment_names(VYR_ENTITY_SETTINGS_RECORD* record,
                                              const MRV_ASSIGNMENT* asgn);
