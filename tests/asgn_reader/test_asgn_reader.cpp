@@ -137,6 +137,18 @@ class AsgnReaderTest : public ::testing::Test {
     VYR_INSTANCE_NAME* name = (*asgn->begin_generated_option())->cast_target_to_iname();
     return name ? name->get_short_hpath() : "<not a name>";
   }
+  // The settings of an entity's component: "name=value", with " visited" when marked.
+  static std::vector<std::string> entity_settings(CAP* cap, const char* entity) {
+    std::vector<std::string> seen;
+    VYR_SOURCE_COMPONENT* comp = cap->get_source_components()->find(entity);
+    if (!comp) return {"<no component>"};
+    for (auto col = comp->begin_sections(); col != comp->end_sections(); ++col)
+      for (VYR_SECTION* section : **col)
+        for (auto it = section->begin_assignment(); it != section->end_assignment(); ++it)
+          seen.push_back((*it)->get_name() + "=" + value_of(*it) +
+                         ((*it)->test_flag(k_visited) ? " visited" : ""));
+    return seen;
+  }
   static std::vector<int> posted_ids(const MSG_POST_CAPTURE& capture) {
     std::vector<int> ids;
     for (const MSG_POSTED& p : capture.posted()) ids.push_back(p.id);
@@ -291,9 +303,8 @@ TEST_F(AsgnReaderTest, EntitySettingsGoToTheirComponent) {
   VYR_SOURCE_COMPONENT* alu = cap->get_source_components()->find("alu");
   if (!entity_reader_built()) GTEST_SKIP() << "waits for the entity-settings reader";
   ASSERT_NE(nullptr, alu);
-  size_t count = 0;
-  for (auto it = alu->begin_all_assignments(); it != alu->end_all_assignments(); ++it) ++count;
-  EXPECT_EQ(1u, count);
+  // The setting is in the component's subsection, visited, with its value.
+  EXPECT_EQ(std::vector<std::string>{"fanout_cap=4 visited"}, entity_settings(cap.get(), "alu"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -491,7 +502,7 @@ TEST_F(AsgnReaderTest, SimulationAndSoftwareBuildInstances) {
 
 TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) {
   WAITS_FOR_SEARCH_KEY();
-  open(k_fixture + std::string("pad_standard = sstl to=io_b\n"));
+  open(k_fixture + std::string("pad_standard = sstl to=io_b\nfanout_cap = 7 to=u3 entity=fpu\n"));
   std::unique_ptr<CAP> cap = read_cap();
   ASSERT_TRUE(cap);
   VYR_ASSIGNMENT* io_a = nullptr;
@@ -512,6 +523,7 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
       "");
   edited.replace(edited.find("hdl_source_verilog = rtl/b.v\n"),
                  std::string("hdl_source_verilog = rtl/b.v\n").size(), "");
+  edited.replace(edited.find("fanout_cap = 4"), 14, "fanout_cap = 6");
   edited += "pad_standard = lvcmos to=io_c\n";
   reopen(edited);
 
@@ -538,6 +550,13 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
   EXPECT_EQ(2u, cap->size_source_file());
   EXPECT_NE(nullptr, cap->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS));
   EXPECT_NE(nullptr, cap->find_assignment(MRV_VARIABLE_TYPE_TOP_DESIGN_UNIT));
+  if (entity_reader_built()) {
+    // An entity's changed value is updated; an entity that left the file keeps its settings.
+    EXPECT_EQ(std::vector<std::string>{"fanout_cap=6 visited"}, entity_settings(cap.get(), "alu"));
+    std::vector<std::string> fpu = entity_settings(cap.get(), "fpu");
+    ASSERT_EQ(1u, fpu.size());
+    EXPECT_EQ(0u, fpu[0].find("fanout_cap=7"));
+  }
 }
 
 TEST_F(AsgnReaderTest, ResyncOfAnUnchangedFileChangesNothing) {
