@@ -606,9 +606,9 @@ VYR_ACTION_PT_INSTANCE* VYR_ASGN_READER_IMPL::read_generic_ap_inst() {
                                 : topmost->generate_options(undefined, &generated, false);
       vyr_debug_msg("generated %d toplevel option(s) on the ap tree.", count);
 
-      VYR_SECTION* logic = inst->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS);
-      if (logic == nullptr && !is_creating()) VYR_INTERNAL_ERROR("default_logic_options != 0");
-      if (logic) make_topmost_options(logic, topmost);
+      // A project without option defaults has no such section, also on a resync.
+      if (VYR_SECTION* logic = inst->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS))
+        make_topmost_options(logic, topmost);
       VYR_SECTION* params = inst->find_section(MRV_SECTION_TYPE_PARAM_DEFAULTS);
       if (params == nullptr) params = inst->create_subsection(MRV_SECTION_TYPE_PARAM_DEFAULTS, "");
       VYR_ASSERT(params != 0);

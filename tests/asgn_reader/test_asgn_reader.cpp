@@ -428,6 +428,22 @@ TEST_F(AsgnReaderTest, RefusedGenericTargetPosts136021AndTheReadGoesOn) {
   EXPECT_EQ(5, fanout->get_int_value());
 }
 
+TEST_F(AsgnReaderTest, GenericTargetsOnBitsOfOneBusShareTheGroup) {
+  WAITS_FOR_SEARCH_KEY();
+  open("fanout_cap = 1 to=core|reg[0]\nfanout_cap = 2 to=core|reg[1]\n");
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  for (int bit = 0; bit < 2; ++bit) {
+    std::string path = "core|reg[" + std::to_string(bit) + "]";
+    VYR_INSTANCE_NAME* reg = cap->get_rooted_at()->find_in_descendants(path, false);
+    ASSERT_NE(nullptr, reg) << path;
+    VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(reg, var(11));
+    ASSERT_NE(nullptr, fanout) << path;
+    EXPECT_EQ(bit + 1, fanout->get_int_value());
+  }
+}
+
 TEST_F(AsgnReaderTest, SkipFlagsLeaveTheirKindsUnread) {
   WAITS_FOR_SEARCH_KEY();
   open(k_fixture);
@@ -557,6 +573,18 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
     ASSERT_EQ(1u, fpu.size());
     EXPECT_EQ(0u, fpu[0].find("fanout_cap=7"));
   }
+}
+
+TEST_F(AsgnReaderTest, ResyncOfAProjectWithoutOptionDefaults) {
+  WAITS_FOR_SEARCH_KEY();
+  open("pad_standard = lvds to=io_a\n");
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  VYR_ASGN_READER reader(with_built(1u));
+  EXPECT_TRUE(reader.resynch_for_smart(cap.get()));
+  OPEN_SCOPE open_scope(cap.get());
+  EXPECT_EQ(nullptr, cap->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS));
+  EXPECT_EQ(1u, chip_asgns(cap.get(), var(70)).size());
 }
 
 TEST_F(AsgnReaderTest, ResyncOfAnUnchangedFileChangesNothing) {
