@@ -54,6 +54,13 @@ VYR_INSTANCE_NAME* topmost_of(VYR_INSTANCE_NAME* name) {
   return name ? name->get_root_iname() : nullptr;
 }
 
+// Reads the record's arguments into the assignment. Skipped when neither has any: reading
+// files the assignment anew in its containers.
+void read_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record) {
+  if (!record->does_any_arguments_exist() && asgn->read_info()->get_arguments() == nullptr) return;
+  asgn->read_arguments_from_mrv(record);
+}
+
 // An option on the topmost name for each assignment of the section not yet listed there; a
 // section-wide assignment (empty target text) keeps the option without a target field.
 void make_topmost_options(VYR_SECTION* section, VYR_INSTANCE_NAME* topmost) {
@@ -417,7 +424,7 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
     } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
       asgn->set_value(pick->second->get_unmodified_value(false));
     }
-    asgn->read_arguments_from_mrv(pick->second);
+    read_arguments(asgn, pick->second);
     index.erase(pick);
     asgn->set_flag(k_asgn_visited);
   }
@@ -517,7 +524,7 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
       }
     }
     if (asgn) {
-      asgn->read_arguments_from_mrv(imported);
+      read_arguments(asgn, imported);
       asgn->set_flag(k_asgn_visited);
     }
   }
@@ -714,7 +721,7 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
   }
   if (!made) return false;
   made->set_flag(k_asgn_visited);
-  made->read_arguments_from_mrv(asgn);
+  read_arguments(made, asgn);
   section->set_flag(VYR_SECTION::FLAG_VISITED);
   return true;
 }
