@@ -367,9 +367,3 @@ void vyr_sweep_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record) {
     comp->sweep_assignments();
   }
 }
-
-// Linking stub until the settings reader brings the conversion.
-__attribute__((weak)) bool convert_old_name_syntax(std::string*, std::string*) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
-}

@@ -292,7 +292,8 @@ TEST_F(AsgnReaderTest, EntitySettingsGoToTheirComponent) {
   if (!entity_reader_built()) GTEST_SKIP() << "waits for the entity-settings reader";
   ASSERT_NE(nullptr, alu);
   size_t count = 0;
-  for (auto it = alu->begin_all_assignments(); it != alu->end_all_assignments(); ++it) ++count;
+  for (auto c = alu->begin_sections(); c != alu->end_sections(); ++c)
+    for (VYR_SECTION* s : **c) count += s->container().size();
   EXPECT_EQ(1u, count);
 }
 

@@ -175,7 +175,6 @@ TEST_F(EntitySettingsTest, CollectionWideResetAndSweep) {
 // An entity without component gets one; its settings are created, marked visited and as
 // read from the settings.
 TEST_F(EntitySettingsTest, NewEntityGetsAComponentWithItsSettings) {
-  GTEST_SKIP() << "waits for the settings reader's name-syntax conversion";
   open("fanout_cap = 2 entity=fpu\nfanout_cap = 3 to=top|u1 entity=fpu\n");
   VYR_ENTITY_SETTINGS_RECORD record("fpu", comps());
   VYR_SOURCE_COMPONENT* fpu = vyr_read_entity_settings(&record);
