@@ -338,6 +338,9 @@ VYR_SOURCE_COMPONENT* vyr_read_entity_settings(VYR_ENTITY_SETTINGS_RECORD* recor
     vyr_read_section_assignments(&read, false, false, false, false, false, true, false,
                                  record->m_entity_name.c_str());
     selected = &read;
+  } else {
+    vyr_debug_msg("Found %d assignments for %s %s settings in %1.3f seconds",
+                  static_cast<int>(selected->size()), record->m_entity_name.c_str(), "iyd", 0.0);
   }
   VYR_MRV_ASGN_MMAP index;
   vyr_index_entity_assignments(selected, &index);

@@ -92,6 +92,13 @@ TEST_F(EntitySettingsTest, ExistingComponentIsUpdatedAndSwept) {
   // An unchanged file changes nothing.
   EXPECT_EQ(alu, vyr_read_entity_settings(&record));
   EXPECT_EQ((std::vector<std::string>{"fanout_cap=2", "synth_seed=5"}), settings(alu));
+
+  // Assignments the caller selected stand for the file's.
+  MRV_ASSIGNMENT only(var(11), "fanout_cap", "3", "", "", "alu");
+  std::vector<MRV_ASSIGNMENT*> selected{&only};
+  EXPECT_EQ(alu, vyr_read_entity_settings(&record, &selected));
+  EXPECT_EQ((std::vector<std::string>{"fanout_cap=3"}), settings(alu));
+  EXPECT_EQ("3", cap->get_value_str(v));
 }
 
 // Duplicates with equal arguments keep the later one and report the earlier; different
