@@ -106,9 +106,6 @@ VYR_EXPORT void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
 VYR_EXPORT void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
-// Converts a source or target path from the old name syntax in place (defined with the
-// settings reader); whether it changed anything.
-VYR_EXPORT bool convert_old_name_syntax(std::string* path, std::string* buffer);
 // Converts the assignment's source and target into the record's strings.
 VYR_EXPORT void vyr_convert_assignment_names(VYR_ENTITY_SETTINGS_RECORD* record,
                                              const MRV_ASSIGNMENT* asgn);

@@ -338,6 +338,9 @@ VYR_SOURCE_COMPONENT* vyr_read_entity_settings(VYR_ENTITY_SETTINGS_RECORD* recor
     vyr_read_section_assignments(&read, false, false, false, false, false, true, false,
                                  record->m_entity_name.c_str());
     selected = &read;
+  } else {
+    vyr_debug_msg("Found %d assignments for %s %s settings in %1.3f seconds",
+                  static_cast<int>(selected->size()), record->m_entity_name.c_str(), "iyd", 0.0);
   }
   VYR_MRV_ASGN_MMAP index;
   vyr_index_entity_assignments(selected, &index);
@@ -366,10 +369,4 @@ void vyr_sweep_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record) {
     VYR_ASSERT_TEXT(comp != nullptr, "src_comp != 0");
     comp->sweep_assignments();
   }
-}
-
-// Linking stub until the settings reader brings the conversion.
-__attribute__((weak)) bool convert_old_name_syntax(std::string*, std::string*) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return false;
 }

@@ -92,6 +92,13 @@ TEST_F(EntitySettingsTest, ExistingComponentIsUpdatedAndSwept) {
   // An unchanged file changes nothing.
   EXPECT_EQ(alu, vyr_read_entity_settings(&record));
   EXPECT_EQ((std::vector<std::string>{"fanout_cap=2", "synth_seed=5"}), settings(alu));
+
+  // Assignments the caller selected stand for the file's.
+  MRV_ASSIGNMENT only(var(11), "fanout_cap", "3", "", "", "alu");
+  std::vector<MRV_ASSIGNMENT*> selected{&only};
+  EXPECT_EQ(alu, vyr_read_entity_settings(&record, &selected));
+  EXPECT_EQ((std::vector<std::string>{"fanout_cap=3"}), settings(alu));
+  EXPECT_EQ("3", cap->get_value_str(v));
 }
 
 // Duplicates with equal arguments keep the later one and report the earlier; different
@@ -175,7 +182,6 @@ TEST_F(EntitySettingsTest, CollectionWideResetAndSweep) {
 // An entity without component gets one; its settings are created, marked visited and as
 // read from the settings.
 TEST_F(EntitySettingsTest, NewEntityGetsAComponentWithItsSettings) {
-  GTEST_SKIP() << "waits for the settings reader's name-syntax conversion";
   open("fanout_cap = 2 entity=fpu\nfanout_cap = 3 to=top|u1 entity=fpu\n");
   VYR_ENTITY_SETTINGS_RECORD record("fpu", comps());
   VYR_SOURCE_COMPONENT* fpu = vyr_read_entity_settings(&record);
