@@ -99,6 +99,9 @@ class VYR_EXPORT VYR_CMP_ACTION_POINT : public VYR_ACTION_POINT {
   bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   void debug_dump(std::ostream& out) const override;
   VYR_INSTANCE_NAME* get_m_rooted_at() const override;
+  // Chips, then the section.
+  void reset_visited_flag(VYR_ACTION_PT_INSTANCE* inst) override;
+  void sweep_assignments() override;
 
   // Moves the root mark and the variable-311 assignment to another root.
   void set_rooted_at(VYR_INSTANCE_NAME* root);

@@ -197,6 +197,9 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   void* vlt_this_ptr() override;
   void debug_dump(std::ostream& out) const override;
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT* toolkit) override = 0;
+  // Mark and sweep of a resynchronisation: the context is null or this instance.
+  void reset_visited_flag(VYR_ACTION_PT_INSTANCE* context) override;
+  void sweep_assignments() override;
   using VYR_SECTION::is_auto_match_vlt_xfr;
 
   // Slots of the instance.
@@ -446,6 +449,9 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
   void debug_dump(std::ostream& out) const override;
+  // Mark and sweep of a resynchronisation: the context is null or this instance.
+  void reset_visited_flag(VYR_ACTION_PT_INSTANCE* context) override;
+  void sweep_assignments() override;
   // Status bit 3.
   bool dbb_complete_successfully() const override {
     return test_compile_status(CMP_STATUS_DBB_COMPLETE);
@@ -581,6 +587,8 @@ class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   VYR_OPTION_TARGET* clone_opt_target(VYR_CLONE_TOOLKIT*) override { return nullptr; }
   void debug_dump(std::ostream& out) const override;
+  // Clocks, then the instance.
+  void sweep_assignments() override;
   void locate_to_report(MSG_POST* message, MSG_LOCATION_SCHEMA* location) const override {
     locate_to_report_internal(message, location, false);
   }

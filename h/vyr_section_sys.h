@@ -306,8 +306,7 @@ class VYR_EXPORT VYR_SECTION : public VYR_OPTION_TARGET {
   // Writing to the settings file belongs to the settings writer; a bare section writes nothing.
   virtual bool write(const char* text);
   virtual void reset_visited_flag(VYR_ACTION_PT_INSTANCE* inst);
-  // Removal of what the last reading did not see belongs to the resynchronisation; a bare
-  // section keeps everything.
+  // Destroys the unvisited assignments and subsections; descends into the visited ones.
   virtual void sweep_assignments();
   virtual void destroy_all_assignments();
 

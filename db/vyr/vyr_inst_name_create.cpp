@@ -351,7 +351,8 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME* root, const
       if (level.m_wildcard) {
         create_child_helper(name, text, flags, value, false, col, nullptr, &out, nullptr);
       } else {
-        out = create_child(name, text, flags, value, false, col);
+        // Searching first: a missing bus member's group may exist already.
+        out = create_child(name, text, flags, value, true, col);
       }
       if (out == nullptr) return nullptr;
       name = out;

@@ -848,7 +848,36 @@ bool VYR_SECTION::get_has_wildcard_asgns() const {
 
 bool VYR_SECTION::write(const char*) { return false; }
 
-void VYR_SECTION::sweep_assignments() {}
+void VYR_SECTION::sweep_assignments() {
+  for (auto it = m_asgns.begin_assignment(); it != m_asgns.end_assignment();) {
+    VYR_ASSIGNMENT* asgn = *it;
+    auto pos = it;
+    ++it;
+    const VYR_ASSIGNMENT_INFO* ai = asgn->read_info();
+    if (ai->test_flag(kVisitedAsgn)) continue;
+    vyr_debug_printf("removed asgn: 0x%x, %s = %s",
+                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(asgn)),
+                     asgn->get_name().c_str(), text_of(ai->value_c_str()));
+    m_asgns.destroy_assignment(pos);
+  }
+  for (VYR_SECTION_COL* col : m_section_cols) {
+    for (auto it = col->begin(); it != col->end();) {
+      VYR_SECTION* sub_sect = *it;
+      VYR_ASSERT_TEXT(sub_sect != nullptr, "sub_sect != 0");
+      auto pos = it;
+      ++it;
+      if (sub_sect->test_flag(FLAG_VISITED)) {
+        sub_sect->sweep_assignments();
+        continue;
+      }
+      vyr_debug_printf("section: 0x%x : %d (%s) is removed.",
+                       static_cast<unsigned>(reinterpret_cast<uintptr_t>(sub_sect)),
+                       static_cast<int>(sub_sect->get_section_type()),
+                       sub_sect->get_name().c_str());
+      col->destroy_section(pos);
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // Copies
