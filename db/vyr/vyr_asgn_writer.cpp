@@ -23,9 +23,7 @@ namespace {
 class WRITE_LOCK {
  public:
   explicit WRITE_LOCK(bool report) : m_held(vyr_mrv_lock(false, &m_need_to_unlock, report)) {}
-  ~WRITE_LOCK() {
-    release();
-  }
+  ~WRITE_LOCK() { release(); }
   WRITE_LOCK(const WRITE_LOCK&) = delete;
   WRITE_LOCK& operator=(const WRITE_LOCK&) = delete;
 
@@ -52,6 +50,16 @@ class WRITE_LOCK {
   bool m_held;
 };
 
+// Under the write lock, every member of a collection in order; all are attempted.
+template <class RANGE, class WRITE>
+bool write_each_locked(RANGE& members, WRITE write) {
+  WRITE_LOCK lock(false);
+  if (!lock.held()) return false;
+  bool ok = true;
+  for (auto* member : members) ok = write(member) && ok;
+  return ok;
+}
+
 const VYR_ASSIGNMENT::FLAG_ENUM k_held_back_flags[] = {vyr_asgn_flag(5), vyr_asgn_flag(8),
                                                        vyr_asgn_flag(10)};
 
@@ -61,6 +69,15 @@ bool write_section_and_own(VYR_SECTION* section) {
   bool ok = section->VYR_SECTION::write(nullptr);
   ok = section->container().write_assignments(nullptr, nullptr) && ok;
   return ok;
+}
+
+// The whole simulation or software-build instance, committed to disk at the end.
+bool write_instance_without_chips(VYR_SECTION* inst, const char* trace) {
+  WRITE_LOCK lock(true);
+  if (!lock.held()) return false;
+  vyr_debug_msg("%s", trace);
+  const bool ok = write_section_and_own(inst);
+  return lock.commit_and_release() && ok;
 }
 
 }  // namespace
@@ -83,8 +100,7 @@ bool VYR_ASSIGNMENT::write(const char* entity, const char* section_id) {
   ai->get_parameter_str(parameter);
   ai->get_value_str(value);
   if (value.empty()) {
-    vyr_debug_msg("WARNING: skipped writing asgn %s 0x%x since it has no value.",
-                  parameter.c_str(),
+    vyr_debug_msg("WARNING: skipped writing asgn %s 0x%x since it has no value.", parameter.c_str(),
                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
     return true;
   }
@@ -131,27 +147,16 @@ bool VYR_SECTION::write(const char* entity) {
 }
 
 bool VYR_SECTIONS_COL::write(const char* entity) {
-  WRITE_LOCK lock(false);
-  if (!lock.held()) return false;
-  bool ok = true;
-  for (VYR_SECTION_COL* col : *this) ok = col->write(entity) && ok;
-  return ok;
+  return write_each_locked(*this, [entity](VYR_SECTION_COL* col) { return col->write(entity); });
 }
 
 bool VYR_SECTION_COL::write(const char* entity) {
-  WRITE_LOCK lock(false);
-  if (!lock.held()) return false;
-  bool ok = true;
-  for (VYR_SECTION* section : *this) ok = section->write(entity) && ok;
-  return ok;
+  return write_each_locked(*this,
+                           [entity](VYR_SECTION* section) { return section->write(entity); });
 }
 
 bool VYR_CLOCK_COL::write() {
-  WRITE_LOCK lock(false);
-  if (!lock.held()) return false;
-  bool ok = true;
-  for (VYR_SECTION* clock : *this) ok = clock->write(nullptr) && ok;
-  return ok;
+  return write_each_locked(*this, [](VYR_SECTION* clock) { return clock->write(nullptr); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -160,8 +165,8 @@ bool VYR_CLOCK_COL::write() {
 bool VYR_SOURCE_FILE::write() {
   const MRV_VARIABLE_TYPE_ENUM type =
       mrv_fio_file_type_to_var_type(static_cast<MRV_FIO_FILE_TYPE>(m_fio_type), false);
-  return vyr_write_assignment(type, nullptr, nullptr, nullptr, m_filename.c_str(), nullptr,
-                              nullptr, false, m_arguments);
+  return vyr_write_assignment(type, nullptr, nullptr, nullptr, m_filename.c_str(), nullptr, nullptr,
+                              false, m_arguments);
 }
 
 bool VYR_SOURCE_COMPONENT::write_file() {
@@ -265,17 +270,9 @@ bool VYR_CMP_ACTION_PT_INSTANCE::write_wkr(const char* wkr_fullpath) {
 }
 
 bool VYR_SIM_ACTION_PT_INSTANCE::write_mrv() {
-  WRITE_LOCK lock(true);
-  if (!lock.held()) return false;
-  vyr_debug_msg("Synchronizing VYR simulator settings with MRV");
-  const bool ok = write_section_and_own(this);
-  return lock.commit_and_release() && ok;
+  return write_instance_without_chips(this, "Synchronizing VYR simulator settings with MRV");
 }
 
 bool VYR_FRM_ACTION_PT_INSTANCE::write_mrv() {
-  WRITE_LOCK lock(true);
-  if (!lock.held()) return false;
-  vyr_debug_msg("Synchronizing VYR software build settings with MRV");
-  const bool ok = write_section_and_own(this);
-  return lock.commit_and_release() && ok;
+  return write_instance_without_chips(this, "Synchronizing VYR software build settings with MRV");
 }

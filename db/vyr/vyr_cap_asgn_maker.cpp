@@ -16,8 +16,9 @@
 
 namespace {
 const MRV_VARIABLE_TYPE_ENUM k_freeform_type = static_cast<MRV_VARIABLE_TYPE_ENUM>(303);
-const MRV_ARGUMENT_TYPE_ENUM k_compared_arguments[] = {
-    MRV_ARGUMENT_TYPE_RISE, MRV_ARGUMENT_TYPE_FALL, MRV_ARGUMENT_TYPE_LIBRARY};
+const MRV_ARGUMENT_TYPE_ENUM k_compared_arguments[] = {MRV_ARGUMENT_TYPE_RISE,
+                                                       MRV_ARGUMENT_TYPE_FALL,
+                                                       MRV_ARGUMENT_TYPE_LIBRARY};
 const char* text_or_empty(const char* s) { return s ? s : ""; }
 }  // namespace
 
@@ -90,9 +91,9 @@ class VYR_CAP_ASSIGNMENT_MAKER::IMPL {
   }
 
   VYR_SECTION* find_target_section() {
-    m_section_type =
-        vyr_get_mrv_section_type(m_type, m_entity.c_str(), m_section_id.c_str(), m_source.c_str(),
-                                 m_target.c_str(), m_value.c_str(), false);
+    m_section_type = vyr_get_mrv_section_type(m_type, m_entity.c_str(), m_section_id.c_str(),
+                                              m_source.c_str(), m_target.c_str(), m_value.c_str(),
+                                              false);
     switch (m_section_type) {
       case MRV_SECTION_TYPE_NONE: return nullptr;
       case MRV_SECTION_TYPE_CLOCK: {

@@ -252,3 +252,47 @@ TEST_F(AsgnWriter, EntityNameOfASectionIsItsComponentsName) {
     EXPECT_EQ(row.entity, name);
   }
 }
+
+// A compile action point writes its chips and own assignments only after its section went out.
+TEST_F(AsgnWriter, CompileActionPointWritesChipsOnlyAfterItsSection) {
+  open("");
+  for (bool section_ok : {false, true}) {
+    SCOPED_TRACE(section_ok);
+    VYR_CMP_ACTION_POINT cap("rev", m_inst->get_rooted_at());
+    cap.create_subsection(sec(12), "")
+        ->create_assignment(var(10), section_ok ? "low" : "fastest", nullptr);
+    VYR_CHIP* chip = cap.find_chip("rev");
+    ASSERT_NE(nullptr, chip);
+    chip->set_device("XC100");
+    EXPECT_EQ(section_ok, cap.write());
+    ASSERT_TRUE(m_mgr->read_lock());
+    MRV_MGR_INPUT_PARAMETERS q;
+    q.set_variable_type(var(553));
+    EXPECT_EQ(section_ok, m_mgr->get_global_assignment_ptr(q) != nullptr);
+    q.set_variable_type(var(311));
+    EXPECT_EQ(section_ok, m_mgr->get_global_assignment_ptr(q) != nullptr);
+    m_mgr->read_unlock();
+  }
+}
+
+// The simulation and software-build instances write their sections and own assignments and
+// commit them.
+TEST_F(AsgnWriter, SimulationAndSoftwareBuildInstancesCommitTheirSettings) {
+  open("");
+  VYR_SIM_ACTION_PT_INSTANCE sim("rev", "UNKNOWN", "V1", "top");
+  sim.create_subsection(sec(16), "")->create_assignment(var(31), "2 ps", nullptr);
+  VYR_FRM_ACTION_PT_INSTANCE frm("rev", "UNKNOWN", "V1", "");
+  frm.create_subsection(sec(21), "")->create_assignment(var(40), "small", nullptr);
+  VYR_DEBUG_CAPTURE debug;
+  EXPECT_TRUE(sim.write_mrv());
+  EXPECT_EQ("vyrset 1\nsim_step = \"2 ps\"\n", file_text());
+  EXPECT_TRUE(frm.write_mrv());
+  EXPECT_EQ("vyrset 1\nsim_step = \"2 ps\"\nbuild_goal = small\n", file_text());
+  EXPECT_FALSE(m_mgr->is_write_locked());
+  std::vector<std::string> traces;
+  for (const std::string& line : debug.lines())
+    if (line.rfind("Synchronizing", 0) == 0) traces.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"Synchronizing VYR simulator settings with MRV",
+                                      "Synchronizing VYR software build settings with MRV"}),
+            traces);
+}

@@ -114,16 +114,15 @@ TEST_F(CapAsgnMaker, EachSettingLandsInItsSection) {
   EXPECT_EQ(m_inst.get(), effort->get_section()->get_parent());
 
   // An entity without component gets one that is not case-sensitive.
-  VYR_ASSIGNMENT* entity =
-      make(MRV_ASSIGNMENT(var(11), nullptr, "2", nullptr, nullptr, "Alu"));
+  VYR_ASSIGNMENT* entity = make(MRV_ASSIGNMENT(var(11), nullptr, "2", nullptr, nullptr, "Alu"));
   ASSERT_NE(nullptr, entity);
   VYR_SOURCE_COMPONENT* alu = m_inst->get_source_components()->find("alu");
   ASSERT_NE(nullptr, alu);
   EXPECT_FALSE(alu->get_is_case_sensitive());
   EXPECT_EQ(alu, entity->get_section()->get_parent());
 
-  VYR_ASSIGNMENT* param = make(MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_NONE, "WIDTH", "8", nullptr,
-                                              nullptr, "alu"));
+  VYR_ASSIGNMENT* param =
+      make(MRV_ASSIGNMENT(MRV_VARIABLE_TYPE_NONE, "WIDTH", "8", nullptr, nullptr, "alu"));
   ASSERT_NE(nullptr, param);
   EXPECT_EQ(var(303), param->get_mrv_type());
   EXPECT_EQ(sec(35), param->get_section()->get_section_type());
