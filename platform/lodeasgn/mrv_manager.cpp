@@ -895,11 +895,10 @@ struct MRV_REVISION_MANAGER::IMPL {
       it->has_text = a.second != nullptr;
       it->text = a.second ? a.second : "";
     }
+    // An argument without text reads back as an empty text: both are the same content.
     if (wanted.size() != r.m_arguments.size()) return false;
     for (size_t i = 0; i < wanted.size(); ++i)
-      if (wanted[i].type != r.m_arguments[i].type ||
-          wanted[i].has_text != r.m_arguments[i].has_text ||
-          wanted[i].text != r.m_arguments[i].text)
+      if (wanted[i].type != r.m_arguments[i].type || wanted[i].text != r.m_arguments[i].text)
         return false;
     return true;
   }

@@ -23,7 +23,7 @@ const char* const k_project =
     "pin_site = PIN_A3 to=top|led section=rev\n"
     "pad_standard = lvds to=top|led\n"
     "opt_effort = high\n"
-    "fanout_cap = 4 to=top|u1 arg.tag=t1\n"
+    "fanout_cap = 4 to=top|u1 arg.tag=t1 arg.note\n"
     "clock_period = \"10 ns\" section=clk_main\n"
     "clock_duty = 40 section=clk_main\n"
     "fanout_cap = 2 entity=alu\n"
