@@ -73,6 +73,10 @@ class VYR_EXPORT VYR_ACTION_POINT : public VYR_SECTION {
   virtual VYR_INSTANCE_NAME* get_m_rooted_at() const { return nullptr; }
   // The root's descendant at a relative path; null without a root or when not found.
   VYR_INSTANCE_NAME* get_instance_name(const std::string& hpath) const;
+
+  // Writes the action point to the settings file.
+  using VYR_SECTION::write;
+  virtual bool write();
 };
 
 // A compile (section type 25): rooted at one instance name and owning its chips.
@@ -102,6 +106,8 @@ class VYR_EXPORT VYR_CMP_ACTION_POINT : public VYR_ACTION_POINT {
   // Chips, then the section.
   void reset_visited_flag(VYR_ACTION_PT_INSTANCE* inst) override;
   void sweep_assignments() override;
+  using VYR_ACTION_POINT::write;
+  bool write() override;
 
   // Moves the root mark and the variable-311 assignment to another root.
   void set_rooted_at(VYR_INSTANCE_NAME* root);
@@ -157,6 +163,8 @@ class VYR_EXPORT VYR_SIM_ACTION_POINT : public VYR_ACTION_POINT {
   using VYR_SECTION::find_option;
   bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
   VYR_INSTANCE_NAME* get_m_rooted_at() const override;
+  using VYR_ACTION_POINT::write;
+  bool write() override;
 
   VYR_CMP_ACTION_POINT* get_my_cap() const { return m_my_cap; }
   void set_my_cap(VYR_CMP_ACTION_POINT* cap) { m_my_cap = cap; }
@@ -188,6 +196,8 @@ class VYR_EXPORT VYR_FRM_ACTION_POINT : public VYR_ACTION_POINT {
   // Own options only.
   using VYR_SECTION::find_option;
   bool find_option(MRV_VARIABLE_TYPE_ENUM type, VYR_OPTION_LIST* options) const override;
+  using VYR_ACTION_POINT::write;
+  bool write() override;
   // A new instance with an empty path; the caller owns it. The segment is not used.
   VYR_FRM_ACTION_PT_INSTANCE* create_instance(const std::string& user_name,
                                               const std::string& variation_name,
@@ -223,6 +233,10 @@ class VYR_EXPORT VYR_DEVICE : public VYR_SECTION {
     return clone(toolkit);
   }
   void debug_dump(std::ostream& out) const override;
+
+  // Writes the device name (variable 553).
+  using VYR_SECTION::write;
+  bool write();
 
   VYR_DEVICE* clone(VYR_CLONE_TOOLKIT* toolkit);
   void copy_to(VYR_CLONE_TOOLKIT* toolkit, VYR_DEVICE* other);
@@ -289,6 +303,9 @@ class VYR_EXPORT VYR_CHIP : public VYR_SECTION {
   void reset_visited_flag(VYR_ACTION_PT_INSTANCE* inst) override;
   // A device not seen in the last pass goes back to "AUTO" (traced).
   void sweep_assignments() override;
+  // Writes the chip's assignments and subsections, then its device.
+  using VYR_SECTION::write;
+  virtual bool write();
 
   VYR_CHIP* clone(VYR_CLONE_TOOLKIT* toolkit);
   void update_to(VYR_CLONE_TOOLKIT* toolkit, VYR_CHIP* other);

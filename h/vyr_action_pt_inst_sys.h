@@ -534,6 +534,11 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
+  // Settings writer: the whole instance into the active revision's settings file, or into an
+  // explicitly named one.
+  bool write_mrv();
+  bool write_wkr(const char* wkr_fullpath);
+
   // Kept for the tools that set them.
   bool m_extract_sgates_only = false;
   bool m_ie = false;
@@ -599,6 +604,8 @@ class VYR_EXPORT VYR_SIM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   // The simulation database's entries (borrowed, not stored).
   NUJ_DB_ENTRIES* get_sim_db_entries() const { return m_sim_db_entries; }
   void set_sim_db_entries(NUJ_DB_ENTRIES* entries) { m_sim_db_entries = entries; }
+  // Settings writer: the whole instance into the active revision's settings file.
+  bool write_mrv();
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
@@ -652,6 +659,8 @@ class VYR_EXPORT VYR_FRM_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
                                      VLT_MATCH_DATA* data) const;
 
   void operator<<(VYR_VLT_SEGMENT& segment);
+  // Settings writer: the whole instance into the active revision's settings file.
+  bool write_mrv();
 
   // The previous build's settings, kept for the tools.
   bool m_disable_programming_file_generation = false;

@@ -282,6 +282,8 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   static bool type_is_parameter(MRV_VARIABLE_TYPE_ENUM type);
   static bool uses_absolute_hpath(MRV_VARIABLE_TYPE_ENUM type);
   void debug_dump(std::ostream& out) const;
+  // Writes the assignment to the settings file (settings writer).
+  bool write(const char* entity, const char* section_id);
   [[noreturn]] VYR_ASSIGNMENT* clone(VYR_CLONE_TOOLKIT* toolkit) const;
 
   // The record, or an internal error without manager or record. read_info leaves the
@@ -577,6 +579,8 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   size_t size() const { return m_asgns.size(); }
   bool empty() const { return m_asgns.empty(); }
   void debug_dump(std::ostream& out) const;
+  // Writes every assignment in container order under the write lock; all are attempted.
+  bool write_assignments(const char* entity, const char* section_id);
 
   void operator<<(VYR_VLT_SEGMENT& segment);
   void customized_vlt_read(VYR_VLT_SEGMENT& segment);

@@ -41,6 +41,8 @@ class VYR_EXPORT VYR_CLOCK_COL {
   const_iterator end() const { return m_clocks.end(); }
   size_t size() const { return m_clocks.size(); }
   void debug_dump(std::ostream& out) const;
+  // Writes every clock section with no entity.
+  bool write();
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

@@ -145,6 +145,8 @@ class VYR_EXPORT VYR_SECTION_COL {
   const_iterator end() const { return m_sections.end(); }
   size_t size() const { return m_sections.size(); }
   void debug_dump(std::ostream& out) const;
+  // Writes every member in order under the write lock; all are attempted.
+  bool write(const char* entity);
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
@@ -195,6 +197,8 @@ class VYR_EXPORT VYR_SECTIONS_COL {
   const_iterator end() const { return m_sections_col.end(); }
   size_t size() const { return m_sections_col.size(); }
   void debug_dump(std::ostream& out) const;
+  // Writes every member in order under the write lock; all are attempted.
+  bool write(const char* entity);
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

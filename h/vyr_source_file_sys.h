@@ -81,6 +81,8 @@ class VYR_EXPORT VYR_SOURCE_FILE {
   const std::string& get_unmodified_filename() const { return m_filename; }
   // The name found along the search paths, else the stored name.
   const std::string& get_filename();
+  // Writes the file as one assignment of its file type's variable.
+  bool write();
   // True and the found name, else false and the stored name.
   bool get_fullpath(std::string& out) const;
   void rename(const std::string& name);

@@ -151,6 +151,8 @@ class VYR_EXPORT VYR_SOURCE_COMPONENT : public VYR_SECTION {
   bool has_original_name() const { return m_original_name != nullptr; }
   // Internal error "m_original_name != 0" without one.
   const std::string& get_original_name() const;
+  // Writes the component's section with its own name as entity.
+  bool write_file();
 
   // Kind and flags.
   TYPE get_type(const VYR_ACTION_PT_INSTANCE* = nullptr) const {

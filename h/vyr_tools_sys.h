@@ -14,6 +14,9 @@
 #include "vyr_export.h"
 #include "vyr_mem_sys.h"
 
+class VYR_ASGN_ARGUMENTS;
+class VYR_SECTION;
+
 // The library's own assignment-file manager of the settings-file mode.
 class VYR_MRV_MANAGER : public MRV_MANAGER {
  public:
@@ -66,6 +69,15 @@ void vyr_read_section_assignments(std::vector<MRV_ASSIGNMENT*>* assignments, boo
                                   bool hib, bool oln, bool uzt, bool include_entity, bool chip,
                                   const char* entity_name);
 MRV_ASSIGNMENT* vyr_read_assignment(MRV_VARIABLE_TYPE_ENUM type);
+
+// One assignment under the write lock (taken here unless held); false when the library
+// refuses it or when it could not be written at all (no open project, refused lock).
+bool vyr_write_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* variable_string,
+                          const char* source, const char* target, const char* value,
+                          const char* entity_name, const char* section_id,
+                          bool is_freeform_assignment, const VYR_ASGN_ARGUMENTS* arguments);
+// The component name of the first source component at or above the section; empty without.
+void vyr_get_entity_name_of(VYR_SECTION* section, std::string* name);
 
 void vyr_report_mrv_write_error(MRV_REVISION_MANAGER::ERROR_STATUS status, const char* name,
                                 const char* source, const char* target, const char* value,

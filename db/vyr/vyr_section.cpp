@@ -846,8 +846,6 @@ bool VYR_SECTION::get_has_wildcard_asgns() const {
   return false;
 }
 
-bool VYR_SECTION::write(const char*) { return false; }
-
 void VYR_SECTION::sweep_assignments() {
   for (auto it = m_asgns.begin_assignment(); it != m_asgns.end_assignment();) {
     VYR_ASSIGNMENT* asgn = *it;

@@ -12,6 +12,7 @@
 #include "vyr_assert.h"
 #include "vyr_init_order.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_src_comp_sys.h"
 #include "vyr_tools_sys.h"
 
 namespace {
@@ -236,6 +237,60 @@ void vyr_report_mrv_write_error(MRV_REVISION_MANAGER::ERROR_STATUS status, const
   }
   vyr_debug_msg("%s",
                 ("Illegal asgn: " + std::string(text_or_empty(name)) + " => " + reason).c_str());
+}
+
+bool vyr_write_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* variable_string,
+                          const char* source, const char* target, const char* value,
+                          const char* entity_name, const char* section_id,
+                          bool is_freeform_assignment, const VYR_ASGN_ARGUMENTS* arguments) {
+  VYR_ASSERT(type != MRV_VARIABLE_TYPE_NONE ||
+             (is_freeform_assignment && is_given(variable_string)));
+  const char* name = is_freeform_assignment ? text_or_empty(variable_string)
+                                            : mrv_get_variable_user_name(type);
+  MRV_MANAGER* mgr = vyr_wkr_mode ? vyr_mrv_manager : MRV_MANAGER::get_mrv_manager();
+  VYR_ASSERT_TEXT(mgr != nullptr, "mrv_mgr != NULL");
+  bool need_to_unlock = false;
+  // A write that could not be made is a failure: a read-only project does not "save".
+  if (!mgr->is_project_open() || !vyr_mrv_lock(false, &need_to_unlock, false)) {
+    vyr_debug_msg("WARNING: Skipped writing asgn %s since unable to get write lock.", name);
+    return false;
+  }
+  MRV_MGR_INPUT_PARAMETERS params;
+  params.set_variable_type(type);
+  params.set_variable_string(variable_string);
+  params.set_from(source);
+  params.set_to(target);
+  params.set_value_string(value);
+  params.set_entity_name(entity_name);
+  params.set_section_identifier(section_id);
+  if (arguments != nullptr) {
+    for (int a = 0; a < MRV_ARGUMENT_TYPE_MRV_MRV_LAST_ARGUMENT; ++a) {
+      const MRV_ARGUMENT_TYPE_ENUM argument = static_cast<MRV_ARGUMENT_TYPE_ENUM>(a);
+      const char* text = nullptr;
+      if (arguments->get_argument_value(argument, &text)) params.add_argument(argument, text);
+    }
+  }
+  MRV_ASSIGNMENT* stored = is_freeform_assignment ? mgr->set_freeform_assignment(params)
+                           : vyr_is_global_variable(type, target, source)
+                               ? mgr->set_global_assignment(params)
+                               : mgr->set_instance_assignment(params);
+  const bool ok = stored != nullptr;
+  if (!ok)
+    vyr_report_mrv_write_error(mgr->get_last_error_status(), name, source, target, value,
+                               entity_name, section_id);
+  if (need_to_unlock && mgr->is_write_locked()) mgr->write_unlock(true);
+  return ok;
+}
+
+void vyr_get_entity_name_of(VYR_SECTION* section, std::string* name) {
+  VYR_ASSERT(name != 0);
+  name->clear();
+  for (VYR_SECTION* s = section; s != nullptr; s = s->get_parent()) {
+    if (const VYR_SOURCE_COMPONENT* sc = dynamic_cast<const VYR_SOURCE_COMPONENT*>(s)) {
+      sc->get_component_name_str(name);
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -362,6 +362,8 @@ KEY make_key(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
              std::string_view entity, std::string_view section_id, std::string_view source,
              std::string_view target, std::string_view value) {
   const MRV_VARIABLE_INFO& v = mrv_variable_info(type);
+  // A free-form parameter without kind is a plain parameter: both name one setting.
+  if (freeform && type == MRV_VARIABLE_TYPE_HDL_PARAM) type = MRV_VARIABLE_TYPE_NONE;
   KEY k{type,       freeform,
         name,       entity,
         section_id, source,
@@ -862,7 +864,47 @@ struct MRV_REVISION_MANAGER::IMPL {
     return true;
   }
 
-  MRV_ASSIGNMENT* lookup(const MRV_MGR_INPUT_PARAMETERS& q, bool global) {
+  // A revision-scoped chip setting without section id is the one of the active revision:
+  // its key is first sought under the revision's name, then without section id.
+  MRV_ASSIGNMENT* find_record(MRV_VARIABLE_TYPE_ENUM type, bool freeform, std::string_view name,
+                              std::string_view entity, std::string_view section_id,
+                              std::string_view source, std::string_view target,
+                              std::string_view value, const std::string& revision) const {
+    if (section_id.empty() && !freeform && !revision.empty() &&
+        mrv_test_variable_trait_of(type, MRV_VARIABLE_TRAIT_TYPE_REVISION_SCOPED)) {
+      KEY k = make_key(type, freeform, name, entity, revision, source, target, value);
+      if (MRV_ASSIGNMENT* r = index.find(k, records, &IMPL::key_of)) return r;
+    }
+    KEY k = make_key(type, freeform, name, entity, section_id, source, target, value);
+    return index.find(k, records, &IMPL::key_of);
+  }
+
+  // Whether storing the request into the record would change nothing.
+  static bool same_content(const MRV_ASSIGNMENT& r, const MRV_MGR_INPUT_PARAMETERS& q) {
+    if (q.get_value_string() != std::string_view(r.m_text[MRV_ASSIGNMENT::VALUE].data,
+                                                 r.m_text[MRV_ASSIGNMENT::VALUE].size))
+      return false;
+    std::vector<MRV_ASSIGNMENT::ARGUMENT> wanted;
+    for (const auto& a : q.get_arguments()) {
+      auto it = std::lower_bound(wanted.begin(), wanted.end(), a.first,
+                                 [](const MRV_ASSIGNMENT::ARGUMENT& x, MRV_ARGUMENT_TYPE_ENUM t) {
+                                   return x.type < t;
+                                 });
+      if (it == wanted.end() || it->type != a.first)
+        it = wanted.insert(it, MRV_ASSIGNMENT::ARGUMENT{a.first, false, std::string()});
+      it->has_text = a.second != nullptr;
+      it->text = a.second ? a.second : "";
+    }
+    // An argument without text reads back as an empty text: both are the same content.
+    if (wanted.size() != r.m_arguments.size()) return false;
+    for (size_t i = 0; i < wanted.size(); ++i)
+      if (wanted[i].type != r.m_arguments[i].type || wanted[i].text != r.m_arguments[i].text)
+        return false;
+    return true;
+  }
+
+  MRV_ASSIGNMENT* lookup(const MRV_MGR_INPUT_PARAMETERS& q, bool global,
+                         const std::string& revision) {
     std::lock_guard<std::mutex> g(mutex);
     if (!open) return fail(NO_PROJECT, "no project is open"), nullptr;
     if (!caller_may_read()) return fail(NOT_READ_LOCKED, "a lookup needs the read lock"), nullptr;
@@ -872,16 +914,16 @@ struct MRV_REVISION_MANAGER::IMPL {
                      mrv_test_file_category_target_type(
                          type, MRV_FILE_CATEGORY_TARGET_TYPE_FREEFORM, false, false));
     std::string_view none;
-    KEY k = make_key(type, freeform, q.get_variable_string(), q.get_entity_name(),
-                     q.get_section_identifier(), global ? none : q.get_from(),
-                     global ? none : q.get_to(), q.get_value_string());
     status = OK;
-    return index.find(k, records, &IMPL::key_of);
+    return find_record(type, freeform, q.get_variable_string(), q.get_entity_name(),
+                       q.get_section_identifier(), global ? none : q.get_from(),
+                       global ? none : q.get_to(), q.get_value_string(), revision);
   }
 
   enum STORE_MODE { GLOBAL, INSTANCE, FREEFORM };
 
-  MRV_ASSIGNMENT* store(const MRV_MGR_INPUT_PARAMETERS& q, STORE_MODE mode) {
+  MRV_ASSIGNMENT* store(const MRV_MGR_INPUT_PARAMETERS& q, STORE_MODE mode,
+                        const std::string& revision) {
     std::lock_guard<std::mutex> g(mutex);
     if (!open) return fail(NO_PROJECT, "no project is open"), nullptr;
     if (!caller_may_write()) return fail(NOT_WRITE_LOCKED, "a write needs the write lock"), nullptr;
@@ -898,10 +940,16 @@ struct MRV_REVISION_MANAGER::IMPL {
                                       &reason);
     if (s != OK) return fail(s, reason), nullptr;
 
-    KEY k = make_key(type, freeform, name, q.get_entity_name(), q.get_section_identifier(),
-                     q.get_from(), q.get_to(), q.get_value_string());
-    MRV_ASSIGNMENT* r = index.find(k, records, &IMPL::key_of);
+    MRV_ASSIGNMENT* r = find_record(type, freeform, name, q.get_entity_name(),
+                                    q.get_section_identifier(), q.get_from(), q.get_to(),
+                                    q.get_value_string(), revision);
     bool is_new = r == nullptr;
+    // A set that changes nothing leaves the record, and the revision, clean.
+    if (!is_new && same_content(*r, q)) {
+      status = OK;
+      status_text.clear();
+      return r;
+    }
     if (is_new) {
       r = records.add();
       r->m_type = type;
@@ -1007,27 +1055,27 @@ bool MRV_REVISION_MANAGER::write_unlock(bool defer_commit) {
 
 MRV_ASSIGNMENT* MRV_REVISION_MANAGER::get_global_assignment_ptr(
     const MRV_MGR_INPUT_PARAMETERS& request) {
-  return m_impl->lookup(request, true);
+  return m_impl->lookup(request, true, m_revision);
 }
 
 MRV_ASSIGNMENT* MRV_REVISION_MANAGER::get_instance_assignment_ptr(
     const MRV_MGR_INPUT_PARAMETERS& request) {
-  return m_impl->lookup(request, false);
+  return m_impl->lookup(request, false, m_revision);
 }
 
 MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_global_assignment(
     const MRV_MGR_INPUT_PARAMETERS& request) {
-  return m_impl->store(request, IMPL::GLOBAL);
+  return m_impl->store(request, IMPL::GLOBAL, m_revision);
 }
 
 MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_instance_assignment(
     const MRV_MGR_INPUT_PARAMETERS& request) {
-  return m_impl->store(request, IMPL::INSTANCE);
+  return m_impl->store(request, IMPL::INSTANCE, m_revision);
 }
 
 MRV_ASSIGNMENT* MRV_REVISION_MANAGER::set_freeform_assignment(
     const MRV_MGR_INPUT_PARAMETERS& request) {
-  return m_impl->store(request, IMPL::FREEFORM);
+  return m_impl->store(request, IMPL::FREEFORM, m_revision);
 }
 
 MRV_REVISION_MANAGER::ERROR_STATUS MRV_REVISION_MANAGER::get_last_error_status() const {

@@ -424,3 +424,63 @@ TEST_F(MrvManager, FreeFormParametersAreFoundByNameWithoutRegardToCase) {
   EXPECT_STREQ("9", m_mgr.get_instance_assignment_ptr(q)->get_value(false));
   m_mgr.read_unlock();
 }
+
+// A write-back of what the file already holds changes nothing: the revision stays clean and
+// a commit leaves the file alone. A chip setting without section id is the active revision's.
+TEST_F(MrvManager, UnchangedSetsStayCleanAndChipSettingsKeyUnderTheRevision) {
+  const std::string body =
+      "vyrset 1\n"
+      "opt_effort = high\n"
+      "pin_site = PIN_A3 to=top|led section=REV\n"
+      "fanout_cap = 4 to=top|u1 arg.tag=t1\n";
+  asgn_write_file(path(), body);
+  ASSERT_EQ(0, open(true, false));
+  ASSERT_TRUE(m_mgr.write_lock(false));
+  std::vector<MRV_ASSIGNMENT*> all;
+  m_mgr.get_all_assignments(&all, false);
+  ASSERT_EQ(3u, all.size());
+
+  EXPECT_EQ(all[0], m_mgr.set_instance_assignment(request(k_effort, "high")));
+  MRV_MGR_INPUT_PARAMETERS same_args = request(k_fanout, "4", "top|u1");
+  same_args.add_argument(MRV_ARGUMENT_TYPE_ENUM(1), "t1");
+  EXPECT_EQ(all[2], m_mgr.set_instance_assignment(same_args));
+  MRV_MGR_INPUT_PARAMETERS pin = request(var(156), "PIN_A3", "top|led");
+  EXPECT_EQ(all[1], m_mgr.set_instance_assignment(pin));
+  EXPECT_FALSE(m_mgr.has_uncommitted_changes());
+  struct stat before {};
+  ASSERT_EQ(0, ::stat(path().c_str(), &before));
+  ASSERT_TRUE(m_mgr.commit_files_to_disk(true, false));
+  struct stat after {};
+  ASSERT_EQ(0, ::stat(path().c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+
+  // The lookup without section id finds the revision's line too.
+  MRV_MGR_INPUT_PARAMETERS q;
+  q.set_variable_type(var(156));
+  q.set_to("top|led");
+  EXPECT_EQ(all[1], m_mgr.get_instance_assignment_ptr(q));
+
+  // Changes: a value in another case, a lost argument, a new pin for the revision's line.
+  struct ROW {
+    const char* what;
+    MRV_MGR_INPUT_PARAMETERS params;
+    MRV_ASSIGNMENT* record;
+  };
+  const ROW rows[] = {{"value case", request(k_effort, "HIGH"), all[0]},
+                      {"argument dropped", request(k_fanout, "4", "top|u1"), all[2]},
+                      {"pin moved", request(var(156), "PIN_B4", "top|led"), all[1]}};
+  for (const ROW& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.record, m_mgr.set_instance_assignment(row.params));
+  }
+  EXPECT_TRUE(m_mgr.has_uncommitted_changes());
+  ASSERT_TRUE(m_mgr.commit_files_to_disk(true, false));
+  m_mgr.write_unlock(true);
+  EXPECT_EQ(
+      "vyrset 1\n"
+      "opt_effort = HIGH\n"
+      "pin_site = PIN_B4 to=top|led section=REV\n"
+      "fanout_cap = 4 to=top|u1\n",
+      asgn_read_file(path()));
+}
