@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "lodemgr/lodemgr.h"
+#include "pyr_basics/gen_profiler.h"
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_files/pyr_files.h"
 #include "pyr_notes/pyr_msgs.h"
@@ -530,6 +531,7 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_CMP_ACTION_PT_INSTANCE::read_vlt(const FIO_PATH&
                                                                  const std::string& name,
                                                                  VLT_FILE_TYPE stage,
                                                                  bool* replaced) {
+  GEN_PROFILER profile("VYR", "VYR_CMP_ACTION_PT_INSTANCE::read_vlt", 2147483647);
   auto start = std::chrono::steady_clock::now();
   VYR_CMP_ACTION_PT_INSTANCE* inst;
   {

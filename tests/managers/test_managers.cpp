@@ -15,6 +15,7 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_managers_sys.h"
+#include "vyr_stage_db_sys.h"
 #include "vyr_test_support.h"
 #include "vyr_vlt_sys.h"
 
@@ -227,4 +228,46 @@ TEST_F(ManagerFilesTest, NullInstancesAreInternalErrorsOrNothing) {
   EXPECT_TRUE(cmp->close_vlt_and_clear_cache(&none, AP::VLT_CMP));
   VYR_SIM_ACTION_PT_INSTANCE* no_sim = nullptr;
   EXPECT_INTERNAL_ERROR(sim->close_vlt(&no_sim), "sap_inst != 0 && (*sap_inst) != 0");
+}
+
+TEST_F(ManagerFilesTest, DeletedFilesAndUnwrittenInstancesThroughTheManager) {
+  VYR_CMP_ACTION_PT_INSTANCE* made =
+      VYR_CMP_ACTION_PT_INSTANCE::create("gone_cap", "top", "usr", "var");
+  ASSERT_TRUE(made->write_vlt(FIO_PATH(), AP::VLT_CMP));
+  delete made;
+  // A deleted file: get_cached_vlt keeps the cached instance, read_vlt drops the entry.
+  VYR_CMP_ACTION_PT_INSTANCE* held = cmp->read_vlt("", "gone_cap", AP::VLT_CMP, nullptr);
+  ASSERT_NE(nullptr, held);
+  EXPECT_TRUE(cmp->delete_vlt("", "gone_cap", AP::VLT_CMP));
+  EXPECT_EQ(held, cmp->get_cached_vlt("", "gone_cap", AP::VLT_CMP));
+  EXPECT_EQ(nullptr, cmp->read_vlt("", "gone_cap", AP::VLT_CMP, nullptr));
+  EXPECT_EQ(nullptr, cmp->get_cached_vlt_no_update("", "gone_cap", AP::VLT_CMP));
+  // The holder's release deletes nothing: the cache did (ASan reports a second delete).
+  EXPECT_TRUE(cmp->close_vlt(&held, AP::VLT_CMP));
+  EXPECT_EQ(nullptr, held);
+
+  // Time 0: an instance without a file stays current for read_vlt and get_cached_vlt.
+  VYR_CMP_ACTION_PT_INSTANCE* built =
+      VYR_CMP_ACTION_PT_INSTANCE::create("unwritten_cap", "top", "usr", "var");
+  ASSERT_TRUE(cmp->read_atm_postprocess(built, "", "unwritten_cap", AP::VLT_MAP));
+  EXPECT_EQ(built, cmp->read_vlt("", "UNWRITTEN_CAP", AP::VLT_MAP, nullptr));
+  EXPECT_EQ(built, cmp->get_cached_vlt("", "unwritten_cap", AP::VLT_MAP));
+  EXPECT_EQ(2, vyr_cap_cache_ref_count("unwritten_cap", AP::VLT_MAP));
+  // Stage 12 never takes an entry of time 0; stage 0 takes the first stage with an entry.
+  EXPECT_EQ(nullptr, cmp->get_cached_vlt_no_update("", "unwritten_cap", AP::VLT_MOST_RECENT));
+  EXPECT_EQ(built, cmp->get_cached_vlt_no_update("", "unwritten_cap", AP::VLT_LAST_SUCCESSFUL));
+  // Once a file appears get_cached_vlt reads it in place, the count unchanged.
+  VYR_CMP_ACTION_PT_INSTANCE* other =
+      VYR_CMP_ACTION_PT_INSTANCE::create("unwritten_cap", "top", "usr", "var");
+  other->set_compile_status(CMP_STATUS_ENUM(7));
+  ASSERT_TRUE(other->write_vlt(FIO_PATH(), AP::VLT_MAP));
+  delete other;
+  VYR_CMP_ACTION_PT_INSTANCE* fresh = cmp->get_cached_vlt("", "unwritten_cap", AP::VLT_MAP);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_TRUE(fresh->test_compile_status(CMP_STATUS_ENUM(7)));
+  EXPECT_EQ(2, vyr_cap_cache_ref_count("unwritten_cap", AP::VLT_MAP));
+  EXPECT_TRUE(cmp->close_vlt(&built, AP::VLT_MAP));
+  EXPECT_EQ(1, vyr_cap_cache_ref_count("unwritten_cap", AP::VLT_MAP));
+  EXPECT_TRUE(cmp->close_all_cap_inst());
+  EXPECT_EQ(0u, vyr_cap_cache_size());
 }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,10 +21,12 @@
 #include <vector>
 
 #include "lodemgr/lodemgr.h"
+#include "pyr_basics/gen_profiler.h"
 #include "pyr_files/pyr_files.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
+#include "vyr_managers_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_stage_db_sys.h"
 #include "vyr_test_support.h"
@@ -188,6 +192,22 @@ TEST_F(StageDb, CachedReadsShareOneInstanceAcrossLetterCase) {
   EXPECT_EQ(held, CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr));
   EXPECT_EQ(1, vyr_cap_cache_ref_count("top", AP::VLT_CMP));
   EXPECT_TRUE(CAP::is_up_to_date(held));
+}
+
+TEST_F(StageDb, ReadVltRunsInItsProfilerScopeAndTracesItsTime) {
+  write_stage("top", AP::VLT_CMP);
+  gen_profiler_reset();
+  VYR_DEBUG_CAPTURE capture;
+  CAP* read = CAP::read_vlt(kDir, "top", AP::VLT_CMP, nullptr);
+  ASSERT_NE(nullptr, read);
+  // A stage that resolves to none returns inside the scope too, without the trace.
+  EXPECT_EQ(nullptr, CAP::read_vlt(kDir, "none", AP::VLT_MOST_RECENT, nullptr));
+  EXPECT_EQ(2u, gen_profiler_totals("VYR", "VYR_CMP_ACTION_PT_INSTANCE::read_vlt").calls);
+  size_t spent = 0;
+  for (const std::string& line : capture.lines())
+    if (vyr_mask_addresses(line) == "Spent 0 seconds reading cap instance <addr>") ++spent;
+  EXPECT_EQ(1u, spent);
+  EXPECT_TRUE(CAP::close_vlt(&read, AP::VLT_CMP, true));
 }
 
 TEST_F(StageDb, StageZeroWithoutFilesLeavesCacheAndFlagAlone) {
@@ -472,10 +492,14 @@ TEST_F(StageDb, AKilledWriterLeavesTheOldDatabaseWhole) {
 TEST_F(StageDb, ThreadsShareTheCacheWhileOneRewritesTheFiles) {
   const char* names[] = {"a", "b", "c"};
   for (const char* name : names) write_stage(name, AP::VLT_CMP);
+  // A live name manager: every replacement and removal opens, closes and redirects on it.
+  VYR_NAME_MGR::init();
+  VYR_CMP_MANAGER* cmp = vyr_get_cmp_manager();
   std::atomic<bool> stop(false);
   std::atomic<int> done(0);
+  std::atomic<long> reads(0);
   // Made here: making an instance saves and restores the name manager, which the cache's
-  // operations make and remove on other threads.
+  // operations use on other threads.
   std::vector<CAP*> written;
   for (const char* name : names) written.push_back(make_cap(name));
   std::thread writer([&] {
@@ -488,31 +512,40 @@ TEST_F(StageDb, ThreadsShareTheCacheWhileOneRewritesTheFiles) {
       for (int i = 0; i < 150; ++i) {
         const char* name = names[(t + i) % 3];
         // Pointers are compared, never followed: another reader may replace them.
-        CAP* inst = CAP::read_vlt(kDir, name, AP::VLT_CMP, nullptr);
-        CAP::get_cached_vlt_no_update(kDir, name, AP::VLT_CMP);
+        CAP* inst =
+            cmp->read_vlt("", name, i % 4 == 0 ? AP::VLT_LAST_SUCCESSFUL : AP::VLT_CMP, nullptr);
+        cmp->get_cached_vlt_no_update("", name, AP::VLT_MOST_RECENT);
+        cmp->vlt_exists("", name, AP::VLT_CMP);
         if (inst) CAP::is_up_to_date(inst);
-        if (i % 7 == 0) CAP::get_cached_vlt(kDir, name, AP::VLT_CMP);
+        if (i % 7 == 0) cmp->get_cached_vlt("", name, AP::VLT_CMP);
         if (!inst) continue;
+        ++reads;
         if (i % 5 == 0)
-          CAP::close_vlt_and_clear_cache(&inst, AP::VLT_CMP);
+          cmp->close_vlt_and_clear_cache(&inst, AP::VLT_CMP);
         else
-          CAP::close_vlt(&inst, AP::VLT_CMP, false);
+          cmp->close_vlt(&inst, AP::VLT_CMP);
       }
       ++done;
     });
   }
-  // Watchdog: a deadlock fails here instead of hanging.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  // Watchdog: a deadlock ends the test program with a failure instead of hanging.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   while (done < 8 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(8, done.load()) << "readers did not finish";
+  if (done < 8) {
+    std::fprintf(stderr, "readers did not finish: deadlock\n");
+    std::_Exit(3);
+  }
   stop = true;
   writer.join();
   for (std::thread& reader : readers) reader.join();
   for (CAP* cap : written) delete cap;
+  EXPECT_GT(reads.load(), 0);
   // Every read was released.
   for (const char* name : names) {
     int64_t count = vyr_cap_cache_ref_count(name, AP::VLT_CMP);
     EXPECT_TRUE(count == 0 || count == -1) << name << " " << count;
   }
+  EXPECT_EQ(nullptr, vyr_get_current_name_mgr()->get_cap_inst());
+  VYR_NAME_MGR::uninit();
 }
