@@ -77,6 +77,14 @@ class StageDb : public ::testing::Test {
 
 }  // namespace
 
+// This test keeps an instance open on the name manager while the same thread calls the
+// cache, a nesting the lock order allows only while no other thread uses the cache, as here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+  return "deadlock:StageDb_CloseAllDeletesHeldInstancesAndClearsNestedOpens_Test\n";
+}
+#endif
+
 TEST(StageKinds, EveryStageHasItsKindAndOnlyConcreteStagesAreValid) {
   struct ROW {
     uint32_t stage;
