@@ -87,23 +87,7 @@ struct PROJECT {
   static void close() { MRV_MANAGER::get_mrv_manager()->close_project(false); }
 };
 
-// Entity settings are read only where the entity reader is built.
-uint32_t g_flags = 1u;
-
-bool entity_reader_built() {
-  MSG_INTERNAL_ERROR_HANDLER previous =
-      MSG_INTERNAL_ERROR::set_handler(&msg_throwing_internal_error_handler);
-  bool built = true;
-  try {
-    VYR_ENTITY_SETTINGS_RECORD record("", nullptr);
-    vyr_sweep_entity_assignments(&record);
-  } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-    built = false;
-  } catch (...) {
-  }
-  MSG_INTERNAL_ERROR::set_handler(previous);
-  return built;
-}
+const uint32_t g_flags = 1u;
 
 double time_load(const PROJECT& p) {
   double ns = vyr_bench_cpu_elapsed_ns([&] { p.open(); });
@@ -163,10 +147,6 @@ BENCHMARK(BM_ReadCapInst100k)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!entity_reader_built()) {
-    g_flags |= 1u << VYR_ASGN_READER::SKIP_IYD_FILES;
-    std::printf("entity reader not built: entity settings are skipped\n");
-  }
   if (!vyr_bench_run(argc, argv)) return 1;
 
   const int repeats = 3;
