@@ -2,7 +2,11 @@
 // kind of setting, its edge cases and messages, the name-syntax conversion and a
 // resynchronisation after edits.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -492,6 +496,52 @@ TEST_F(AsgnReaderTest, ExplicitSettingsFileIsReadInsteadOfTheRevision) {
   VYR_SECTION* defaults = cap->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS);
   ASSERT_NE(nullptr, defaults);
   EXPECT_EQ("high", value_of(defaults->find_assignment(var(10))));
+}
+
+namespace {
+
+// The instance's dump with every address masked, and its source files.
+std::string masked_dump(CAP* cap) {
+  std::ostringstream out;
+  cap->debug_dump(out);
+  for (auto it = cap->begin_source_file(); it != cap->end_source_file(); ++it) {
+    const char* library = (*it)->get_library();
+    out << "file " << (*it)->get_unmodified_filename() << " lib " << (library ? library : "-")
+        << " order " << (*it)->get_analyze_order() << " settings "
+        << (*it)->test_flag(VYR_SOURCE_FILE::FLAG_FROM_SETTINGS) << "\n";
+  }
+  static const std::regex address("(0x)?[0-9a-fA-F]{8,}");
+  return std::regex_replace(out.str(), address, "0x@");
+}
+
+}  // namespace
+
+// Everything read from the revision goes out to a new settings file and comes back equal.
+TEST_F(AsgnReaderTest, ExplicitFileWrittenFromAnInstanceReadsBackEqual) {
+  WAITS_FOR_SEARCH_KEY();
+  open(k_fixture);
+  std::unique_ptr<CAP> first = read_cap();
+  ASSERT_TRUE(first);
+  std::string written;
+  {
+    OPEN_SCOPE open_scope(first.get());
+    written = masked_dump(first.get());
+    ASSERT_TRUE(first->write_wkr(m_dir.file("exported").c_str()));
+  }
+  ASSERT_FALSE(vyr_wkr_mode);
+  // The revision's file is not the one read back; the exported one stays the newer.
+  reopen("top_design_unit = top\n");
+  const std::filesystem::path exported = m_dir.file("exported.vset");
+  std::filesystem::last_write_time(exported, std::filesystem::last_write_time(settings_path()) +
+                                                 std::chrono::seconds(2));
+
+  VYR_ASGN_READER reader(with_built(1u));
+  reader.set_wkr(m_dir.file("exported").c_str());
+  std::unique_ptr<CAP> second(reader.read_cap_inst());
+  ASSERT_TRUE(second);
+  OPEN_SCOPE open_scope(second.get());
+  EXPECT_EQ(written, masked_dump(second.get()));
+  EXPECT_EQ("vyrset 1\ntop_design_unit = top\n", asgn_read_file(settings_path()));
 }
 
 TEST_F(AsgnReaderTest, SimulationAndSoftwareBuildInstances) {
