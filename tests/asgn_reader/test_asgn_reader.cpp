@@ -544,6 +544,23 @@ TEST_F(AsgnReaderTest, ExplicitFileWrittenFromAnInstanceReadsBackEqual) {
   EXPECT_EQ("vyrset 1\ntop_design_unit = top\n", asgn_read_file(settings_path()));
 }
 
+// An instance read from a file in the current name syntax and left unchanged writes back
+// nothing: the file keeps its bytes and is not rewritten.
+TEST_F(AsgnReaderTest, UnchangedReadInstanceWritesBackNothing) {
+  WAITS_FOR_SEARCH_KEY();
+  std::string current = k_fixture;
+  current.replace(current.find("u1~1[3]"), 7, "u1[3]~1");
+  open(current);
+  const std::string before = asgn_read_file(settings_path());
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(settings_path());
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  ASSERT_TRUE(cap->write_mrv());
+  EXPECT_EQ(before, asgn_read_file(settings_path()));
+  EXPECT_EQ(written, std::filesystem::last_write_time(settings_path()));
+}
+
 TEST_F(AsgnReaderTest, SimulationAndSoftwareBuildInstances) {
   open("sim_step = \"2 ps\"\nhdl_source_vhdl = rtl/a.vhd\nclock_period = \"10 ns\" section=c\n");
   {
@@ -616,6 +633,12 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
   EXPECT_EQ(2u, cap->size_source_file());
   EXPECT_NE(nullptr, cap->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS));
   EXPECT_NE(nullptr, cap->find_assignment(MRV_VARIABLE_TYPE_TOP_DESIGN_UNIT));
+  // The compiler setting on a node stays.
+  VYR_INSTANCE_NAME* reg = cap->get_rooted_at()->find_in_descendants("core|reg", false);
+  ASSERT_NE(nullptr, reg);
+  VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(reg, var(11));
+  ASSERT_NE(nullptr, fanout);
+  EXPECT_EQ(12, fanout->get_int_value());
   if (entity_reader_built()) {
     // An entity's changed value is updated; an entity that left the file keeps its settings.
     EXPECT_EQ(std::vector<std::string>{"fanout_cap=6 visited"}, entity_settings(cap.get(), "alu"));
