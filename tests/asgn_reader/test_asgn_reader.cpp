@@ -314,6 +314,30 @@ TEST_F(AsgnReaderTest, EntitySettingsGoToTheirComponent) {
 // ---------------------------------------------------------------------------------------
 // Root path and read counter
 
+// Each entity gets exactly the settings that name it, in any case, in file order: the later
+// of two equal settings wins and names the earlier.
+TEST_F(AsgnReaderTest, EntitySettingsAreFoundByEntityNameInAnyCase) {
+  WAITS_FOR_SEARCH_KEY();
+  if (!entity_reader_built()) GTEST_SKIP() << "waits for the entity-settings reader";
+  open(
+      "top_design_unit = top\n"
+      "fanout_cap = 1 to=a entity=alu\n"
+      "fanout_cap = 2 to=b entity=fpu\n"
+      "fanout_cap = 3 to=c entity=Alu\n"
+      "opt_effort = high\n"
+      "fanout_cap = 5 to=a entity=ALU\n");
+  MSG_POST_CAPTURE posted;
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  std::vector<std::string> alu = entity_settings(cap.get(), "alu");
+  std::sort(alu.begin(), alu.end());
+  EXPECT_EQ((std::vector<std::string>{"fanout_cap=3 visited", "fanout_cap=5 visited"}), alu);
+  EXPECT_EQ(std::vector<std::string>{"fanout_cap=2 visited"}, entity_settings(cap.get(), "fpu"));
+  std::vector<int> ids = posted_ids(posted);
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 136002));
+}
+
 TEST_F(AsgnReaderTest, RootPathComesFromTheTopLevelEntityOrTheRevision) {
   WAITS_FOR_SEARCH_KEY();
   open("opt_effort = low\n");
