@@ -3,7 +3,9 @@
 // further node settings), beside the library's load of the same file in the same run:
 //   read:    read_cap_inst of the open project against its load (open and lock), <= 15x;
 //   scaling: time per assignment at 100,000 against that at 10,000, <= 1.3x;
-//   resync:  resynch_for_smart and the sweep of an unchanged file against the read, <= 0.3x.
+//   resync:  resynch_for_smart and the sweep of an unchanged file against the read, <= 0.3x;
+//   write:   write_mrv of the unchanged instance against the library's commit of the whole
+//            file (rewritten, not synced), reported.
 // Times are the thread's CPU time, medians of the repeats; deleting the instance is not timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -87,23 +89,7 @@ struct PROJECT {
   static void close() { MRV_MANAGER::get_mrv_manager()->close_project(false); }
 };
 
-// Entity settings are read only where the entity reader is built.
-uint32_t g_flags = 1u;
-
-bool entity_reader_built() {
-  MSG_INTERNAL_ERROR_HANDLER previous =
-      MSG_INTERNAL_ERROR::set_handler(&msg_throwing_internal_error_handler);
-  bool built = true;
-  try {
-    VYR_ENTITY_SETTINGS_RECORD record("", nullptr);
-    vyr_sweep_entity_assignments(&record);
-  } catch (const MSG_INTERNAL_ERROR_THROWN&) {
-    built = false;
-  } catch (...) {
-  }
-  MSG_INTERNAL_ERROR::set_handler(previous);
-  return built;
-}
+const uint32_t g_flags = 1u;
 
 double time_load(const PROJECT& p) {
   double ns = vyr_bench_cpu_elapsed_ns([&] { p.open(); });
@@ -148,6 +134,29 @@ double time_resync(const PROJECT& p) {
   return ns;
 }
 
+// write_mrv of the instance read unchanged, and the library's rewrite of the same file.
+void time_write_back(const PROJECT& p, double* write_ns, double* commit_ns) {
+  p.open();
+  double read_ns = 0;
+  VYR_CMP_ACTION_PT_INSTANCE* cap = read_once(&read_ns);
+  VYR_NAME_MGR::init(cap);
+  bool ok = true;
+  *write_ns = vyr_bench_cpu_elapsed_ns([&] { ok = cap->write_mrv(); });
+  VYR_NAME_MGR::uninit();
+  MRV_MANAGER* mgr = MRV_MANAGER::get_mrv_manager();
+  *commit_ns = vyr_bench_cpu_elapsed_ns([&] {
+    ok = ok && mgr->write_lock(false);
+    ok = ok && mgr->commit_files_to_disk(false, false);
+    mgr->write_unlock(true);
+  });
+  if (!ok) {
+    std::fprintf(stderr, "write-back failed\n");
+    std::exit(1);
+  }
+  delete cap;
+  PROJECT::close();
+}
+
 void BM_LoadSettings100k(benchmark::State& state) {
   static PROJECT p(10);
   for (auto _ : state) state.SetIterationTime(time_load(p) / 1e9);
@@ -163,15 +172,11 @@ BENCHMARK(BM_ReadCapInst100k)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!entity_reader_built()) {
-    g_flags |= 1u << VYR_ASGN_READER::SKIP_IYD_FILES;
-    std::printf("entity reader not built: entity settings are skipped\n");
-  }
   if (!vyr_bench_run(argc, argv)) return 1;
 
   const int repeats = 3;
   PROJECT small(1), large(10);
-  std::vector<double> read_ratio, scaling, resync_ratio;
+  std::vector<double> read_ratio, scaling, resync_ratio, write_ratio;
   for (int r = 0; r < repeats; ++r) {
     double load = time_load(large);
     double read = time_read(large);
@@ -180,9 +185,16 @@ int main(int argc, char** argv) {
     read_ratio.push_back(read / load);
     scaling.push_back((read / large.assignments) / (read_small / small.assignments));
     resync_ratio.push_back(resync / read);
-    std::printf("repeat %d: load %.1f ms, read %.1f ms (10k: %.1f ms), resync+sweep %.1f ms\n", r,
-                load / 1e6, read / 1e6, read_small / 1e6, resync / 1e6);
+    double write = 0, commit = 0;
+    time_write_back(large, &write, &commit);
+    write_ratio.push_back(write / commit);
+    std::printf(
+        "repeat %d: load %.1f ms, read %.1f ms (10k: %.1f ms), resync+sweep %.1f ms, "
+        "write-back %.1f ms, commit %.1f ms\n",
+        r, load / 1e6, read / 1e6, read_small / 1e6, resync / 1e6, write / 1e6, commit / 1e6);
   }
+  std::printf("%-44s median ratio %.2f (reported)\n", "write_mrv unchanged / commit, 100k",
+              vyr_bench_median(write_ratio));
   std::vector<std::string> missed;
   vyr_bench_check(missed, "read_cap_inst / load, 100k", read_ratio, 15.0);
   vyr_bench_check(missed, "per assignment 100k / 10k", scaling, 1.3);

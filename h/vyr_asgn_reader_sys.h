@@ -106,6 +106,9 @@ VYR_EXPORT void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
 VYR_EXPORT void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
                                              VYR_MRV_ASGN_MMAP* index);
+// Reads the record's arguments into the assignment. Skipped when neither has any: reading
+// files the assignment anew in its containers.
+VYR_EXPORT void vyr_read_asgn_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record);
 // Converts the assignment's source and target into the record's strings.
 VYR_EXPORT void vyr_convert_assignment_names(VYR_ENTITY_SETTINGS_RECORD* record,
                                              const MRV_ASSIGNMENT* asgn);

@@ -1,5 +1,8 @@
 // Sorted assignment containers: the key order, probe lookups and their stored form.
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
@@ -18,48 +21,42 @@ const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_RISE;
 const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_FALL;
 
 // The pieces of a rebuilt target path (parent, "|", unit), read as one text.
-class PATH_TEXT {
- public:
-  explicit PATH_TEXT(const VYR_ASSIGNMENT_INFO_HPATH& path) {
+struct PATH_PIECES {
+  explicit PATH_PIECES(const VYR_ASSIGNMENT_INFO_HPATH& path) {
     VYR_ASGN_INFO_MGR* mgr = path.get_mgr();
-    if (mgr && path.get_parent_id()) {
-      m_piece[m_count++] = mgr->strings().get_string(path.get_parent_id());
-      m_piece[m_count++] = "|";
+    if (!mgr) return;
+    if (path.get_parent_id()) {
+      piece[count++] = text_of(mgr, path.get_parent_id());
+      piece[count++] = "|";
     }
-    if (mgr && path.get_unit_name_id())
-      m_piece[m_count++] = mgr->strings().get_string(path.get_unit_name_id());
-    skip_empty();
+    if (path.get_unit_name_id()) piece[count++] = text_of(mgr, path.get_unit_name_id());
   }
-  // The next byte, 0 at the end.
-  unsigned char peek() const { return m_index < m_count ? static_cast<unsigned char>(*m_at) : 0; }
-  void next() {
-    ++m_at;
-    skip_empty();
+  static std::string_view text_of(VYR_ASGN_INFO_MGR* mgr, int32_t id) {
+    const VYR_ASGN_INFO_STR_DATA* data = mgr->strings().get_entry(id);
+    return data ? std::string_view(data->m_str.c_str()) : std::string_view();
   }
-
- private:
-  void skip_empty() {
-    while (m_index < m_count) {
-      if (m_at == nullptr) m_at = m_piece[m_index];
-      if (*m_at) return;
-      ++m_index;
-      m_at = nullptr;
-    }
-  }
-  const char* m_piece[3] = {nullptr, nullptr, nullptr};
-  int m_count = 0;
-  int m_index = 0;
-  const char* m_at = nullptr;
+  std::string_view piece[3];
+  int count = 0;
 };
 
-// gen_strcmp of two rebuilt paths, without building them.
+// gen_strcmp of two rebuilt paths (its sign), without building them. Equal parent ids stand
+// for equal parent texts.
 int compare_paths(const VYR_ASSIGNMENT_INFO_HPATH& a, const VYR_ASSIGNMENT_INFO_HPATH& b) {
-  PATH_TEXT x(a), y(b);
+  PATH_PIECES x(a), y(b);
+  int i = 0, j = 0;
+  if (a.get_mgr() == b.get_mgr() && a.get_parent_id() != 0 &&
+      a.get_parent_id() == b.get_parent_id())
+    i = j = 2;
+  size_t at_x = 0, at_y = 0;
   for (;;) {
-    unsigned char cx = x.peek(), cy = y.peek();
-    if (cx != cy || cx == 0) return int(cx) - int(cy);
-    x.next();
-    y.next();
+    while (i < x.count && at_x == x.piece[i].size()) ++i, at_x = 0;
+    while (j < y.count && at_y == y.piece[j].size()) ++j, at_y = 0;
+    if (i == x.count || j == y.count) return int(i < x.count) - int(j < y.count);
+    const size_t n = std::min(x.piece[i].size() - at_x, y.piece[j].size() - at_y);
+    const int c = std::memcmp(x.piece[i].data() + at_x, y.piece[j].data() + at_y, n);
+    if (c != 0) return c;
+    at_x += n;
+    at_y += n;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lodeasgn/lodeasgn.h"
@@ -54,13 +55,6 @@ VYR_INSTANCE_NAME* topmost_of(VYR_INSTANCE_NAME* name) {
   return name ? name->get_root_iname() : nullptr;
 }
 
-// Reads the record's arguments into the assignment. Skipped when neither has any: reading
-// files the assignment anew in its containers.
-void read_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record) {
-  if (!record->does_any_arguments_exist() && asgn->read_info()->get_arguments() == nullptr) return;
-  asgn->read_arguments_from_mrv(record);
-}
-
 // An option on the topmost name for each assignment of the section not yet listed there; a
 // section-wide assignment (empty target text) keeps the option without a target field.
 void make_topmost_options(VYR_SECTION* section, VYR_INSTANCE_NAME* topmost) {
@@ -74,6 +68,64 @@ void make_topmost_options(VYR_SECTION* section, VYR_INSTANCE_NAME* topmost) {
     if (asgn->get_target_str(target).empty()) option->set_target(nullptr);
   }
   section->set_flag(VYR_SECTION::FLAG_VISITED);
+}
+
+// ASCII lower case, as gen_stricmp compares.
+std::string folded(const char* text) {
+  std::string out(text ? text : "");
+  for (char& c : out) c = gen_tolower(c);
+  return out;
+}
+
+// The entity records of the file by folded entity name, each list in file order, with the
+// checks the bulk read makes on every record.
+void bucket_entity_assignments(
+    std::unordered_map<std::string, std::vector<MRV_ASSIGNMENT*>>* by_entity) {
+  std::vector<MRV_ASSIGNMENT*> all;
+  vyr_get_mrv_manager()->get_all_assignments(&all, false);
+  for (MRV_ASSIGNMENT* asgn : all) {
+    if (asgn->test_category_trait_of(MRV_FILE_TYPE_ENTITY) && is_given(asgn->get_entity_name())) {
+      VYR_ASSERT(asgn->test_target_type_of(MRV_FILE_CATEGORY_TARGET_TYPE_ENTITY));
+      (*by_entity)[folded(asgn->get_entity_name())].push_back(asgn);
+    } else if (!asgn->test_category_trait_of(MRV_FILE_TYPE_GLOBAL) &&
+               !asgn->test_category_trait_of(MRV_FILE_TYPE_PROJECT) &&
+               !asgn->test_category_trait_of(MRV_FILE_TYPE_COMPILER) &&
+               !asgn->test_category_trait_of(MRV_FILE_TYPE_SIMULATOR)) {
+      VYR_INTERNAL_ERROR("asgn->test_category_trait_of() failure!!");
+    }
+  }
+}
+
+// The section type of a record and, with a section identifier, its first section category.
+// Both follow from the variable, which fields are given and whether the value is the default,
+// so they are worked out once per such kind.
+struct SECTION_KIND {
+  MRV_SECTION_TYPE_ENUM type;
+  int category;
+};
+
+SECTION_KIND section_kind_of(const MRV_ASSIGNMENT* asgn) {
+  const bool has_id = is_given(asgn->get_section_identifier());
+  const uint64_t key = (uint64_t(uint32_t(asgn->get_type())) << 8) |
+                       (is_given(asgn->get_source()) ? 1u : 0u) |
+                       (is_given(asgn->get_target()) ? 2u : 0u) |
+                       (is_given(asgn->get_entity_name()) ? 4u : 0u) | (has_id ? 8u : 0u) |
+                       (asgn->is_default_value() ? 16u : 0u);
+  thread_local std::unordered_map<uint64_t, SECTION_KIND> known;
+  auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  SECTION_KIND kind{vyr_get_assignment_section_type(asgn),
+                    MRV_CATEGORY_SECTION_TYPE_MAX_CATEGORY_SECTION_TYPE};
+  if (has_id) {
+    for (int c = 0; c < MRV_CATEGORY_SECTION_TYPE_MAX_CATEGORY_SECTION_TYPE; ++c) {
+      if (asgn->test_section_type_of(c)) {
+        kind.category = c;
+        break;
+      }
+    }
+  }
+  known.emplace(key, kind);
+  return kind;
 }
 
 }  // namespace
@@ -424,7 +476,7 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
     } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
       asgn->set_value(pick->second->get_unmodified_value(false));
     }
-    read_arguments(asgn, pick->second);
+    vyr_read_asgn_arguments(asgn, pick->second);
     index.erase(pick);
     asgn->set_flag(k_asgn_visited);
   }
@@ -524,7 +576,7 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
       }
     }
     if (asgn) {
-      read_arguments(asgn, imported);
+      vyr_read_asgn_arguments(asgn, imported);
       asgn->set_flag(k_asgn_visited);
     }
   }
@@ -638,18 +690,11 @@ VYR_SECTION* VYR_ASGN_READER_IMPL::find_assignment_subsection(MRV_ASSIGNMENT* as
                                                               VYR_SECTION* section) {
   VYR_ASSERT_TEXT(asgn != 0, "asgn != 0");
   VYR_ASSERT(section != 0);
-  const MRV_SECTION_TYPE_ENUM type = vyr_get_assignment_section_type(asgn);
   const char* id = asgn->get_section_identifier();
   const bool has_id = is_given(id);
-  int category = MRV_CATEGORY_SECTION_TYPE_MAX_CATEGORY_SECTION_TYPE;
-  if (has_id) {
-    for (int c = 0; c < MRV_CATEGORY_SECTION_TYPE_MAX_CATEGORY_SECTION_TYPE; ++c) {
-      if (asgn->test_section_type_of(c)) {
-        category = c;
-        break;
-      }
-    }
-  }
+  const SECTION_KIND kind = section_kind_of(asgn);
+  const MRV_SECTION_TYPE_ENUM type = kind.type;
+  const int category = kind.category;
   if (section->get_section_type() == type) return section;
   VYR_SECTION* found;
   if (has_id) {
@@ -721,7 +766,7 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
   }
   if (!made) return false;
   made->set_flag(k_asgn_visited);
-  read_arguments(made, asgn);
+  vyr_read_asgn_arguments(made, asgn);
   section->set_flag(VYR_SECTION::FLAG_VISITED);
   return true;
 }
@@ -788,10 +833,15 @@ bool VYR_ASGN_READER_IMPL::read_entities() {
   if (vyr_mrv_lock(false, &took, false)) {
     std::vector<std::string> entities;
     if (vyr_get_mrv_manager()->get_list_of_current_entities(&entities)) {
+      // Each entity's records, found in one walk of the file instead of one per entity.
+      std::unordered_map<std::string, std::vector<MRV_ASSIGNMENT*>> by_entity;
+      bucket_entity_assignments(&by_entity);
+      const std::vector<MRV_ASSIGNMENT*> none;
       for (const std::string& entity : entities) {
         vyr_debug_printf("found entity name: %s", entity.c_str());
         VYR_ENTITY_SETTINGS_RECORD record(entity.c_str(), inst->get_source_components());
-        vyr_read_entity_settings(&record);
+        auto found = by_entity.find(folded(entity.c_str()));
+        vyr_read_entity_settings(&record, found != by_entity.end() ? &found->second : &none);
       }
     }
     release_write_lock(took);

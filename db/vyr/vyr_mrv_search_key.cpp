@@ -196,6 +196,11 @@ bool VYR_MRV_SEARCH_KEY::operator<(const VYR_MRV_SEARCH_KEY& r) const {
 // ---------------------------------------------------------------------------------------
 // Entity settings
 
+void vyr_read_asgn_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record) {
+  if (!record->does_any_arguments_exist() && asgn->read_info()->get_arguments() == nullptr) return;
+  asgn->read_arguments_from_mrv(record);
+}
+
 void vyr_index_entity_assignments(const std::vector<MRV_ASSIGNMENT*>* list,
                                   VYR_MRV_ASGN_MMAP* index) {
   VYR_ASSERT_TEXT(list != nullptr, "list != 0");
@@ -254,7 +259,7 @@ void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record, VYR_MRV_AS
         } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
           asgn->set_value(pick->second->get_unmodified_value(false));
         }
-        asgn->read_arguments_from_mrv(pick->second);
+        vyr_read_asgn_arguments(asgn, pick->second);
         index->erase(pick);
         asgn->set_flag(kVisitedAsgn);
       }
@@ -287,7 +292,7 @@ void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record, VYR_MRV_AS
     VYR_SECTION* section = asgn->get_section();
     VYR_ASSERT_TEXT(section != nullptr, "asgn->get_section() != 0");
     section->set_flag(VYR_SECTION::FLAG_VISITED);
-    asgn->read_arguments_from_mrv(imported);
+    vyr_read_asgn_arguments(asgn, imported);
   }
 }
 

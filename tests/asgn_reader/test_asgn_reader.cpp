@@ -2,7 +2,11 @@
 // kind of setting, its edge cases and messages, the name-syntax conversion and a
 // resynchronisation after edits.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -310,6 +314,30 @@ TEST_F(AsgnReaderTest, EntitySettingsGoToTheirComponent) {
 // ---------------------------------------------------------------------------------------
 // Root path and read counter
 
+// Each entity gets exactly the settings that name it, in any case, in file order: the later
+// of two equal settings wins and names the earlier.
+TEST_F(AsgnReaderTest, EntitySettingsAreFoundByEntityNameInAnyCase) {
+  WAITS_FOR_SEARCH_KEY();
+  if (!entity_reader_built()) GTEST_SKIP() << "waits for the entity-settings reader";
+  open(
+      "top_design_unit = top\n"
+      "fanout_cap = 1 to=a entity=alu\n"
+      "fanout_cap = 2 to=b entity=fpu\n"
+      "fanout_cap = 3 to=c entity=Alu\n"
+      "opt_effort = high\n"
+      "fanout_cap = 5 to=a entity=ALU\n");
+  MSG_POST_CAPTURE posted;
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  std::vector<std::string> alu = entity_settings(cap.get(), "alu");
+  std::sort(alu.begin(), alu.end());
+  EXPECT_EQ((std::vector<std::string>{"fanout_cap=3 visited", "fanout_cap=5 visited"}), alu);
+  EXPECT_EQ(std::vector<std::string>{"fanout_cap=2 visited"}, entity_settings(cap.get(), "fpu"));
+  std::vector<int> ids = posted_ids(posted);
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 136002));
+}
+
 TEST_F(AsgnReaderTest, RootPathComesFromTheTopLevelEntityOrTheRevision) {
   WAITS_FOR_SEARCH_KEY();
   open("opt_effort = low\n");
@@ -494,6 +522,69 @@ TEST_F(AsgnReaderTest, ExplicitSettingsFileIsReadInsteadOfTheRevision) {
   EXPECT_EQ("high", value_of(defaults->find_assignment(var(10))));
 }
 
+namespace {
+
+// The instance's dump with every address masked, and its source files.
+std::string masked_dump(CAP* cap) {
+  std::ostringstream out;
+  cap->debug_dump(out);
+  for (auto it = cap->begin_source_file(); it != cap->end_source_file(); ++it) {
+    const char* library = (*it)->get_library();
+    out << "file " << (*it)->get_unmodified_filename() << " lib " << (library ? library : "-")
+        << " order " << (*it)->get_analyze_order() << " settings "
+        << (*it)->test_flag(VYR_SOURCE_FILE::FLAG_FROM_SETTINGS) << "\n";
+  }
+  static const std::regex address("(0x)?[0-9a-fA-F]{8,}");
+  return std::regex_replace(out.str(), address, "0x@");
+}
+
+}  // namespace
+
+// Everything read from the revision goes out to a new settings file and comes back equal.
+TEST_F(AsgnReaderTest, ExplicitFileWrittenFromAnInstanceReadsBackEqual) {
+  WAITS_FOR_SEARCH_KEY();
+  open(k_fixture);
+  std::unique_ptr<CAP> first = read_cap();
+  ASSERT_TRUE(first);
+  std::string written;
+  {
+    OPEN_SCOPE open_scope(first.get());
+    written = masked_dump(first.get());
+    ASSERT_TRUE(first->write_wkr(m_dir.file("exported").c_str()));
+  }
+  ASSERT_FALSE(vyr_wkr_mode);
+  // The revision's file is not the one read back; the exported one stays the newer.
+  reopen("top_design_unit = top\n");
+  const std::filesystem::path exported = m_dir.file("exported.vset");
+  std::filesystem::last_write_time(exported, std::filesystem::last_write_time(settings_path()) +
+                                                 std::chrono::seconds(2));
+
+  VYR_ASGN_READER reader(with_built(1u));
+  reader.set_wkr(m_dir.file("exported").c_str());
+  std::unique_ptr<CAP> second(reader.read_cap_inst());
+  ASSERT_TRUE(second);
+  OPEN_SCOPE open_scope(second.get());
+  EXPECT_EQ(written, masked_dump(second.get()));
+  EXPECT_EQ("vyrset 1\ntop_design_unit = top\n", asgn_read_file(settings_path()));
+}
+
+// An instance read from a file in the current name syntax and left unchanged writes back
+// nothing: the file keeps its bytes and is not rewritten.
+TEST_F(AsgnReaderTest, UnchangedReadInstanceWritesBackNothing) {
+  WAITS_FOR_SEARCH_KEY();
+  std::string current = k_fixture;
+  current.replace(current.find("u1~1[3]"), 7, "u1[3]~1");
+  open(current);
+  const std::string before = asgn_read_file(settings_path());
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(settings_path());
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  ASSERT_TRUE(cap->write_mrv());
+  EXPECT_EQ(before, asgn_read_file(settings_path()));
+  EXPECT_EQ(written, std::filesystem::last_write_time(settings_path()));
+}
+
 TEST_F(AsgnReaderTest, SimulationAndSoftwareBuildInstances) {
   open("sim_step = \"2 ps\"\nhdl_source_vhdl = rtl/a.vhd\nclock_period = \"10 ns\" section=c\n");
   {
@@ -566,6 +657,12 @@ TEST_F(AsgnReaderTest, ResyncAfterEditsKeepsChangesAndDropsRemovedChipSettings) 
   EXPECT_EQ(2u, cap->size_source_file());
   EXPECT_NE(nullptr, cap->find_section(MRV_SECTION_TYPE_OPTION_DEFAULTS));
   EXPECT_NE(nullptr, cap->find_assignment(MRV_VARIABLE_TYPE_TOP_DESIGN_UNIT));
+  // The compiler setting on a node stays.
+  VYR_INSTANCE_NAME* reg = cap->get_rooted_at()->find_in_descendants("core|reg", false);
+  ASSERT_NE(nullptr, reg);
+  VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(reg, var(11));
+  ASSERT_NE(nullptr, fanout);
+  EXPECT_EQ(12, fanout->get_int_value());
   if (entity_reader_built()) {
     // An entity's changed value is updated; an entity that left the file keeps its settings.
     EXPECT_EQ(std::vector<std::string>{"fanout_cap=6 visited"}, entity_settings(cap.get(), "alu"));
