@@ -286,7 +286,8 @@ int RIVU_ARGS::process_tcl_command_arguments(const RIVU_CMD* cmd, bool* help_sho
         break;
       }
       given.m_value = argv[++i];
-      if (entry->m_values != nullptr) {
+      // An empty value stands for the option's absence, whatever its list.
+      if (entry->m_values != nullptr && !given.m_value.empty()) {
         const int value =
             d->m_value_from_string != nullptr ? d->m_value_from_string(given.m_value.c_str()) : 0;
         if (!in_list(entry->m_values, value)) {

@@ -62,6 +62,12 @@ TEST_F(PyrScript, ParsedCallGivesItsValuesAndDefaultsForAbsentOptions) {
   EXPECT_STREQ("", args.get_one_arg_option(VYR_AUTO_ARG_TYPE));
   EXPECT_EQ(VYR_AUTO_VAL_LAST, args.get_enum_arg_option(VYR_AUTO_ARG_TYPE));
 
+  // An empty value passes the list and reads like the absent option.
+  const char* empty[] = {"get_vyr_names", "-type", "", "*"};
+  ASSERT_EQ(TCL_OK, args.process_tcl_command_arguments(vyr_tcl_get_cmd_cache(VYR_TCL_GET_VYR_NAMES),
+                                                       &help, 4, empty));
+  EXPECT_EQ(VYR_AUTO_VAL_LAST, args.get_enum_arg_option(VYR_AUTO_ARG_TYPE));
+
   // A command without a value lookup answers 0.
   const char* opts[] = {"get_vyr_options", "-type", "LOCATION"};
   ASSERT_EQ(TCL_OK, args.process_tcl_command_arguments(

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "vyr_test_support.h"
 #include "vyr_tcl_sys.h"
+#include "vyr_test_support.h"
 
 namespace {
 
@@ -68,10 +68,14 @@ TEST(TclLookups, PrefixTablesHoldEveryUniqueProperPrefix) {
   const struct {
     VYR_TCL_COMMAND cmd;
     uint32_t entries;
-  } cases[] = {{VYR_TCL_CLOSE_ALL_CAP_INST, 10},  {VYR_TCL_LOAD_VYR, 10},
-               {VYR_TCL_UNLOAD_VYR, 10},          {VYR_TCL_GET_VYR_NAMES, 13},
-               {VYR_TCL_GET_VYR_NAME_INFO, 71},   {VYR_TCL_GET_VYR_OPTIONS, 20},
-               {VYR_TCL_GET_VYR_OPTION_INFO, 79}, {VYR_TCL_GET_VYR_ASSIGNMENT, 20},
+  } cases[] = {{VYR_TCL_CLOSE_ALL_CAP_INST, 10},
+               {VYR_TCL_LOAD_VYR, 10},
+               {VYR_TCL_UNLOAD_VYR, 10},
+               {VYR_TCL_GET_VYR_NAMES, 13},
+               {VYR_TCL_GET_VYR_NAME_INFO, 71},
+               {VYR_TCL_GET_VYR_OPTIONS, 20},
+               {VYR_TCL_GET_VYR_OPTION_INFO, 79},
+               {VYR_TCL_GET_VYR_ASSIGNMENT, 20},
                {VYR_TCL_GET_VYR_ASSIGNMENT_INFO, 64}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.entries, vyr_auto_prefix_table_size(c.cmd)) << "command " << c.cmd;
@@ -127,11 +131,10 @@ TEST(TclLookups, DefinitionsDescribeEachCommand) {
       {VYR_TCL_LOAD_VYR, "vyr_debug", "load_vyr", 0, VYR_AUTO_ARG_FILENAME, 0, 0},
       {VYR_TCL_UNLOAD_VYR, "vyr_debug", "unload_vyr", 0, 0, 0, 0},
       {VYR_TCL_GET_VYR_NAMES, "vyr_debug", "get_vyr_names", 1, VYR_AUTO_ARG_FILTER, 0, 0},
-      {VYR_TCL_GET_VYR_NAME_INFO, "vyr_debug", "get_vyr_name_info", 11, VYR_AUTO_ARG_NAME_ID, 1,
-       1},
+      {VYR_TCL_GET_VYR_NAME_INFO, "vyr_debug", "get_vyr_name_info", 11, VYR_AUTO_ARG_NAME_ID, 1, 1},
       {VYR_TCL_GET_VYR_OPTIONS, "vyr_debug", "get_vyr_options", 6, 0, 2, 0},
-      {VYR_TCL_GET_VYR_OPTION_INFO, "vyr_debug", "get_vyr_option_info", 11,
-       VYR_AUTO_ARG_OPTION_ID, 1, 1},
+      {VYR_TCL_GET_VYR_OPTION_INFO, "vyr_debug", "get_vyr_option_info", 11, VYR_AUTO_ARG_OPTION_ID,
+       1, 1},
       {VYR_TCL_GET_VYR_ASSIGNMENT, "vyr_debug", "get_vyr_assignment", 6, 0, 2, 0},
       {VYR_TCL_GET_VYR_ASSIGNMENT_INFO, "vyr_debug", "get_vyr_assignment_info", 9,
        VYR_AUTO_ARG_ASGN_ID, 1, 1},
