@@ -3,8 +3,10 @@
 
 #include "vyr_assert.h"
 
-#define VYR_TCL_STUB_BODY(name) \
-  void name(Tcl_Interp*, RIVU_ARGS&, int, const char**) { VYR_INTERNAL_ERROR("not built yet"); }
+#define VYR_TCL_STUB_BODY(name)                                \
+  void name(Tcl_Interp*, RIVU_ARGS&, int, const char**) {      \
+    VYR_INTERNAL_ERROR("not built yet");                       \
+  }
 VYR_TCL_STUB_BODY(vyr_tcl_close_all_cap_inst_body)
 VYR_TCL_STUB_BODY(vyr_tcl_load_vyr_body)
 VYR_TCL_STUB_BODY(vyr_tcl_unload_vyr_body)
