@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "vyr_tcl_sys.h"
 #include "vyr_test_support.h"
@@ -112,6 +114,30 @@ TEST(TclLookups, ToNameOutsideTheEnumerationIsAnInternalError) {
   for (int bad : {0, 12, -1}) {
     EXPECT_INTERNAL_ERROR(vyr_auto_value_to_string(bad),
                           "The calling function has passed an illegal VYR_AUTO_VALUE_ENUM");
+  }
+}
+
+// First uses from many threads at once build each table and cache slot once.
+TEST(TclLookups, FirstUseFromManyThreadsBuildsOnce) {
+  std::vector<RIVU_CMD*> cmds(8 * VYR_TCL_COMMAND_COUNT);
+  std::vector<int> found(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &cmds, &found] {
+      for (int c = 0; c < VYR_TCL_COMMAND_COUNT; ++c) {
+        const VYR_TCL_COMMAND cmd = static_cast<VYR_TCL_COMMAND>((c + t) % VYR_TCL_COMMAND_COUNT);
+        cmds[t * VYR_TCL_COMMAND_COUNT + cmd] = vyr_tcl_get_cmd_cache(cmd);
+        found[t] += vyr_auto_option_from_string(cmd, "long_he") == VYR_AUTO_ARG_LONG_HELP;
+      }
+      found[t] += vyr_auto_value_from_string("bus") == VYR_AUTO_VAL_BUS;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(VYR_TCL_COMMAND_COUNT + 1, found[t]);
+    for (int c = 0; c < VYR_TCL_COMMAND_COUNT; ++c) {
+      EXPECT_EQ(cmds[c], cmds[t * VYR_TCL_COMMAND_COUNT + c]);
+    }
   }
 }
 
