@@ -554,15 +554,9 @@ void VYR_INSTANCE_NAME::find_descendants_matching_wildcard(const std::string& pa
          it != end; ++it) {
       VYR_INSTANCE_NAME* name = const_cast<VYR_INSTANCE_NAME*>(*it);
       VYR_ASSERT_TEXT(name != nullptr, "iname != 0");
-      const VYR_INSTANCE_NAME* top;
-      path.clear();
-      if (name->get_m_parent() == parent.name && !name->is_root()) {
-        top = parent.top;
-        name->get_short_hpath_below(parent.path, top, &path, VYR_HPATH_FORMAT_DEFAULT);
-      } else {
-        top = name->get_short_hpath_top();
-        name->get_short_hpath(&path, VYR_HPATH_FORMAT_DEFAULT);
-      }
+      const VYR_INSTANCE_NAME* top = nullptr;
+      name->get_short_hpath_below(parent.name, parent.path, parent.top, &path, &top,
+                                  VYR_HPATH_FORMAT_DEFAULT);
       if (regexp.matches_whole(path)) result->push_back(name);
       if (VYR_DESCENDANT_ITERATOR::enters(name)) queue.push_back({name, top, path});
     }

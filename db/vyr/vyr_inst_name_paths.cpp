@@ -86,10 +86,9 @@ size_t short_path_estimate(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAM
 }
 
 // What this name adds to its parent's path towards the ancestor.
-inline std::string& append_level(const VYR_INSTANCE_NAME* self, const VYR_INSTANCE_NAME* ancestor,
-                                 std::string* path, bool include_ancestor, bool show_entity,
-                                 char separator) {
-  VYR_INSTANCE_NAME* parent = self->get_m_parent();
+inline std::string& append_level(const VYR_INSTANCE_NAME* self, const VYR_INSTANCE_NAME* parent,
+                                 const VYR_INSTANCE_NAME* ancestor, std::string* path,
+                                 bool include_ancestor, bool show_entity, char separator) {
   if (self != ancestor) {
     const VYR_INSTANCE_SCHEMA* schema = self->get_schema();
     if (parent && !self->is_root()) {
@@ -216,7 +215,7 @@ std::string& VYR_INSTANCE_NAME::get_hierarchy_path_recurse(const VYR_INSTANCE_NA
   VYR_INSTANCE_NAME* parent = get_m_parent();
   if (this != ancestor && parent)
     parent->get_hierarchy_path_recurse(ancestor, path, include_ancestor, show_entity, separator);
-  return append_level(this, ancestor, path, include_ancestor, show_entity, separator);
+  return append_level(this, parent, ancestor, path, include_ancestor, show_entity, separator);
 }
 
 const VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::get_short_hpath_top() const {
@@ -236,18 +235,25 @@ std::string& VYR_INSTANCE_NAME::get_short_hpath(std::string* path,
   return get_hierarchy_path(top, path, false, format);
 }
 
-// Below a parent that is not a root, a name's short path is its parent's, on the same top,
-// followed by the name's own level.
-std::string& VYR_INSTANCE_NAME::get_short_hpath_below(const std::string& parent_path,
+// Below its parent, a name that is not a root has the parent's short path, on the same top,
+// followed by its own level.
+std::string& VYR_INSTANCE_NAME::get_short_hpath_below(const VYR_INSTANCE_NAME* parent,
+                                                      const std::string& parent_path,
                                                       const VYR_INSTANCE_NAME* parent_top,
                                                       std::string* path,
+                                                      const VYR_INSTANCE_NAME** top,
                                                       VYR_HPATH_FORMAT_TYPE format) const {
-  if (is_root()) return get_short_hpath(path, format);
+  path->clear();
+  if (parent != get_m_parent() || is_root()) {
+    *top = get_short_hpath_top();
+    return get_short_hpath(path, format);
+  }
+  *top = parent_top;
   bool show_entity = false;
   char separator = '|';
   format_rule(format, &show_entity, &separator);
   path->assign(parent_path);
-  return append_level(this, parent_top, path, false, show_entity, separator);
+  return append_level(this, parent, parent_top, path, false, show_entity, separator);
 }
 
 std::string VYR_INSTANCE_NAME::get_short_hpath() const {
