@@ -224,6 +224,10 @@ class VYR_EXPORT VYR_DESCENDANT_ITERATOR {
   bool operator==(const VYR_DESCENDANT_ITERATOR& other) const;
   bool operator!=(const VYR_DESCENDANT_ITERATOR& other) const { return !(*this == other); }
 
+  // Whether the walk goes below the name: it has children. A group holds none (its members
+  // are its siblings) and is not asked for a map.
+  static bool enters(const VYR_INSTANCE_NAME* name);
+
  private:
   QUEUE m_queue;
   size_t m_queue_size = 0;

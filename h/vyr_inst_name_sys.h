@@ -392,6 +392,16 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
                                           char separator) const;
   std::string& get_short_hpath(std::string* path, VYR_HPATH_FORMAT_TYPE format) const;
   std::string get_short_hpath() const;
+  // The name a short path starts below: the nearest root at or above, else the topmost name.
+  const VYR_INSTANCE_NAME* get_short_hpath_top() const;
+  // The short path from the one of `parent` (parent_path in the same format, on parent_top)
+  // when that is this name's parent and this name is no root, else the whole walk: the same
+  // text as get_short_hpath. *top becomes this path's top.
+  std::string& get_short_hpath_below(const VYR_INSTANCE_NAME* parent,
+                                     const std::string& parent_path,
+                                     const VYR_INSTANCE_NAME* parent_top, std::string* path,
+                                     const VYR_INSTANCE_NAME** top,
+                                     VYR_HPATH_FORMAT_TYPE format) const;
   uint32_t get_hierarchy_depth() const;
   VYR_INSTANCE_NAME* get_root_iname() const;
   VYR_INSTANCE_NAME* get_hpath_root(const std::string& path, bool keep_level) const;

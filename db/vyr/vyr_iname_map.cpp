@@ -239,16 +239,16 @@ bool is_debug_hub(const VYR_INSTANCE_NAME* child) {
   return gen_stricmp(name, "wux_hub") == 0 || gen_stricmp(name, "wux_probewatch") == 0;
 }
 
-bool has_children(const VYR_INSTANCE_NAME* name) {
-  return name->begin_child() != name->end_child();
-}
-
 }  // namespace
+
+bool VYR_DESCENDANT_ITERATOR::enters(const VYR_INSTANCE_NAME* name) {
+  return name->get_iname_type() != INAME_GROUP && name->begin_child() != name->end_child();
+}
 
 VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME* start,
                                                  bool skip_debug_hubs)
     : m_skip_debug_hubs(skip_debug_hubs), m_start(const_cast<VYR_INSTANCE_NAME*>(start)) {
-  if (start && has_children(start)) {
+  if (start && enters(start)) {
     m_cur_pos = start->begin_child();
     m_cur_end = start->end_child();
     m_queue.push_back(m_start);
@@ -275,7 +275,7 @@ VYR_DESCENDANT_ITERATOR& VYR_DESCENDANT_ITERATOR::operator++() {
   VYR_ASSERT_TEXT(parent, "parent != 0");
   VYR_ASSERT_TEXT(m_cur_pos != m_cur_end, "m_cur_pos != parent->end_child()");
   VYR_INSTANCE_NAME* child = const_cast<VYR_INSTANCE_NAME*>(*m_cur_pos);
-  if (child && has_children(child) &&
+  if (child && enters(child) &&
       !(m_skip_debug_hubs && parent->is_tree_root() && is_debug_hub(child))) {
     m_queue.push_back(child);
     ++m_queue_size;

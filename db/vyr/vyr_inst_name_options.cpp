@@ -1,6 +1,7 @@
 // Option lookups, synonyms, cliques, entity expansion, case of the children and wildcards of
 // names.
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -528,18 +529,37 @@ bool VYR_INSTANCE_NAME::is_relative_hpath_member_of_reg_expr(const VYR_INSTANCE_
   get_hierarchy_path(ancestor, buffer, false, VYR_HPATH_FORMAT_DEFAULT);
   return expression->matches_whole(*buffer);
 }
-// Breadth-first from this name, which is included.
+// Breadth-first from this name, which is included: the order of begin_descendant. A parent
+// waits in the queue with its short path, so that each child's path is the parent's plus
+// its own level instead of a walk to the top per name.
 void VYR_INSTANCE_NAME::find_descendants_matching_wildcard(const std::string& pattern,
                                                            VYR_INAME_VEC* result) const {
   VYR_ASSERT_TEXT(result != nullptr, "result != 0");
   std::string expression(pattern);
   gen_wildcard_to_reg_expr(expression, false);
   ZRK_REGEXP regexp(expression.c_str(), true);
+  struct PENDING {
+    const VYR_INSTANCE_NAME* name;
+    const VYR_INSTANCE_NAME* top;
+    std::string path;
+  };
+  std::deque<PENDING, VYR_STL_ALLOCATOR<PENDING>> queue;
   std::string path;
-  const VYR_DESCENDANT_ITERATOR end = end_descendant();
-  for (VYR_DESCENDANT_ITERATOR it = begin_descendant(); it != end; ++it) {
-    VYR_INSTANCE_NAME* name = *it;
-    VYR_ASSERT_TEXT(name != nullptr, "iname != 0");
-    if (name->is_member_of_reg_expr(&regexp, &path)) result->push_back(name);
+  get_short_hpath(&path, VYR_HPATH_FORMAT_DEFAULT);
+  if (regexp.matches_whole(path)) result->push_back(const_cast<VYR_INSTANCE_NAME*>(this));
+  if (VYR_DESCENDANT_ITERATOR::enters(this)) queue.push_back({this, get_short_hpath_top(), path});
+  while (!queue.empty()) {
+    const PENDING& parent = queue.front();
+    for (VYR_CONST_NAME_ITERATOR it = parent.name->begin_child(), end = parent.name->end_child();
+         it != end; ++it) {
+      VYR_INSTANCE_NAME* name = const_cast<VYR_INSTANCE_NAME*>(*it);
+      VYR_ASSERT_TEXT(name != nullptr, "iname != 0");
+      const VYR_INSTANCE_NAME* top = nullptr;
+      name->get_short_hpath_below(parent.name, parent.path, parent.top, &path, &top,
+                                  VYR_HPATH_FORMAT_DEFAULT);
+      if (regexp.matches_whole(path)) result->push_back(name);
+      if (VYR_DESCENDANT_ITERATOR::enters(name)) queue.push_back({name, top, path});
+    }
+    queue.pop_front();
   }
 }

@@ -85,14 +85,37 @@ size_t short_path_estimate(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAM
   return size;
 }
 
-const VYR_INSTANCE_NAME* short_path_top(const VYR_INSTANCE_NAME* name) {
-  const VYR_INSTANCE_NAME* cur = name;
-  for (;;) {
-    if (cur->is_root()) return cur;
-    const VYR_INSTANCE_NAME* parent = cur->get_m_parent();
-    if (!parent) return cur;
-    cur = parent;
+// What this name adds to its parent's path towards the ancestor.
+inline std::string& append_level(const VYR_INSTANCE_NAME* self, const VYR_INSTANCE_NAME* parent,
+                                 const VYR_INSTANCE_NAME* ancestor, std::string* path,
+                                 bool include_ancestor, bool show_entity, char separator) {
+  if (self != ancestor) {
+    const VYR_INSTANCE_SCHEMA* schema = self->get_schema();
+    if (parent && !self->is_root()) {
+      if (schema) {
+        bool below_ancestor = parent == ancestor;
+        if (!below_ancestor ||
+            (include_ancestor && (show_entity || !own_identifier_empty(ancestor))))
+          path->push_back(separator);
+      }
+    } else if (parent == ancestor || !schema || self->is_invisible()) {
+      path->clear();
+    } else {
+      path->assign(1, separator);
+    }
+    append_displayed(self, show_entity, path);
+  } else if (include_ancestor) {
+    path->clear();
+    const VYR_INSTANCE_SCHEMA* schema = self->get_schema();
+    if (!show_entity) {
+      if (self->is_root() && !own_identifier_empty(self)) path->push_back(separator);
+      if (schema) schema->append_unit_name(path);
+    } else {
+      if (self->is_root()) path->push_back(separator);
+      if (schema) schema->append_identifier(path);
+    }
   }
+  return *path;
 }
 
 bool equal_text(std::string_view a, std::string_view b, bool case_sensitive) {
@@ -190,42 +213,47 @@ std::string& VYR_INSTANCE_NAME::get_hierarchy_path_recurse(const VYR_INSTANCE_NA
                                                            bool show_entity, char separator) const {
   VYR_ASSERT_TEXT(path->empty(), "hpath->empty()");
   VYR_INSTANCE_NAME* parent = get_m_parent();
-  if (this != ancestor) {
-    if (parent)
-      parent->get_hierarchy_path_recurse(ancestor, path, include_ancestor, show_entity, separator);
-    const VYR_INSTANCE_SCHEMA* schema = get_schema();
-    if (parent && !is_root()) {
-      if (schema) {
-        bool below_ancestor = parent == ancestor;
-        if (!below_ancestor ||
-            (include_ancestor && (show_entity || !own_identifier_empty(ancestor))))
-          path->push_back(separator);
-      }
-    } else if (parent == ancestor || !schema || is_invisible()) {
-      path->clear();
-    } else {
-      path->assign(1, separator);
-    }
-    append_displayed(this, show_entity, path);
-  } else if (include_ancestor) {
-    path->clear();
-    const VYR_INSTANCE_SCHEMA* schema = get_schema();
-    if (!show_entity) {
-      if (is_root() && !own_identifier_empty(this)) path->push_back(separator);
-      if (schema) schema->append_unit_name(path);
-    } else {
-      if (is_root()) path->push_back(separator);
-      if (schema) schema->append_identifier(path);
-    }
+  if (this != ancestor && parent)
+    parent->get_hierarchy_path_recurse(ancestor, path, include_ancestor, show_entity, separator);
+  return append_level(this, parent, ancestor, path, include_ancestor, show_entity, separator);
+}
+
+const VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::get_short_hpath_top() const {
+  const VYR_INSTANCE_NAME* cur = this;
+  for (;;) {
+    if (cur->is_root()) return cur;
+    const VYR_INSTANCE_NAME* parent = cur->get_m_parent();
+    if (!parent) return cur;
+    cur = parent;
   }
-  return *path;
 }
 
 std::string& VYR_INSTANCE_NAME::get_short_hpath(std::string* path,
                                                 VYR_HPATH_FORMAT_TYPE format) const {
-  const VYR_INSTANCE_NAME* top = short_path_top(this);
+  const VYR_INSTANCE_NAME* top = get_short_hpath_top();
   if (path->empty()) path->reserve(short_path_estimate(this, top));
   return get_hierarchy_path(top, path, false, format);
+}
+
+// Below its parent, a name that is not a root has the parent's short path, on the same top,
+// followed by its own level.
+std::string& VYR_INSTANCE_NAME::get_short_hpath_below(const VYR_INSTANCE_NAME* parent,
+                                                      const std::string& parent_path,
+                                                      const VYR_INSTANCE_NAME* parent_top,
+                                                      std::string* path,
+                                                      const VYR_INSTANCE_NAME** top,
+                                                      VYR_HPATH_FORMAT_TYPE format) const {
+  path->clear();
+  if (parent != get_m_parent() || is_root()) {
+    *top = get_short_hpath_top();
+    return get_short_hpath(path, format);
+  }
+  *top = parent_top;
+  bool show_entity = false;
+  char separator = '|';
+  format_rule(format, &show_entity, &separator);
+  path->assign(parent_path);
+  return append_level(this, parent, parent_top, path, false, show_entity, separator);
 }
 
 std::string VYR_INSTANCE_NAME::get_short_hpath() const {

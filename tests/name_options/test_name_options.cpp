@@ -271,6 +271,37 @@ TEST_F(NAME_OPTIONS, DescendantsMatchingAWildcardComeBreadthFirstWithTheStart) {
   EXPECT_INTERNAL_ERROR(m_top->find_descendants_matching_wildcard("*", nullptr), "result != 0");
 }
 
+// The walk builds each path from its parent's: on a tree of every kind (a bus with members,
+// a synthesized name, an inner action-point root that restarts short paths) it finds what
+// membership of each walked name says, in walk order, from the top and from inside.
+TEST_F(NAME_OPTIONS, DescendantsMatchingAWildcardAgreeWithMembershipOnEveryKind) {
+  VYR_INSTANCE_NAME* a = child(m_top, "a");
+  VYR_INSTANCE_NAME* c = child(a, "c");
+  child(c, "leaf");
+  VYR_INSTANCE_NAME* bus = make(INAME_GROUP, a, group_schema("bus", 1));
+  ASSERT_NE(nullptr, bus->get_member(1));
+  ASSERT_NE(nullptr, VYR_INSTANCE_NAME::create_synthesized_name(c, "", true, false));
+  VYR_INSTANCE_SCHEMA* sub =
+      m_service->create_group_instance_schema("", 0, component("sub"), nullptr);
+  VYR_INSTANCE_NAME* inner = make(INAME_AP_INST, a, sub, VYR_INSTANCE_NAME_FLAG::ACTION_POINT_ROOT);
+  ASSERT_NE(nullptr, inner);
+  child(child(inner, "x"), "y");
+  for (VYR_INSTANCE_NAME* start : {m_top, a, inner}) {
+    for (const char* pattern : {"*", "*c*", "*|ent:c|*", "ent:x*", "*bus*", "*~*", "*y", "?*|*"}) {
+      SCOPED_TRACE(start->get_short_hpath() + " " + pattern);
+      VYR_INAME_VEC expected, found;
+      for (auto it = start->begin_descendant(); it != start->end_descendant(); ++it)
+        if ((*it)->is_member_of_wildcard(pattern)) expected.push_back(*it);
+      start->find_descendants_matching_wildcard(pattern, &found);
+      EXPECT_EQ(paths(expected), paths(found));
+      EXPECT_EQ(expected, found);
+    }
+  }
+  VYR_INAME_VEC below_inner;
+  m_top->find_descendants_matching_wildcard("ent:x|ent:y", &below_inner);
+  EXPECT_EQ((std::vector<std::string>{"ent:x|ent:y"}), paths(below_inner));
+}
+
 TEST_F(NAME_OPTIONS, CaseInsensitiveChildrenMergeWithTheirOptionsAndChildren) {
   VYR_INSTANCE_NAME* a = child(m_top, "a");
   VYR_INSTANCE_NAME* upper = child(a, "X");
