@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ap_inst_world.h"
 #include "lodepersist/lodepersist.h"
@@ -40,6 +42,47 @@ class InstStore : public ApInstTest {
     }
     return read;
   }
+  // A compile instance with names, synonyms, libraries, digests, a section with options on
+  // names, a clock, chips with devices, source files and entities; names a and b at m_a, m_b.
+  TEST_CAP* populated() {
+    TEST_CAP* inst = create("top");
+    open(inst);
+    VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
+    VYR_INSTANCE_NAME* a = child(inst, tree, "a");
+    VYR_INSTANCE_NAME* b = child(inst, a, "b");
+    inst->add_synonym(a, b);
+    inst->set_iname_library(a, "work");
+    inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
+    inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
+    VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
+    VYR_ASSIGNMENT* on_name =
+        section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
+    EXPECT_NE(nullptr, on_name);
+    if (on_name) on_name->create_option(a);
+    inst->get_clocks()->create_clock("clk", inst);
+    VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
+    chip->set_device("DEV_X");
+    EXPECT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
+    VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
+    VYR_SOURCE_FILE* pkg = inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
+    inst->insert_entity(
+        new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+    inst->insert_entity(
+        new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+    // A twin whose key is taken: held by its component and the instance, by no map.
+    inst->insert_entity(
+        new VYR_ENTITY(pkg, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+    // An empty slot at the end of the name vector.
+    inst->get_name_vector()->push_back(nullptr);
+    inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
+    inst->set_enable_daj(false);
+    inst->set_completion(true);
+    m_a = a->get_name_id();
+    m_b = b->get_name_id();
+    VYR_NAME_MGR::uninit();
+    return inst;
+  }
+  uint32_t m_a = 0, m_b = 0;
   VYR_TEMP_DIR m_dir;
 };
 
@@ -51,35 +94,10 @@ std::string path_of(const VYR_INSTANCE_NAME* name) { return name->get_hierarchy_
 // names, a clock, chips with devices and source files reads back equal, and its service and
 // body refer to the read instance.
 TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
-  TEST_CAP* inst = create("top");
-  open(inst);
+  TEST_CAP* inst = populated();
   VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
-  VYR_INSTANCE_NAME* a = child(inst, tree, "a");
-  VYR_INSTANCE_NAME* b = child(inst, a, "b");
-  inst->add_synonym(a, b);
-  inst->set_iname_library(a, "work");
-  inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
-  inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
-  VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* on_name =
-      section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
-  ASSERT_NE(nullptr, on_name);
-  on_name->create_option(a);
-  inst->get_clocks()->create_clock("clk", inst);
-  VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
-  chip->set_device("DEV_X");
-  ASSERT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
-  VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
-  inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
-  inst->insert_entity(
-      new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
-  inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
-  // An empty slot at the end of the name vector.
-  inst->get_name_vector()->push_back(nullptr);
-  inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
-  inst->set_enable_daj(false);
-  inst->set_completion(true);
-  VYR_NAME_MGR::uninit();
+  VYR_INSTANCE_NAME* a = (*inst->get_name_vector())[m_a];
+  VYR_INSTANCE_NAME* b = (*inst->get_name_vector())[m_b];
 
   std::string base = m_dir.file("cmp");
   write<CAP>(base, inst, &vyr_xfr_cap_inst_ptr);
@@ -157,11 +175,18 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   EXPECT_EQ(*read->begin_source_file(), cnt->get_file());
   EXPECT_NE(nullptr, read->find_entity("cnt", true));
   EXPECT_NE(nullptr, read->find_entity("CNT", false));
-  size_t on_components = 0;
-  for (auto it = read->get_source_components()->begin(); it != read->get_source_components()->end();
-       ++it)
-    on_components += std::distance((*it)->begin_entity(), (*it)->end_entity());
-  EXPECT_EQ(2u, on_components);
+  auto on_components = [&read] {
+    size_t entities = 0;
+    VYR_SOURCE_COMPONENT_COL* comps = read->get_source_components();
+    for (auto it = comps->begin(); it != comps->end(); ++it)
+      entities += std::distance((*it)->begin_entity(), (*it)->end_entity());
+    return entities;
+  };
+  EXPECT_EQ(3u, on_components());
+  // The twin belongs to the read instance: its file's units go with it, and it is freed once.
+  read->destroy_source_file(read->find_source_file("pkg.vhd", nullptr));
+  EXPECT_EQ(2u, on_components());
+  EXPECT_NE(nullptr, read->find_entity("Cnt", true));
   EXPECT_EQ(nullptr, names->back());
 }
 
@@ -251,4 +276,69 @@ TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
   EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
                         "m_short_name_db == 0");
   chip->set_short_name_db(nullptr);
+}
+
+namespace {
+
+// What reading an image as a compile instance gives: "" when it read (the instance is then
+// destroyed), else the read error's text. Internal errors and other exceptions fail the test.
+std::string read_image(const std::vector<unsigned char>& image) {
+  CAP* root = nullptr;
+  try {
+    bool ok = vlt_read_ptr_from_buffer(image.data(), image.size(), &vyr_xfr_cap_inst_ptr, root);
+    EXPECT_TRUE(ok);
+    delete root;
+    return "";
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    EXPECT_EQ(nullptr, root);
+    return e.what();
+  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+    ADD_FAILURE() << "internal error \"" << e.condition() << "\"";
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  return "?";
+}
+
+constexpr size_t kHeaderSize = 40;
+
+}  // namespace
+
+// Every cut point of the payload, sealed again so the reader meets the end inside the
+// objects: each gives the truncation report, and destroying the half-read instance is clean.
+TEST_F(InstStore, EveryCutOfAnInstanceFileIsATruncationReport) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  EXPECT_EQ("", read_image(seed));
+  VYR_THROWING_HANDLER_SCOPE handler;
+  // The reader runs out inside the class table, a count, a text, an array or a token.
+  const std::set<std::string> truncation = {
+      "class table exceeds the segment",  "class name exceeds the segment",
+      "count exceeds the segment",        "text length exceeds the segment",
+      "array length exceeds the segment", "truncated segment"};
+  for (size_t cut = kHeaderSize; cut < seed.size(); ++cut) {
+    std::vector<unsigned char> image(seed.begin(), seed.begin() + cut);
+    vlt_seal_buffer(image);
+    std::string error = read_image(image);
+    EXPECT_EQ(1u, truncation.count(error)) << "cut at " << cut << ": " << error;
+    if (HasFailure()) return;
+  }
+}
+
+// Every payload byte flipped with several masks and sealed again: a sound instance or a read
+// error, never an internal error, a crash or a leak (the sanitizer build checks the last two).
+TEST_F(InstStore, EveryFlippedAndResealedByteReadsOrFailsCleanly) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  VYR_THROWING_HANDLER_SCOPE handler;
+  for (size_t at = kHeaderSize; at < seed.size(); ++at) {
+    for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
+      std::vector<unsigned char> image = seed;
+      image[at] = static_cast<unsigned char>(image[at] ^ mask);
+      vlt_seal_buffer(image);
+      SCOPED_TRACE("byte " + std::to_string(at) + " mask " + std::to_string(mask));
+      read_image(image);
+      if (HasFailure()) return;
+    }
+  }
 }
