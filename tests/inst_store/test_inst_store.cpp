@@ -1,13 +1,20 @@
 // Whole instances through root files: a populated compile instance comes back field for
-// field, the other kinds keep their own fields, and failed reads leave nothing behind.
+// field, the other kinds keep their own fields, failed reads of damaged files leave nothing
+// behind, and stage databases open across the two word sizes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ap_inst_world.h"
+#include "cross_instance.h"
 #include "lodepersist/lodepersist.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
@@ -16,6 +23,7 @@
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
+#include "vyr_stage_db_sys.h"
 #include "vyr_vlt_sys.h"
 
 namespace {
@@ -341,4 +349,87 @@ TEST_F(InstStore, EveryFlippedAndResealedByteReadsOrFailsCleanly) {
       if (HasFailure()) return;
     }
   }
+}
+
+// The short-name database and the wildcard manager are stored null only: a file whose
+// reference names an object there is refused with its own report. Each null reference of the
+// file in turn is pointed at the root (a section) and at the name service.
+TEST_F(InstStore, StoredShortNameDatabaseOrWildcardManagerIsRefused) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  std::istringstream listing(vlt_dump_buffer(seed.data(), seed.size()));
+  std::vector<size_t> nulls;
+  std::string service;  // the object number of the name service
+  for (std::string line; std::getline(listing, line);) {
+    if (line.find(" ref null") != std::string::npos) nulls.push_back(std::stoul(line));
+    size_t at = line.find(" ref new #");
+    if (at != std::string::npos && line.find("VYR_AP_INST_NAME_SERVICE") != std::string::npos)
+      service = line.substr(at + 10, line.find(' ', at + 10) - at - 10);
+  }
+  ASSERT_FALSE(nulls.empty());
+  ASSERT_FALSE(service.empty());
+  ASSERT_LT(std::stoul(service), 128u);  // one byte as a number
+  const unsigned char kRefBack = 0x11;   // a reference to an object already read, by number
+  VYR_THROWING_HANDLER_SCOPE handler;
+  std::set<std::string> reports;
+  for (size_t at : nulls) {
+    ASSERT_EQ(0x10, seed[at]);  // the null reference
+    for (unsigned char object :
+         {static_cast<unsigned char>(0), static_cast<unsigned char>(std::stoul(service))}) {
+      std::vector<unsigned char> image(seed.begin(), seed.begin() + at);
+      image.push_back(kRefBack);
+      image.push_back(object);
+      image.insert(image.end(), seed.begin() + at + 1, seed.end());
+      vlt_seal_buffer(image);
+      SCOPED_TRACE("null reference at " + std::to_string(at));
+      reports.insert(read_image(image));
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(1u, reports.count("stored short-name database"));
+  EXPECT_EQ(1u, reports.count("stored wildcard manager of a name service"));
+}
+
+namespace {
+
+// Runs a helper program with its arguments; its exit status, or -1.
+int run(const std::string& program, const std::vector<std::string>& args,
+        std::string* out = nullptr) {
+  std::string command = "'" + program + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[256];
+  std::string text;
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  if (out) *out = text;
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A stage database written by the build of the other word size opens here equal to the
+// instance it was written from, and the one written here opens there.
+TEST_F(InstStore, StageDatabasesOpenAcrossWordSizes) {
+  const std::string other = VYR_OTHER_WORD_SIZE_HELPER;
+  std::string bits;
+  if (access(other.c_str(), X_OK) != 0 || run(other, {"bits"}, &bits) != 0)
+    GTEST_SKIP() << "waits for the other word size's build: " << other;
+  ASSERT_NE(std::to_string(sizeof(void*) * 8) + "\n", bits) << other << " has this word size";
+  VYR_TEMP_DIR here, there;
+  // Written here (by this build's helper, so that no cache of this process holds it).
+  ASSERT_EQ(0, run(VYR_OWN_HELPER, {"write", here.path()}));
+  EXPECT_EQ(0, run(other, {"check", here.path()}));
+  // Written there, read here.
+  ASSERT_EQ(0, run(other, {"write", there.path()}));
+  std::string file = there.path() + "/" +
+                     vyr_vlt_file_name("top", vyr_vlt_type_to_db_type(CAP::VLT_CMP));
+  ASSERT_EQ(".vyr", file.substr(file.size() - 4));
+  std::string base = file.substr(0, file.size() - 4);
+  std::unique_ptr<CAP> built(cross_build_instance());
+  std::string error;
+  std::unique_ptr<CAP> read(read_cap(base, &error));
+  ASSERT_NE(nullptr, read) << error;
+  EXPECT_EQ(cross_describe(built.get()), cross_describe(read.get()));
 }
