@@ -33,7 +33,7 @@ VYR_INSTANCE_NAME* child(CAP* inst, VYR_INSTANCE_NAME* parent, const char* unit)
 
 }  // namespace
 
-CAP* cross_build_instance() {
+CAP* cross_build_instance(uint32_t* a_id, uint32_t* b_id) {
   CAP* inst = CAP::create("top", "top", "user", "var");
   VYR_NAME_MGR::init(inst);
   VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
@@ -45,8 +45,9 @@ CAP* cross_build_instance() {
   inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
   inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
   VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* on_name = section->create_assignment(
-      nullptr, nullptr, "", "top|a", MRV_VARIABLE_TYPE_ENUM(10), nullptr, "low", nullptr);
+  VYR_ASSIGNMENT* on_name = section->create_assignment(nullptr, nullptr, "", "top|a",
+                                                       MRV_VARIABLE_TYPE_ENUM(10), nullptr, "low",
+                                                       nullptr);
   if (on_name) on_name->create_option(a);
   inst->get_clocks()->create_clock("clk", inst);
   VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
@@ -57,12 +58,16 @@ CAP* cross_build_instance() {
   inst->insert_entity(
       new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
   inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+  // A twin whose key is taken: held by its component and the instance, by no map.
   inst->insert_entity(
       new VYR_ENTITY(pkg, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
+  // An empty slot at the end of the name vector.
   inst->get_name_vector()->push_back(nullptr);
   inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
   inst->set_enable_daj(false);
   inst->set_completion(true);
+  if (a_id) *a_id = a->get_name_id();
+  if (b_id) *b_id = b->get_name_id();
   VYR_NAME_MGR::uninit();
   return inst;
 }
@@ -71,8 +76,8 @@ std::string cross_describe(CAP* inst) {
   std::ostringstream out;
   out << "user " << inst->get_user_name() << "\nvariation " << inst->get_variation_name()
       << "\ncomplete " << inst->complete_successfully() << "\ndbb "
-      << inst->test_compile_status(CMP_STATUS_DBB_COMPLETE) << "\ndaj "
-      << inst->get_enable_daj() << "\n";
+      << inst->test_compile_status(CMP_STATUS_DBB_COMPLETE) << "\ndaj " << inst->get_enable_daj()
+      << "\n";
   VYR_NAME_MGR::init(inst);
   VYR_INAME_VEC& names = *inst->get_name_vector();
   for (size_t id = 0; id < names.size(); ++id) {

@@ -50,46 +50,12 @@ class InstStore : public ApInstTest {
     }
     return read;
   }
-  // A compile instance with names, synonyms, libraries, digests, a section with options on
-  // names, a clock, chips with devices, source files and entities; names a and b at m_a, m_b.
-  TEST_CAP* populated() {
-    TEST_CAP* inst = create("top");
-    open(inst);
-    VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
-    VYR_INSTANCE_NAME* a = child(inst, tree, "a");
-    VYR_INSTANCE_NAME* b = child(inst, a, "b");
-    inst->add_synonym(a, b);
-    inst->set_iname_library(a, "work");
-    inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
-    inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
-    VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-    VYR_ASSIGNMENT* on_name =
-        section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
-    EXPECT_NE(nullptr, on_name);
-    if (on_name) on_name->create_option(a);
-    inst->get_clocks()->create_clock("clk", inst);
-    VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
-    chip->set_device("DEV_X");
-    EXPECT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
-    VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
-    VYR_SOURCE_FILE* pkg = inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
-    inst->insert_entity(
-        new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
-    inst->insert_entity(
-        new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
-    // A twin whose key is taken: held by its component and the instance, by no map.
-    inst->insert_entity(
-        new VYR_ENTITY(pkg, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
-    // An empty slot at the end of the name vector.
-    inst->get_name_vector()->push_back(nullptr);
-    inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
-    inst->set_enable_daj(false);
-    inst->set_completion(true);
-    m_a = a->get_name_id();
-    m_b = b->get_name_id();
-    VYR_NAME_MGR::uninit();
-    return inst;
+  // The shared instance (cross_instance.h), owned by the test; names a and b at m_a, m_b.
+  CAP* populated() {
+    m_built.emplace_back(cross_build_instance(&m_a, &m_b));
+    return m_built.back().get();
   }
+  std::vector<std::unique_ptr<CAP>> m_built;
   uint32_t m_a = 0, m_b = 0;
   VYR_TEMP_DIR m_dir;
 };
@@ -102,7 +68,7 @@ std::string path_of(const VYR_INSTANCE_NAME* name) { return name->get_hierarchy_
 // names, a clock, chips with devices and source files reads back equal, and its service and
 // body refer to the read instance.
 TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
-  TEST_CAP* inst = populated();
+  CAP* inst = populated();
   VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
   VYR_INSTANCE_NAME* a = (*inst->get_name_vector())[m_a];
   VYR_INSTANCE_NAME* b = (*inst->get_name_vector())[m_b];
@@ -147,7 +113,7 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   auto library_of = &TEST_CAP::get_iname_library;
   VYR_NAME_ID_VEC* synonyms = (read.get()->*synonyms_of)(a->get_name_id());
   ASSERT_NE(nullptr, synonyms);
-  EXPECT_EQ(*inst->get_internal_synonyms(a->get_name_id()), *synonyms);
+  EXPECT_EQ(*(inst->*synonyms_of)(a->get_name_id()), *synonyms);
   std::string library;
   (read.get()->*library_of)((*names)[a->get_name_id()], &library);
   EXPECT_EQ("work", library);
