@@ -233,6 +233,7 @@ void VYR_ACTION_PT_INSTANCE::adopt_unkeyed_entities(VYR_ACTION_PT_INSTANCE* inst
                                                     VYR_READ_CHECKS&) {
   std::vector<VYR_ENTITY*> owned, met;
   for (auto& entry : inst->m_ap_inst_impl->m_libraries) owned.push_back(entry.m_value);
+  for (auto& entry : inst->m_ap_inst_impl->m_libraries_ci) met.push_back(entry.m_value);
   for (auto& entry : inst->m_entities) met.push_back(entry.m_value);
   for (auto& entry : inst->m_entities_ci) met.push_back(entry.m_value);
   if (inst->m_source_comps)

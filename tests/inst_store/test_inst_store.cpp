@@ -199,7 +199,7 @@ TEST_F(InstStore, SimulationAndSoftwareBuildInstancesKeepTheirKindAndFields) {
 }
 
 // The compile-instance read releases what the pointer held, also when the read fails: a
-// simulation instance, a truncated file and a missing file give null.
+// simulation instance, a truncated file and a missing file give null with their reports.
 TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
   TEST_CAP* inst = create("top");
   std::string cmp = m_dir.file("cmp");
@@ -219,17 +219,25 @@ TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
     ASSERT_GT(bytes.size(), 64u);
     std::ofstream(cut + ".vyr", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
-  for (const std::string& base : {sim_base, cut, m_dir.file("none")}) {
-    SCOPED_TRACE(base);
+  struct {
+    std::string base;
+    std::string error;
+  } const cases[] = {
+      {sim_base, "reference to an object of the wrong class"},
+      {cut, "truncated segment"},
+      {m_dir.file("none"), "cannot open " + m_dir.file("none") + ".vyr: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
     CAP* held = new CAP("old", "u", "v", "");
-    VLT_ARCHIVE archive(base.c_str());
-    bool ok = true;
+    VLT_ARCHIVE archive(c.base.c_str());
+    std::string error;
     try {
-      ok = vyr_read_cap_inst_root(held, archive);
-    } catch (const std::exception&) {
-      ok = false;
+      EXPECT_FALSE(vyr_read_cap_inst_root(held, archive));
+    } catch (const VLT_DATABASE_EXCEPTION& e) {
+      error = e.what();
     }
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(c.error, error);
     EXPECT_EQ(nullptr, held);  // the old one was deleted (the sanitizer build checks it)
   }
   // A sound file replaces the held instance.
