@@ -111,7 +111,11 @@ void body_own(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
 void body_links(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
   const VYR_ISCHEMA_MGR::CACHE& schemas = body->m_ischema_mgr.cache();
   const VYR_NAME_INFO_MGR::CACHE& records = body->m_name_info_mgr.cache();
-  std::vector<uint32_t> held;
+  // Records held, one bit per slot of each slice (a resident id lies inside its slice).
+  std::vector<size_t> first(records.slice_count() + 1, 0);
+  for (uint32_t n = 0; n < records.slice_count(); ++n)
+    first[n + 1] = first[n] + records.slice(uint16_t(n)).m_size;
+  std::vector<bool> held(first.back());
   for (VYR_INSTANCE_NAME* name : *body->m_ap_inst->get_name_vector()) {
     if (!name) continue;
     if (name->get_name_service() != body->m_ap_inst_name_service)
@@ -123,13 +127,12 @@ void body_links(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
       ZRK_OC_ID record = norm->get_name_info_id();
       if (!records.find_resident(record))
         VYR_READ_CHECKS::fail("name of a record the instance does not hold");
-      held.push_back(uint32_t(record.slice_number) << 16 | record.slice_offset);
+      // A name erases its record when it goes.
+      std::vector<bool>::reference bit = held[first[record.slice_number] + record.slice_offset];
+      if (bit) VYR_READ_CHECKS::fail("name record shared by two names");
+      bit = true;
     }
   }
-  // A name erases its record when it goes.
-  std::sort(held.begin(), held.end());
-  if (std::adjacent_find(held.begin(), held.end()) != held.end())
-    VYR_READ_CHECKS::fail("name record shared by two names");
 }
 
 // Every parent chain ends: no name is its own ancestor.
