@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <iterator>
 
 #include "lodepersist/lodepersist.h"
 #include "pyr_basics/pyr_basics.h"
@@ -132,9 +131,8 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
   }
   // On for this thread until the components are gone.
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
-  // A failed read leaves empty slots, here and below; the collection drops the clock ones.
-  for (auto it = m_clocks.begin(); it != m_clocks.end();)
-    it = *it ? m_clocks.destroy_clock(it) : std::next(it);
+  while (m_clocks.size() != 0) m_clocks.destroy_clock(m_clocks.begin());
+  // A failed read leaves empty slots.
   for (auto col = begin_sections(); col != end_sections(); ++col) {
     if (*col)
       for (VYR_SECTION* sub : **col)
