@@ -29,6 +29,7 @@ class VYR_NAME_SERVICE;
 class VYR_AP_INST_NAME_SERVICE;
 class VYR_NAME_MGR;
 class VYR_SOURCE_COMPONENT_COL;
+class VYR_READ_CHECKS;
 class VYR_COMPONENT_SCHEMA;
 class VYR_NAME_INFO_MGR;
 class VYR_ISCHEMA_MGR;
@@ -357,6 +358,10 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   // Deleting entities and the lookup index of files (destructor steps).
   void delete_all_entities();
   void drop_source_file_index();
+  // Destructor of a failed read: frees what the instance owns, follows nothing else.
+  void discard_half_read();
+  // Read check: takes the read entities that no library entry owns.
+  static void adopt_unkeyed_entities(VYR_ACTION_PT_INSTANCE* inst, VYR_READ_CHECKS& checks);
   void forget_source_file(VYR_SOURCE_FILE* file);
 
   // Owned, in analyze order.

@@ -615,6 +615,8 @@ class VYR_EXPORT VYR_NORM_INSTANCE_NAME : public VYR_CONCRETE_INSTANCE_NAME {
                                      VLT_MATCH_DATA* data) const;
 
   void operator<<(VYR_VLT_SEGMENT& segment);
+  // The id of its record in the name-record cache (read checks).
+  ZRK_OC_ID get_name_info_id() const { return m_name_info_id; }
 
  private:
   // The record from the service (unpinned); internal error "name_info" when missing.

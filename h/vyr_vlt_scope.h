@@ -65,8 +65,9 @@ void vyr_xfr_root_field(VLT_BASE_SEGMENT& segment, R*& root, const char* name, i
   root = copy;
 }
 
-// Root transfer of a segment whose root is one object of R: the field "ptr" numbered FIELD.
-template <class R, int32_t FIELD = 1>
+// Root transfer of a segment whose root is one object of R: the field "ptr" numbered FIELD,
+// 149 in every root file (whole instances and record-cache slices).
+template <class R, int32_t FIELD = 149>
 bool vyr_xfr_root_ptr(VYR_VLT_SEGMENT& segment, R*& root) {
   vyr_xfr_root_field(segment, root, "ptr", FIELD);
   return true;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "lodepersist/lodepersist.h"
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "pyr_settings/pyr_settings.h"
@@ -96,7 +97,38 @@ VYR_ACTION_PT_INSTANCE::VYR_ACTION_PT_INSTANCE(const std::string& name,
   m_ap_inst_impl->create_source_component_col();
 }
 
+// A failed read: frees what the instance owns and follows no other link, for the objects
+// it refers to may be gone already. Sections, clocks and components free their own.
+void VYR_ACTION_PT_INSTANCE::discard_half_read() {
+  for (VYR_DESIGN_UNIT* unit : m_design_units) delete unit;
+  m_design_units.clear();
+  drop_source_file_index();
+  for (VYR_SOURCE_FILE* file : m_source_files) delete file;
+  m_source_files.clear();
+  delete m_type_db;
+  m_type_db = nullptr;
+  for (VYR_INSTANCE_NAME* name : m_name_vector) delete name;
+  VYR_INAME_VEC().swap(m_name_vector);
+  if (m_ap_inst_impl) {
+    for (VYR_COMPONENT_SCHEMA* schema : m_ap_inst_impl->m_id_to_component_schema) delete schema;
+    m_ap_inst_impl->m_id_to_component_schema.clear();
+  }
+  delete m_source_comps;
+  m_source_comps = nullptr;
+  // The library entries own what they hold; the unkeyed ones are the read's to free.
+  m_unkeyed_entities.clear();
+  delete_all_entities();
+  m_entities.clear();
+  m_entities_ci.clear();
+  delete m_ap_inst_impl;
+  m_ap_inst_impl = nullptr;
+}
+
 VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
+  if (vlt_discarding()) {
+    discard_half_read();
+    return;
+  }
   // On for this thread until the components are gone.
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
   while (m_clocks.size() != 0) m_clocks.destroy_clock(m_clocks.begin());

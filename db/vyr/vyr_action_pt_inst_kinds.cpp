@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "lodemgr/lodemgr.h"
+#include "lodepersist/lodepersist.h"
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_threads/pyr_threads.h"
 #include "vyr_action_point_sys.h"
@@ -47,7 +48,8 @@ VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE(const std::string& name,
 
 VYR_CMP_ACTION_PT_INSTANCE::~VYR_CMP_ACTION_PT_INSTANCE() {
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
-  begin_establish_target_pointers();
+  // A failed read: the names may be gone or lack their records.
+  if (!vlt_discarding()) begin_establish_target_pointers();
   for (VYR_CHIP* chip : m_chips) delete chip;
   m_chips.clear();
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(false);

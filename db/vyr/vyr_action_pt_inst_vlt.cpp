@@ -1,4 +1,9 @@
 // Stored forms of the entity-library key, the instances of every kind and their body.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
 #include "vyr_action_point_vlt.h"
 #include "vyr_action_pt_inst_impl.h"
 #include "vyr_action_pt_inst_sys.h"
@@ -6,6 +11,7 @@
 #include "vyr_clock_sys.h"
 #include "vyr_comp_schema_sys.h"
 #include "vyr_design_unit_sys.h"
+#include "vyr_name_info_sys.h"
 #include "vyr_names_vlt.h"
 #include "vyr_read_checks.h"
 #include "vyr_src_comp_sys.h"
@@ -101,6 +107,53 @@ void body_own(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
     C::fail("next component-schema id inside the schema table");
 }
 
+// Names of the instance refer to schemas and records of its own caches.
+void body_links(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
+  const VYR_ISCHEMA_MGR::CACHE& schemas = body->m_ischema_mgr.cache();
+  const VYR_NAME_INFO_MGR::CACHE& records = body->m_name_info_mgr.cache();
+  // Records held, one bit per slot of each slice (a resident id lies inside its slice).
+  std::vector<size_t> first(records.slice_count() + 1, 0);
+  for (uint32_t n = 0; n < records.slice_count(); ++n)
+    first[n + 1] = first[n] + records.slice(uint16_t(n)).m_size;
+  std::vector<bool> held(first.back());
+  for (VYR_INSTANCE_NAME* name : *body->m_ap_inst->get_name_vector()) {
+    if (!name) continue;
+    if (name->get_name_service() != body->m_ap_inst_name_service)
+      VYR_READ_CHECKS::fail("name of another name service");
+    ZRK_OC_ID id = name->get_ischema_id();
+    if (!id.is_none() && !schemas.find_resident(id))
+      VYR_READ_CHECKS::fail("name of a schema the instance does not hold");
+    if (auto* norm = dynamic_cast<const VYR_NORM_INSTANCE_NAME*>(name)) {
+      ZRK_OC_ID record = norm->get_name_info_id();
+      if (!records.find_resident(record))
+        VYR_READ_CHECKS::fail("name of a record the instance does not hold");
+      // A name erases its record when it goes.
+      std::vector<bool>::reference bit = held[first[record.slice_number] + record.slice_offset];
+      if (bit) VYR_READ_CHECKS::fail("name record shared by two names");
+      bit = true;
+    }
+  }
+}
+
+// Every parent chain ends: no name is its own ancestor.
+void body_parents(VYR_ACTION_PT_INSTANCE_IMPL* body, VYR_READ_CHECKS&) {
+  const VYR_INAME_VEC& names = *body->m_ap_inst->get_name_vector();
+  enum : uint8_t { UNSEEN, ON_CHAIN, ENDS };
+  std::vector<uint8_t> state(names.size(), UNSEEN);
+  std::vector<uint32_t> chain;
+  for (VYR_INSTANCE_NAME* name : names) {
+    chain.clear();
+    while (name && state[name->get_name_id()] == UNSEEN) {
+      state[name->get_name_id()] = ON_CHAIN;
+      chain.push_back(name->get_name_id());
+      name = name->get_m_parent();
+    }
+    if (name && state[name->get_name_id()] == ON_CHAIN)
+      VYR_READ_CHECKS::fail("name that is its own ancestor");
+    for (uint32_t id : chain) state[id] = ENDS;
+  }
+}
+
 // What the instance's own code relies on.
 void instance_own(VYR_ACTION_PT_INSTANCE* inst, VYR_READ_CHECKS&) {
   typedef VYR_READ_CHECKS C;
@@ -164,6 +217,9 @@ void VYR_ACTION_PT_INSTANCE_IMPL::operator<<(VYR_VLT_SEGMENT& s) {
   m_adopted_name_service = nullptr;
   m_library_index.clear();
   VYR_READ_CHECKS::of(s).add<VYR_ACTION_PT_INSTANCE_IMPL, body_own>(VYR_READ_CHECKS::OWN, this);
+  VYR_READ_CHECKS::of(s).add<VYR_ACTION_PT_INSTANCE_IMPL, body_links>(VYR_READ_CHECKS::LINKS, this);
+  VYR_READ_CHECKS::of(s).add<VYR_ACTION_PT_INSTANCE_IMPL, body_parents>(VYR_READ_CHECKS::COUNTS,
+                                                                        this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -173,6 +229,27 @@ VYR_VLT_OBJECT_HOOKS(VYR_ACTION_PT_INSTANCE)
 VYR_VLT_OBJECT_HOOKS(VYR_CMP_ACTION_PT_INSTANCE)
 VYR_VLT_OBJECT_HOOKS(VYR_SIM_ACTION_PT_INSTANCE)
 VYR_VLT_OBJECT_HOOKS(VYR_FRM_ACTION_PT_INSTANCE)
+
+// Entities whose key another one holds belong to the instance through no stored field: it
+// takes every read entity that no library entry owns, once the read holds together.
+void VYR_ACTION_PT_INSTANCE::adopt_unkeyed_entities(VYR_ACTION_PT_INSTANCE* inst,
+                                                    VYR_READ_CHECKS&) {
+  std::vector<VYR_ENTITY*> owned, met;
+  for (auto& entry : inst->m_ap_inst_impl->m_libraries) owned.push_back(entry.m_value);
+  for (auto& entry : inst->m_ap_inst_impl->m_libraries_ci) met.push_back(entry.m_value);
+  for (auto& entry : inst->m_entities) met.push_back(entry.m_value);
+  for (auto& entry : inst->m_entities_ci) met.push_back(entry.m_value);
+  if (inst->m_source_comps)
+    for (auto it = inst->m_source_comps->begin(); it != inst->m_source_comps->end(); ++it)
+      met.insert(met.end(), (*it)->begin_entity(), (*it)->end_entity());
+  met.erase(std::remove(met.begin(), met.end(), nullptr), met.end());
+  std::sort(owned.begin(), owned.end());
+  std::sort(met.begin(), met.end());
+  met.erase(std::unique(met.begin(), met.end()), met.end());
+  inst->m_unkeyed_entities.clear();
+  std::set_difference(met.begin(), met.end(), owned.begin(), owned.end(),
+                      std::back_inserter(inst->m_unkeyed_entities));
+}
 
 void VYR_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {
   OBJECT_SCOPE object(s, &s_thunk, this);
@@ -210,8 +287,10 @@ void VYR_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {
   xfr_owned_seq(m_name_vector, s, &VYR_INSTANCE_NAME::s_thunk);
   field(s, "m_ap_inst_impl", 1060);
   xfr_owned(m_ap_inst_impl, s, &VYR_ACTION_PT_INSTANCE_IMPL::s_thunk);
-  if (s.m_reading)
-    VYR_READ_CHECKS::of(s).add<VYR_ACTION_PT_INSTANCE, instance_own>(VYR_READ_CHECKS::OWN, this);
+  if (!s.m_reading) return;
+  VYR_READ_CHECKS& checks = VYR_READ_CHECKS::of(s);
+  checks.add<VYR_ACTION_PT_INSTANCE, instance_own>(VYR_READ_CHECKS::OWN, this);
+  checks.add<VYR_ACTION_PT_INSTANCE, &adopt_unkeyed_entities>(VYR_READ_CHECKS::COUNTS, this);
 }
 
 void VYR_CMP_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {

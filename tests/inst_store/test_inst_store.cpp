@@ -1,11 +1,20 @@
 // Whole instances through root files: a populated compile instance comes back field for
-// field, the other kinds keep their own fields, and failed reads leave nothing behind.
+// field, the other kinds keep their own fields, failed reads of damaged files leave nothing
+// behind, and stage databases open across the two word sizes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ap_inst_world.h"
+#include "cross_instance.h"
 #include "lodepersist/lodepersist.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
@@ -14,6 +23,7 @@
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
+#include "vyr_stage_db_sys.h"
 #include "vyr_vlt_sys.h"
 
 namespace {
@@ -40,6 +50,13 @@ class InstStore : public ApInstTest {
     }
     return read;
   }
+  // The shared instance (cross_instance.h), owned by the test; names a and b at m_a, m_b.
+  CAP* populated() {
+    m_built.emplace_back(cross_build_instance(&m_a, &m_b));
+    return m_built.back().get();
+  }
+  std::vector<std::unique_ptr<CAP>> m_built;
+  uint32_t m_a = 0, m_b = 0;
   VYR_TEMP_DIR m_dir;
 };
 
@@ -51,35 +68,10 @@ std::string path_of(const VYR_INSTANCE_NAME* name) { return name->get_hierarchy_
 // names, a clock, chips with devices and source files reads back equal, and its service and
 // body refer to the read instance.
 TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
-  TEST_CAP* inst = create("top");
-  open(inst);
+  CAP* inst = populated();
   VYR_INSTANCE_NAME* tree = inst->get_action_pt_tree();
-  VYR_INSTANCE_NAME* a = child(inst, tree, "a");
-  VYR_INSTANCE_NAME* b = child(inst, a, "b");
-  inst->add_synonym(a, b);
-  inst->set_iname_library(a, "work");
-  inst->set_partition_md5(VYR_PARTITION_POST_MAP, "p", "d41d8cd9");
-  inst->set_partition_md5(VYR_PARTITION_POST_FIT, "q", "00ff");
-  VYR_SECTION* section = inst->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "s");
-  VYR_ASSIGNMENT* on_name =
-      section->create_assignment(nullptr, nullptr, "", "top|a", var(10), nullptr, "low", nullptr);
-  ASSERT_NE(nullptr, on_name);
-  on_name->create_option(a);
-  inst->get_clocks()->create_clock("clk", inst);
-  VYR_CHIP* chip = inst->create_chip("chip0", VYR_CHIP_USER_CREATED);
-  chip->set_device("DEV_X");
-  ASSERT_NE(nullptr, chip->create_assignment(b, "pin_site", "PIN_A1", nullptr));
-  VYR_SOURCE_FILE* top_v = inst->create_source_file("top.v", VYR_SOURCE_FILE::TYPE(3));
-  inst->create_source_file("pkg.vhd", VYR_SOURCE_FILE::TYPE(5));
-  inst->insert_entity(
-      new VYR_ENTITY(top_v, nullptr, "Cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY, "work"));
-  inst->insert_entity(new VYR_ENTITY(top_v, nullptr, "cnt", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
-  // An empty slot at the end of the name vector.
-  inst->get_name_vector()->push_back(nullptr);
-  inst->set_compile_status(CMP_STATUS_DBB_COMPLETE);
-  inst->set_enable_daj(false);
-  inst->set_completion(true);
-  VYR_NAME_MGR::uninit();
+  VYR_INSTANCE_NAME* a = (*inst->get_name_vector())[m_a];
+  VYR_INSTANCE_NAME* b = (*inst->get_name_vector())[m_b];
 
   std::string base = m_dir.file("cmp");
   write<CAP>(base, inst, &vyr_xfr_cap_inst_ptr);
@@ -121,7 +113,7 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   auto library_of = &TEST_CAP::get_iname_library;
   VYR_NAME_ID_VEC* synonyms = (read.get()->*synonyms_of)(a->get_name_id());
   ASSERT_NE(nullptr, synonyms);
-  EXPECT_EQ(*inst->get_internal_synonyms(a->get_name_id()), *synonyms);
+  EXPECT_EQ(*(inst->*synonyms_of)(a->get_name_id()), *synonyms);
   std::string library;
   (read.get()->*library_of)((*names)[a->get_name_id()], &library);
   EXPECT_EQ("work", library);
@@ -157,11 +149,18 @@ TEST_F(InstStore, PopulatedCompileInstanceReadsBackFieldForField) {
   EXPECT_EQ(*read->begin_source_file(), cnt->get_file());
   EXPECT_NE(nullptr, read->find_entity("cnt", true));
   EXPECT_NE(nullptr, read->find_entity("CNT", false));
-  size_t on_components = 0;
-  for (auto it = read->get_source_components()->begin(); it != read->get_source_components()->end();
-       ++it)
-    on_components += std::distance((*it)->begin_entity(), (*it)->end_entity());
-  EXPECT_EQ(2u, on_components);
+  auto on_components = [&read] {
+    size_t entities = 0;
+    VYR_SOURCE_COMPONENT_COL* comps = read->get_source_components();
+    for (auto it = comps->begin(); it != comps->end(); ++it)
+      entities += std::distance((*it)->begin_entity(), (*it)->end_entity());
+    return entities;
+  };
+  EXPECT_EQ(3u, on_components());
+  // The twin belongs to the read instance: its file's units go with it, and it is freed once.
+  read->destroy_source_file(read->find_source_file("pkg.vhd", nullptr));
+  EXPECT_EQ(2u, on_components());
+  EXPECT_NE(nullptr, read->find_entity("Cnt", true));
   EXPECT_EQ(nullptr, names->back());
 }
 
@@ -200,7 +199,7 @@ TEST_F(InstStore, SimulationAndSoftwareBuildInstancesKeepTheirKindAndFields) {
 }
 
 // The compile-instance read releases what the pointer held, also when the read fails: a
-// simulation instance, a truncated file and a missing file give null.
+// simulation instance, a truncated file and a missing file give null with their reports.
 TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
   TEST_CAP* inst = create("top");
   std::string cmp = m_dir.file("cmp");
@@ -220,17 +219,25 @@ TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
     ASSERT_GT(bytes.size(), 64u);
     std::ofstream(cut + ".vyr", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
-  for (const std::string& base : {sim_base, cut, m_dir.file("none")}) {
-    SCOPED_TRACE(base);
+  struct {
+    std::string base;
+    std::string error;
+  } const cases[] = {
+      {sim_base, "reference to an object of the wrong class"},
+      {cut, "truncated segment"},
+      {m_dir.file("none"), "cannot open " + m_dir.file("none") + ".vyr: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
     CAP* held = new CAP("old", "u", "v", "");
-    VLT_ARCHIVE archive(base.c_str());
-    bool ok = true;
+    VLT_ARCHIVE archive(c.base.c_str());
+    std::string error;
     try {
-      ok = vyr_read_cap_inst_root(held, archive);
-    } catch (const std::exception&) {
-      ok = false;
+      EXPECT_FALSE(vyr_read_cap_inst_root(held, archive));
+    } catch (const VLT_DATABASE_EXCEPTION& e) {
+      error = e.what();
     }
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(c.error, error);
     EXPECT_EQ(nullptr, held);  // the old one was deleted (the sanitizer build checks it)
   }
   // A sound file replaces the held instance.
@@ -251,4 +258,152 @@ TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
   EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
                         "m_short_name_db == 0");
   chip->set_short_name_db(nullptr);
+}
+
+namespace {
+
+// What reading an image as a compile instance gives: "" when it read (the instance is then
+// destroyed), else the read error's text. Internal errors and other exceptions fail the test.
+std::string read_image(const std::vector<unsigned char>& image) {
+  CAP* root = nullptr;
+  try {
+    bool ok = vlt_read_ptr_from_buffer(image.data(), image.size(), &vyr_xfr_cap_inst_ptr, root);
+    EXPECT_TRUE(ok);
+    delete root;
+    return "";
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    EXPECT_EQ(nullptr, root);
+    return e.what();
+  } catch (const MSG_INTERNAL_ERROR_THROWN& e) {
+    ADD_FAILURE() << "internal error \"" << e.condition() << "\"";
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  return "?";
+}
+
+constexpr size_t kHeaderSize = 40;
+
+}  // namespace
+
+// Every cut point of the payload, sealed again so the reader meets the end inside the
+// objects: each gives the truncation report, and destroying the half-read instance is clean.
+TEST_F(InstStore, EveryCutOfAnInstanceFileIsATruncationReport) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  EXPECT_EQ("", read_image(seed));
+  VYR_THROWING_HANDLER_SCOPE handler;
+  // The reader runs out inside the class table, a count, a text, an array or a token.
+  const std::set<std::string> truncation = {
+      "class table exceeds the segment",  "class name exceeds the segment",
+      "count exceeds the segment",        "text length exceeds the segment",
+      "array length exceeds the segment", "truncated segment"};
+  for (size_t cut = kHeaderSize; cut < seed.size(); ++cut) {
+    std::vector<unsigned char> image(seed.begin(), seed.begin() + cut);
+    vlt_seal_buffer(image);
+    std::string error = read_image(image);
+    EXPECT_EQ(1u, truncation.count(error)) << "cut at " << cut << ": " << error;
+    if (HasFailure()) return;
+  }
+}
+
+// Every payload byte flipped with several masks and sealed again: a sound instance or a read
+// error, never an internal error, a crash or a leak (the sanitizer build checks the last two).
+TEST_F(InstStore, EveryFlippedAndResealedByteReadsOrFailsCleanly) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  VYR_THROWING_HANDLER_SCOPE handler;
+  for (size_t at = kHeaderSize; at < seed.size(); ++at) {
+    for (unsigned char mask : {0x01, 0x08, 0x40, 0xFF}) {
+      std::vector<unsigned char> image = seed;
+      image[at] = static_cast<unsigned char>(image[at] ^ mask);
+      vlt_seal_buffer(image);
+      SCOPED_TRACE("byte " + std::to_string(at) + " mask " + std::to_string(mask));
+      read_image(image);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The short-name database and the wildcard manager are stored null only: a file whose
+// reference names an object there is refused with its own report. Each null reference of the
+// file in turn is pointed at the root (a section) and at the name service.
+TEST_F(InstStore, StoredShortNameDatabaseOrWildcardManagerIsRefused) {
+  std::vector<unsigned char> seed;
+  ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
+  std::istringstream listing(vlt_dump_buffer(seed.data(), seed.size()));
+  std::vector<size_t> nulls;
+  std::string service;  // the object number of the name service
+  for (std::string line; std::getline(listing, line);) {
+    if (line.find(" ref null") != std::string::npos) nulls.push_back(std::stoul(line));
+    size_t at = line.find(" ref new #");
+    if (at != std::string::npos && line.find("VYR_AP_INST_NAME_SERVICE") != std::string::npos)
+      service = line.substr(at + 10, line.find(' ', at + 10) - at - 10);
+  }
+  ASSERT_FALSE(nulls.empty());
+  ASSERT_FALSE(service.empty());
+  ASSERT_LT(std::stoul(service), 128u);  // one byte as a number
+  const unsigned char kRefBack = 0x11;   // a reference to an object already read, by number
+  VYR_THROWING_HANDLER_SCOPE handler;
+  std::set<std::string> reports;
+  for (size_t at : nulls) {
+    ASSERT_EQ(0x10, seed[at]);  // the null reference
+    for (unsigned char object :
+         {static_cast<unsigned char>(0), static_cast<unsigned char>(std::stoul(service))}) {
+      std::vector<unsigned char> image(seed.begin(), seed.begin() + at);
+      image.push_back(kRefBack);
+      image.push_back(object);
+      image.insert(image.end(), seed.begin() + at + 1, seed.end());
+      vlt_seal_buffer(image);
+      SCOPED_TRACE("null reference at " + std::to_string(at));
+      reports.insert(read_image(image));
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(1u, reports.count("stored short-name database"));
+  EXPECT_EQ(1u, reports.count("stored wildcard manager of a name service"));
+}
+
+namespace {
+
+// Runs a helper program with its arguments; its exit status, or -1.
+int run(const std::string& program, const std::vector<std::string>& args,
+        std::string* out = nullptr) {
+  std::string command = "'" + program + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[256];
+  std::string text;
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  if (out) *out = text;
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A stage database written by the build of the other word size opens here equal to the
+// instance it was written from, and the one written here opens there.
+TEST_F(InstStore, StageDatabasesOpenAcrossWordSizes) {
+  const std::string other = VYR_OTHER_WORD_SIZE_HELPER;
+  std::string bits;
+  if (access(other.c_str(), X_OK) != 0 || run(other, {"bits"}, &bits) != 0)
+    GTEST_SKIP() << "waits for the other word size's build: " << other;
+  ASSERT_NE(std::to_string(sizeof(void*) * 8) + "\n", bits) << other << " has this word size";
+  VYR_TEMP_DIR here, there;
+  // Written here (by this build's helper, so that no cache of this process holds it).
+  ASSERT_EQ(0, run(VYR_OWN_HELPER, {"write", here.path()}));
+  EXPECT_EQ(0, run(other, {"check", here.path()}));
+  // Written there, read here.
+  ASSERT_EQ(0, run(other, {"write", there.path()}));
+  std::string file = there.path() + "/" +
+                     vyr_vlt_file_name("top", vyr_vlt_type_to_db_type(CAP::VLT_CMP));
+  ASSERT_EQ(".vyr", file.substr(file.size() - 4));
+  std::string base = file.substr(0, file.size() - 4);
+  std::unique_ptr<CAP> built(cross_build_instance());
+  std::string error;
+  std::unique_ptr<CAP> read(read_cap(base, &error));
+  ASSERT_NE(nullptr, read) << error;
+  EXPECT_EQ(cross_describe(built.get()), cross_describe(read.get()));
 }
