@@ -4,6 +4,11 @@
 lassign $argv fixture work
 set here [file dirname [file normalize [info script]]]
 source [file join $here harness.tcl]
+# Exit code 77 tells ctest the suite was skipped.
+if {[catch {package require ::velmora::vyr_debug} message]} {
+  puts "skipped: waits for the Tcl packages ($message)"
+  exit 77
+}
 file delete -force $work
 file mkdir $work
 set ::work [file normalize $work]

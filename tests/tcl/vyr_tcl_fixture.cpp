@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pyr_files/pyr_files.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
@@ -76,18 +77,18 @@ int main(int argc, char** argv) {
     helpers.make_global_assignment(kOptEffort, "normal");
     // One assignment, two options: the second has its source at in_a.
     const std::string source = "out_b", target = "r1";
-    VYR_ASSIGNMENT* asgn =
-        helpers.create_assignment(cap->get_rooted_at(), &source, &target,
-                                  VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE, kFanoutCap, "4", nullptr);
+    VYR_ASSIGNMENT* asgn = helpers.create_assignment(cap->get_rooted_at(), &source, &target,
+                                                     VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE,
+                                                     kFanoutCap, "4", nullptr);
     asgn->create_option(out_b, r1);
     asgn->create_option(in_a, g1);
 
-    const char* kind = vyr_vlt_type_to_db_type(VYR_ACTION_PT_INSTANCE::VLT_CMP);
-    if (!vyr_write_cap_vlt_file(cap, "top", kind)) {
+    if (!cap->write_vlt(FIO_PATH(), VYR_ACTION_PT_INSTANCE::VLT_CMP)) {
       std::fprintf(stderr, "cannot write the database\n");
       return 1;
     }
-    file = vyr_vlt_file_name("top", kind);
+    file = vyr_vlt_file_name(cap->get_name(),
+                             vyr_vlt_type_to_db_type(VYR_ACTION_PT_INSTANCE::VLT_CMP));
   }
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return 1;

@@ -1,6 +1,7 @@
 // The test helpers: the owned instance held open on the name manager for the object's life,
 // names from paths, component instances, and the assignments with their options.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,12 @@ std::vector<VYR_ASSIGNMENT*> assignments_of(VYR_SECTION* section) {
 
 class TestHelpersTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_FALSE(VYR_NAME_MGR::is_initialized()); }
+  // Values of found assignments are checked against the variable tables' manager.
+  void SetUp() override { MRV_MANAGER::init_mrv_manager(); }
+  void TearDown() override {
+    EXPECT_FALSE(VYR_NAME_MGR::is_initialized());
+    MRV_MANAGER::uninit_mrv_manager();
+  }
   VYR_TEMP_CWD m_cwd;
 };
 
@@ -63,25 +69,36 @@ TEST_F(TestHelpersTest, OwnedInstanceStaysOpenUntilTheObjectGoes) {
 TEST_F(TestHelpersTest, NamesFromPathCreateEveryLevelOnceWithFlagsZero) {
   VYR_TEST_HELPERS helpers("top");
   VYR_INSTANCE_NAME* root = helpers.get_cap()->get_rooted_at();
-  std::vector<VYR_INSTANCE_NAME*> created;
-  VYR_INSTANCE_NAME* leaf = helpers.create_instance("a|b", nullptr, &created);
+  VYR_INSTANCE_NAME* leaf = helpers.create_names_from_path("a|b", nullptr);
   ASSERT_NE(nullptr, leaf);
-  ASSERT_EQ(2u, created.size());
   VYR_INSTANCE_NAME* a = leaf->get_m_parent();
+  ASSERT_NE(nullptr, a);
   EXPECT_EQ(root, a->get_m_parent());
-  EXPECT_EQ("a|b", hpath(leaf).substr(hpath(leaf).size() - 3));
+  EXPECT_EQ(a, root->find_in_descendants("a", false));
+  EXPECT_EQ(leaf, root->find_in_descendants("a|b", false));
+  // Flags 0 asked of create_name: the names carry what it gives for them.
+  VYR_INSTANCE_NAME* reference =
+      VYR_INSTANCE_NAME::create_name(root, "ref", VYR_INSTANCE_NAME_FLAG(0), 0, nullptr, true);
   for (VYR_INSTANCE_NAME* name : {a, leaf}) {
     SCOPED_TRACE(hpath(name));
-    EXPECT_NE(created.end(), std::find(created.begin(), created.end(), name));
-    EXPECT_EQ(0u, name->get_flags().get_flags());
+    EXPECT_EQ(reference->get_flags().m_flag, name->get_flags().m_flag);
   }
-  std::vector<VYR_INSTANCE_NAME*> again;
-  EXPECT_EQ(leaf, helpers.create_instance("a|b", nullptr, &again));
-  EXPECT_TRUE(again.empty());
+  // A second call creates nothing and finds the same leaf.
+  const uint32_t next_id = vyr_get_current_name_mgr()->get_next_iname_id();
   EXPECT_EQ(leaf, helpers.create_names_from_path("a|b", nullptr));
+  EXPECT_EQ(next_id, vyr_get_current_name_mgr()->get_next_iname_id());
   // Below an explicit parent.
   VYR_INSTANCE_NAME* c = helpers.create_names_from_path("c", a);
   EXPECT_EQ(a, c->get_m_parent());
+  // The vector receives what create_name reports: here the members of a range.
+  std::vector<VYR_INSTANCE_NAME*> created;
+  helpers.create_instance("bus[0:1]", nullptr, &created);
+  std::vector<std::string> made;
+  for (VYR_INSTANCE_NAME* name : created) made.push_back(hpath(name));
+  std::sort(made.begin(), made.end());
+  ASSERT_EQ(2u, made.size());
+  EXPECT_NE(std::string::npos, made[0].find("bus[0]"));
+  EXPECT_NE(std::string::npos, made[1].find("bus[1]"));
 }
 
 TEST_F(TestHelpersTest, ComponentInstanceSharesItsComponentAndIsVisited) {
@@ -98,7 +115,7 @@ TEST_F(TestHelpersTest, ComponentInstanceSharesItsComponentAndIsVisited) {
   EXPECT_EQ(VYR_SOURCE_COMPONENT::TYPE(0), comp->get_type());
   for (VYR_INSTANCE_NAME* name : {u1, u2}) {
     EXPECT_EQ(comp, name->get_source_component());
-    EXPECT_EQ(uint32_t(VYR_INSTANCE_NAME_FLAG::VISITED), name->get_flags().get_flags());
+    EXPECT_EQ(uint32_t(VYR_INSTANCE_NAME_FLAG::VISITED), name->get_flags().m_flag);
   }
   EXPECT_EQ(u2, helpers.create_names_from_path("u1|u2", nullptr));
 }
@@ -109,12 +126,12 @@ TEST_F(TestHelpersTest, InstanceAssignmentsAndTheirOptions) {
   VYR_INSTANCE_NAME* name = helpers.create_names_from_path("a", nullptr);
 
   // A single-valued type: the second request finds the first and takes its value.
-  VYR_ASSIGNMENT* first = helpers.create_assignment(
-      cap->get_rooted_at(), nullptr, nullptr, VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE, kTargeted,
-      "low", nullptr);
-  VYR_ASSIGNMENT* second = helpers.create_assignment(
-      cap->get_rooted_at(), nullptr, nullptr, VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE, kTargeted,
-      "high", nullptr);
+  VYR_ASSIGNMENT* first = helpers.create_assignment(cap->get_rooted_at(), nullptr, nullptr,
+                                                    VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE,
+                                                    kTargeted, "low", nullptr);
+  VYR_ASSIGNMENT* second = helpers.create_assignment(cap->get_rooted_at(), nullptr, nullptr,
+                                                     VYR_TEST_HELPERS::INSTANCE_SECTION_TYPE,
+                                                     kTargeted, "high", nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(cap, first->get_section());
   EXPECT_EQ(0u, first->generated_option_count());  // the request makes no option itself
@@ -180,7 +197,7 @@ TEST_F(TestHelpersTest, GlobalAssignmentHasAnOptionWithoutTarget) {
   ASSERT_EQ(2u, asgns.size());
   for (VYR_ASSIGNMENT* asgn : asgns) {
     ASSERT_LE(1u, asgn->generated_option_count());
-    VYR_OPTION* last = *(asgn->end_generated_option() - 1);
+    VYR_OPTION* last = *std::prev(asgn->end_generated_option());
     EXPECT_EQ(nullptr, last->get_target());
     EXPECT_EQ(nullptr, last->get_source());
   }

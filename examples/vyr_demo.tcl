@@ -1,0 +1,24 @@
+# Lists what the stored database of the demo project holds.
+# Usage: tclsh8.6 vyr_demo.tcl DATABASE (with the library's package index on TCLLIBPATH)
+package require ::velmora::vyr_debug
+
+set result [load_vyr [lindex $argv 0]]
+if {$result ne ""} {
+  puts stderr $result
+  exit 1
+}
+
+puts "names:"
+rivu_foreach_in_collection id [get_vyr_names *] {
+  puts "  $id [get_vyr_name_info -hpath $id]"
+}
+puts "names from the settings file (-type wkr):"
+rivu_foreach_in_collection id [get_vyr_names -type wkr *] {
+  puts "  $id [get_vyr_name_info -hpath $id]"
+}
+
+set reg [lindex [rivu_collection_list [get_vyr_names counter|count_reg]] 0]
+puts "path of name $reg: [get_vyr_name_info -hpath $reg]"
+set option [lindex [rivu_collection_list [get_vyr_options -to_id $reg -type fanout_cap]] 0]
+puts "option [get_vyr_option_info -name $option] of $reg: [get_vyr_option_info -value $option]"
+unload_vyr
