@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vyr_export.h"
 #include "lodeasgn/mrv_tables.h"
+#include "vyr_export.h"
 
 class VYR_ASSIGNMENT;
 class VYR_CMP_ACTION_PT_INSTANCE;
@@ -49,8 +49,8 @@ class VYR_EXPORT VYR_TEST_HELPERS {
   void create_instance_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* value,
                                   VYR_INSTANCE_NAME* name);
   // count value C strings follow.
-  void create_multivalued_instance_assignment(VYR_INSTANCE_NAME* name,
-                                              MRV_VARIABLE_TYPE_ENUM type, unsigned count, ...);
+  void create_multivalued_instance_assignment(VYR_INSTANCE_NAME* name, MRV_VARIABLE_TYPE_ENUM type,
+                                              unsigned count, ...);
   void make_wildcard_assignment(const char* path, MRV_VARIABLE_TYPE_ENUM type, const char* value);
   // count value C strings follow.
   void create_multivalue_wildcard_assignment(const std::string& path, MRV_VARIABLE_TYPE_ENUM type,
