@@ -53,8 +53,8 @@ class SearchEngine : public NAME_TEST {
   void locate(VYR_INSTANCE_NAME* on) {
     std::string target = "t" + std::to_string(m_asgns.size());
     m_asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", target.c_str(),
-                                            MRV_VARIABLE_TYPE_PIN_SITE, nullptr, "Pin_A1",
-                                            nullptr, nullptr, m_records.get()));
+                                            MRV_VARIABLE_TYPE_PIN_SITE, nullptr, "Pin_A1", nullptr,
+                                            nullptr, m_records.get()));
     ASSERT_NE(nullptr, m_asgns.back()->create_option(nullptr, on));
   }
   // The relative paths of the names a walk yields, in walk order.
@@ -103,13 +103,12 @@ TEST_F(SearchEngine, OptionsWordAgainstFlagsKindAndLocation) {
        false, false, false},
       {"input bit: registered input", kBase | E::INPUT_PINS, F::REG | F::INPUT | PRE | USER, false,
        false, false},
-      {"registered-input bit", kBase | E::REGISTERED_INPUTS, F::REG | F::INPUT | PRE | USER,
-       false, false, true},
+      {"registered-input bit", kBase | E::REGISTERED_INPUTS, F::REG | F::INPUT | PRE | USER, false,
+       false, true},
       {"registered-output bit", kBase | E::REGISTERED_OUTPUTS, F::REG | F::OUTPUT | PRE | USER,
        false, false, true},
       {"input bit: input pin", kBase | E::INPUT_PINS, F::INPUT | PRE | USER, false, false, true},
-      {"output bit: input pin", kBase | E::OUTPUT_PINS, F::INPUT | PRE | USER, false, false,
-       false},
+      {"output bit: input pin", kBase | E::OUTPUT_PINS, F::INPUT | PRE | USER, false, false, false},
       {"bidir mask", kBase | E::BIDIRS, F::BIDIR | PRE | USER, false, false, true},
       {"memory, second bit", kBase | E::MEMORIES_2, F::MEMORY | PRE | USER, false, false, true},
       {"machine mask", kBase | E::MACHINES, F::MACHINE | PRE | USER, false, false, true},
@@ -123,15 +122,16 @@ TEST_F(SearchEngine, OptionsWordAgainstFlagsKindAndLocation) {
        F::COMB | PRE | USER, false, false, false},
       {"compiler-generated origin", (kBase & ~E::USER_ORIGIN) | E::COMBINATIONAL,
        F::COMB | PRE | F::COMPILER_GENERATED, false, false, true},
-      {"source bit alone", E::WITH_LOCATION | E::WITHOUT_LOCATION | E::PRE_SYNTHESIS_STAGE |
-                               E::COMBINATIONAL | E::SOURCE_ORIGIN,
+      {"source bit alone",
+       E::WITH_LOCATION | E::WITHOUT_LOCATION | E::PRE_SYNTHESIS_STAGE | E::COMBINATIONAL |
+           E::SOURCE_ORIGIN,
        F::COMB | PRE | F::FROM_SOURCE, false, false, true},
-      {"source bit: discovered only", E::WITH_LOCATION | E::WITHOUT_LOCATION |
-                                          E::PRE_SYNTHESIS_STAGE | E::COMBINATIONAL |
-                                          E::SOURCE_ORIGIN,
+      {"source bit: discovered only",
+       E::WITH_LOCATION | E::WITHOUT_LOCATION | E::PRE_SYNTHESIS_STAGE | E::COMBINATIONAL |
+           E::SOURCE_ORIGIN,
        F::COMB | PRE | F::COMPILER_DISCOVERED, false, false, false},
-      {"ip-cloaked dropped", kAll | E::DROP_IP_CLOAKED, F::COMB | PRE | USER | F::IP_CLOAKED,
-       false, false, false},
+      {"ip-cloaked dropped", kAll | E::DROP_IP_CLOAKED, F::COMB | PRE | USER | F::IP_CLOAKED, false,
+       false, false},
       {"ip-cloaked kept", kAll, F::COMB | PRE | USER | F::IP_CLOAKED, false, false, true},
       {"group dropped without bit 15", kAll & ~E::KEEP_GROUPS, F::COMB | PRE | USER | F::GROUP,
        false, false, false},
