@@ -356,9 +356,9 @@ TEST_F(TclDebug, LoadAndUnload) {
   EXPECT_EQ("0", eval("get_vyr_option_info -asgn_id 0"));
   eval("unload_vyr", &status);
   EXPECT_EQ(TCL_OK, status);
-  for (const char* command : {"get_vyr_names *", "get_vyr_name_info -hpath 1", "get_vyr_options",
-                              "get_vyr_option_info -value 0", "get_vyr_assignment",
-                              "get_vyr_assignment_info -value 0"}) {
+  for (const char* command :
+       {"get_vyr_names *", "get_vyr_name_info -hpath 1", "get_vyr_options",
+        "get_vyr_option_info -value 0", "get_vyr_assignment", "get_vyr_assignment_info -value 0"}) {
     EXPECT_EQ(kNotOpened, eval(command, &status)) << command;
     EXPECT_EQ(TCL_OK, status) << command;
   }
