@@ -19,9 +19,13 @@ check "assignment info before load" { get_vyr_assignment_info -name 0 } $not_ope
 check "unload without database" { unload_vyr } ""
 check "missing file" { load_vyr [file join $::work nothing.cmp] } $cannot_open
 
-# --- load; any extension names the archive without it
+# --- load
+# Any extension names the archive at the path without it: x.cmp.any reads x.cmp.vyr.
+file copy -force $::db [file join $::work alias.cmp.vyr]
+close [open [file join $::work alias.cmp.any] w]
+check "load through another extension" { load_vyr [file join $::work alias.cmp.any] } ""
+check "the alias is the same database" { paths [get_vyr_names -type reg *] } {core|r1}
 check "load" { load_vyr $::db } ""
-check "load through another extension" { load_vyr "[file rootname $::db].whatever" } ""
 
 # --- every -type row
 set all {core core|g1 core|ram core|r1 data data[0] data[1] in_a io_c out_b wkr_only}
