@@ -70,9 +70,12 @@ class RIVU_CMD {
   std::vector<const RIVU_ARG_ENTRY*> m_positionals;
 };
 
-// The argument parser of one call.
+// The argument parser of one call. A value must be on its option's list, except the empty
+// value, which reads as the option's absence does.
 class RIVU_ARGS {
  public:
+  // Help texts and parse errors go to the result of interp (null: the layer's interpreter).
+  explicit RIVU_ARGS(Tcl_Interp* interp = nullptr) : m_interp(interp) {}
   // Parses argv (argv[0] is the command name) against the command. A help option anywhere
   // puts the usage text in the interpreter's result, sets *help_shown and gives TCL_OK.
   // Unknown or ambiguous options, a missing or repeated value, a value off its list, a
@@ -96,13 +99,15 @@ class RIVU_ARGS {
     std::string m_value;
   };
   const GIVEN* find(int arg) const;
+  Tcl_Interp* m_interp;
   const RIVU_CMD* m_cmd = nullptr;
   std::vector<GIVEN> m_given;
   std::vector<std::string> m_positionals;
 };
 
-// Whether the suite loads Tcl packages dynamically: never here (the library links Tcl and
-// declares its packages static).
+// Whether the calling library is being loaded dynamically: it is neither part of the program
+// nor one of the libraries the program names, so a shell's load command brought it in (and
+// holds Tcl's package lock while the library's static objects are built).
 bool rivu_is_dynamically_loading();
 
 // Package setup. Between begin and end, register_callbacks records the commands of the
