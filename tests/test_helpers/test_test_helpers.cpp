@@ -13,6 +13,7 @@
 #include "vyr_options_sys.h"
 #include "vyr_section_sys.h"
 #include "vyr_src_comp_sys.h"
+#include "vyr_stage_db_sys.h"
 #include "vyr_test_helpers_sys.h"
 #include "vyr_test_support.h"
 
@@ -202,6 +203,28 @@ TEST_F(TestHelpersTest, GlobalAssignmentHasAnOptionWithoutTarget) {
     EXPECT_EQ(nullptr, last->get_source());
   }
   // Destruction with the targetless options is the fixture's end (clean under ASan).
+}
+
+// The option without target stays listed on the topmost name, in the stored database too.
+TEST_F(TestHelpersTest, GlobalAssignmentSurvivesTheStageDatabase) {
+  const char* kind = vyr_vlt_type_to_db_type(VYR_ACTION_PT_INSTANCE::VLT_CMP);
+  {
+    VYR_TEST_HELPERS helpers("top");
+    helpers.make_global_assignment(kTargeted, "high");
+    ASSERT_TRUE(helpers.get_cap()->write_vlt(FIO_PATH(), VYR_ACTION_PT_INSTANCE::VLT_CMP));
+  }
+  VYR_CMP_ACTION_PT_INSTANCE* read = vyr_read_cap_vlt_file("top", kind);
+  ASSERT_NE(nullptr, read);
+  VYR_SECTION* sub = read->find_section(VYR_TEST_HELPERS::GLOBAL_SECTION_TYPE, "");
+  ASSERT_NE(nullptr, sub);
+  std::vector<VYR_ASSIGNMENT*> asgns = assignments_of(sub);
+  ASSERT_EQ(1u, asgns.size());
+  VYR_OPTION* last = *std::prev(asgns[0]->end_generated_option());
+  EXPECT_EQ(nullptr, last->get_target());
+  VYR_INSTANCE_NAME* top = read->get_action_pt_tree();
+  while (top->get_m_parent()) top = top->get_m_parent();
+  EXPECT_NE(top->end_option(), std::find(top->begin_option(), top->end_option(), last));
+  delete read;
 }
 
 TEST_F(TestHelpersTest, WrappedInstanceOpensAndDeletesNothing) {
