@@ -8,14 +8,18 @@ if {$result ne ""} {
   exit 1
 }
 
-puts "names:"
-rivu_foreach_in_collection id [get_vyr_names *] {
-  puts "  $id [get_vyr_name_info -hpath $id]"
+# Prints each name of a collection with its path ("<root>" for the rooted-at name).
+proc list_names {title handle} {
+  puts "$title ([rivu_collection_count $handle]):"
+  rivu_foreach_in_collection id $handle {
+    set path [get_vyr_name_info -hpath $id]
+    puts "  $id [expr {$path eq "" ? "<root>" : $path}]"
+  }
 }
-puts "names from the settings file (-type wkr):"
-rivu_foreach_in_collection id [get_vyr_names -type wkr *] {
-  puts "  $id [get_vyr_name_info -hpath $id]"
-}
+list_names "names" [get_vyr_names *]
+# Settings-file-only names: the reader marks the names it makes combinational as well, so
+# this demo project has none.
+list_names "names of -type wkr" [get_vyr_names -type wkr *]
 
 set reg [lindex [rivu_collection_list [get_vyr_names counter|count_reg]] 0]
 puts "path of name $reg: [get_vyr_name_info -hpath $reg]"

@@ -24,53 +24,54 @@ check "missing file" { load_vyr [file join $::work nothing.cmp] } $cannot_open
 file copy -force $::db [file join $::work alias.cmp.vyr]
 close [open [file join $::work alias.cmp.any] w]
 check "load through another extension" { load_vyr [file join $::work alias.cmp.any] } ""
-check "the alias is the same database" { paths [get_vyr_names -type reg *] } {core|r1}
+check "the alias is the same database" { paths [get_vyr_names -type reg *] } {alu:core|r1}
 check "load" { load_vyr $::db } ""
 
-# --- every -type row
-set all {core core|g1 core|ram core|r1 data data[0] data[1] in_a io_c out_b wkr_only}
-set syn {}
-foreach id [members [get_vyr_names *]] {
-  set p [get_vyr_name_info -hpath $id]
-  if {[lsearch -exact $all $p] < 0} { lappend syn $p }
+# --- every -type row. Paths are relative to the rooted-at name (which is "" itself) and
+# name the entity of a component instance ("alu:core").
+set rows {
+  all       {{} alu:core alu:core|g1 alu:core|g1~0 alu:core|g1~1 alu:core|r1 alu:core|ram
+             data data[0] data[1] in_a io_c out_b wkr_only}
+  comb      {alu:core|g1 alu:core|g1~0 alu:core|g1~1}
+  reg       {alu:core|r1}
+  pin       {data[0] data[1] in_a io_c out_b}
+  input     {data[0] data[1] in_a}
+  output    {out_b}
+  bidir     {io_c}
+  hierarchy {alu:core}
+  mem       {alu:core|ram}
+  bus       {alu:core|g1 alu:core|g1~0 alu:core|g1~1 alu:core|r1 data data[0] data[1]
+             in_a io_c out_b}
+  wkr       {wkr_only}
 }
-check "two synthesized names besides the fixture's" { llength $syn } 2
-set rows [list \
-  all       [lsort [concat $all $syn]] \
-  comb      [lsort [concat core|g1 $syn]] \
-  reg       {core|r1} \
-  pin       {data[0] data[1] in_a io_c out_b} \
-  input     {data[0] data[1] in_a} \
-  output    {out_b} \
-  bidir     {io_c} \
-  hierarchy {core} \
-  mem       {core|ram} \
-  bus       [lsort [concat core|g1 core|r1 data data\[0\] data\[1\] in_a io_c out_b $syn]] \
-  wkr       {wkr_only}]
 foreach {type expected} $rows {
-  check "-type $type" { paths [get_vyr_names -type $type *] } $expected
+  check "-type $type" { paths [get_vyr_names -type $type *] } [lsort $expected]
 }
 check "-type absent is all" { members [get_vyr_names *] } [members [get_vyr_names -type all *]]
+check "-type empty is all" { members [get_vyr_names -type "" *] } [members [get_vyr_names *]]
 check "-type abbreviated" { paths [get_vyr_names -ty wkr *] } {wkr_only}
 
 # --- filters: "*", exact paths, patterns over the whole path
-check "exact path" { paths [get_vyr_names core|r1] } {core|r1}
-check "prefix only is no match" { paths [get_vyr_names core|r] } {}
-check "pattern" { paths [get_vyr_names -type reg core|*] } {core|r1}
+check "exact path" { paths [get_vyr_names alu:core|r1] } {alu:core|r1}
+check "exact path of a bit" { paths [get_vyr_names data\[1\]] } [list data\[1\]]
+check "prefix only is no match" { paths [get_vyr_names alu:core|r] } {}
+check "path without the entity is no match" { paths [get_vyr_names core|r1] } {}
+check "pattern" { paths [get_vyr_names -type reg *|*] } {alu:core|r1}
 check "question mark" { paths [get_vyr_names -type pin ???_?] } {out_b}
 check "no match" { paths [get_vyr_names nothing*] } {}
 
-set core [name_id core]
-set r1 [name_id core|r1]
-set g1 [name_id core|g1]
-set ram [name_id core|ram]
+set core [name_id alu:core]
+set r1 [name_id alu:core|r1]
+set g1 [name_id alu:core|g1]
+set ram [name_id alu:core|ram]
 set in_a [name_id in_a]
 set out_b [name_id out_b]
 set data [name_id data]
 set data0 [name_id data\[0\]]
+set syn [list [name_id alu:core|g1~0] [name_id alu:core|g1~1]]
 
 # --- every info switch
-check "-hpath" { get_vyr_name_info -hpath $r1 } core|r1
+check "-hpath" { get_vyr_name_info -hpath $r1 } alu:core|r1
 check "-parent" { get_vyr_name_info -parent $r1 } $core
 check "-parent of a top-level name" {
   expr {[get_vyr_name_info -parent $in_a] == [get_vyr_name_info -parent $core]}
@@ -90,9 +91,7 @@ check "-group_id of a plain name" { get_vyr_name_info -group_id $in_a } 0
 check "-synth_count" { get_vyr_name_info -synth_count $g1 } 2
 check "-synth_count of none" { get_vyr_name_info -synth_count $r1 } 0
 check "-synth_from" {
-  set from {}
-  foreach p $syn { lappend from [get_vyr_name_info -synth_from [name_id $p]] }
-  set from
+  list [get_vyr_name_info -synth_from [lindex $syn 0]] [get_vyr_name_info -synth_from [lindex $syn 1]]
 } [list $g1 $g1]
 check "-synth_from of none" { get_vyr_name_info -synth_from $r1 } 0
 check "-schema_flags is a list of flag names" {
@@ -114,7 +113,7 @@ foreach id {0 99999 12x -1 4294967296} {
 set every [members [get_vyr_options]]
 check "options twice give the same ids" { members [get_vyr_options] } $every
 check "first option id" { lindex [lsort -integer $every] 0 } 0
-set on_r1 [members [get_vyr_options -to core|r1]]
+set on_r1 [members [get_vyr_options -to alu:core|r1]]
 check "-to and -to_id agree" { members [get_vyr_options -to_id $r1] } $on_r1
 check "options on r1" {
   set n {}
@@ -123,7 +122,7 @@ check "options on r1" {
 } {fanout_cap opt_effort}
 check "-to_id of no name" { members [get_vyr_options -to_id 99999] } {}
 check "-type and -to" {
-  get_vyr_option_info -value [lindex [members [get_vyr_options -to core|r1 -type opt_effort]] 0]
+  get_vyr_option_info -value [lindex [members [get_vyr_options -to alu:core|r1 -type opt_effort]] 0]
 } high
 check "-value" {
   set n {}
@@ -178,7 +177,7 @@ check "-to" { get_vyr_assignment_info -to $fanout } r1
 check "-name of an assignment" { get_vyr_assignment_info -name $fanout } fanout_cap
 check "-value of an assignment" { get_vyr_assignment_info -value $fanout } 4
 check "one assignment per option among candidates" {
-  llength [members [get_vyr_assignment -to core|r1]]
+  llength [members [get_vyr_assignment -to alu:core|r1]]
 } 2
 check "multi-valued assignments on core" {
   set v {}
@@ -197,12 +196,12 @@ check_error "no switch" { get_vyr_name_info $r1 } *
 check_error "two switches" { get_vyr_name_info -hpath -parent $r1 } *
 check_error "-type off its list" { get_vyr_names -type register * } *
 check_error "positional as option" { load_vyr -filename x } *
-check "the shell goes on" { get_vyr_name_info -hpath $r1 } core|r1
+check "the shell goes on" { get_vyr_name_info -hpath $r1 } alu:core|r1
 
 # --- a collection outlives its command
 set kept [get_vyr_names -type reg *]
 get_vyr_names *
-check "collection walked later" { paths $kept } {core|r1}
+check "collection walked later" { paths $kept } {alu:core|r1}
 check "collection counted" { rivu_collection_count $kept } 1
 
 # --- a damaged file keeps the loaded database
@@ -214,7 +213,7 @@ set out [open $damaged wb]
 puts -nonewline $out [string range $bytes 0 [expr {[string length $bytes] / 2}]]
 close $out
 check "damaged file" { load_vyr $damaged } $cannot_open
-check "still loaded" { get_vyr_name_info -hpath $r1 } core|r1
+check "still loaded" { get_vyr_name_info -hpath $r1 } alu:core|r1
 
 # --- unload resets the ids
 unload_vyr

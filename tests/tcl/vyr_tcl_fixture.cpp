@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
     if (data) data->get_flags().set_flag(FLAG::INPUT | netlist);
     // Only in the settings file.
     name_of(helpers, "wkr_only", FLAG::USER_ENTERED);
-    // Two names synthesized from the gate.
-    for (const char* text : {"syn_a", "syn_b"}) {
-      VYR_INSTANCE_NAME* syn = VYR_INSTANCE_NAME::create_synthesized_name(g1, text, false, true);
+    // Two numbered names synthesized from the gate: its count goes to 2.
+    for (int i = 0; i < 2; ++i) {
+      VYR_INSTANCE_NAME* syn = VYR_INSTANCE_NAME::create_synthesized_name(g1, "", true, false);
       syn->get_flags().clear_flag();
       syn->get_flags().set_flag(FLAG::COMB | FLAG::COMPILER_GENERATED | FLAG::POST_SYNTHESIS);
     }
