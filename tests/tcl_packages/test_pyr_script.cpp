@@ -113,15 +113,18 @@ TEST_F(PyrScript, CollectionsAreHandlesScriptsCountWalkAndDelete) {
   EXPECT_EQ(before, rivu_collection_count());
   EXPECT_EQ(TCL_ERROR, eval("rivu_collection_count " + handle));
   EXPECT_EQ("no such collection \"" + handle + "\"", result());
+  EXPECT_EQ(TCL_ERROR, eval("rivu_collection_delete " + handle));
   EXPECT_EQ(TCL_ERROR, eval("rivu_collection_count"));
+  EXPECT_EQ("wrong # args: should be \"rivu_collection_count handle\"", result());
   EXPECT_TRUE(rivu_create_collection(nullptr, false).empty());
 }
 
 TEST_F(PyrScript, ACollectionMayBeDeletedWhileItIsWalked) {
   int deleted = 0;
   const std::string handle = rivu_create_collection(new IDS_ITER({1, 2}, &deleted), true);
-  ASSERT_EQ(TCL_OK, eval("set n 0; rivu_foreach_in_collection id " + handle +
-                         " { incr n; rivu_collection_delete " + handle + " }; set n"))
+  ASSERT_EQ(TCL_OK,
+            eval("set n 0; rivu_foreach_in_collection id " + handle +
+                 " { if {[incr n] == 1} { rivu_collection_delete " + handle + " } }; set n"))
       << result();
   EXPECT_EQ("2", result());
   EXPECT_EQ(1, deleted);
