@@ -54,14 +54,14 @@ struct WORLD {
       VYR_INSTANCE_NAME* parent = i < 10 ? m_root : names[i / 10 - 1];
       VYR_INSTANCE_NAME* name =
           service->create_instance_name("n" + std::to_string(i % 10), "", "", parent);
-      name->get_flag().m_flag =
-          kinds[i % 7] | F::PRE_SYNTHESIS | (i % 3 ? F::USER_ENTERED : F::FROM_SOURCE);
+      name->get_flag().m_flag = kinds[i % 7] | F::PRE_SYNTHESIS |
+                                (i % 3 ? F::USER_ENTERED : F::FROM_SOURCE);
       names.push_back(name);
       if (i % 10 == 3) {
         std::string target = "t" + std::to_string(i);
-        VYR_ASSIGNMENT* asgn =
-            m_cap->create_assignment(nullptr, nullptr, nullptr, target.c_str(),
-                                     MRV_VARIABLE_TYPE_PIN_SITE, nullptr, "Pin_A1", nullptr);
+        VYR_ASSIGNMENT* asgn = m_cap->create_assignment(nullptr, nullptr, nullptr, target.c_str(),
+                                                        MRV_VARIABLE_TYPE_PIN_SITE, nullptr,
+                                                        "Pin_A1", nullptr);
         if (asgn) asgn->create_option(nullptr, name);
       }
     }
@@ -129,9 +129,9 @@ void engine_against_floor(benchmark::State& state, const std::string& wildcard,
   if (!pattern.empty()) gen_wildcard_to_reg_expr(pattern, false);
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.c_str()), expression.size(),
-                    PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.c_str()),
+                                   expression.size(), PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                                   &offset, nullptr);
   if (!code) {
     state.SkipWithError("pattern does not compile");
     return;

@@ -1,6 +1,7 @@
 // Bodies of the debug commands and their state.
 #include "vyr_tcl_debug_sys.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -53,7 +54,18 @@ bool parse_id(const char* text, uint32_t* id) {
 void output(Tcl_Interp* interp, const std::string& text) {
   rivu_tcl_output(interp, text.c_str(), true);
 }
-void output_number(Tcl_Interp* interp, int64_t value) { output(interp, std::to_string(value)); }
+// Decimal texts, "%d" and "%u".
+std::string decimal(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+std::string decimal_unsigned(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", value);
+  return text;
+}
+void output_number(Tcl_Interp* interp, int value) { output(interp, decimal(value)); }
 
 // Hands the ids to the binding library as a collection and outputs its handle.
 void output_collection(Tcl_Interp* interp, ID_VEC* ids, const char* what) {
@@ -62,7 +74,7 @@ void output_collection(Tcl_Interp* interp, ID_VEC* ids, const char* what) {
   output(interp, rivu_create_collection(iter, false));
 }
 
-uint32_t name_id(const VYR_INSTANCE_NAME* name) { return name ? name->get_name_id() : 0; }
+int name_id(const VYR_INSTANCE_NAME* name) { return name ? int(name->get_name_id()) : 0; }
 
 // The loaded database, or null after reporting that none is loaded.
 VYR_CMP_ACTION_PT_INSTANCE* loaded_or_report(Tcl_Interp* interp) {
@@ -525,7 +537,7 @@ void vyr_tcl_get_vyr_option_info_body(Tcl_Interp* interp, RIVU_ARGS& args, int, 
   } else if (args.get_no_arg_option(VYR_AUTO_ARG_NAME)) {
     output(interp, variable_name(asgn));
   } else if (args.get_no_arg_option(VYR_AUTO_ARG_ASGN_ID)) {
-    output(interp, std::to_string(state.get_assignment_id(asgn)));
+    output(interp, decimal_unsigned(state.get_assignment_id(asgn)));
   } else if (args.get_no_arg_option(VYR_AUTO_ARG_VALUE)) {
     std::string value;
     output(interp, asgn->get_value_str(value));
@@ -571,8 +583,8 @@ void vyr_tcl_get_vyr_assignment_info_body(Tcl_Interp* interp, RIVU_ARGS& args, i
     for (auto it = asgn->begin_generated_option(); it != asgn->end_generated_option(); ++it) {
       const VYR_INSTANCE_NAME* source = as_name((*it)->get_source());
       const VYR_INSTANCE_NAME* target = as_name((*it)->get_target());
-      const std::string pair = (source ? std::to_string(source->get_name_id()) : "-1") + "," +
-                               (target ? std::to_string(target->get_name_id()) : "-1");
+      const std::string pair = (source ? decimal(int(source->get_name_id())) : "-1") + "," +
+                               (target ? decimal(int(target->get_name_id())) : "-1");
       Tcl_AppendElement(interp, pair.c_str());
     }
   } else if (args.get_no_arg_option(VYR_AUTO_ARG_SECTION)) {

@@ -178,6 +178,10 @@ TEST_F(SearchEngine, GroupsAndTheirMembers) {
   VYR_SEARCH_ENGINE engine(m_ap, "", "", located_only, false);
   EXPECT_TRUE(engine.name_passes_filters(group)) << "every member located";
   EXPECT_TRUE(engine.name_passes_filters(m0));
+  // A group has no children of its own: the walks pass over it.
+  EXPECT_EQ((std::vector<std::string>{"ent:d", "ent:d[0]", "ent:d[1]"}),
+            walk(m_ap, "", "", kAll, true));
+  EXPECT_TRUE(walk(m_ap, "d", "", kAll, false).empty());
   VYR_SEARCH_ENGINE no_members(m_ap, "", "", kAll | E::DROP_GROUP_MEMBERS, false);
   EXPECT_FALSE(no_members.name_passes_filters(m0));
   EXPECT_TRUE(no_members.name_passes_filters(group));

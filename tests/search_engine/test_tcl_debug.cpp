@@ -166,8 +166,10 @@ TEST_F(TclDebug, NamesByKindAndFilter) {
   std::vector<uint32_t> all = ids("get_vyr_names *");
   EXPECT_EQ(all, ids("get_vyr_names -type all *"));
   EXPECT_EQ(all, ids("get_vyr_names -t all *"));
-  for (const char* level : {"in", "out", "r", "rin", "c", "u", "sub", "x", "d", "d[0]", "d[1]"})
+  for (const char* level : {"in", "out", "r", "c", "u", "sub", "x", "d", "d[0]", "d[1]"})
     EXPECT_EQ(1, std::count(all.begin(), all.end(), id(level))) << level;
+  // A registered input is neither a pin nor a register of the word.
+  EXPECT_EQ(0, std::count(all.begin(), all.end(), id("rin")));
   struct ROW {
     const char* type;
     std::vector<const char*> names;
@@ -191,17 +193,20 @@ TEST_F(TclDebug, NamesByKindAndFilter) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(want, got) << row.type;
   }
-  // Exact filters equal the whole path below the root; '*' spans levels.
-  EXPECT_EQ(ids_of({"x"}), ids("get_vyr_names sub|x"));
+  // Exact filters equal the whole path below the root, with the entity of a macrofunction
+  // instance; '*' spans levels.
+  EXPECT_EQ(ids_of({"x"}), ids("get_vyr_names ip_block:sub|x"));
+  EXPECT_TRUE(ids("get_vyr_names sub|x").empty());
   EXPECT_EQ(ids_of({"c"}), ids("get_vyr_names c"));
-  EXPECT_EQ(ids_of({"sub", "x"}), ids("get_vyr_names s*"));
+  EXPECT_EQ(ids_of({"sub", "x"}), ids("get_vyr_names ip*"));
+  EXPECT_EQ(ids_of({"x"}), ids("get_vyr_names *x"));
   EXPECT_EQ(ids_of({"d[0]"}), ids("get_vyr_names {d[0]}"));
   EXPECT_TRUE(ids("get_vyr_names nothing").empty());
 }
 
 TEST_F(TclDebug, NameInfoSwitches) {
   REQUIRE_PACKAGE();
-  EXPECT_EQ("sub|x", info("x", "hpath"));
+  EXPECT_EQ("ip_block:sub|x", info("x", "hpath"));
   EXPECT_EQ(std::to_string(id("sub")), info("x", "parent"));
   EXPECT_EQ("prim", info("x", "entity"));
   EXPECT_EQ("ip_block", info("sub", "entity"));
@@ -216,7 +221,7 @@ TEST_F(TclDebug, NameInfoSwitches) {
   EXPECT_EQ("INPUT, PRE_SYNTHESIS", info("in", "name_flags").substr(14));
   EXPECT_EQ("", info("c", "location"));
   // Abbreviated switches; exactly one is required.
-  EXPECT_EQ("sub|x", info("x", "hp"));
+  EXPECT_EQ("ip_block:sub|x", info("x", "hp"));
   int status = TCL_OK;
   eval("get_vyr_name_info -hpath -parent " + std::to_string(id("x")), &status);
   EXPECT_EQ(TCL_ERROR, status);
@@ -244,7 +249,7 @@ TEST_F(TclDebug, OptionIdsAreStableAndInfoAnswers) {
     EXPECT_EQ("c", eval("get_vyr_option_info -target " + std::to_string(option)));
     EXPECT_EQ("fanout_cap", eval("get_vyr_option_info -name " + std::to_string(option)));
   }
-  const std::string pin = std::to_string(ids("get_vyr_options -to sub|x").at(0));
+  const std::string pin = std::to_string(ids("get_vyr_options -to *x").at(0));
   EXPECT_EQ("Pin_A1", eval("get_vyr_option_info -value " + pin));
   EXPECT_EQ("", eval("get_vyr_option_info -source " + pin));
   EXPECT_EQ("0", eval("get_vyr_option_info -is_default_value " + pin));
@@ -349,7 +354,9 @@ TEST_F(TclDebug, LoadAndUnload) {
   EXPECT_EQ("Pin_A1", eval("get_vyr_assignment_info -value 0"));
   // The path's extension is dropped: any extension reads the same archive.
   int status = TCL_ERROR;
-  EXPECT_EQ("", eval("load_vyr " + file.substr(0, file.size() - 4) + ".whatever", &status));
+  const std::string other_extension = file.substr(0, file.size() - 4) + ".whatever";
+  std::ofstream(other_extension) << "";
+  EXPECT_EQ("", eval("load_vyr " + other_extension, &status));
   EXPECT_EQ(TCL_OK, status);
   EXPECT_EQ(kBadOptionId, eval("get_vyr_option_info -value 0"));
   EXPECT_EQ(5u, ids("get_vyr_options").size());
