@@ -31,12 +31,9 @@ VYR_CMP_ACTION_PT_INSTANCE* VYR_TEST_HELPERS::open_test_cap(const std::string& c
   // A name manager that exists would make the last init below stop after the instance was
   // built; stop with the manager's own text before anything is made, so nothing leaks.
   if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::init();
+  // Type database and name vector, built under a name manager of its own.
   VYR_CMP_ACTION_PT_INSTANCE* cap =
-      new VYR_CMP_ACTION_PT_INSTANCE(cap_name, "UNKNOWN", "V1", hpath_to_root);
-  cap->create_type_db();
-  VYR_NAME_MGR::init(cap);
-  cap->initialize_name_vector(cap_name);
-  VYR_NAME_MGR::uninit();
+      VYR_CMP_ACTION_PT_INSTANCE::create(cap_name, hpath_to_root, "UNKNOWN", "V1");
   // Stays open on the new global manager until close_test_cap.
   VYR_NAME_MGR::init(cap);
   return cap;
