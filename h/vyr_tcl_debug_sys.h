@@ -5,14 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "pyr_script/pyr_script.h"
 #include "vyr_export.h"
 #include "zrk_hash.h"
 
-struct Tcl_Interp;
-class RIVU_ARGS;
 class VYR_ASSIGNMENT;
 class VYR_OPTION;
 class VYR_CMP_ACTION_PT_INSTANCE;
@@ -95,6 +95,27 @@ class VYR_EXPORT VYR_TCL_CAP_SCOPE {
 
  private:
   bool m_created_mgr = false;
+  VYR_CMP_ACTION_PT_INSTANCE* m_cap = nullptr;
+};
+
+// Walks a vector of ids, which it owns from construction (internal error "name_ids != 0"
+// for null); the binding library deletes the iterator with its collection.
+class VYR_EXPORT VYR_TCL_COLLECTION_ITER : public RIVU_TCL_COLLECTION_ITER {
+ public:
+  explicit VYR_TCL_COLLECTION_ITER(std::vector<uint32_t>* ids);
+  ~VYR_TCL_COLLECTION_ITER() override;
+  // Internal error "!this->is_done()" at the end.
+  uint32_t current() const override;
+  void first() override;
+  // Internal error "!this->is_done()" at the end.
+  void next() override;
+  bool is_done() const override;
+  bool has_more() const override;
+  uint32_t count() const override;
+
+ private:
+  std::unique_ptr<std::vector<uint32_t>> m_ids;
+  size_t m_current = 0;
 };
 
 // Texts merged into one Tcl list (a null text counts as empty).

@@ -80,25 +80,29 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_children(const VYR_INSTANCE_SCHEMA
 
 namespace {
 const VYR_MAP_OF_INSTANCE_NAME& empty_map() { return vyr_empty_iname_map(); }
+// A group keeps no children map: it has no children to walk.
+VYR_MAP_OF_INSTANCE_NAME* children_map(const VYR_INSTANCE_NAME* name) {
+  return name->is_group() ? nullptr : name->get_m_children();
+}
 }  // namespace
 
 VYR_CONST_NAME_ITERATOR VYR_INSTANCE_NAME::begin_child() const {
-  const VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  const VYR_MAP_OF_INSTANCE_NAME* map = children_map(this);
   return map ? map->begin() : empty_map().end();
 }
 
 VYR_CONST_NAME_ITERATOR VYR_INSTANCE_NAME::end_child() const {
-  const VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  const VYR_MAP_OF_INSTANCE_NAME* map = children_map(this);
   return map ? map->end() : empty_map().end();
 }
 
 VYR_NAME_ITERATOR VYR_INSTANCE_NAME::begin_child() {
-  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  VYR_MAP_OF_INSTANCE_NAME* map = children_map(this);
   return map ? map->begin() : vyr_empty_iname_map().end();
 }
 
 VYR_NAME_ITERATOR VYR_INSTANCE_NAME::end_child() {
-  VYR_MAP_OF_INSTANCE_NAME* map = get_m_children();
+  VYR_MAP_OF_INSTANCE_NAME* map = children_map(this);
   return map ? map->end() : vyr_empty_iname_map().end();
 }
 

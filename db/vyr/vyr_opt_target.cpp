@@ -616,10 +616,14 @@ void target_lists(VYR_OPTION_TARGET* target, C&) {
 }
 
 void target_links(VYR_OPTION_TARGET* target, C& checks) {
-  checks.expect_linked(
-      target->begin_option(), target->end_option(), target, C::TARGET_OF_OPTION,
-      [](VYR_OPTION* o) { return o->get_target(); }, "option of another target",
-      "option missing from its target");
+  // A global option keeps no target and stays listed on the topmost name.
+  size_t targeted = 0;
+  for (auto it = target->begin_option(); it != target->end_option(); ++it) {
+    if (!(*it)->get_target()) continue;
+    if ((*it)->get_target() != target) C::fail("option of another target");
+    ++targeted;
+  }
+  checks.expect_count(target, C::TARGET_OF_OPTION, targeted, "option missing from its target");
   checks.expect_linked(
       target->begin_source_option(), target->end_source_option(), target, C::SOURCE_OF_OPTION,
       [](VYR_OPTION* o) { return o->get_source(); }, "option of another source",
@@ -629,7 +633,7 @@ void target_links(VYR_OPTION_TARGET* target, C& checks) {
 }  // namespace
 
 // Both lists hold each option once; an option of the target list names this target as its
-// target, one of the source list as its source, and every option naming it is listed.
+// target (or none), one of the source list as its source, and every option naming it is listed.
 void vyr_check_read(VLT_BASE_SEGMENT& s, VYR_OPTION_TARGET* target) {
   C& checks = C::of(s);
   checks.add<VYR_OPTION_TARGET, target_lists>(C::OWN, target);
