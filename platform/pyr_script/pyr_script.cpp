@@ -68,39 +68,39 @@ void forget_interpreter(ClientData, Tcl_Interp* interp) {
   if (g_interp == interp) g_interp = nullptr;
 }
 
-RIVU_TCL_COLLECTION_ITER* collection_arg(Tcl_Interp* interp, const char* handle) {
-  RIVU_TCL_COLLECTION_ITER* iter = rivu_find_collection(handle);
+// The collection named by argv[index] of a call with `wanted` words; null (and the reason as
+// the result) for a wrong word count or an unknown handle.
+RIVU_TCL_COLLECTION_ITER* collection_arg(Tcl_Interp* interp, int argc, const char* argv[],
+                                         int wanted, int index, const char* usage) {
+  if (argc != wanted) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s %s\"", argv[0], usage));
+    return nullptr;
+  }
+  RIVU_TCL_COLLECTION_ITER* iter = rivu_find_collection(argv[index]);
   if (iter == nullptr) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no such collection \"%s\"", handle));
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no such collection \"%s\"", argv[index]));
   }
   return iter;
 }
 
+std::vector<std::string> members(RIVU_TCL_COLLECTION_ITER* iter) {
+  std::vector<std::string> texts;
+  for (iter->first(); !iter->is_done(); iter->next()) texts.push_back(iter->current_string());
+  return texts;
+}
+
 int collection_count_cmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 2) {
-    Tcl_SetResult(interp,
-                  const_cast<char*>("wrong # args: should be \"rivu_collection_count handle\""),
-                  TCL_STATIC);
-    return TCL_ERROR;
-  }
-  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argv[1]);
+  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argc, argv, 2, 1, "handle");
   if (iter == nullptr) return TCL_ERROR;
   Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(iter->count())));
   return TCL_OK;
 }
 
 int collection_list_cmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 2) {
-    Tcl_SetResult(interp,
-                  const_cast<char*>("wrong # args: should be \"rivu_collection_list handle\""),
-                  TCL_STATIC);
-    return TCL_ERROR;
-  }
-  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argv[1]);
+  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argc, argv, 2, 1, "handle");
   if (iter == nullptr) return TCL_ERROR;
   Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-  for (iter->first(); !iter->is_done(); iter->next()) {
-    const std::string text = iter->current_string();
+  for (const std::string& text : members(iter)) {
     Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(text.c_str(), int(text.size())));
   }
   Tcl_SetObjResult(interp, list);
@@ -108,19 +108,10 @@ int collection_list_cmd(ClientData, Tcl_Interp* interp, int argc, const char* ar
 }
 
 int collection_foreach_cmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 4) {
-    Tcl_SetResult(interp,
-                  const_cast<char*>(
-                      "wrong # args: should be \"rivu_foreach_in_collection var handle body\""),
-                  TCL_STATIC);
-    return TCL_ERROR;
-  }
-  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argv[2]);
+  RIVU_TCL_COLLECTION_ITER* iter = collection_arg(interp, argc, argv, 4, 2, "var handle body");
   if (iter == nullptr) return TCL_ERROR;
   // The members first: the body may delete the collection.
-  std::vector<std::string> members;
-  for (iter->first(); !iter->is_done(); iter->next()) members.push_back(iter->current_string());
-  for (const std::string& member : members) {
+  for (const std::string& member : members(iter)) {
     if (Tcl_SetVar(interp, argv[1], member.c_str(), TCL_LEAVE_ERR_MSG) == nullptr) return TCL_ERROR;
     const int status = Tcl_Eval(interp, argv[3]);
     if (status == TCL_BREAK) break;
@@ -132,12 +123,7 @@ int collection_foreach_cmd(ClientData, Tcl_Interp* interp, int argc, const char*
 }
 
 int collection_delete_cmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 2) {
-    Tcl_SetResult(interp,
-                  const_cast<char*>("wrong # args: should be \"rivu_collection_delete handle\""),
-                  TCL_STATIC);
-    return TCL_ERROR;
-  }
+  if (collection_arg(interp, argc, argv, 2, 1, "handle") == nullptr) return TCL_ERROR;
   std::lock_guard<std::mutex> lock(g_mutex);
   collections().m_by_handle.erase(argv[1]);
   return TCL_OK;
@@ -286,7 +272,8 @@ int RIVU_ARGS::process_tcl_command_arguments(const RIVU_CMD* cmd, bool* help_sho
         break;
       }
       given.m_value = argv[++i];
-      if (entry->m_values != nullptr) {
+      // An empty value stands for the option's absence, whatever its list.
+      if (entry->m_values != nullptr && !given.m_value.empty()) {
         const int value =
             d->m_value_from_string != nullptr ? d->m_value_from_string(given.m_value.c_str()) : 0;
         if (!in_list(entry->m_values, value)) {

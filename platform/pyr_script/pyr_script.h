@@ -70,7 +70,8 @@ class RIVU_CMD {
   std::vector<const RIVU_ARG_ENTRY*> m_positionals;
 };
 
-// The argument parser of one call.
+// The argument parser of one call. A value must be on its option's list, except the empty
+// value, which reads as the option's absence does.
 class RIVU_ARGS {
  public:
   // Help texts and parse errors go to the result of interp (null: the layer's interpreter).

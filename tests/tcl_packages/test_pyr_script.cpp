@@ -62,6 +62,12 @@ TEST_F(PyrScript, ParsedCallGivesItsValuesAndDefaultsForAbsentOptions) {
   EXPECT_STREQ("", args.get_one_arg_option(VYR_AUTO_ARG_TYPE));
   EXPECT_EQ(VYR_AUTO_VAL_LAST, args.get_enum_arg_option(VYR_AUTO_ARG_TYPE));
 
+  // An empty value passes the list and reads like the absent option.
+  const char* empty[] = {"get_vyr_names", "-type", "", "*"};
+  ASSERT_EQ(TCL_OK, args.process_tcl_command_arguments(vyr_tcl_get_cmd_cache(VYR_TCL_GET_VYR_NAMES),
+                                                       &help, 4, empty));
+  EXPECT_EQ(VYR_AUTO_VAL_LAST, args.get_enum_arg_option(VYR_AUTO_ARG_TYPE));
+
   // A command without a value lookup answers 0.
   const char* opts[] = {"get_vyr_options", "-type", "LOCATION"};
   ASSERT_EQ(TCL_OK, args.process_tcl_command_arguments(
@@ -107,15 +113,18 @@ TEST_F(PyrScript, CollectionsAreHandlesScriptsCountWalkAndDelete) {
   EXPECT_EQ(before, rivu_collection_count());
   EXPECT_EQ(TCL_ERROR, eval("rivu_collection_count " + handle));
   EXPECT_EQ("no such collection \"" + handle + "\"", result());
+  EXPECT_EQ(TCL_ERROR, eval("rivu_collection_delete " + handle));
   EXPECT_EQ(TCL_ERROR, eval("rivu_collection_count"));
+  EXPECT_EQ("wrong # args: should be \"rivu_collection_count handle\"", result());
   EXPECT_TRUE(rivu_create_collection(nullptr, false).empty());
 }
 
 TEST_F(PyrScript, ACollectionMayBeDeletedWhileItIsWalked) {
   int deleted = 0;
   const std::string handle = rivu_create_collection(new IDS_ITER({1, 2}, &deleted), true);
-  ASSERT_EQ(TCL_OK, eval("set n 0; rivu_foreach_in_collection id " + handle +
-                         " { incr n; rivu_collection_delete " + handle + " }; set n"))
+  ASSERT_EQ(TCL_OK,
+            eval("set n 0; rivu_foreach_in_collection id " + handle +
+                 " { if {[incr n] == 1} { rivu_collection_delete " + handle + " } }; set n"))
       << result();
   EXPECT_EQ("2", result());
   EXPECT_EQ(1, deleted);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "vyr_test_support.h"
 #include "vyr_tcl_sys.h"
+#include "vyr_test_support.h"
 
 namespace {
 
@@ -68,10 +70,14 @@ TEST(TclLookups, PrefixTablesHoldEveryUniqueProperPrefix) {
   const struct {
     VYR_TCL_COMMAND cmd;
     uint32_t entries;
-  } cases[] = {{VYR_TCL_CLOSE_ALL_CAP_INST, 10},  {VYR_TCL_LOAD_VYR, 10},
-               {VYR_TCL_UNLOAD_VYR, 10},          {VYR_TCL_GET_VYR_NAMES, 13},
-               {VYR_TCL_GET_VYR_NAME_INFO, 71},   {VYR_TCL_GET_VYR_OPTIONS, 20},
-               {VYR_TCL_GET_VYR_OPTION_INFO, 79}, {VYR_TCL_GET_VYR_ASSIGNMENT, 20},
+  } cases[] = {{VYR_TCL_CLOSE_ALL_CAP_INST, 10},
+               {VYR_TCL_LOAD_VYR, 10},
+               {VYR_TCL_UNLOAD_VYR, 10},
+               {VYR_TCL_GET_VYR_NAMES, 13},
+               {VYR_TCL_GET_VYR_NAME_INFO, 71},
+               {VYR_TCL_GET_VYR_OPTIONS, 20},
+               {VYR_TCL_GET_VYR_OPTION_INFO, 79},
+               {VYR_TCL_GET_VYR_ASSIGNMENT, 20},
                {VYR_TCL_GET_VYR_ASSIGNMENT_INFO, 64}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.entries, vyr_auto_prefix_table_size(c.cmd)) << "command " << c.cmd;
@@ -111,6 +117,30 @@ TEST(TclLookups, ToNameOutsideTheEnumerationIsAnInternalError) {
   }
 }
 
+// First uses from many threads at once build each table and cache slot once.
+TEST(TclLookups, FirstUseFromManyThreadsBuildsOnce) {
+  std::vector<RIVU_CMD*> cmds(8 * VYR_TCL_COMMAND_COUNT);
+  std::vector<int> found(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &cmds, &found] {
+      for (int c = 0; c < VYR_TCL_COMMAND_COUNT; ++c) {
+        const VYR_TCL_COMMAND cmd = static_cast<VYR_TCL_COMMAND>((c + t) % VYR_TCL_COMMAND_COUNT);
+        cmds[t * VYR_TCL_COMMAND_COUNT + cmd] = vyr_tcl_get_cmd_cache(cmd);
+        found[t] += vyr_auto_option_from_string(cmd, "long_he") == VYR_AUTO_ARG_LONG_HELP;
+      }
+      found[t] += vyr_auto_value_from_string("bus") == VYR_AUTO_VAL_BUS;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_EQ(VYR_TCL_COMMAND_COUNT + 1, found[t]);
+    for (int c = 0; c < VYR_TCL_COMMAND_COUNT; ++c) {
+      EXPECT_EQ(cmds[c], cmds[t * VYR_TCL_COMMAND_COUNT + c]);
+    }
+  }
+}
+
 // Entries, groups and value lists of the definitions, as the binding library reads them.
 TEST(TclLookups, DefinitionsDescribeEachCommand) {
   EXPECT_EQ(16 + sizeof(void*), sizeof(RIVU_ARG_ENTRY));
@@ -127,11 +157,10 @@ TEST(TclLookups, DefinitionsDescribeEachCommand) {
       {VYR_TCL_LOAD_VYR, "vyr_debug", "load_vyr", 0, VYR_AUTO_ARG_FILENAME, 0, 0},
       {VYR_TCL_UNLOAD_VYR, "vyr_debug", "unload_vyr", 0, 0, 0, 0},
       {VYR_TCL_GET_VYR_NAMES, "vyr_debug", "get_vyr_names", 1, VYR_AUTO_ARG_FILTER, 0, 0},
-      {VYR_TCL_GET_VYR_NAME_INFO, "vyr_debug", "get_vyr_name_info", 11, VYR_AUTO_ARG_NAME_ID, 1,
-       1},
+      {VYR_TCL_GET_VYR_NAME_INFO, "vyr_debug", "get_vyr_name_info", 11, VYR_AUTO_ARG_NAME_ID, 1, 1},
       {VYR_TCL_GET_VYR_OPTIONS, "vyr_debug", "get_vyr_options", 6, 0, 2, 0},
-      {VYR_TCL_GET_VYR_OPTION_INFO, "vyr_debug", "get_vyr_option_info", 11,
-       VYR_AUTO_ARG_OPTION_ID, 1, 1},
+      {VYR_TCL_GET_VYR_OPTION_INFO, "vyr_debug", "get_vyr_option_info", 11, VYR_AUTO_ARG_OPTION_ID,
+       1, 1},
       {VYR_TCL_GET_VYR_ASSIGNMENT, "vyr_debug", "get_vyr_assignment", 6, 0, 2, 0},
       {VYR_TCL_GET_VYR_ASSIGNMENT_INFO, "vyr_debug", "get_vyr_assignment_info", 9,
        VYR_AUTO_ARG_ASGN_ID, 1, 1},

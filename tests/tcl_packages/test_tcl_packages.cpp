@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vyr_test_support.h"
 #include "vyr_tcl_sys.h"
+#include "vyr_test_support.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ class TclPackages : public ::testing::Test {
   Tcl_Interp* m_interp = nullptr;
 };
 
-const char* const DEBUG_COMMANDS[] = {"load_vyr",          "unload_vyr",
-                                      "get_vyr_names",     "get_vyr_name_info",
-                                      "get_vyr_options",   "get_vyr_option_info",
+const char* const DEBUG_COMMANDS[] = {"load_vyr",           "unload_vyr",
+                                      "get_vyr_names",      "get_vyr_name_info",
+                                      "get_vyr_options",    "get_vyr_option_info",
                                       "get_vyr_assignment", "get_vyr_assignment_info"};
 
 // The library declares both packages static when it loads, so an interpreter made later
@@ -98,9 +98,8 @@ TEST_F(TclPackages, RegisteringOrRemovingWithoutAnInterpreterIsAnInternalError) 
   EXPECT_INTERNAL_ERROR(
       vyr_vyr_unregister_tcl(),
       "A Tcl interpreter must exist before unregistering ::velmora::vyr_manager!");
-  EXPECT_INTERNAL_ERROR(
-      vyr_vyr_debug_unregister_tcl(),
-      "A Tcl interpreter must exist before unregistering ::velmora::vyr_debug!");
+  EXPECT_INTERNAL_ERROR(vyr_vyr_debug_unregister_tcl(),
+                        "A Tcl interpreter must exist before unregistering ::velmora::vyr_debug!");
 }
 
 TEST_F(TclPackages, CommandCacheParsesEachDefinitionOnce) {
@@ -165,9 +164,9 @@ TEST_F(TclPackages, AParsedCallRunsItsBodyAndKeepsTheParseStatus) {
   Vyr_debug_Init(m_interp);
   // Abbreviations, a negative id as the positional and a valued option: all parse; whatever
   // the body reports (nothing is loaded), the status is the parse status.
-  for (const char* call : {"get_vyr_name_info -hp 12x", "get_vyr_name_info -par -1",
-                           "get_vyr_names -ty reg *", "get_vyr_options -to_ 3 -from_ 4",
-                           "get_vyr_assignment_info -is_f 0"}) {
+  for (const char* call :
+       {"get_vyr_name_info -hp 12x", "get_vyr_name_info -par -1", "get_vyr_names -ty reg *",
+        "get_vyr_options -to_ 3 -from_ 4", "get_vyr_assignment_info -is_f 0"}) {
     EXPECT_EQ(TCL_OK, eval(call)) << call << ": " << result();
     EXPECT_EQ(std::string::npos, result().find("Usage:")) << call;
   }
