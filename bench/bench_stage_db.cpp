@@ -159,7 +159,7 @@ void BM_StageDatabase(benchmark::State& state) {
   }
   std::vector<std::string> paths = make_paths(names);
   double save_ns = 0, load_ns = 0, hit_ns = 0, fsq_ns = 0, raw_write_ns = 0, raw_read_ns = 0,
-         flat_save_ns = 0, flat_load_ns = 0, wait_ns = 0;
+         flat_save_ns = 0, flat_load_ns = 0, wait_ns = 0, save_cpu_ns = 0, load_cpu_ns = 0;
   uint64_t bytes = 0, flat_bytes = 0;
   for (auto _ : state) {
     CAP* cap = CAP::create("bench", "top", "user", "var");
@@ -185,7 +185,9 @@ void BM_StageDatabase(benchmark::State& state) {
       deps->add_dependent(made[i]->get_name_id(), files[i % kFiles]);
     VYR_NAME_MGR::uninit();
 
+    double cpu_at = vyr_bench_thread_cpu_ns();
     save_ns = vyr_bench_elapsed_ns([&] { cap->write_vlt(kDir, AP::VLT_CMP); });
+    save_cpu_ns = vyr_bench_thread_cpu_ns() - cpu_at;
     std::string file = vyr_vlt_file_name("bench", ZHN_TYPE_CMP);
     bytes = file_size(file);
     delete cap;
@@ -195,7 +197,9 @@ void BM_StageDatabase(benchmark::State& state) {
     raw_write_ns = vyr_bench_elapsed_ns([&] { VLT_IO::write_file(dir + "/raw.bin", raw, true); });
 
     CAP* read = nullptr;
+    cpu_at = vyr_bench_thread_cpu_ns();
     load_ns = vyr_bench_elapsed_ns([&] { read = CAP::read_vlt(kDir, "bench", AP::VLT_CMP); });
+    load_cpu_ns = vyr_bench_thread_cpu_ns() - cpu_at;
     if (!read) state.SkipWithError("read failed");
     const int hits = 2000;
     hit_ns = vyr_bench_elapsed_ns([&] {
@@ -251,6 +255,8 @@ void BM_StageDatabase(benchmark::State& state) {
               vyr_bench_verdict(double(bytes) <= 1.3 * double(flat_bytes)));
   std::printf("save against raw write %.3f s: ratio %.2f (target <= 3) %s\n", raw_write_ns / 1e9,
               save_ns / raw_write_ns, vyr_bench_verdict(save_ns <= 3 * raw_write_ns));
+  std::printf("save %.3f s, load %.3f s of this thread's CPU time (reported)\n", save_cpu_ns / 1e9,
+              load_cpu_ns / 1e9);
   std::printf("load against raw read %.3f s: ratio %.2f (reported)\n", raw_read_ns / 1e9,
               load_ns / raw_read_ns);
   std::printf("hit %.0f ns, two file-system queries %.0f ns: ratio %.2f (target <= 3) %s\n", hit_ns,

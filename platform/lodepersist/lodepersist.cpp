@@ -186,9 +186,8 @@ size_t vlt_largest_record_size() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Large blocks: whole pages from the kernel, already zero, in huge pages where the system
-// grants them (fewer page faults while a large write fills them, fewer TLB misses while a
-// large table is probed at random).
+// Large blocks: whole pages from the kernel, already zero (a large table is not cleared
+// again by hand), and an output buffer that grows by moving its pages, not its bytes.
 
 namespace {
 
@@ -197,7 +196,6 @@ constexpr size_t BIG_BLOCK = size_t(4) << 20;
 void* big_alloc(size_t bytes) {
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
 
@@ -496,10 +494,8 @@ class OUTBUF {
       if (m_len) std::memcpy(p, m_data, m_len);
       std::free(m_data);
     } else {
-      // The pages move rather than their bytes.
       p = ::mremap(m_data, m_cap, cap, MREMAP_MAYMOVE);
       if (p == MAP_FAILED) throw std::bad_alloc();
-      ::madvise(p, cap, MADV_HUGEPAGE);
     }
     m_data = static_cast<unsigned char*>(p);
     m_cap = cap;
