@@ -1284,11 +1284,6 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
   s.in = check_header(data, size, options.verify_checksum, &flags, &session);
   if (((flags & FLAG_SIDE) != 0) != side) fail("segment of another kind");
   if (side && (!archive || session != archive->m_session)) fail("side segment of another archive");
-  // Room for the objects of a typical payload at once: growing the tables of a large read
-  // step by step copies them over and over.
-  size_t expected = s.in.left() / 32;
-  s.objects.reserve(expected);
-  s.made.reserve(expected);
   try {
     uint64_t n = s.in.varint(32);
     if (n > s.in.left()) fail("class table exceeds the segment");
