@@ -1,19 +1,22 @@
 // Stage databases: a compile instance of 1M names made from path texts with 100k assignments,
-// written with write_vlt, read cold through the cache, and a cached hit; in the same run the
-// file's bytes written (with fsync) and read raw, and a flat dump (parent id and name per
-// node, assignment pairs) saved and loaded.
+// source files and file dependencies, written with write_vlt, read cold through the cache,
+// and a cached hit; in the same run the file's bytes written (with fsync) and read raw, and a
+// flat dump (parent id and name per node, assignment pairs) saved and loaded.
 // Targets: save and load at most 2x the flat dump, the file at most 1.3x the dump's bytes,
 // save at most 3x the raw write, a hit at most 3x its two file-system queries; load against
-// the raw read and peak RSS are reported.
+// the raw read, a get_cached_vlt_no_update waiting for a stale re-read, and peak RSS are
+// reported.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lodemgr/lodemgr.h"
@@ -22,6 +25,7 @@
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_bench_support.h"
+#include "vyr_file_deps_sys.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_root_file_sys.h"
@@ -32,6 +36,7 @@ namespace {
 typedef VYR_CMP_ACTION_PT_INSTANCE CAP;
 typedef VYR_ACTION_PT_INSTANCE AP;
 const FIO_PATH kDir;
+const size_t kFiles = 1000;
 
 double peak_rss_mb() {
   struct rusage usage;
@@ -154,7 +159,7 @@ void BM_StageDatabase(benchmark::State& state) {
   }
   std::vector<std::string> paths = make_paths(names);
   double save_ns = 0, load_ns = 0, hit_ns = 0, fsq_ns = 0, raw_write_ns = 0, raw_read_ns = 0,
-         flat_save_ns = 0, flat_load_ns = 0;
+         flat_save_ns = 0, flat_load_ns = 0, wait_ns = 0, save_cpu_ns = 0, load_cpu_ns = 0;
   uint64_t bytes = 0, flat_bytes = 0;
   for (auto _ : state) {
     CAP* cap = CAP::create("bench", "top", "user", "var");
@@ -167,9 +172,22 @@ void BM_StageDatabase(benchmark::State& state) {
     for (size_t i = 0; i < asgns; ++i)
       cap->create_assignment(nullptr, nullptr, "", paths[i * 10 + 1].c_str(),
                              MRV_VARIABLE_TYPE_ENUM(10), nullptr, "on", nullptr, true);
+    // Source files, each depending on the one before, and names of the upper levels
+    // depending on one file each.
+    std::vector<VYR_SOURCE_FILE*> files(kFiles);
+    VYR_FILE_DEPENDENCIES* deps = cap->get_file_dependencies();
+    for (size_t f = 0; f < kFiles; ++f) {
+      files[f] =
+          cap->create_source_file("src/f" + std::to_string(f) + ".v", VYR_SOURCE_FILE::TYPE(3));
+      if (f) deps->add_dependent(files[f], files[f - 1]);
+    }
+    for (size_t i = 0; i < names / 100; ++i)
+      deps->add_dependent(made[i]->get_name_id(), files[i % kFiles]);
     VYR_NAME_MGR::uninit();
 
+    double cpu_at = vyr_bench_thread_cpu_ns();
     save_ns = vyr_bench_elapsed_ns([&] { cap->write_vlt(kDir, AP::VLT_CMP); });
+    save_cpu_ns = vyr_bench_thread_cpu_ns() - cpu_at;
     std::string file = vyr_vlt_file_name("bench", ZHN_TYPE_CMP);
     bytes = file_size(file);
     delete cap;
@@ -179,7 +197,9 @@ void BM_StageDatabase(benchmark::State& state) {
     raw_write_ns = vyr_bench_elapsed_ns([&] { VLT_IO::write_file(dir + "/raw.bin", raw, true); });
 
     CAP* read = nullptr;
+    cpu_at = vyr_bench_thread_cpu_ns();
     load_ns = vyr_bench_elapsed_ns([&] { read = CAP::read_vlt(kDir, "bench", AP::VLT_CMP); });
+    load_cpu_ns = vyr_bench_thread_cpu_ns() - cpu_at;
     if (!read) state.SkipWithError("read failed");
     const int hits = 2000;
     hit_ns = vyr_bench_elapsed_ns([&] {
@@ -197,6 +217,18 @@ void BM_StageDatabase(benchmark::State& state) {
                }
              }) /
              hits;
+    // A rewritten file makes the entry stale: its re-read holds the cache mutex, and a query
+    // that never reads waits for it.
+    VLT_IO::write_file(file, raw, true);
+    CAP* reread = nullptr;
+    std::thread rereader([&] { reread = CAP::read_vlt(kDir, "bench", AP::VLT_CMP); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wait_ns = vyr_bench_elapsed_ns([&] {
+      benchmark::DoNotOptimize(CAP::get_cached_vlt_no_update(kDir, "bench", AP::VLT_CMP));
+    });
+    rereader.join();
+    if (!reread) state.SkipWithError("re-read failed");
+    if (reread) CAP::close_vlt(&reread, AP::VLT_CMP, false);
     if (read) CAP::close_vlt(&read, AP::VLT_CMP, false);
     CAP::close_all_cap_inst();
 
@@ -223,10 +255,14 @@ void BM_StageDatabase(benchmark::State& state) {
               vyr_bench_verdict(double(bytes) <= 1.3 * double(flat_bytes)));
   std::printf("save against raw write %.3f s: ratio %.2f (target <= 3) %s\n", raw_write_ns / 1e9,
               save_ns / raw_write_ns, vyr_bench_verdict(save_ns <= 3 * raw_write_ns));
+  std::printf("save %.3f s, load %.3f s of this thread's CPU time (reported)\n", save_cpu_ns / 1e9,
+              load_cpu_ns / 1e9);
   std::printf("load against raw read %.3f s: ratio %.2f (reported)\n", raw_read_ns / 1e9,
               load_ns / raw_read_ns);
   std::printf("hit %.0f ns, two file-system queries %.0f ns: ratio %.2f (target <= 3) %s\n", hit_ns,
               fsq_ns, hit_ns / fsq_ns, vyr_bench_verdict(hit_ns <= 3 * fsq_ns));
+  std::printf("get_cached_vlt_no_update waiting for a stale re-read %.3f s (reported)\n",
+              wait_ns / 1e9);
   std::printf("peak RSS %.0f MB\n", peak_rss_mb());
   if (chdir(cwd) != 0) std::perror("chdir");
   std::error_code ignored;

@@ -415,6 +415,7 @@ void vyr_read_iname_set(VLT_BASE_SEGMENT& segment, SET& set) {
     VYR_POSITION_TABLE_SCOPE<VYR_INAME_POSITION_TABLE> scope(vyr_iname_key_to_position,
                                                              "vyr_iname_key_to_position == 0");
     uint32_t* slots = vyr_iname_read_slots();
+    scope.table().reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       vyr_vlt_scope::field(segment, (i % 2 == 0) ? "Key" : "Val");
       uint32_t* slot = &slots[i % 2];
@@ -422,7 +423,8 @@ void vyr_read_iname_set(VLT_BASE_SEGMENT& segment, SET& set) {
       segment.xfr_int(slot);
       ref = slot;
       scope.table().emplace(*slot, i);
-      set.insert(*slot);
+      // Stored order is the set's order while the table is set: each id goes after the last.
+      set.emplace_hint(set.end(), *slot);
       if (i % 2 == 1) ++segment.m_element_index;
     }
   }
@@ -453,6 +455,7 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
   const void* key_ref = segment.m_base_addr;
   const void* value_ref = segment.m_base_addr;
   VYR_XFR_MAYBE_OWNED value_xfr{asgn_record, owning};
+  scope.table().reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     key_slot.m_vyr_assignment = nullptr;
     segment.m_rel_offset = displacement(key_ref, &key_slot);
@@ -463,7 +466,7 @@ void vyr_read_asgn_multimap(VLT_BASE_SEGMENT& segment, MMAP& multimap,
     }
     key_ref = &key_slot;
     scope.table().emplace(key_slot.m_vyr_assignment, i);
-    auto it = multimap.emplace(key_slot, nullptr);
+    auto it = multimap.emplace_hint(multimap.end(), key_slot, nullptr);
     segment.m_rel_offset = displacement(value_ref, &it->second);
     value_xfr(it->second, segment);
     value_ref = &it->second;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,10 +59,9 @@ class VYR_READ_CHECKS {
 
   // Per holder (LINKS phase counts, COUNTS phase compares): for links to holders that may lie
   // outside the read, whose own checks then never compare.
-  size_t& count(const void* holder, LINK link) { return m_counts[{holder, link}]; }
+  size_t& count(const void* holder, LINK link) { return m_counts.at(holder, link); }
   void expect_count(const void* holder, LINK link, size_t entries, const char* error) {
-    auto it = m_counts.find({holder, link});
-    if ((it == m_counts.end() ? 0 : it->second) != entries) fail(error);
+    if (m_counts.count_of(holder, link) != entries) fail(error);
   }
   // Every entry from b to e names the holder through `back`, and as many objects name it.
   template <class IT, class BACK>
@@ -111,17 +110,74 @@ class VYR_READ_CHECKS {
   void run();
 
  private:
-  struct KEY_HASH {
-    size_t operator()(const std::pair<const void*, uint32_t>& k) const {
-      return std::hash<const void*>()(k.first) * 31u + k.second;
-    }
-  };
   struct ENTRY {
     void* object;
     void (*check)(void* object, VYR_READ_CHECKS& checks);
   };
-  std::vector<ENTRY> m_checks[PHASES];
-  std::unordered_map<std::pair<const void*, uint32_t>, size_t, KEY_HASH> m_counts;
+  // The checks of a phase in blocks that never move: a large read adds millions.
+  class ENTRY_LIST {
+   public:
+    void push_back(const ENTRY& e) {
+      if (m_size % BLOCK == 0) m_blocks.emplace_back(new ENTRY[BLOCK]);
+      m_blocks.back()[m_size % BLOCK] = e;
+      ++m_size;
+    }
+    template <class F>
+    void for_each(F f) const {
+      for (size_t i = 0; i < m_size; ++i) f(m_blocks[i / BLOCK][i % BLOCK]);
+    }
+
+   private:
+    static constexpr size_t BLOCK = 4096;
+    std::vector<std::unique_ptr<ENTRY[]>> m_blocks;
+    size_t m_size = 0;
+  };
+  // Counts by (holder, link) in one open-addressing table; a holder never counted has 0.
+  class COUNT_TABLE {
+   public:
+    size_t& at(const void* holder, uint32_t link) {
+      if ((m_used + 1) * 2 > m_slots.size()) grow();
+      SLOT* s = probe(holder, link);
+      if (!s->holder) {
+        s->holder = holder;
+        s->link = link;
+        ++m_used;
+      }
+      return s->count;
+    }
+    size_t count_of(const void* holder, uint32_t link) const {
+      if (m_used == 0) return 0;
+      const SLOT* s = const_cast<COUNT_TABLE*>(this)->probe(holder, link);
+      return s->holder ? s->count : 0;
+    }
+
+   private:
+    struct SLOT {
+      const void* holder = nullptr;
+      uint32_t link = 0;
+      size_t count = 0;
+    };
+    // The slot of the key, or the empty slot where it would go.
+    SLOT* probe(const void* holder, uint32_t link) {
+      uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(holder)) ^ link) *
+                   0x9E3779B97F4A7C15ULL;
+      size_t mask = m_slots.size() - 1;
+      for (size_t i = static_cast<size_t>(h >> 32) & mask;; i = (i + 1) & mask) {
+        SLOT& s = m_slots[i];
+        if (!s.holder || (s.holder == holder && s.link == link)) return &s;
+      }
+    }
+    void grow() {
+      std::vector<SLOT> old(m_slots.empty() ? 64 : m_slots.size() * 2);
+      old.swap(m_slots);
+      for (const SLOT& s : old)
+        if (s.holder) *probe(s.holder, s.link) = s;
+    }
+    std::vector<SLOT> m_slots;
+    size_t m_used = 0;
+  };
+  ENTRY_LIST m_checks[PHASES];
+  COUNT_TABLE m_counts;
   size_t m_linked[LINKS_COUNT] = {};
   size_t m_held[LINKS_COUNT] = {};
   const char* m_total_error[LINKS_COUNT] = {};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -185,6 +186,72 @@ size_t vlt_largest_record_size() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Large blocks: whole pages from the kernel, already zero (a large table is not cleared
+// again by hand), and an output buffer that grows by moving its pages, not its bytes.
+
+namespace {
+
+constexpr size_t BIG_BLOCK = size_t(4) << 20;
+
+void* big_alloc(size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+void big_free(void* p, size_t bytes) {
+  if (p) ::munmap(p, bytes);
+}
+
+// A zeroed array of n trivially copyable T (zero bytes are an empty T).
+template <class T>
+class ZEROED_ARRAY {
+ public:
+  ZEROED_ARRAY() = default;
+  ~ZEROED_ARRAY() { release(); }
+  ZEROED_ARRAY(const ZEROED_ARRAY&) = delete;
+  ZEROED_ARRAY& operator=(const ZEROED_ARRAY&) = delete;
+  ZEROED_ARRAY& operator=(ZEROED_ARRAY&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::swap(m_data, other.m_data);
+      std::swap(m_size, other.m_size);
+    }
+    return *this;
+  }
+  // n zeroed elements; the previous ones are gone.
+  void assign_zero(size_t n) {
+    release();
+    if (!n) return;
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    size_t bytes = n * sizeof(T);
+    void* p = bytes >= BIG_BLOCK ? big_alloc(bytes) : std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    m_data = static_cast<T*>(p);
+    m_size = n;
+  }
+  void zero() {
+    if (m_size) std::memset(static_cast<void*>(m_data), 0, m_size * sizeof(T));
+  }
+  void release() {
+    if (m_data && m_size * sizeof(T) >= BIG_BLOCK)
+      big_free(m_data, m_size * sizeof(T));
+    else
+      std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+  }
+  T& operator[](size_t i) { return m_data[i]; }
+  const T& operator[](size_t i) const { return m_data[i]; }
+
+ private:
+  T* m_data = nullptr;
+  size_t m_size = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // Flat open-addressing map from an address to a 32-bit index.
 
 namespace {
@@ -238,9 +305,9 @@ class ADDR_MAP {
       return;
     }
     if (m_count && m_wide)
-      std::fill(m_wide_slots.begin(), m_wide_slots.end(), WIDE{0, 0});
+      m_wide_slots.zero();
     else if (m_count)
-      std::fill(m_slots.begin(), m_slots.end(), 0);
+      m_slots.zero();
     m_count = 0;
     m_based = false;
     m_base = 0;
@@ -310,7 +377,7 @@ class ADDR_MAP {
     std::vector<WIDE> all = entries();
     for (WIDE& e : all) e.key = address_of(e.key);
     m_wide = true;
-    m_slots = std::vector<uint64_t>();
+    m_slots.release();
     place_all(all, m_cap);
   }
   // Places an entry; false when address slots run into a long collision chain.
@@ -328,9 +395,9 @@ class ADDR_MAP {
   void place_all(const std::vector<WIDE>& all, size_t cap) {
     for (;;) {
       if (m_wide)
-        m_wide_slots.assign(cap, WIDE{0, 0});
+        m_wide_slots.assign_zero(cap);
       else
-        m_slots.assign(cap, 0);
+        m_slots.assign_zero(cap);
       m_cap = cap;
       m_count = 0;
       bool placed = true;
@@ -342,8 +409,8 @@ class ADDR_MAP {
   }
   void rehash(size_t cap) { place_all(entries(), cap); }
 
-  std::vector<uint64_t> m_slots;
-  std::vector<WIDE> m_wide_slots;
+  ZEROED_ARRAY<uint64_t> m_slots;
+  ZEROED_ARRAY<WIDE> m_wide_slots;
   size_t m_cap = 0;
   size_t m_count = 0;
   bool m_mixed = false;
@@ -405,13 +472,31 @@ uint64_t checksum(const unsigned char* header, const unsigned char* payload, siz
 // Growable output buffer.
 class OUTBUF {
  public:
-  ~OUTBUF() { std::free(m_data); }
+  ~OUTBUF() {
+    if (m_cap >= BIG_BLOCK)
+      big_free(m_data, m_cap);
+    else
+      std::free(m_data);
+  }
   void reserve_more(size_t n) {
     if (m_cap - m_len >= n) return;
     size_t cap = m_cap ? m_cap : 4096;
-    while (cap - m_len < n) cap *= 2;
-    void* p = std::realloc(m_data, cap);
-    if (!p) throw std::bad_alloc();
+    while (cap - m_len < n) {
+      if (cap > SIZE_MAX / 2) throw std::bad_alloc();
+      cap *= 2;
+    }
+    void* p;
+    if (cap < BIG_BLOCK) {
+      p = std::realloc(m_data, cap);
+      if (!p) throw std::bad_alloc();
+    } else if (m_cap < BIG_BLOCK) {
+      p = big_alloc(cap);
+      if (m_len) std::memcpy(p, m_data, m_len);
+      std::free(m_data);
+    } else {
+      p = ::mremap(m_data, m_cap, cap, MREMAP_MAYMOVE);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+    }
     m_data = static_cast<unsigned char*>(p);
     m_cap = cap;
   }

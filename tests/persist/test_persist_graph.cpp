@@ -301,3 +301,29 @@ TEST(PersistGraph, ObjectsAtCollidingAddressesKeepTheirIdentity) {
     EXPECT_EQ(read->m_owned[i]->m_side, read->m_owned[(i * 7) % n]);
   }
 }
+
+// A segment of many megabytes: the identity table and the output grow through large blocks,
+// and the file reads back with every object and reference in place.
+TEST(PersistGraph, ALargeSegmentRoundTripsThroughAFile) {
+  VYR_TEMP_DIR dir;
+  const size_t n = 150000;
+  TOY_BOX box;
+  for (size_t i = 0; i < n; ++i) box.add_asgn("assignment text number " + std::to_string(i));
+  for (size_t i = 0; i < n; ++i) box.m_owned[i]->m_side = box.m_owned[(i * 7919) % n];
+  bool (*xfr)(VYR_VLT_SEGMENT&, TOY_BOX*&) = vyr_xfr_root_ptr<TOY_BOX, 149>;
+  VLT_ARCHIVE archive(dir.file("big").c_str());
+  ASSERT_TRUE(vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), xfr, &box));
+  struct stat st;
+  ASSERT_EQ(0, ::stat(dir.file("big.vyr").c_str(), &st));
+  EXPECT_GT(st.st_size, 5 << 20);
+
+  TOY_BOX* read = nullptr;
+  VLT_ARCHIVE again(dir.file("big").c_str());
+  ASSERT_TRUE(vlt_read_ptr(again, "", VLT_VYR_SEG_BASE::extension(), xfr, read));
+  std::unique_ptr<TOY_BOX> owned(read);
+  ASSERT_EQ(n, read->m_owned.size());
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_EQ("assignment text number " + std::to_string(i), read->m_owned[i]->m_text);
+    ASSERT_EQ(read->m_owned[(i * 7919) % n], read->m_owned[i]->m_side);
+  }
+}
