@@ -241,8 +241,9 @@ bool is_debug_hub(const VYR_INSTANCE_NAME* child) {
 
 }  // namespace
 
+// A group's child range is empty: its members are its siblings.
 bool VYR_DESCENDANT_ITERATOR::enters(const VYR_INSTANCE_NAME* name) {
-  return name->get_iname_type() != INAME_GROUP && name->begin_child() != name->end_child();
+  return name->begin_child() != name->end_child();
 }
 
 VYR_DESCENDANT_ITERATOR::VYR_DESCENDANT_ITERATOR(const VYR_INSTANCE_NAME* start,
