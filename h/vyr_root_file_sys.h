@@ -2,6 +2,8 @@
 // root class, and the read of a compile-instance file.
 #pragma once
 
+#include <functional>
+
 #include "vyr_export.h"
 #include "vyr_vlt_fwd.h"
 
@@ -33,3 +35,7 @@ VYR_EXPORT bool vyr_xfr_asgn_info_slice_ptr(VYR_VLT_SEGMENT& segment,
 // `root` held first. On success the new instance belongs to the caller; on failure `root`
 // is null. Damaged files throw VLT_DATABASE_EXCEPTION.
 VYR_EXPORT bool vyr_read_cap_inst_root(VYR_CMP_ACTION_PT_INSTANCE*& root, VLT_ARCHIVE& archive);
+
+// Runs a file transfer; a persistence or message exception is reported and counts as a
+// failure.
+VYR_EXPORT bool vyr_reported_transfer(const std::function<bool()>& transfer);

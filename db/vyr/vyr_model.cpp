@@ -51,25 +51,12 @@ std::string model_base_path(const KWN_FILE_MODEL& file) {
   return file.get_path().no_extension().absolute_fullpath();
 }
 
-// Runs a transfer; a database or message exception is reported and counts as failure.
-template <class F>
-bool run_transfer(F transfer) {
-  try {
-    return transfer();
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    e.report();
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    e.report();
-  }
-  return false;
-}
-
 }  // namespace
 
 KWN_MODEL* VYR_MODEL_HANDLER::read_model_from_file(const KWN_PATH& path,
                                                    const KWN_FILE_MODEL& file) {
   VYR_ACTION_PT_INSTANCE* root = nullptr;
-  bool ok = run_transfer([&] {
+  bool ok = vyr_reported_transfer([&] {
     VLT_ARCHIVE archive(model_base_path(file).c_str());
     bool read = vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_ap_inst_ptr, root,
                              nullptr, nullptr, __FILE__, "VYR");
@@ -91,7 +78,7 @@ bool VYR_MODEL_HANDLER::write_model_to_file(KWN_MODEL* model, const KWN_FILE_MOD
   if (!own || own->get_type() != VYR_MODEL::s_model_type_string) return false;
   VYR_NAME_SERVICE* service = own->get_name_service();
   if (!service) return false;
-  bool ok = run_transfer([&] {
+  bool ok = vyr_reported_transfer([&] {
     if (!FIO_FILE_SYSTEM::touch(file.get_path())) return false;
     VLT_ARCHIVE archive(model_base_path(file).c_str());
     VYR_ACTION_PT_INSTANCE* root = service->get_ap_inst();

@@ -2,6 +2,7 @@
 #include "vyr_root_file_sys.h"
 
 #include "lodepersist/lodepersist.h"
+#include "pyr_notes/pyr_msgs.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_inst_schema_sys.h"
@@ -41,4 +42,15 @@ bool vyr_read_cap_inst_root(VYR_CMP_ACTION_PT_INSTANCE*& root, VLT_ARCHIVE& arch
   root = nullptr;
   return vlt_read_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), &vyr_xfr_cap_inst_ptr, root,
                       nullptr, nullptr, __FILE__, "VYR");
+}
+
+bool vyr_reported_transfer(const std::function<bool()>& transfer) {
+  try {
+    return transfer();
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    e.report();
+  } catch (const ERR_MSG_EXCEPTION& e) {
+    e.report();
+  }
+  return false;
 }

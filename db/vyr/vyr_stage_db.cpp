@@ -285,25 +285,11 @@ VYR_CAP_VLT_CACHE_ENTRY* find_cached_cap(const std::string& name, VLT_FILE_TYPE 
   return find_cap_cache_entry(name, stage);
 }
 
-// Runs a file transfer; the persistence and message exceptions are reported there and count
-// as a failure.
-template <class F>
-bool reported_transfer(F&& transfer) {
-  try {
-    return transfer();
-  } catch (const VLT_DATABASE_EXCEPTION& e) {
-    e.report();
-  } catch (const ERR_MSG_EXCEPTION& e) {
-    e.report();
-  }
-  return false;
-}
-
 // Reads the root of the stored file of (name, kind) through `read` (archive, root).
 template <class T, class R>
 T* read_root(const std::string& name, const char* kind, R&& read) {
   T* root = nullptr;
-  bool ok = reported_transfer([&] {
+  bool ok = vyr_reported_transfer([&] {
     VLT_ARCHIVE archive(gen_generate_vlt_filename(name.c_str(), kind).c_str());
     bool done = read(archive, root);
     archive.close();
@@ -398,7 +384,7 @@ T* read_vlt_file(const std::string& name, const char* kind, bool (*xfr)(VYR_VLT_
 template <class T>
 bool write_vlt_file(T* inst, const std::string& name, const char* kind,
                     bool (*xfr)(VYR_VLT_SEGMENT&, T*&)) {
-  bool ok = reported_transfer([&] {
+  bool ok = vyr_reported_transfer([&] {
     std::string base = gen_generate_vlt_filename(name.c_str(), kind);
     if (!gen_make_vlt_directory(base)) return false;
     VLT_ARCHIVE archive(base.c_str());

@@ -24,28 +24,6 @@ VYR_CREATE_LOC_ASGN_INFO pin_request(VYR_INSTANCE_NAME* dest, const std::string*
   return info;
 }
 
-// "vyr.out" in a temporary working directory, with the debug file on, for its lifetime.
-class DEBUG_FILE {
- public:
-  DEBUG_FILE() {
-    char buf[4096];
-    m_previous = getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(0, chdir(m_dir.path().c_str()));
-    cfg_set_override("vyr_output_debug_msg", "on");
-    vyr_debug_printf_reset();
-  }
-  ~DEBUG_FILE() {
-    cfg_clear_override("vyr_output_debug_msg");
-    vyr_debug_printf_reset();
-    EXPECT_EQ(0, chdir(m_previous.c_str()));
-  }
-  std::string text() const { return asgn_read_file(m_dir.file("vyr.out")); }
-
- private:
-  VYR_TEMP_DIR m_dir;
-  std::string m_previous;
-};
-
 }  // namespace
 
 // Below a compile action point the target is the path below its root and the attachment
@@ -196,7 +174,7 @@ TEST_F(ApTest, DeviceFlagsNameAndOwnAssignments) {
 // A settings pass that did not see the device takes it back to "AUTO" with the trace;
 // "AUTO" itself and a device seen in the pass are left alone.
 TEST_F(ApTest, SweepReturnsAnUnseenDeviceToAuto) {
-  DEBUG_FILE debug;
+  ASGN_DEBUG_FILE debug;
   VYR_CHIP moved("moved", "EP1", VYR_CHIP_TYPE_DEFAULT, m_inst);
   VYR_CHIP automatic("auto", VYR_CHIP_TYPE_DEFAULT, m_inst);
   VYR_CHIP seen("seen", "EP3", VYR_CHIP_TYPE_DEFAULT, m_inst);

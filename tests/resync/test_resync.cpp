@@ -23,36 +23,6 @@ namespace {
 
 const VYR_ASSIGNMENT::FLAG_ENUM kVisited = vyr_asgn_flag(1);
 
-// "vyr.out" in a temporary working directory, with the debug file on, for its lifetime.
-class DEBUG_FILE {
- public:
-  DEBUG_FILE() {
-    char buf[4096];
-    m_previous = getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(0, chdir(m_dir.path().c_str()));
-    cfg_set_override("vyr_output_debug_msg", "on");
-    vyr_debug_printf_reset();
-  }
-  ~DEBUG_FILE() {
-    cfg_clear_override("vyr_output_debug_msg");
-    vyr_debug_printf_reset();
-    EXPECT_EQ(0, chdir(m_previous.c_str()));
-  }
-  // The lines written so far, addresses masked.
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    std::string text = asgn_read_file(m_dir.file("vyr.out"));
-    size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-      out.push_back(vyr_mask_addresses(text.substr(start, nl - start)));
-    return out;
-  }
-
- private:
-  VYR_TEMP_DIR m_dir;
-  std::string m_previous;
-};
-
 std::vector<std::string> values_of(VYR_SECTION* s) {
   std::vector<std::string> out;
   for (auto it = s->begin_assignment(); it != s->end_assignment(); ++it) {
@@ -110,7 +80,7 @@ class ResyncTest : public CAP_INSTANCE_TEST {
 // The sweep of a section removes unvisited assignments one by one and unvisited subsections
 // whole; a visited subsection that lost everything stays, empty.
 TEST_F(ResyncTest, SectionSweepRemovesWhatStayedUnvisited) {
-  DEBUG_FILE debug;
+  ASGN_DEBUG_FILE debug;
   VYR_SECTION* kept = m_inst->create_subsection(sec(11), "kept");
   VYR_SECTION* emptied = m_inst->create_subsection(sec(11), "emptied");
   VYR_SECTION* gone = m_inst->create_subsection(sec(12), "gone");
@@ -165,7 +135,7 @@ TEST_F(ResyncTest, SectionSweepRemovesWhatStayedUnvisited) {
 // A chip the settings no longer name goes with its device and assignments; a visited chip
 // is swept in turn.
 TEST_F(ResyncTest, UnvisitedChipIsRemovedAndNamedInTheDebugFile) {
-  DEBUG_FILE debug;
+  ASGN_DEBUG_FILE debug;
   VYR_CHIP* first = m_chip;
   VYR_CHIP* old = m_inst->create_chip("old", VYR_CHIP_USER_CREATED);
   add(old, 80, "old_setting");
@@ -224,7 +194,7 @@ TEST_F(ResyncTest, UnvisitedSourceFileGoesWithItsUnitsAndGraphEntries) {
 // Clocks: an unvisited clock is removed, a visited one swept; a simulation instance removes
 // them without the debug-file line.
 TEST_F(ResyncTest, UnvisitedClocksAreRemoved) {
-  DEBUG_FILE debug;
+  ASGN_DEBUG_FILE debug;
   VYR_SECTION* fast = m_inst->get_clocks()->create_clock("fast", m_inst);
   m_inst->get_clocks()->create_clock("slow", m_inst);
   add(fast, 80, "fast_gone");
@@ -264,7 +234,7 @@ TEST_F(ResyncTest, AnotherInstanceAsContextStops) {
 
 // A compile action point clears and sweeps its chips before its own section.
 TEST_F(ResyncTest, CompileActionPointSweepsItsChips) {
-  DEBUG_FILE debug;
+  ASGN_DEBUG_FILE debug;
   VYR_CMP_ACTION_POINT cap("cap", m_inst->get_action_pt_tree());
   VYR_CHIP* a = cap.create_chip("a", VYR_CHIP_USER_CREATED);
   cap.create_chip("b", VYR_CHIP_USER_CREATED);

@@ -1,7 +1,12 @@
 #include "asgn_test_util.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
+
+#include "pyr_settings/pyr_settings.h"
+#include "vyr_tools_sys.h"
 
 std::string asgn_read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,4 +48,27 @@ void ASGN_PROJECT::commit() {
   bool took = !m_mgr.is_write_locked() && m_mgr.write_lock(false);
   EXPECT_TRUE(m_mgr.commit_files_to_disk(false, false)) << m_mgr.get_last_error_text();
   if (took) m_mgr.write_unlock(true);
+}
+
+ASGN_DEBUG_FILE::ASGN_DEBUG_FILE() {
+  char buf[4096];
+  m_previous = getcwd(buf, sizeof buf) ? buf : ".";
+  EXPECT_EQ(0, chdir(m_dir.path().c_str()));
+  cfg_set_override("vyr_output_debug_msg", "on");
+  vyr_debug_printf_reset();
+}
+
+ASGN_DEBUG_FILE::~ASGN_DEBUG_FILE() {
+  cfg_clear_override("vyr_output_debug_msg");
+  vyr_debug_printf_reset();
+  EXPECT_EQ(0, chdir(m_previous.c_str()));
+}
+
+std::vector<std::string> ASGN_DEBUG_FILE::lines() const {
+  std::vector<std::string> out;
+  std::string all = text();
+  size_t start = 0;
+  for (size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
+    out.push_back(vyr_mask_addresses(all.substr(start, nl - start)));
+  return out;
 }

@@ -2,12 +2,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lodeasgn/lodeasgn.h"
 #include "vyr_test_support.h"
 
 std::string asgn_read_file(const std::string& path);
 void asgn_write_file(const std::string& path, const std::string& text);
+
+// "vyr.out" in a temporary working directory, with the debug file on, for its lifetime.
+class ASGN_DEBUG_FILE {
+ public:
+  ASGN_DEBUG_FILE();
+  ~ASGN_DEBUG_FILE();
+  std::string text() const { return asgn_read_file(m_dir.file("vyr.out")); }
+  // The lines written so far, addresses masked.
+  std::vector<std::string> lines() const;
+
+ private:
+  VYR_TEMP_DIR m_dir;
+  std::string m_previous;
+};
 
 // A project "proj" with revision "rev" in a fresh directory.
 class ASGN_PROJECT : public ::testing::Test {
