@@ -88,7 +88,7 @@ class VYR_EXPORT VYR_CMP_ACTION_POINT : public VYR_ACTION_POINT {
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
   void operator<<(VYR_VLT_SEGMENT& segment);
-  using VYR_SECTION::is_auto_match_vlt_xfr;
+  using VYR_ACTION_POINT::is_auto_match_vlt_xfr;
   virtual bool is_auto_match_vlt_xfr(const VYR_CMP_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
   typedef VYR_CHIP_LIST::iterator chip_iterator;
 
@@ -154,7 +154,7 @@ class VYR_EXPORT VYR_SIM_ACTION_POINT : public VYR_ACTION_POINT {
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
   void operator<<(VYR_VLT_SEGMENT& segment);
-  using VYR_SECTION::is_auto_match_vlt_xfr;
+  using VYR_ACTION_POINT::is_auto_match_vlt_xfr;
   virtual bool is_auto_match_vlt_xfr(const VYR_SIM_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
 
   VYR_SIM_ACTION_POINT() = default;
@@ -187,7 +187,7 @@ class VYR_EXPORT VYR_FRM_ACTION_POINT : public VYR_ACTION_POINT {
   const VLT_VIRTUAL_THUNK_INFO* vlt_thunk_info() const override;
   void* vlt_this_ptr() override;
   void operator<<(VYR_VLT_SEGMENT& segment);
-  using VYR_SECTION::is_auto_match_vlt_xfr;
+  using VYR_ACTION_POINT::is_auto_match_vlt_xfr;
   virtual bool is_auto_match_vlt_xfr(const VYR_FRM_ACTION_POINT* other, VLT_MATCH_DATA* data) const;
 
   VYR_FRM_ACTION_POINT() = default;
