@@ -109,6 +109,13 @@ VYR_EXPORT void vyr_apply_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record,
 // Reads the record's arguments into the assignment. Skipped when neither has any: reading
 // files the assignment anew in its containers.
 VYR_EXPORT void vyr_read_asgn_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record);
+// Matches the assignment to one of the records [first, last) of the index filed under its
+// key: for a type that is always new, the record of equal value; else the first, whose value
+// it takes. The matched record gives its arguments and leaves the index, and the assignment
+// is marked visited. Returns whether one matched.
+VYR_EXPORT bool vyr_match_asgn_record(VYR_ASSIGNMENT* asgn, VYR_MRV_ASGN_MMAP& index,
+                                      VYR_MRV_ASGN_MMAP::iterator first,
+                                      VYR_MRV_ASGN_MMAP::iterator last);
 // Converts the assignment's source and target into the record's strings.
 VYR_EXPORT void vyr_convert_assignment_names(VYR_ENTITY_SETTINGS_RECORD* record,
                                              const MRV_ASSIGNMENT* asgn);

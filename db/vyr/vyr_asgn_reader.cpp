@@ -460,25 +460,10 @@ bool VYR_ASGN_READER_IMPL::read_chip_assignments() {
     VYR_ASSERT(*it != 0);
     existing.push_back(*it);
   }
-  std::string stored;
   for (VYR_ASSIGNMENT* asgn : existing) {
     key.set_vyr_assignment(asgn, nullptr);
     auto range = index.equal_range(key);
-    if (range.first == range.second) continue;
-    asgn->get_value_str(stored);
-    auto pick = range.first;
-    if (vyr_test_file_category_any(asgn->get_mrv_type(),
-                                   MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW)) {
-      while (pick != range.second &&
-             gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0)
-        ++pick;
-      if (pick == range.second) continue;
-    } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
-      asgn->set_value(pick->second->get_unmodified_value(false));
-    }
-    vyr_read_asgn_arguments(asgn, pick->second);
-    index.erase(pick);
-    asgn->set_flag(k_asgn_visited);
+    vyr_match_asgn_record(asgn, index, range.first, range.second);
   }
 
   // Create what is left. Names are mapped by their entity-free short path, built only when

@@ -196,6 +196,26 @@ bool VYR_MRV_SEARCH_KEY::operator<(const VYR_MRV_SEARCH_KEY& r) const {
 // ---------------------------------------------------------------------------------------
 // Entity settings
 
+bool vyr_match_asgn_record(VYR_ASSIGNMENT* asgn, VYR_MRV_ASGN_MMAP& index,
+                           VYR_MRV_ASGN_MMAP::iterator first, VYR_MRV_ASGN_MMAP::iterator last) {
+  if (first == last) return false;
+  std::string stored;
+  asgn->get_value_str(stored);
+  auto pick = first;
+  if (vyr_test_file_category_any(asgn->get_mrv_type(), MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW)) {
+    while (pick != last &&
+           gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0)
+      ++pick;
+    if (pick == last) return false;
+  } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
+    asgn->set_value(pick->second->get_unmodified_value(false));
+  }
+  vyr_read_asgn_arguments(asgn, pick->second);
+  index.erase(pick);
+  asgn->set_flag(kVisitedAsgn);
+  return true;
+}
+
 void vyr_read_asgn_arguments(VYR_ASSIGNMENT* asgn, const MRV_ASSIGNMENT* record) {
   if (!record->does_any_arguments_exist() && asgn->read_info()->get_arguments() == nullptr) return;
   asgn->read_arguments_from_mrv(record);
@@ -246,22 +266,7 @@ void vyr_match_entity_assignments(VYR_ENTITY_SETTINGS_RECORD* record, VYR_MRV_AS
         auto range = index->equal_range(key);
         if (range.first == range.second) continue;
         matched = true;
-        std::string stored;
-        asgn->get_value_str(stored);
-        MRV_VARIABLE_TYPE_ENUM type = key.get_type();
-        auto pick = range.first;
-        if (type != MRV_VARIABLE_TYPE_NONE &&
-            vyr_test_file_category_any(type, MRV_FILE_CATEGORY_TARGET_TYPE_ALWAYS_NEW)) {
-          while (pick != range.second &&
-                 gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0)
-            ++pick;
-          if (pick == range.second) continue;
-        } else if (gen_strcmp(pick->second->get_unmodified_value(false), stored.c_str()) != 0) {
-          asgn->set_value(pick->second->get_unmodified_value(false));
-        }
-        vyr_read_asgn_arguments(asgn, pick->second);
-        index->erase(pick);
-        asgn->set_flag(kVisitedAsgn);
+        vyr_match_asgn_record(asgn, *index, range.first, range.second);
       }
       if (matched) section->set_flag(VYR_SECTION::FLAG_VISITED);
     }
