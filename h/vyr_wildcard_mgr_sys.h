@@ -69,7 +69,9 @@ class VYR_EXPORT VYR_WILDCARD_MANAGER {
   void build_reg_exp(const VYR_INSTANCE_NAME* name);
   bool iname_is_member_of_reg_expr(const ZRK_REGEXP* expr, const std::string& text) const;
 
-  const CONFLICTS_TABLE& get_wildcard_conflicts_table() const { return m_vyr_wildcard_conflicts_table; }
+  const CONFLICTS_TABLE& get_wildcard_conflicts_table() const {
+    return m_vyr_wildcard_conflicts_table;
+  }
   const WILDCARD_SET& get_wildcard_set() const { return m_wildcards; }
   const TRAIT_VEC& get_traits() const { return m_traits; }
   uint32_t get_wildcard_calls() const { return m_wildcard_calls; }

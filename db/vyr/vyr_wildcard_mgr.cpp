@@ -28,14 +28,10 @@ const MRV_VARIABLE_TRAIT_TYPE_ENUM kTraits[] = {MRV_VARIABLE_TRAIT_TYPE_WILDCARD
 // The setting that switches a trait, or null for a trait that is not handled.
 const char* trait_setting(uint32_t trait) {
   switch (trait) {
-    case MRV_VARIABLE_TRAIT_TYPE_WILDCARDS:
-      return "vyr_enable_accepts_wildcards";
-    case MRV_VARIABLE_TRAIT_TYPE_FITTER_WILDCARDS:
-      return "vyr_enable_fitter_wildcards";
-    case MRV_VARIABLE_TRAIT_TYPE_SYNTHESIS_WILDCARDS:
-      return "vyr_enable_synthesis_wildcards";
-    default:
-      return nullptr;
+    case MRV_VARIABLE_TRAIT_TYPE_WILDCARDS: return "vyr_enable_accepts_wildcards";
+    case MRV_VARIABLE_TRAIT_TYPE_FITTER_WILDCARDS: return "vyr_enable_fitter_wildcards";
+    case MRV_VARIABLE_TRAIT_TYPE_SYNTHESIS_WILDCARDS: return "vyr_enable_synthesis_wildcards";
+    default: return nullptr;
   }
 }
 
@@ -254,8 +250,7 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::wildcard_resolution(uint32_t i
     if (!ids) return nullptr;
     if (m_debug_level >= 11 && thinned_through(m_wildcard_calls))
       debug_msg("#%d : Calling Synonyms Table -- Name ID:%d, Wildcard IDs: %s",
-                static_cast<int>(m_wildcard_calls), static_cast<int>(id),
-                debug_vyr_ids(ids, text));
+                static_cast<int>(m_wildcard_calls), static_cast<int>(id), debug_vyr_ids(ids, text));
     if (out) out->insert(out->end(), ids->begin(), ids->end());
     return get_wildcard_option(id, ids, v);
   }

@@ -51,8 +51,7 @@ void VYR_WILDCARD_MANAGER::operator<<(VYR_VLT_SEGMENT& s) {
   vyr_xfr_keyed(m_vyr_wildcard_conflicts_table, s, &vyr_mrv_variable_type_thunk,
                 HASH_MAP_SIZE_CHECK, VYR_XFR_ENUM{}, XFR_SYNONYMS_TABLE{});
   field(s, "m_wildcards", 1381);
-  vyr_xfr_set(m_wildcards, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val",
-              VYR_XFR_INT{});
+  vyr_xfr_set(m_wildcards, s, &vyr_uint32_thunk, "size == (UINT)_set.size()", "Val", VYR_XFR_INT{});
   field(s, "m_wildcard_calls", 1383);
   int32_t calls = static_cast<int32_t>(m_wildcard_calls);
   s.xfr_int(&calls);
