@@ -9,23 +9,9 @@
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_options_sys.h"
 #include "vyr_wildcard_mgr_sys.h"
+#include "wildcard_types.h"
 
 namespace {
-
-// The first variable with (or without) the traits asked for.
-MRV_VARIABLE_TYPE_ENUM find_type(bool wildcards, bool case_sensitive) {
-  for (int i = 1; i < 100000; ++i) {
-    if (!mrv_is_variable_type(i)) continue;
-    MRV_VARIABLE_TYPE_ENUM v = MRV_VARIABLE_TYPE_ENUM(i);
-    if (mrv_get_resolution(v) == MRV_RESOLUTION_NONE) continue;
-    bool w = mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_WILDCARDS);
-    bool w_any = w || mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_FITTER_WILDCARDS) ||
-                 mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_SYNTHESIS_WILDCARDS);
-    bool cs = mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
-    if (wildcards ? (w && cs == case_sensitive) : !w_any) return v;
-  }
-  return MRV_VARIABLE_TYPE_ENUM(0);
-}
 
 class WildcardMgr : public NAME_TEST {
  protected:
@@ -98,7 +84,8 @@ TEST_F(WildcardMgr, ValueChoiceWithAndWithoutCaseSensitiveTrait) {
     option(w2, v, c.second);
     VYR_WILDCARD_MANAGER* mgr = init();
     VYR_INSTANCE_NAME* winner = c.winner == 0 ? w1 : w2;
-    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(winner), mgr->wildcard_resolution(name->get_name_id(), v, nullptr));
+    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(winner),
+              mgr->wildcard_resolution(name->get_name_id(), v, nullptr));
     auto by_type = mgr->get_wildcard_conflicts_table().find(v);
     bool has = by_type != mgr->get_wildcard_conflicts_table().end() &&
                by_type->second.contains(name->get_name_id());
@@ -164,10 +151,12 @@ TEST_F(WildcardMgr, DisabledTraitAndUnsupportedVariable) {
   option(w, m_folded, "2");
   cfg_set_override("vyr_enable_fitter_wildcards", "off");
   init(MRV_VARIABLE_TRAIT_TYPE_FITTER_WILDCARDS);
-  EXPECT_EQ((VYR_WILDCARD_MANAGER::TRAIT_VEC{MRV_VARIABLE_TRAIT_TYPE_WILDCARDS}), mgr->get_traits());
+  EXPECT_EQ((VYR_WILDCARD_MANAGER::TRAIT_VEC{MRV_VARIABLE_TRAIT_TYPE_WILDCARDS}),
+            mgr->get_traits());
   EXPECT_TRUE(mgr->get_wildcard_set().empty());
   init();
-  EXPECT_EQ((VYR_WILDCARD_MANAGER::TRAIT_VEC{MRV_VARIABLE_TRAIT_TYPE_WILDCARDS}), mgr->get_traits());
+  EXPECT_EQ((VYR_WILDCARD_MANAGER::TRAIT_VEC{MRV_VARIABLE_TRAIT_TYPE_WILDCARDS}),
+            mgr->get_traits());
   EXPECT_EQ(1u, mgr->get_wildcard_set().size());
 }
 
@@ -195,7 +184,8 @@ TEST_F(WildcardMgr, GroupExcludesBeatMembersAndCyclesEnd) {
   EXPECT_FALSE(mgr->group_name_compare(a3, g, {}));
   // h holds g, which holds h: the walk ends and still answers through g.
   EXPECT_TRUE(mgr->group_name_compare(a1, h, {}));
-  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(g), mgr->wildcard_resolution(a1->get_name_id(), m_folded, nullptr));
+  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(g),
+            mgr->wildcard_resolution(a1->get_name_id(), m_folded, nullptr));
   EXPECT_EQ(nullptr, mgr->wildcard_resolution(a2->get_name_id(), m_folded, nullptr));
 }
 
@@ -209,7 +199,8 @@ TEST_F(WildcardMgr, ConflictReportGroupsNamesByTheirWildcards) {
   std::vector<VYR_INSTANCE_NAME*> names{child(m_ap, "c1"), child(m_ap, "c2"), child(m_ap, "c3")};
   VYR_WILDCARD_MANAGER* mgr = init();
   for (VYR_INSTANCE_NAME* n : names)
-    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2), mgr->wildcard_resolution(n->get_name_id(), m_folded, nullptr));
+    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2),
+              mgr->wildcard_resolution(n->get_name_id(), m_folded, nullptr));
   MSG_POST_CAPTURE capture;
   mgr->print_conflict_wildcards();
   ASSERT_EQ(1u, capture.posted().size());
@@ -245,11 +236,14 @@ TEST_F(WildcardMgr, DeletedWildcardIsSkipped) {
   VYR_INSTANCE_NAME* d1 = child(m_ap, "d1");
   VYR_INSTANCE_NAME* d2 = child(m_ap, "d2");
   VYR_WILDCARD_MANAGER* mgr = init();
-  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w1), mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
+  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w1),
+            mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
   m_asgns.front()->destroy_option(gone);
   destroy(w1);
-  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2), mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
-  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2), mgr->wildcard_resolution(d2->get_name_id(), m_folded, nullptr));
+  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2),
+            mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
+  EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w2),
+            mgr->wildcard_resolution(d2->get_name_id(), m_folded, nullptr));
   // After the collection's call the list is rebuilt without it.
   mgr->on_garbage_collect(m_inst);
   EXPECT_EQ((VYR_WILDCARD_MANAGER::WILDCARD_SET{w2->get_name_id()}), mgr->get_wildcard_set());
