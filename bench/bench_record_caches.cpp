@@ -30,7 +30,8 @@ struct WORLD {
     const uint32_t per_block = count / 1000;
     uint32_t made = 0;
     for (uint32_t b = 0; b < 1000; ++b) {
-      VYR_INSTANCE_NAME* block = service->create_instance_name("b" + std::to_string(b), "", "", top);
+      VYR_INSTANCE_NAME* block =
+          service->create_instance_name("b" + std::to_string(b), "", "", top);
       for (uint32_t i = 0; i + 1 < per_block; ++i, ++made) {
         VYR_INSTANCE_NAME* leaf =
             service->create_instance_name("l" + std::to_string(i), "", "", block);

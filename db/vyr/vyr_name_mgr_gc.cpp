@@ -16,6 +16,7 @@
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_name_sweep.h"
+#include "vyr_wildcard_mgr_sys.h"
 
 namespace {
 
@@ -285,7 +286,11 @@ void VYR_NAME_MGR::garbage_collect(VYR_ACTION_PT_INSTANCE* inst) {
   }
   mark_surviving(names);
   bool caching = VYR_NAME_SWEEP::reset_schema_states(names);
-  mgr->garbage_collect_vector(names, false, &caching);
+  uint32_t deleted = mgr->garbage_collect_vector(names, false, &caching);
+  if (deleted > 0 && service) {
+    if (VYR_WILDCARD_MANAGER* wildcards = service->get_wildcard_manager())
+      wildcards->on_garbage_collect(inst);
+  }
 }
 
 void VYR_NAME_MGR::garbage_collect(VYR_ACTION_PT_INSTANCE*, VYR_COMPONENT_SCHEMA* schema) {

@@ -218,8 +218,8 @@ TEST_F(RecordCacheTest, KeepObservableNamesByFlagsAndSynthesisEnd) {
       {FLAG::PRE_SYNTHESIS, true, FLAG::POST_FITTING, false},
   };
   for (const CASE& c : cases) {
-    SCOPED_TRACE(testing::Message() << "keep " << c.keep << " b " << c.till_synth_end << " flags "
-                                    << c.flags);
+    SCOPED_TRACE(testing::Message()
+                 << "keep " << c.keep << " b " << c.till_synth_end << " flags " << c.flags);
     VYR_INSTANCE_NAME* name = prim(m_top, "x", c.flags);
     VYR_INSTANCE_NAME* below = prim(name, "below");
     const uint32_t id = name->get_name_id(), below_id = below->get_name_id();
@@ -250,7 +250,8 @@ TEST_F(RecordCacheTest, KeepObservableNamesReportsItsCounts) {
                 ", total after = " + std::to_string(before - 3) +
                 " names removed = " + std::to_string(300 / before) + " %",
             lines[0]);
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex("Spent [0-9]+ secs in keep_obsv_name\\(\\)\\.")))
+  EXPECT_TRUE(
+      std::regex_match(lines[1], std::regex("Spent [0-9]+ secs in keep_obsv_name\\(\\)\\.")))
       << lines[1];
   EXPECT_TRUE(std::regex_match(
       lines[2], std::regex("keep_obsv_name: : Total memory before: [0-9]+, after: [0-9]+, "
