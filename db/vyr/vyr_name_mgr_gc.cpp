@@ -372,14 +372,7 @@ void VYR_NAME_MGR::keep_obsv_name(VYR_ACTION_PT_INSTANCE* inst, VYR_INSTANCE_NAM
       &caching);
   uint32_t removed = mgr->garbage_collect_vector(names, false, &caching);
 
-  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
-                int(count), int(count - removed),
-                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
-  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
-  uint64_t memory_after = mem_get_process_totals().live_bytes;
-  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 ", after: %" PRIu64
-                ", delta: %" PRId64,
-                memory_before, memory_after, int64_t(memory_after - memory_before));
+  VYR_NAME_SWEEP::report_keeping(count, removed, start, memory_before, ", after: ");
   if (cfg_is_on("vyr_dump_keep_obsv_res", false)) mgr->dump();
 }
 

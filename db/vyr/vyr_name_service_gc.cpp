@@ -120,6 +120,17 @@ bool VYR_NAME_SWEEP::reset_schema_states(VYR_INAME_VEC* names) {
   return caching;
 }
 
+void VYR_NAME_SWEEP::report_keeping(uint32_t count, uint32_t removed, time_t start,
+                                    uint64_t memory_before, const char* after) {
+  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
+                int(count), int(count - removed),
+                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
+  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
+  uint64_t memory_after = mem_get_process_totals().live_bytes;
+  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 "%s%" PRIu64 ", delta: %" PRId64,
+                memory_before, after, memory_after, int64_t(memory_after - memory_before));
+}
+
 bool VYR_NAME_SWEEP::is_macrofunction_name(const VYR_INSTANCE_NAME* name) {
   const SCHEMA* schema = name->get_schema();
   if (!schema || !schema->check_flag(SCHEMA::MACROFUNCTION_TYPE)) return false;
@@ -154,14 +165,7 @@ void VYR_AP_INST_NAME_SERVICE::keep_obsv_names(VYR_INSTANCE_NAME_FLAG keep_mask)
       &caching);
 
   uint32_t removed = garbage_collect_vector(names, false, &caching);
-  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
-                int(count), int(count - removed),
-                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
-  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
-  uint64_t memory_after = mem_get_process_totals().live_bytes;
-  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 ",  after: %" PRIu64
-                ", delta: %" PRId64,
-                memory_before, memory_after, int64_t(memory_after - memory_before));
+  VYR_NAME_SWEEP::report_keeping(count, removed, start, memory_before, ",  after: ");
 }
 
 uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, bool collect_all,

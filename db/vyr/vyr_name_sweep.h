@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
@@ -20,6 +21,11 @@ struct VYR_NAME_SWEEP {
   // Resets the schema of every name; gives the memo switch: on when no name holds a
   // memoised level.
   static bool reset_schema_states(VYR_INAME_VEC* names);
+
+  // The three closing debug lines of a keeping collection that started at `start` with
+  // `memory_before` bytes live; `after` is the text before the second memory figure.
+  static void report_keeping(uint32_t count, uint32_t removed, time_t start, uint64_t memory_before,
+                             const char* after);
 
   // Whether the name instantiates an IP macrofunction.
   static bool is_macrofunction_name(const VYR_INSTANCE_NAME* name);
