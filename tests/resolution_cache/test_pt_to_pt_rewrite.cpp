@@ -15,8 +15,8 @@ TEST(ResolutionCacheWrites, SecondPointToPointWriteKeepsTheFirstList) {
   VYR_OPTION_TARGET target;
   std::vector<std::unique_ptr<VYR_ASSIGNMENT>> asgns;
   auto option = [&] {
-    asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(11), nullptr, "v",
-                                          nullptr, nullptr, &mgr));
+    asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", var(11), nullptr, "v", nullptr,
+                                          nullptr, &mgr));
     return asgns.back()->create_option(nullptr, &target);
   };
   VYR_OPTION_LIST first{option(), option()};

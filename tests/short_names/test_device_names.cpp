@@ -35,9 +35,10 @@ TEST(DeviceNames, LevelsConvertAndRevert) {
     const char* converted;
   };
   const CASE cases[] = {
-      {"Abc_d", "q_abc__d"}, {"data.x", "data_46_x"}, {"qa", "qqa"},      {"1x", "q1x"},
-      {"a[3]", "a[3]"},      {"*abc", "*abc"},        {"?b", "?b"},       {"\xc8", "q_200_"},
-      {"", ""},              {"_", "q__"},            {"a b", "a_32_b"},
+      {"Abc_d", "q_abc__d"}, {"data.x", "data_46_x"}, {"qa", "qqa"},
+      {"1x", "q1x"},         {"a[3]", "a[3]"},        {"*abc", "*abc"},
+      {"?b", "?b"},          {"\xc8", "q_200_"},      {"", ""},
+      {"_", "q__"},          {"a b", "a_32_b"},
   };
   for (const CASE& c : cases) {
     EXPECT_EQ(c.converted, unit(c.level)) << c.level;
@@ -88,13 +89,12 @@ TEST(DeviceNames, MalformedTextRevertsToFalse) {
     bool ok;
   };
   const CASE cases[] = {
-      {"_1a", "A", true},       // digits dropped when a letter ends the escape
-      {"ab_", "ab", false},     // a single final underscore
-      {"x_A1_", "x", false},    // a non-digit in a numeric escape
-      {"x_3", "x", false},      // a final escape other than 1 or 2
-      {"x_12", "x", false},     // 12 is not a suffix
-      {"x_2", "x", true},
-      {"_321_", "A", true},     // 321 modulo 256
+      {"_1a", "A", true},                           // digits dropped when a letter ends the escape
+      {"ab_", "ab", false},                         // a single final underscore
+      {"x_A1_", "x", false},                        // a non-digit in a numeric escape
+      {"x_3", "x", false},                          // a final escape other than 1 or 2
+      {"x_12", "x", false},                         // 12 is not a suffix
+      {"x_2", "x", true},    {"_321_", "A", true},  // 321 modulo 256
   };
   for (const CASE& c : cases) {
     bool ok = !c.ok;

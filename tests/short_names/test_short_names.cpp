@@ -89,9 +89,9 @@ TEST_F(ShortNames, NodeAndEquationCodes) {
   // A childless name that is no macrofunction has no code.
   VYR_SOURCE_COMPONENT* primitive = m_service->create_source_component("prim", "work");
   primitive->set_type(VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE);
-  VYR_INSTANCE_NAME* plain = make(
-      INAME_NORMAL, m_e,
-      m_service->create_component_instance_schema("plain", primitive, nullptr, nullptr));
+  VYR_INSTANCE_NAME* plain =
+      make(INAME_NORMAL, m_e,
+           m_service->create_component_instance_schema("plain", primitive, nullptr, nullptr));
   m_inst->get_short_name_db()->initialize(m_inst);
   ASSERT_FALSE(plain->is_macrofunction());
   EXPECT_EQ("", code(plain));
