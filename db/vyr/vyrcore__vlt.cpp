@@ -30,6 +30,7 @@
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
 #include "vyr_vlt_sys.h"
+#include "vyr_wildcard_mgr_sys.h"
 #include "zrk_object_cache_vlt.h"
 
 // The layout number and source line of each row, as vyr_vlt_row::<ID>_layout and _line.
@@ -420,6 +421,9 @@ VLT_CLASS_THUNK<VYR_NAME_INFO_MGR> VYR_NAME_INFO_MGR::s_thunk VYR_INIT_PRIORITY(
 // Row 108: the body of an instance.
 VLT_CLASS_THUNK<VYR_ACTION_PT_INSTANCE_IMPL> VYR_ACTION_PT_INSTANCE_IMPL::s_thunk VYR_INIT_PRIORITY(
     VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_ACTION_PT_INSTANCE_IMPL, VYR_ACTION_PT_INSTANCE_IMPL));
+// Row 109: the wildcard manager.
+VLT_CLASS_THUNK<VYR_WILDCARD_MANAGER> VYR_WILDCARD_MANAGER::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_WILDCARD_MANAGER, VYR_WILDCARD_MANAGER));
 
 // Row 110.
 VYR_VLT_DEFINE_FLAG_WORD(VYR_SECTION::FLAG_ENUM, VYR_INIT_PRIORITY(VYR_INIT_REGISTRY));
