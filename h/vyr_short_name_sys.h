@@ -156,8 +156,7 @@ VYR_EXPORT void vyr_convert_pin_name_to_zvok(std::string* out, const char* name,
 VYR_EXPORT void vyr_convert_net_name_to_zvok(std::string* out, const char* name,
                                              bool omit_backslash, bool append);
 VYR_EXPORT void vyr_convert_full_name_to_zvok(std::string* out, const char* name,
-                                              const char* suffix, bool omit_backslash,
-                                              bool append);
+                                              const char* suffix, bool omit_backslash, bool append);
 // False for malformed text; the output then holds what was produced.
 VYR_EXPORT bool vyr_revert_zvok_unit_name(std::string* out, const char* name, bool append);
 VYR_EXPORT bool vyr_revert_zvok_full_name(std::string* out, const char* name, bool append);

@@ -16,7 +16,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Adds one character to a level buffer; the limit is checked before writing.
 void add_to_level(char* level, size_t* size, char c) {
-  if (*size >= kLevelBuffer - 1) VYR_INTERNAL_ERROR("Increase buffer limit for VYR_NAME_CONVERTER.");
+  if (*size >= kLevelBuffer - 1)
+    VYR_INTERNAL_ERROR("Increase buffer limit for VYR_NAME_CONVERTER.");
   level[(*size)++] = c;
   level[*size] = '\0';
 }

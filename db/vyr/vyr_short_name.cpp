@@ -143,8 +143,7 @@ void VYR_SHORT_NAME_DB_IMPL::register_name(const VYR_INSTANCE_NAME* name) {
 
 void VYR_SHORT_NAME_DB_IMPL::number_equation_children(const VYR_INSTANCE_NAME* name) {
   int32_t k = 0;
-  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end;
-       ++it) {
+  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end; ++it) {
     const VYR_INSTANCE_NAME* child = *it;
     if (!is_equation(child)) continue;
     set_iname_info(child->get_name_id(), ++k);
@@ -152,15 +151,13 @@ void VYR_SHORT_NAME_DB_IMPL::number_equation_children(const VYR_INSTANCE_NAME* n
 }
 
 void VYR_SHORT_NAME_DB_IMPL::walk_children(const VYR_INSTANCE_NAME* name) {
-  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end;
-       ++it) {
+  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end; ++it) {
     const VYR_INSTANCE_NAME* child = *it;
     if (!vyr_has_short_name(child)) continue;
     register_name(child);
     number_equation_children(child);
   }
-  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end;
-       ++it) {
+  for (VYR_CONST_NAME_ITERATOR it = name->begin_child(), end = name->end_child(); it != end; ++it) {
     const VYR_INSTANCE_NAME* child = *it;
     if (vyr_has_short_name(child)) walk_children(child);
   }

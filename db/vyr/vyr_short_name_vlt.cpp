@@ -71,16 +71,15 @@ void VYR_SHORT_NAME_DB_IMPL::operator<<(VYR_VLT_SEGMENT& s) {
     m_sc_to_info.clear();
     delete m_read_entries;
     m_read_entries = new SC_READ_MAP;
-    vyr_xfr_keyed(*m_read_entries, s, &vyr_source_component_ptr_thunk,
-                  "size == (UINT)_map.size()", VYR_XFR_REF{&VYR_SOURCE_COMPONENT::s_thunk},
-                  VYR_XFR_EMBEDDED{});
+    vyr_xfr_keyed(*m_read_entries, s, &vyr_source_component_ptr_thunk, "size == (UINT)_map.size()",
+                  VYR_XFR_REF{&VYR_SOURCE_COMPONENT::s_thunk}, VYR_XFR_EMBEDDED{});
   }
   field(s, "m_iname_to_info", 1188);
   vyr_xfr_vector(m_iname_to_info, s, VYR_XFR_EMBEDDED{});
   if (!s.m_reading) return;
   if (m_entity_count < 0) throw VLT_DATABASE_EXCEPTION("m_entity_count >= 0");
   VYR_READ_CHECKS::of(s).add<VYR_SHORT_NAME_DB_IMPL, order_read_entries>(VYR_READ_CHECKS::OWN,
-                                                                          this);
+                                                                         this);
 }
 
 bool VYR_SHORT_NAME_DB_IMPL::is_auto_match_vlt_xfr(const VYR_SHORT_NAME_DB_IMPL*,
