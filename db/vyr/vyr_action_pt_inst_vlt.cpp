@@ -14,6 +14,7 @@
 #include "vyr_name_info_sys.h"
 #include "vyr_names_vlt.h"
 #include "vyr_read_checks.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
@@ -259,8 +260,7 @@ void VYR_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_cmp_or_sim_complete", 1055);
   m_cmp_or_sim_complete = s.xfr_bool(m_cmp_or_sim_complete);
   field(s, "m_short_name_db", 1056);
-  VYR_SHORT_NAME_DB* short_names = nullptr;
-  vyr_xfr_null_short_name_db(short_names, s);
+  xfr_owned(m_short_name_db, s, &VYR_SHORT_NAME_DB::s_thunk);
   field(s, "m_action_pt_tree_id", 1057);
   s.xfr_int(&m_action_pt_tree_id);
   field(s, "m_rooted_at_id", 1058);
