@@ -54,8 +54,8 @@ struct WORLD {
     for (size_t k = 0; k < wildcards; ++k) {
       VYR_INSTANCE_NAME* w =
           service->create_instance_name("w" + std::to_string(k) + "_*", "ent", "work", top);
-      asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", type, nullptr, "1",
-                                            nullptr, nullptr, records.get()));
+      asgns.emplace_back(new VYR_ASSIGNMENT(nullptr, nullptr, "", "t", type, nullptr, "1", nullptr,
+                                            nullptr, records.get()));
       asgns.back()->create_option(nullptr, w);
       std::string p = w->get_short_hpath();
       gen_wildcard_to_reg_expr(p, false);
@@ -157,7 +157,13 @@ void BM_FirstResolution(benchmark::State& state) {
   }
   std::printf("synonyms table: %.1f bytes per name\n", bytes_per_name);
 }
-BENCHMARK(BM_FirstResolution)->Arg(10)->Arg(100)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstResolution)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
