@@ -52,8 +52,9 @@ TEST_F(WildcardStore, ReadManagerKeepsItsTablesAndResolvesNewNames) {
   VYR_INSTANCE_NAME* s1 = child(inst, top, "s1");
   VYR_INSTANCE_NAME* s2 = child(inst, top, "s2");
   VYR_INSTANCE_NAME* t1 = child(inst, top, "t1");
-  VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "", w->get_short_hpath().c_str(),
-                                                    v, nullptr, "1", nullptr);
+  VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "",
+                                                    w->get_short_hpath().c_str(), v, nullptr, "1",
+                                                    nullptr);
   ASSERT_NE(nullptr, asgn);
   asgn->create_option(w);
   VYR_NAME_SERVICE* service = inst->get_name_service();

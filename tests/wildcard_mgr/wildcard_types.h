@@ -17,4 +17,3 @@ inline MRV_VARIABLE_TYPE_ENUM find_type(bool wildcards, bool case_sensitive) {
   }
   return MRV_VARIABLE_TYPE_ENUM(0);
 }
-
