@@ -46,6 +46,7 @@ class VYR_ENTITY;
 class VYR_FILE_DEPENDENCIES;
 class VYR_OPTION;
 class VYR_SOURCE_FILE_INDEX;
+class VYR_SHORT_NAME_DB;
 
 // Selects the data word of set_data.
 enum VYR_AP_INST_DATA : uint32_t { VYR_AP_INST_TREE_ID = 1, VYR_AP_INST_ROOTED_AT_ID = 2 };
@@ -238,6 +239,7 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   VYR_TYPE_DB* get_type_db() const { return m_type_db; }
   // Replaces the type database by an empty one.
   void create_type_db();
+  VYR_SHORT_NAME_DB* get_short_name_db() const { return m_short_name_db; }
   const std::string& get_user_name() const { return m_user_name; }
   const std::string& get_variation_name() const { return m_variation_name; }
   bool complete_successfully() const { return m_cmp_or_sim_complete; }
@@ -379,6 +381,8 @@ class VYR_EXPORT VYR_ACTION_PT_INSTANCE : public VYR_SECTION {
   // Owned.
   VYR_TYPE_DB* m_type_db = nullptr;
   bool m_cmp_or_sim_complete = false;
+  // Owned; empty until initialized.
+  VYR_SHORT_NAME_DB* m_short_name_db = nullptr;
   uint32_t m_action_pt_tree_id = 0;
   uint32_t m_rooted_at_id = 0;
   // Index = name id; entry 0 stays null. Owns the names.

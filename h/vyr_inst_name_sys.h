@@ -504,6 +504,7 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
  protected:
   friend class VYR_AP_INST_NAME_SERVICE;
   friend class VYR_NAME_MGR;
+  friend struct VYR_NAME_SWEEP;
 
   VYR_INSTANCE_NAME() = default;
   explicit VYR_INSTANCE_NAME(VYR_NAME_SERVICE* service) : m_name_service(service) {}

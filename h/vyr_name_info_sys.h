@@ -24,7 +24,7 @@ class VYR_EXPORT VYR_NAME_INFO {
 
   uint32_t get_parent_id() const { return m_parent_id; }
   void set_parent_id(uint32_t id) { m_parent_id = id; }
-  void set_count_synthesized_from(int32_t count) { m_count_synthesized_from = count; }
+  void set_count_synthesized_from(uint32_t count) { m_count_synthesized_from = count; }
 
   // Stored form: "m_count_synthesized_from", "m_parent_id", "m_children" (reference).
   void operator<<(VYR_VLT_SEGMENT& segment);
@@ -33,7 +33,7 @@ class VYR_EXPORT VYR_NAME_INFO {
   const VLT_STATIC_THUNK_INFO* vlt_thunk_info() const { return &s_thunk; }
   bool is_auto_match_vlt_xfr(const VYR_NAME_INFO* other, VLT_MATCH_DATA* data) const;
 
-  int32_t m_count_synthesized_from = 0;
+  uint32_t m_count_synthesized_from = 0;
   uint32_t m_parent_id = 0;
   // Owned; null when the name has no children.
   VYR_MAP_OF_INSTANCE_NAME* m_children = nullptr;

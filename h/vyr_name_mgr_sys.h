@@ -39,6 +39,14 @@ class VYR_SOURCE_COMPONENT;
 class VYR_COMPONENT_SCHEMA;
 class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
+class VYR_ACTION_POINT;
+
+// The record cache a disk operation acts on.
+enum VYR_NAME_MGR_OBJECT_TYPE : uint32_t {
+  VYR_NAME_MGR_ISCHEMA_OBJECT = 1,
+  VYR_NAME_MGR_ASGN_INFO_OBJECT = 2,
+  VYR_NAME_MGR_NAME_INFO_OBJECT = 3,
+};
 
 // ---------------------------------------------------------------------------------------
 // Relative-assignment resolution cache
@@ -200,6 +208,41 @@ class VYR_EXPORT VYR_NAME_MGR {
   VYR_ISCHEMA_MGR* get_ischema_mgr(VYR_ACTION_PT_INSTANCE* inst) const;
   VYR_ASGN_INFO_MGR* get_asgn_info_mgr(VYR_ACTION_PT_INSTANCE* inst) const;
 
+  // Record caches. Gets give null for an id with 65535 in either half.
+  static VYR_NAME_INFO* get_name_info(ZRK_OC_ID id, VYR_ACTION_PT_INSTANCE* inst = nullptr);
+  static ZRK_OC_ID create_name_info();
+  static void destroy_name_info(ZRK_OC_ID id);
+  static VYR_ASSIGNMENT_INFO* get_asgn_info(ZRK_OC_ID id, VYR_ACTION_PT_INSTANCE* inst = nullptr);
+  static ZRK_OC_ID create_asgn_info(const char* parameter, MRV_VARIABLE_TYPE_ENUM type,
+                                    const char* value, const char* source, const char* target,
+                                    VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM> flags);
+  static void destroy_asgn_info(ZRK_OC_ID id);
+  static ZRK_OC_ID get_ischema_id(const VYR_INSTANCE_SCHEMA* schema);
+  static VYR_INSTANCE_SCHEMA* get_ischema(ZRK_OC_ID id);
+
+  // Caching modes: 0 unloads every slice, 65535 keeps all, others bound the loaded slices.
+  // The setters act only with vyr_enable_object_cache_mode on.
+  static void set_ischema_access_mode(uint16_t mode);
+  static void set_name_info_access_mode(uint16_t mode);
+  static uint16_t get_ischema_access_mode();
+  static uint16_t get_name_info_access_mode();
+  static void write_to_disk(VYR_NAME_MGR_OBJECT_TYPE type);
+  static void read_from_disk(VYR_NAME_MGR_OBJECT_TYPE type);
+
+  // Collection of the names marked DESTROY that no surviving name needs.
+  static void garbage_collect(VYR_ACTION_PT_INSTANCE* inst);
+  static void garbage_collect(VYR_ACTION_PT_INSTANCE* inst, VYR_COMPONENT_SCHEMA* schema);
+  static void garbage_collect(VYR_ACTION_POINT* action_point);
+  static void garbage_collect_all();
+  static void garbage_collect_all_ap_inst(VYR_ACTION_PT_INSTANCE* inst);
+  // Keeps the names with a bit of flags (all for 0), user-entered and machine names, IP
+  // macrofunctions and, with keep_till_synth_end, KEEP_TILL_SYNTH_END names.
+  static void keep_obsv_name(VYR_ACTION_PT_INSTANCE* inst, VYR_INSTANCE_NAME_FLAG flags,
+                             bool keep_till_synth_end);
+
+  // Appends the names of the current vector to the file of vyr_name_mgr_dump_file.
+  void dump();
+
  private:
   friend class VYR_COMPONENT_SCHEMA;
   friend class VYR_ASGN_INFO_UTIL;
@@ -225,8 +268,12 @@ class VYR_EXPORT VYR_NAME_MGR {
   void stack_pop_front();
   void assign_id(VYR_INSTANCE_NAME* name, uint32_t id);
   void update_name_vector(VYR_INSTANCE_NAME* name) { assign_id(name, 0); }
+  // Inserts the schema into the instance-schema cache and gives it the id.
+  ZRK_OC_ID register_ischema(VYR_INSTANCE_SCHEMA* schema);
   // Erases the schema from the instance-schema cache.
   void unregister_ischema(VYR_INSTANCE_SCHEMA* schema);
+  // The sweep, over the caches of the instance that owns the vector.
+  uint32_t garbage_collect_vector(VYR_INAME_VEC* names, bool collect_all, bool* caching);
 
   // Name creation; the segments are not used.
   static VYR_INSTANCE_NAME* create_norm_iname(MEM_SEGMENT* segment);
@@ -276,6 +323,9 @@ class VYR_EXPORT VYR_NAME_MGR {
   // Popped frames with their list nodes, reused by the next pushes.
   FRAME_STACK m_spare_frames;
 };
+
+// The name-record cache of the open compile instance, else of the simulation instance.
+VYR_EXPORT VYR_NAME_INFO_MGR* vyr_get_name_info_mgr();
 
 // The global manager, null when not initialised.
 VYR_EXPORT VYR_NAME_MGR* vyr_get_current_name_mgr();

@@ -17,6 +17,7 @@
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_options_sys.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_src_comp_sys.h"
 
 // ---------------------------------------------------------------------------------------
@@ -86,6 +87,7 @@ VYR_ACTION_PT_INSTANCE::VYR_ACTION_PT_INSTANCE(const std::string& name,
       m_user_name(user_name),
       m_cmp_or_sim_complete(true) {
   m_name_vector.push_back(nullptr);
+  m_short_name_db = new VYR_SHORT_NAME_DB;
   m_ap_inst_impl = new VYR_ACTION_PT_INSTANCE_IMPL(this);
   set_asgn_info_mgr(m_ap_inst_impl->m_asgn_info_mgr);
   // Short-path self test.
@@ -107,6 +109,8 @@ void VYR_ACTION_PT_INSTANCE::discard_half_read() {
   m_source_files.clear();
   delete m_type_db;
   m_type_db = nullptr;
+  delete m_short_name_db;
+  m_short_name_db = nullptr;
   for (VYR_INSTANCE_NAME* name : m_name_vector) delete name;
   VYR_INAME_VEC().swap(m_name_vector);
   if (m_ap_inst_impl) {
@@ -166,6 +170,8 @@ VYR_ACTION_PT_INSTANCE::~VYR_ACTION_PT_INSTANCE() {
   m_type_db = nullptr;
   m_action_pt_tree_id = 0;
   m_rooted_at_id = 0;
+  delete m_short_name_db;
+  m_short_name_db = nullptr;
   // The body's own service: an adopted one belongs to the other instance.
   if (m_ap_inst_impl && m_ap_inst_impl->m_ap_inst_name_service) {
     m_ap_inst_impl->m_ap_inst_name_service->keep_obsv_names(VYR_INSTANCE_NAME_FLAG());

@@ -14,6 +14,7 @@
 #include "vyr_name_info_sys.h"
 #include "vyr_names_vlt.h"
 #include "vyr_read_checks.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
@@ -65,24 +66,6 @@ void xfr_entity_map(MAP& map, VLT_BASE_SEGMENT& s) {
   vyr_xfr_zrk_hash(map, s, &vyr_std_string_thunk, VYR_XFR_STRING{},
                    VYR_XFR_REF{&VYR_ENTITY::s_thunk});
 }
-
-// An optional owned list of ids: the presence flag, then the list.
-struct XFR_ID_LIST {
-  void operator()(VYR_NAME_ID_VEC*& list, VLT_BASE_SEGMENT& s) const {
-    bool present = list != nullptr;
-    s.xfr_presence(&present);
-    if (s.m_reading) {
-      delete list;
-      list = present ? new VYR_NAME_ID_VEC() : nullptr;
-    }
-    if (!present) return;
-    // The list stands alone on the heap: no previous list to chain from.
-    int64_t saved = s.m_rel_offset;
-    s.m_rel_offset = 0;
-    vyr_xfr_vector(*list, s, VYR_XFR_INT{});
-    s.m_rel_offset = saved;
-  }
-};
 
 template <class MAP>
 void xfr_library_map(MAP& map, VLT_BASE_SEGMENT& s, bool owning) {
@@ -185,7 +168,7 @@ void VYR_ACTION_PT_INSTANCE_IMPL::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_ap_inst", 1353);
   s.xfr_obj_ref(&m_ap_inst, &VYR_ACTION_PT_INSTANCE::s_thunk);
   field(s, "m_id_to_synonyms", 1354);
-  vyr_xfr_zrk_hash(m_id_to_synonyms, s, &vyr_uint32_thunk, VYR_XFR_INT{}, XFR_ID_LIST{});
+  vyr_xfr_zrk_hash(m_id_to_synonyms, s, &vyr_uint32_thunk, VYR_XFR_INT{}, VYR_XFR_ID_LIST{});
   field(s, "m_ischema_mgr", 1355);
   m_ischema_mgr << s;
   field(s, "m_asgn_info_mgr", 1356);
@@ -277,8 +260,7 @@ void VYR_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_cmp_or_sim_complete", 1055);
   m_cmp_or_sim_complete = s.xfr_bool(m_cmp_or_sim_complete);
   field(s, "m_short_name_db", 1056);
-  VYR_SHORT_NAME_DB* short_names = nullptr;
-  vyr_xfr_null_short_name_db(short_names, s);
+  xfr_owned(m_short_name_db, s, &VYR_SHORT_NAME_DB::s_thunk);
   field(s, "m_action_pt_tree_id", 1057);
   s.xfr_int(&m_action_pt_tree_id);
   field(s, "m_rooted_at_id", 1058);

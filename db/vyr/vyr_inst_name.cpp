@@ -17,6 +17,7 @@
 #include "vyr_name_service_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_type_sys.h"
+#include "vyr_wildcard_mgr_sys.h"
 
 const char* const VYR_INAME_TYPE_STRINGS[INAME_MAX + 1] = {"INVALID", "GROUP",  "NORMAL",
                                                            "AP_INST", "MEMBER", "SYNTHESIZED",
@@ -175,13 +176,23 @@ VYR_OPTION_INTERFACE* VYR_INSTANCE_NAME::default_resolution() const {
   return parent ? parent->default_resolution() : nullptr;
 }
 
-// No wildcard manager is built yet: nothing resolves by wildcard.
-VYR_OPTION_INTERFACE* VYR_INSTANCE_NAME::wildcard_resolution(MRV_VARIABLE_TYPE_ENUM,
-                                                             INTERFACE_LIST*) const {
-  return nullptr;
+// The wildcard manager of the name's service resolves; null without one.
+VYR_OPTION_INTERFACE* VYR_INSTANCE_NAME::wildcard_resolution(MRV_VARIABLE_TYPE_ENUM type,
+                                                             INTERFACE_LIST* matches) const {
+  VYR_NAME_SERVICE* service = get_name_service();
+  VYR_WILDCARD_MANAGER* manager = service ? service->get_wildcard_manager() : nullptr;
+  if (!manager) return nullptr;
+  VYR_NAME_ID_VEC ids;
+  const VYR_OPTION_INTERFACE* found =
+      manager->wildcard_resolution(get_name_id(), type, matches ? &ids : nullptr);
+  if (matches)
+    for (uint32_t id : ids)
+      if (VYR_INSTANCE_NAME* wildcard = service->get_instance_name(id))
+        matches->push_back(wildcard);
+  return const_cast<VYR_OPTION_INTERFACE*>(found);
 }
-VYR_OPTION_INTERFACE* VYR_INSTANCE_NAME::wildcard_resolution(MRV_VARIABLE_TYPE_ENUM) const {
-  return nullptr;
+VYR_OPTION_INTERFACE* VYR_INSTANCE_NAME::wildcard_resolution(MRV_VARIABLE_TYPE_ENUM type) const {
+  return wildcard_resolution(type, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -252,14 +252,16 @@ void VYR_NORM_INSTANCE_NAME::adopt_synthesized_count(const VYR_INSTANCE_NAME* ot
 bool VYR_NORM_INSTANCE_NAME::get_uint_data(VYR_INAME_UINT_DATA_MEMBER which,
                                            uint32_t* value) const {
   VYR_NAME_INFO* info = const_cast<VYR_NORM_INSTANCE_NAME*>(this)->get_name_info();
-  return read_uint({const_cast<uint32_t*>(&m_name_id), &info->m_count_synthesized_from,
-                    &info->m_parent_id, nullptr},
+  return read_uint({const_cast<uint32_t*>(&m_name_id),
+                    reinterpret_cast<int32_t*>(&info->m_count_synthesized_from), &info->m_parent_id,
+                    nullptr},
                    which, value);
 }
 
 bool VYR_NORM_INSTANCE_NAME::set_uint_data(VYR_INAME_UINT_DATA_MEMBER which, uint32_t value) {
   VYR_NAME_INFO* info = get_name_info();
-  return write_uint({&m_name_id, &info->m_count_synthesized_from, &info->m_parent_id, nullptr},
+  return write_uint({&m_name_id, reinterpret_cast<int32_t*>(&info->m_count_synthesized_from),
+                     &info->m_parent_id, nullptr},
                     which, value);
 }
 

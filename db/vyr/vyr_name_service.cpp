@@ -13,6 +13,7 @@
 #include "vyr_name_info_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_src_comp_sys.h"
+#include "vyr_wildcard_mgr_sys.h"
 
 #define VYR_NOT_BUILT VYR_INTERNAL_ERROR("not built yet")
 
@@ -190,11 +191,14 @@ size_t VYR_AP_INST_NAME_SERVICE::remove_external_synonym(uint32_t own_id, uint32
 // ---------------------------------------------------------------------------------------
 // Wildcard manager and resolution cache
 
-// The wildcard manager arrives with its own class; until then none is ever made.
-void VYR_AP_INST_NAME_SERVICE::initialize_wildcards(uint32_t) { VYR_NOT_BUILT; }
+void VYR_AP_INST_NAME_SERVICE::initialize_wildcards(uint32_t trait) {
+  if (!m_wildcard_manager) m_wildcard_manager = new VYR_WILDCARD_MANAGER();
+  m_wildcard_manager->initialize_wildcards(m_ap_inst, trait);
+}
 
 void VYR_AP_INST_NAME_SERVICE::delete_wildcard_manager() {
-  VYR_ASSERT_TEXT(m_wildcard_manager == nullptr, "m_wildcard_manager == 0");
+  delete m_wildcard_manager;
+  m_wildcard_manager = nullptr;
 }
 
 void VYR_AP_INST_NAME_SERVICE::enable_asgn_cache() {

@@ -13,6 +13,7 @@
 #include "vyr_comp_schema_sys.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_name_service_sys.h"
+#include "vyr_name_sweep.h"
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
 
@@ -64,11 +65,6 @@ void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
   }
 }
 
-void reset_schema(SCHEMA* schema) {
-  schema->clear_flag(SCHEMA::KEEP | SCHEMA::VISITED);
-  schema->set_flag(SCHEMA::OWN_BY_NAME);
-}
-
 // Each surviving name drops the options whose source it outlived.
 void drop_options_of_deleted_sources(VYR_INSTANCE_NAME* name, const DELETED_SET& deleted) {
   std::vector<VYR_OPTION*, VYR_STL_ALLOCATOR<VYR_OPTION*>> gone;
@@ -109,6 +105,39 @@ void prune_group_lists(VYR_INSTANCE_NAME* group) {
 
 }  // namespace
 
+void VYR_NAME_SWEEP::reset_schema(VYR_INSTANCE_SCHEMA* schema) {
+  schema->clear_flag(SCHEMA::KEEP | SCHEMA::VISITED);
+  schema->set_flag(SCHEMA::OWN_BY_NAME);
+}
+
+bool VYR_NAME_SWEEP::reset_schema_states(VYR_INAME_VEC* names) {
+  bool caching = true;
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (!name) continue;
+    if (name->m_dependent_level != 0) caching = false;
+    if (SCHEMA* schema = name->get_schema()) reset_schema(schema);
+  }
+  return caching;
+}
+
+void VYR_NAME_SWEEP::report_keeping(uint32_t count, uint32_t removed, time_t start,
+                                    uint64_t memory_before, const char* after) {
+  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
+                int(count), int(count - removed),
+                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
+  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
+  uint64_t memory_after = mem_get_process_totals().live_bytes;
+  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 "%s%" PRIu64 ", delta: %" PRId64,
+                memory_before, after, memory_after, int64_t(memory_after - memory_before));
+}
+
+bool VYR_NAME_SWEEP::is_macrofunction_name(const VYR_INSTANCE_NAME* name) {
+  const SCHEMA* schema = name->get_schema();
+  if (!schema || !schema->check_flag(SCHEMA::MACROFUNCTION_TYPE)) return false;
+  const VYR_SOURCE_COMPONENT* component = schema->get_source_component();
+  return component && component->is_macrofunction();
+}
+
 void VYR_AP_INST_NAME_SERVICE::garbage_collect() {
   uint32_t deleted =
       m_ap_inst ? garbage_collect_vector(m_ap_inst->get_name_vector(), false, nullptr) : 0;
@@ -127,47 +156,26 @@ void VYR_AP_INST_NAME_SERVICE::keep_obsv_names(VYR_INSTANCE_NAME_FLAG keep_mask)
   uint64_t memory_before = mem_get_process_totals().live_bytes;
 
   bool caching = true;
-  uint32_t count = 0;
-  VYR_INAME_VEC kept;
-  kept.reserve(names->size() / 5);
-  for (VYR_INSTANCE_NAME* name : *names) {
-    if (!name) continue;
-    ++count;
-    FLAG& flags = name->get_flags();
-    flags.clear_flag(FLAG::VISITED);
-    flags.set_flag(FLAG::DESTROY);
-    SCHEMA* schema = name->get_schema();
-    bool keep = (flags.m_flag & mask) != 0;
-    if (!keep && schema && schema->check_flag(SCHEMA::MACROFUNCTION_TYPE)) {
-      const VYR_SOURCE_COMPONENT* component = schema->get_source_component();
-      keep = component && component->is_macrofunction();
-    }
-    if (keep) kept.push_back(name);
-    if (name->m_dependent_level != 0) caching = false;
-    if (schema) {
-      schema->clear_flag(SCHEMA::KEEP);
-      schema->set_flag(SCHEMA::OWN_BY_NAME);
-    }
-  }
-  if (VYR_INSTANCE_NAME* root = get_root()) root->keep_obsv_name();
-  if (VYR_INSTANCE_NAME* tree = get_tree()) tree->keep_obsv_name();
-  for (VYR_INSTANCE_NAME* name : kept) name->keep_obsv_name();
-  kept = VYR_INAME_VEC();
+  uint32_t count = VYR_NAME_SWEEP::mark_kept_names(
+      names, get_root(), get_tree(),
+      [mask](VYR_INSTANCE_NAME* name) {
+        return (name->get_flags().m_flag & mask) != 0 ||
+               VYR_NAME_SWEEP::is_macrofunction_name(name);
+      },
+      &caching);
 
   uint32_t removed = garbage_collect_vector(names, false, &caching);
-  vyr_debug_msg("total_names_before_garbage_collect: = %d, total after = %d names removed = %d %%",
-                int(count), int(count - removed),
-                count == 0 ? 0 : int(uint64_t(removed) * 100 / count));
-  vyr_debug_msg("Spent %d secs in keep_obsv_name().", int(time(nullptr) - start));
-  uint64_t memory_after = mem_get_process_totals().live_bytes;
-  vyr_debug_msg("keep_obsv_name: : Total memory before: %" PRIu64 ",  after: %" PRIu64
-                ", delta: %" PRId64,
-                memory_before, memory_after, int64_t(memory_after - memory_before));
+  VYR_NAME_SWEEP::report_keeping(count, removed, start, memory_before, ",  after: ");
 }
 
 uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, bool collect_all,
                                                           bool* caching_switch) {
-  VYR_ISCHEMA_MGR::CACHE& store = m_ap_inst->get_ischema_mgr()->cache();
+  return VYR_NAME_SWEEP::sweep(m_ap_inst->get_ischema_mgr()->cache(), names, collect_all,
+                               caching_switch);
+}
+
+uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* names,
+                               bool collect_all, const bool* caching_switch) {
   COMPONENT_SCHEMA_SET components;
   SCHEMA_ID_VEC schema_ids;
   uint64_t empty = 0, names_deleted = 0, schemas_deleted = 0;
@@ -184,7 +192,7 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
         continue;
       }
       if (SCHEMA* schema = name->get_schema()) {
-        reset_schema(schema);
+        VYR_NAME_SWEEP::reset_schema(schema);
         if (VYR_COMPONENT_SCHEMA* parent = schema->parent_component()) components.insert(parent);
       }
       name->set_m_parent(nullptr);
@@ -214,28 +222,19 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
     for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
     components.clear();
     for (ZRK_OC_ID id : schema_ids) {
-      SCHEMA* schema = get_instance_schema(id, true);
+      SCHEMA* schema = store.get_locked(id);
       VYR_ASSERT_TEXT(schema, "ischema");
       if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
         group->garbage_collect();
       store.erase(id);
-      unlock(id);
+      store.unlock_slice(id.slice_number);
     }
     schemas_deleted = schema_ids.size();
     vyr_debug_msg("garbage_collect_all(vec size %" PRIu64 "): %" PRIu64 " empty slots, %" PRIu64
                   " names deleted, %" PRIu64 " schemas deleted",
                   uint64_t(names->size()), empty, names_deleted, schemas_deleted);
   } else {
-    bool caching = true;
-    if (caching_switch) {
-      caching = *caching_switch;
-    } else {
-      for (VYR_INSTANCE_NAME* name : *names) {
-        if (!name) continue;
-        if (name->m_dependent_level != 0) caching = false;
-        if (SCHEMA* schema = name->get_schema()) reset_schema(schema);
-      }
-    }
+    bool caching = caching_switch ? *caching_switch : reset_schema_states(names);
     std::vector<VYR_INAME_VEC, VYR_STL_ALLOCATOR<VYR_INAME_VEC>> buckets;
     for (VYR_INSTANCE_NAME* name : *names) {
       if (!name) {
@@ -282,9 +281,10 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
     // Pinned: a group's own collection unlocks slices, and an unpinned schema could be
     // paged out before its flags are edited.
     for (ZRK_OC_ID id : schema_ids) {
-      SCHEMA* schema = get_instance_schema(id, true);
+      if (id.is_none()) continue;
+      SCHEMA* schema = store.get_locked(id);
       if (!schema) {
-        unlock(id);
+        store.unlock_slice(id.slice_number);
         continue;
       }
       if (VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA())
@@ -295,7 +295,7 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
         store.erase(id);
         ++schemas_deleted;
       }
-      unlock(id);
+      store.unlock_slice(id.slice_number);
     }
     // The deleted names go in a hash set once a survivor has options to check.
     DELETED_SET deleted_set;

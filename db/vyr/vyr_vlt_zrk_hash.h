@@ -2,6 +2,7 @@
 // "Val", then close_keyed with the key type's record. A repeated key is damage.
 #pragma once
 
+#include "vyr_iname_map_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_scope.h"
 
@@ -36,3 +37,21 @@ void vyr_xfr_zrk_hash(TABLE& table, VLT_BASE_SEGMENT& s, const VLT_THUNK_INFO* k
   }
   frame.close(key_record);
 }
+
+// An optional owned list of name ids (a synonym-table value).
+struct VYR_XFR_ID_LIST {
+  void operator()(VYR_NAME_ID_VEC*& list, VLT_BASE_SEGMENT& s) const {
+    bool present = list != nullptr;
+    s.xfr_presence(&present);
+    if (s.m_reading) {
+      delete list;
+      list = present ? new VYR_NAME_ID_VEC() : nullptr;
+    }
+    if (!present) return;
+    // The list stands alone on the heap: no previous list to chain from.
+    int64_t saved = s.m_rel_offset;
+    s.m_rel_offset = 0;
+    vyr_xfr_vector(*list, s, VYR_XFR_INT{});
+    s.m_rel_offset = saved;
+  }
+};

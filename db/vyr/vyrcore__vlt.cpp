@@ -19,6 +19,7 @@
 #include "vyr_name_info_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_section_sys.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_source_file_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_vlt_flag_word.h"
@@ -29,6 +30,7 @@
 #include "vyr_type_sys.h"
 #include "vyr_vlt_basic.h"
 #include "vyr_vlt_sys.h"
+#include "vyr_wildcard_mgr_sys.h"
 #include "zrk_object_cache_vlt.h"
 
 // The layout number and source line of each row, as vyr_vlt_row::<ID>_layout and _line.
@@ -291,6 +293,15 @@ VLT_CLASS_THUNK<VYR_SOURCE_COMPONENT_COL_BODY> VYR_SOURCE_COMPONENT_COL_BODY::s_
 VLT_CLASS_THUNK<VYR_FILE_INFO> VYR_FILE_INFO::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
     VYR_VLT_ROW_PLAIN(VYR_FILE_INFO, VYR_FILE_INFO));
 
+// Row 59: a holder read from a store starts without implementation.
+VLT_CLASS_THUNK<VYR_SHORT_NAME_DB> VYR_SHORT_NAME_DB::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    &VYR_SHORT_NAME_DB::s_thunk, vyr_vlt_row::VYR_SHORT_NAME_DB_layout, vyr_thunk_allocate,
+    vyr_thunk_create, vyr_thunk_create_array<VYR_SHORT_NAME_DB>, vyr_thunk_construct_null_ptr,
+    vyr_thunk_destruct_fn<VYR_SHORT_NAME_DB>(), vyr_thunk_serialize<VYR_SHORT_NAME_DB>,
+    vyr_thunk_info_of<VYR_SHORT_NAME_DB>, vyr_thunk_this_ptr_identity, false, false,
+    typeid(VYR_SHORT_NAME_DB), sizeof(VYR_SHORT_NAME_DB), VYR_MODULE_NAME, VYR_VLT_CLASS_SOURCE,
+    vyr_vlt_row::VYR_SHORT_NAME_DB_line, "VYR_SHORT_NAME_DB", "VYR_SHORT_NAME_DB[]");
+
 // Rows 60 and 61: the dependency pair.
 VYR_VLT_DEFINE_POLY_ROW(VYR_DEPENDENCY_SOURCE, VYR_DEPENDENCY_SOURCE);
 VYR_VLT_DEFINE_POLY_ROW(VYR_DEPENDENCY_TARGET, VYR_DEPENDENCY_TARGET);
@@ -351,6 +362,14 @@ VYR_VLT_DEFINE_POLY_ROW(VYR_CMP_ACTION_PT_INSTANCE, VYR_OPTION_INTERFACE);
 VYR_VLT_DEFINE_POLY_ROW(VYR_FRM_ACTION_PT_INSTANCE, VYR_OPTION_INTERFACE);
 VYR_VLT_DEFINE_POLY_ROW(VYR_SIM_ACTION_PT_INSTANCE, VYR_OPTION_INTERFACE);
 
+// Rows 94 to 96: the short-name database's content.
+VLT_CLASS_THUNK<VYR_ENTITY_INFO> VYR_ENTITY_INFO::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_ROW_PLAIN(VYR_ENTITY_INFO, VYR_ENTITY_INFO));
+VLT_CLASS_THUNK<VYR_INAME_INFO> VYR_INAME_INFO::s_thunk VYR_INIT_PRIORITY(VYR_INIT_REGISTRY)(
+    VYR_VLT_ROW_PLAIN(VYR_INAME_INFO, VYR_INAME_INFO));
+VLT_CLASS_THUNK<VYR_SHORT_NAME_DB_IMPL> VYR_SHORT_NAME_DB_IMPL::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_SHORT_NAME_DB_IMPL, VYR_SHORT_NAME_DB_IMPL));
+
 // Row 97.
 VYR_VLT_DEFINE_POLY_ROW(VYR_SEARCH_INST_SCHEMA, VYR_OPTION_INTERFACE);
 
@@ -402,6 +421,9 @@ VLT_CLASS_THUNK<VYR_NAME_INFO_MGR> VYR_NAME_INFO_MGR::s_thunk VYR_INIT_PRIORITY(
 // Row 108: the body of an instance.
 VLT_CLASS_THUNK<VYR_ACTION_PT_INSTANCE_IMPL> VYR_ACTION_PT_INSTANCE_IMPL::s_thunk VYR_INIT_PRIORITY(
     VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_ACTION_PT_INSTANCE_IMPL, VYR_ACTION_PT_INSTANCE_IMPL));
+// Row 109: the wildcard manager.
+VLT_CLASS_THUNK<VYR_WILDCARD_MANAGER> VYR_WILDCARD_MANAGER::s_thunk VYR_INIT_PRIORITY(
+    VYR_INIT_REGISTRY)(VYR_VLT_ROW_PLAIN(VYR_WILDCARD_MANAGER, VYR_WILDCARD_MANAGER));
 
 // Row 110.
 VYR_VLT_DEFINE_FLAG_WORD(VYR_SECTION::FLAG_ENUM, VYR_INIT_PRIORITY(VYR_INIT_REGISTRY));

@@ -175,10 +175,16 @@ MEM_COUNT_BATCH::~MEM_COUNT_BATCH() {
   if (m_used) flush(g_process, m_process);
 }
 
+namespace {
+std::atomic<uint32_t> g_next_segment_id{1};
+}
+
 MEM_SEGMENT::MEM_SEGMENT(const char* name, MEM_CATEGORY_ID category)
-    : m_name(name ? name : ""), m_category(category) {}
+    : m_name(name ? name : ""), m_category(category), m_id(g_next_segment_id++) {}
+
+MEM_SEGMENT::MEM_SEGMENT(DEFAULT_TAG) : m_name("default"), m_category(MEM_UNCATEGORIZED), m_id(0) {}
 
 MEM_SEGMENT* MEM_MANAGER::get_default_segment() {
-  static MEM_SEGMENT s_default("default", MEM_UNCATEGORIZED);
+  static MEM_SEGMENT s_default{MEM_SEGMENT::DEFAULT_TAG()};
   return &s_default;
 }

@@ -77,15 +77,22 @@ class MEM_COUNT_BATCH {
 // segment is tracked under the segment's category.
 class MEM_SEGMENT {
  public:
+  // Segments are numbered from 1 as they are made; the default segment is 0.
   MEM_SEGMENT(const char* name, MEM_CATEGORY_ID category);
   const std::string& name() const { return m_name; }
+  uint32_t id() const { return m_id; }
   MEM_CATEGORY_ID category() const { return m_category; }
   void* alloc(size_t size) { return mem_alloc(size, m_category, m_name.c_str()); }
   void free(void* p) noexcept { mem_free(p); }
 
  private:
+  friend class MEM_MANAGER;
+  struct DEFAULT_TAG {};
+  MEM_SEGMENT(DEFAULT_TAG);
+
   std::string m_name;
   MEM_CATEGORY_ID m_category;
+  uint32_t m_id;
 };
 
 class MEM_MANAGER {

@@ -84,11 +84,28 @@ std::set<int>& suppressed_ids() {
   return s;
 }
 
-void default_post_sink(void*, const MSG_POSTED& posted) {
-  std::fprintf(stderr, "%s (%d): %s\n",
+void print_posted(const MSG_POSTED& posted, int depth) {
+  std::fprintf(stderr, "%*s%s (%d): %s\n", 4 * depth, "",
                posted.post_type == MSG_POST_TYPE_ERROR ? "Error" : "Warning", posted.id,
                posted.text.c_str());
-  for (const std::string& loc : posted.locations) std::fprintf(stderr, "    at %s\n", loc.c_str());
+  for (const std::string& loc : posted.locations)
+    std::fprintf(stderr, "%*s    at %s\n", 4 * depth, "", loc.c_str());
+  for (const MSG_POSTED& sub : posted.sub_messages) print_posted(sub, depth + 1);
+}
+
+void default_post_sink(void*, const MSG_POSTED& posted) { print_posted(posted, 0); }
+
+void fill_posted(const MSG_BASE& message, MSG_POSTED& record) {
+  record.id = message.get_id();
+  record.post_type = message.get_post_type();
+  record.severity_level = message.get_severity_level();
+  record.text = message.get_text();
+  record.name = message.get_name();
+  for (const auto& sub : message.get_sub_messages()) {
+    if (sub->is_null()) continue;
+    record.sub_messages.emplace_back();
+    fill_posted(*sub, record.sub_messages.back());
+  }
 }
 
 std::mutex& sink_mutex() {
@@ -141,6 +158,10 @@ void MSG_BASE::fill_args_v(const char* format, va_list args) {
     }
     m_args.push_back(arg);
   }
+}
+
+void MSG_BASE::add_sub_message(MSG_BASE* sub) {
+  if (sub) m_sub_messages.emplace_back(sub);
 }
 
 std::string MSG_BASE::get_name() const {
@@ -241,11 +262,7 @@ bool MSG_LOCATION_SCHEMA::operator==(const MSG_LOCATION_SCHEMA& other) const {
 
 MSG_POST::MSG_POST(const MSG_BASE& message) : m_null(message.is_null()) {
   if (m_null) return;
-  m_record.id = message.get_id();
-  m_record.post_type = message.get_post_type();
-  m_record.severity_level = message.get_severity_level();
-  m_record.text = message.get_text();
-  m_record.name = message.get_name();
+  fill_posted(message, m_record);
 }
 
 void MSG_POST::add_location(const char* text, const MSG_LOCATION_SCHEMA* location,

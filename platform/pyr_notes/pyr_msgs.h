@@ -54,9 +54,17 @@ class MSG_BASE {
   // A placeholder without argument stays as written.
   std::string get_text() const;
 
+  // Attaches a message under this one (taking ownership); it is posted with this one.
+  void add_sub_message(MSG_BASE* sub);
+  const std::vector<std::shared_ptr<const MSG_BASE>>& get_sub_messages() const {
+    return m_sub_messages;
+  }
+
  private:
   std::string m_format;
   std::vector<MSG_ARG> m_args;
+  // Shared by copies: attached messages are not changed after attaching.
+  std::vector<std::shared_ptr<const MSG_BASE>> m_sub_messages;
   int m_id = 0;
   int m_severity_level = MSG_DEFAULT_SEVERITY_LEVEL;
 };
@@ -171,6 +179,8 @@ struct MSG_POSTED {
   std::string name;
   // Location texts added before posting.
   std::vector<std::string> locations;
+  // The messages attached under this one, in order.
+  std::vector<MSG_POSTED> sub_messages;
 };
 
 // Posting of one message: locations may be added, then post() delivers it to the post sink.

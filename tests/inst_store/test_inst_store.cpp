@@ -361,7 +361,6 @@ TEST_F(InstStore, StoredShortNameDatabaseOrWildcardManagerIsRefused) {
     }
   }
   EXPECT_EQ(1u, reports.count("stored short-name database"));
-  EXPECT_EQ(1u, reports.count("stored wildcard manager of a name service"));
 }
 
 namespace {

@@ -145,7 +145,7 @@ TEST_F(StoredNames, SharedMapsComeBackSharedWithEveryHoldCounted) {
   auto* record = new VYR_NAME_INFO();
   record->m_children = records_map;
   record->m_parent_id = 4;
-  record->m_count_synthesized_from = -2;
+  record->m_count_synthesized_from = 0xFFFFFFFEu;
   auto* record_clone = new VYR_NAME_INFO();
   record_clone->m_children = records_map;
   records_map->add_holder();
@@ -162,7 +162,7 @@ TEST_F(StoredNames, SharedMapsComeBackSharedWithEveryHoldCounted) {
   ASSERT_NE(nullptr, infos_map);
   EXPECT_EQ(infos_map, read->infos[1]->m_children);
   EXPECT_EQ(4u, read->infos[0]->get_parent_id());
-  EXPECT_EQ(-2, read->infos[0]->m_count_synthesized_from);
+  EXPECT_EQ(0xFFFFFFFEu, read->infos[0]->m_count_synthesized_from);
   EXPECT_EQ((IDS{3}), ids_of(infos_map));
   // Two holds each: one release leaves the map to the other holder.
   EXPECT_FALSE(names_map->release_holder());

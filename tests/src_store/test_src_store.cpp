@@ -71,12 +71,12 @@ TEST_F(SrcStore, ServiceOfALiveInstanceWritesItsInstance) {
             std::string(image.begin(), image.end()).find("VYR_SIM_ACTION_PT_INSTANCE"));
 }
 
-TEST_F(SrcStore, ReadRefusesAServiceWithAnInstanceOrAWildcardManager) {
+TEST_F(SrcStore, ReadRefusesAnInstanceOrWildcardManagerOfTheWrongClass) {
   struct CASE {
     int which;
     const char* error;
   } const cases[] = {{0, "reference to an object of the wrong class"},
-                     {1, "stored wildcard manager of a name service"}};
+                     {1, "reference to an object of the wrong class"}};
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.which);
     std::vector<unsigned char> image = service_image_pointing_at_itself(c.which);
