@@ -1,5 +1,8 @@
 #include "ap_inst_world.h"
 
+#include "lodepersist/lodepersist.h"
+#include "vyr_root_file_sys.h"
+
 void ApInstTest::TearDown() {
   if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
   m_insts.clear();
@@ -25,4 +28,21 @@ VYR_INSTANCE_NAME* ApInstTest::child(TEST_CAP* inst, VYR_INSTANCE_NAME* parent, 
   VYR_INSTANCE_SCHEMA* schema =
       inst->get_name_service()->create_component_instance_schema(unit, comp, nullptr, nullptr);
   return VYR_INSTANCE_NAME::create_normal_name(nullptr, parent, schema, VYR_INSTANCE_NAME_FLAG());
+}
+
+VYR_CMP_ACTION_PT_INSTANCE* round_trip_cap_inst(const std::string& base,
+                                                VYR_CMP_ACTION_PT_INSTANCE* inst) {
+  {
+    VLT_ARCHIVE archive(base.c_str());
+    EXPECT_TRUE(
+        vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), &vyr_xfr_cap_inst_ptr, inst));
+  }
+  VLT_ARCHIVE archive(base.c_str());
+  VYR_CMP_ACTION_PT_INSTANCE* read = nullptr;
+  try {
+    EXPECT_TRUE(vyr_read_cap_inst_root(read, archive));
+  } catch (const VLT_DATABASE_EXCEPTION& e) {
+    ADD_FAILURE() << e.what();
+  }
+  return read;
 }

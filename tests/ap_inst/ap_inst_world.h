@@ -40,3 +40,8 @@ class ApInstTest : public ::testing::Test {
 
   std::vector<std::unique_ptr<TEST_CAP>> m_insts;
 };
+
+// Writes the compile instance as the root of the archive on `base` and reads it back
+// (null, with a test failure, when either fails).
+VYR_CMP_ACTION_PT_INSTANCE* round_trip_cap_inst(const std::string& base,
+                                                VYR_CMP_ACTION_PT_INSTANCE* inst);

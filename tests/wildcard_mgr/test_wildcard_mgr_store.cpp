@@ -17,22 +17,7 @@ typedef VYR_CMP_ACTION_PT_INSTANCE CAP;
 
 class WildcardStore : public ApInstTest {
  protected:
-  CAP* write_and_read(CAP* inst) {
-    std::string base = m_dir.file("wc");
-    {
-      VLT_ARCHIVE archive(base.c_str());
-      EXPECT_TRUE(
-          vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), &vyr_xfr_cap_inst_ptr, inst));
-    }
-    VLT_ARCHIVE archive(base.c_str());
-    CAP* read = nullptr;
-    try {
-      EXPECT_TRUE(vyr_read_cap_inst_root(read, archive));
-    } catch (const VLT_DATABASE_EXCEPTION& e) {
-      ADD_FAILURE() << e.what();
-    }
-    return read;
-  }
+  CAP* write_and_read(CAP* inst) { return round_trip_cap_inst(m_dir.file("wc"), inst); }
   VYR_TEMP_DIR m_dir;
 };
 
