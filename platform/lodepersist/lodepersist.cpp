@@ -203,6 +203,70 @@ void big_free(void* p, size_t bytes) {
   if (p) ::munmap(p, bytes);
 }
 
+// A growable block of `bytes` (from the heap below BIG_BLOCK, whole pages above) moved to
+// `want` bytes keeping its first `used` bytes; large blocks move their pages, not their bytes.
+void* grow_block(void* data, size_t bytes, size_t used, size_t want) {
+  void* p;
+  if (want < BIG_BLOCK) {
+    p = std::realloc(data, want);
+    if (!p) throw std::bad_alloc();
+  } else if (bytes < BIG_BLOCK) {
+    p = big_alloc(want);
+    if (used) std::memcpy(p, data, used);
+    std::free(data);
+  } else {
+    p = ::mremap(data, bytes, want, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+  }
+  return p;
+}
+
+void free_block(void* data, size_t bytes) {
+  if (bytes >= BIG_BLOCK)
+    big_free(data, bytes);
+  else
+    std::free(data);
+}
+
+// A growable array of trivially copyable T on grow_block: appending never copies a large
+// array. Emptying keeps a small array's storage and gives a large one back.
+template <class T>
+class PAGED_ARRAY {
+ public:
+  PAGED_ARRAY() = default;
+  ~PAGED_ARRAY() { free_block(m_data, m_cap * sizeof(T)); }
+  PAGED_ARRAY(const PAGED_ARRAY&) = delete;
+  PAGED_ARRAY& operator=(const PAGED_ARRAY&) = delete;
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  T& operator[](size_t i) { return m_data[i]; }
+  const T& operator[](size_t i) const { return m_data[i]; }
+  void push_back(const T& value) {
+    if (m_size == m_cap) grow();
+    m_data[m_size++] = value;
+  }
+  void clear() {
+    m_size = 0;
+    if (m_cap * sizeof(T) >= BIG_BLOCK) {
+      free_block(m_data, m_cap * sizeof(T));
+      m_data = nullptr;
+      m_cap = 0;
+    }
+  }
+
+ private:
+  void grow() {
+    size_t cap = m_cap ? m_cap * 2 : 256;
+    if (cap > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
+    m_data =
+        static_cast<T*>(grow_block(m_data, m_cap * sizeof(T), m_size * sizeof(T), cap * sizeof(T)));
+    m_cap = cap;
+  }
+  T* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_cap = 0;
+};
+
 // A zeroed array of n trivially copyable T (zero bytes are an empty T).
 template <class T>
 class ZEROED_ARRAY {
@@ -234,10 +298,7 @@ class ZEROED_ARRAY {
     if (m_size) std::memset(static_cast<void*>(m_data), 0, m_size * sizeof(T));
   }
   void release() {
-    if (m_data && m_size * sizeof(T) >= BIG_BLOCK)
-      big_free(m_data, m_size * sizeof(T));
-    else
-      std::free(m_data);
+    free_block(m_data, m_size * sizeof(T));
     m_data = nullptr;
     m_size = 0;
   }
@@ -407,7 +468,32 @@ class ADDR_MAP {
       m_mixed = true;
     }
   }
-  void rehash(size_t cap) { place_all(entries(), cap); }
+  // Moves every entry into a table of `cap` slots, straight from the old slots.
+  void rehash(size_t cap) {
+    ZEROED_ARRAY<uint64_t> old_slots;
+    ZEROED_ARRAY<WIDE> old_wide;
+    old_slots = std::move(m_slots);
+    old_wide = std::move(m_wide_slots);
+    const size_t old_cap = m_cap;
+    for (;;) {
+      if (m_wide)
+        m_wide_slots.assign_zero(cap);
+      else
+        m_slots.assign_zero(cap);
+      m_cap = cap;
+      m_count = 0;
+      bool placed = true;
+      for (size_t i = 0; placed && i < old_cap; ++i) {
+        if (m_wide) {
+          if (old_wide[i].key) placed = place(old_wide[i]);
+        } else if (uint64_t k = old_slots[i] >> 32) {
+          placed = place(WIDE{k, static_cast<uint32_t>(old_slots[i])});
+        }
+      }
+      if (placed) return;
+      m_mixed = true;
+    }
+  }
 
   ZEROED_ARRAY<uint64_t> m_slots;
   ZEROED_ARRAY<WIDE> m_wide_slots;
@@ -472,12 +558,7 @@ uint64_t checksum(const unsigned char* header, const unsigned char* payload, siz
 // Growable output buffer.
 class OUTBUF {
  public:
-  ~OUTBUF() {
-    if (m_cap >= BIG_BLOCK)
-      big_free(m_data, m_cap);
-    else
-      std::free(m_data);
-  }
+  ~OUTBUF() { free_block(m_data, m_cap); }
   void reserve_more(size_t n) {
     if (m_cap - m_len >= n) return;
     size_t cap = m_cap ? m_cap : 4096;
@@ -485,19 +566,7 @@ class OUTBUF {
       if (cap > SIZE_MAX / 2) throw std::bad_alloc();
       cap *= 2;
     }
-    void* p;
-    if (cap < BIG_BLOCK) {
-      p = std::realloc(m_data, cap);
-      if (!p) throw std::bad_alloc();
-    } else if (m_cap < BIG_BLOCK) {
-      p = big_alloc(cap);
-      if (m_len) std::memcpy(p, m_data, m_len);
-      std::free(m_data);
-    } else {
-      p = ::mremap(m_data, m_cap, cap, MREMAP_MAYMOVE);
-      if (p == MAP_FAILED) throw std::bad_alloc();
-    }
-    m_data = static_cast<unsigned char*>(p);
+    m_data = static_cast<unsigned char*>(grow_block(m_data, m_cap, m_len, cap));
     m_cap = cap;
   }
   void byte(unsigned char b) {
@@ -661,8 +730,8 @@ struct VLT_SEGMENT_STATE {
   uint32_t current_owner = CALLER;  // the object whose body is being read
 
   // Objects in creation order; an object's id is its index and bodies follow this order.
-  std::vector<OBJECT> objects;
-  std::vector<MADE> made;  // reading: one per object
+  PAGED_ARRAY<OBJECT> objects;
+  PAGED_ARRAY<MADE> made;  // reading: one per object
   std::vector<const VLT_THUNK_INFO*> classes;
   std::vector<unsigned char> scratch;
 
