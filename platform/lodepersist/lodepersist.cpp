@@ -357,6 +357,16 @@ class ADDR_MAP {
     }
     return UINT32_MAX;
   }
+  // Fetches the slot where `key` would be found first.
+  void prefetch(const void* key) const {
+    if (uint64_t k = key_of(key)) {
+      size_t i = slot(k);
+      if (m_wide)
+        __builtin_prefetch(&m_wide_slots[i]);
+      else
+        __builtin_prefetch(&m_slots[i]);
+    }
+  }
   // Empties the map. A small table keeps its slots and its form (hashed once addresses
   // collided, whole addresses once one had no code) for the next transfer; a large one is
   // given back.
@@ -439,7 +449,11 @@ class ADDR_MAP {
     for (WIDE& e : all) e.key = address_of(e.key);
     m_wide = true;
     m_slots.release();
-    place_all(all, m_cap);
+    place_all(m_cap, [&](const auto& put_entry) {
+      for (const WIDE& e : all)
+        if (!put_entry(e)) return false;
+      return true;
+    });
   }
   // Places an entry; false when address slots run into a long collision chain.
   bool place(const WIDE& entry) {
@@ -453,7 +467,11 @@ class ADDR_MAP {
     ++m_count;
     return true;
   }
-  void place_all(const std::vector<WIDE>& all, size_t cap) {
+  // Fills a table of `cap` zeroed slots with the entries that `each` hands to its callback,
+  // which answers false when address slots run into a long collision chain: the map then
+  // hashes addresses for good and starts again.
+  template <class EACH>
+  void place_all(size_t cap, const EACH& each) {
     for (;;) {
       if (m_wide)
         m_wide_slots.assign_zero(cap);
@@ -461,10 +479,7 @@ class ADDR_MAP {
         m_slots.assign_zero(cap);
       m_cap = cap;
       m_count = 0;
-      bool placed = true;
-      for (const WIDE& e : all)
-        if (!(placed = place(e))) break;
-      if (placed) return;
+      if (each([this](const WIDE& e) { return place(e); })) return;
       m_mixed = true;
     }
   }
@@ -475,24 +490,16 @@ class ADDR_MAP {
     old_slots = std::move(m_slots);
     old_wide = std::move(m_wide_slots);
     const size_t old_cap = m_cap;
-    for (;;) {
-      if (m_wide)
-        m_wide_slots.assign_zero(cap);
-      else
-        m_slots.assign_zero(cap);
-      m_cap = cap;
-      m_count = 0;
-      bool placed = true;
-      for (size_t i = 0; placed && i < old_cap; ++i) {
+    place_all(cap, [&](const auto& put_entry) {
+      for (size_t i = 0; i < old_cap; ++i) {
         if (m_wide) {
-          if (old_wide[i].key) placed = place(old_wide[i]);
+          if (old_wide[i].key && !put_entry(old_wide[i])) return false;
         } else if (uint64_t k = old_slots[i] >> 32) {
-          placed = place(WIDE{k, static_cast<uint32_t>(old_slots[i])});
+          if (!put_entry(WIDE{k, static_cast<uint32_t>(old_slots[i])})) return false;
         }
       }
-      if (placed) return;
-      m_mixed = true;
-    }
+      return true;
+    });
   }
 
   ZEROED_ARRAY<uint64_t> m_slots;
@@ -747,6 +754,8 @@ struct VLT_SEGMENT_STATE {
   VLT_CHUNK_ALLOCATOR* chunks = nullptr;
   std::vector<std::function<void()>> hooks;
 
+  static constexpr size_t PREFETCH_AHEAD = 8;
+
   explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
 
   VLT_ARCHIVE::EXTERNALS* externals() { return archive ? archive->m_externals : nullptr; }
@@ -769,6 +778,17 @@ struct VLT_SEGMENT_STATE {
     bool ok = xfr(*segment);
     root_pending = false;
     for (size_t i = 0; ok && i < objects.size(); ++i) {
+      // The bodies ahead are far apart in memory: their first lines are fetched early.
+      if (i + PREFETCH_AHEAD < objects.size()) {
+        const char* ahead = static_cast<const char*>(objects[i + PREFETCH_AHEAD].object);
+        if (reading) {
+          __builtin_prefetch(ahead, 1);
+          __builtin_prefetch(ahead + 64, 1);
+        } else {
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + 64);
+        }
+      }
       OBJECT o = objects[i];
       current_owner = static_cast<uint32_t>(i);
       set_body_context(o.object);
@@ -1083,7 +1103,22 @@ void VLT_BASE_SEGMENT::xfr_array(void* pointer, const VLT_THUNK_INFO* element, u
     s.out.tag_varint(T_ARRAY, count);
   }
   ++s.array_depth;
-  for (uint32_t i = 0; i < count; ++i) element->m_serialize(*this, array + i * element->size());
+  // Elements of a pointer's size are most often references: a write fetches what they point
+  // at, and where the written-object table keeps them, a few elements ahead (a value that is
+  // no address only costs its fetch).
+  const bool ahead = !s.reading && element->size() == sizeof(void*);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (ahead && i + VLT_SEGMENT_STATE::PREFETCH_AHEAD < count) {
+      void* next;
+      std::memcpy(&next, array + (i + VLT_SEGMENT_STATE::PREFETCH_AHEAD) * sizeof(void*),
+                  sizeof next);
+      if (next) {
+        __builtin_prefetch(next);
+        s.identity.prefetch(next);
+      }
+    }
+    element->m_serialize(*this, array + i * element->size());
+  }
   --s.array_depth;
 }
 
