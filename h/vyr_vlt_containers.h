@@ -255,7 +255,19 @@ void vyr_xfr_sequence(SEQ& sequence, VLT_BASE_SEGMENT& segment, XFR xfr, bool co
   if (segment.m_reading) sequence.resize(count);
   segment.m_element_index = 0;
   vyr_vlt_scope::field(segment, "Val");
+  // A write of a vector of references fetches the objects a few elements ahead.
+  typedef decltype(sequence.begin()) ITERATOR;
+  constexpr bool refs_ahead =
+      std::is_pointer<std::remove_reference_t<decltype(*sequence.begin())>>::value &&
+      std::is_base_of<std::random_access_iterator_tag,
+                      typename std::iterator_traits<ITERATOR>::iterator_category>::value;
+  [[maybe_unused]] const size_t size = sequence.size();
+  [[maybe_unused]] size_t index = 0;
   for (auto& element : sequence) {
+    if constexpr (refs_ahead) {
+      if (!segment.m_reading && index + 8 < size) __builtin_prefetch(sequence.begin()[index + 8]);
+      ++index;
+    }
     segment.m_rel_offset = displacement(ref, &element);
     xfr(element, segment);
     ref = &element;

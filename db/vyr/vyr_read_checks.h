@@ -122,13 +122,19 @@ class VYR_READ_CHECKS {
       m_blocks.back()[m_size % BLOCK] = e;
       ++m_size;
     }
+    // The objects checked lie far apart: each is fetched a few checks ahead.
     template <class F>
     void for_each(F f) const {
-      for (size_t i = 0; i < m_size; ++i) f(m_blocks[i / BLOCK][i % BLOCK]);
+      for (size_t i = 0; i < m_size; ++i) {
+        if (i + AHEAD < m_size)
+          __builtin_prefetch(m_blocks[(i + AHEAD) / BLOCK][(i + AHEAD) % BLOCK].object);
+        f(m_blocks[i / BLOCK][i % BLOCK]);
+      }
     }
 
    private:
     static constexpr size_t BLOCK = 4096;
+    static constexpr size_t AHEAD = 8;
     std::vector<std::unique_ptr<ENTRY[]>> m_blocks;
     size_t m_size = 0;
   };
