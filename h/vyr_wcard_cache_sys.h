@@ -112,6 +112,9 @@ class VYR_EXPORT VYR_WCARD_CACHE {
                          const VYR_ASSIGNMENT* asgn);
   bool match_source_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                          const VYR_ASSIGNMENT* asgn);
+  // The wildcard match for an entry of get_regexp, without looking up its text again.
+  bool match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                    const REGEXP_ENTRY* entry);
 
   static bool get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id);
   static void set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id,
@@ -150,6 +153,10 @@ class VYR_EXPORT VYR_WCARD_CACHE {
 
   bool match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                       const std::string& text);
+  VYR_WCARD_MATCH_RECORD* record_of(const VYR_INSTANCE_NAME* root);
+  uint32_t id_of(const VYR_INSTANCE_NAME* name);
+  // The name's path relative to the root in m_path, printed again only for another pair.
+  const std::string& relative_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name);
   bool match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                   const std::string& text);
 
@@ -165,4 +172,12 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   uint32_t m_rpath_hits = 0;
   std::string m_path;
   std::string m_text;
+  // Last answers of the lookups, dropped by clear: one expansion step asks many texts for
+  // one (root, name).
+  const VYR_INSTANCE_NAME* m_last_root = nullptr;
+  VYR_WCARD_MATCH_RECORD* m_last_record = nullptr;
+  const VYR_INSTANCE_NAME* m_last_name = nullptr;
+  uint32_t m_last_name_id = 0;
+  const VYR_INSTANCE_NAME* m_path_root = nullptr;
+  const VYR_INSTANCE_NAME* m_path_name = nullptr;
 };

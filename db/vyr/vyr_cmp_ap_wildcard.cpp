@@ -141,8 +141,13 @@ void walk_levels(VYR_WCARD_CACHE* cache, MRV_VARIABLE_TYPE_ENUM type, const VYR_
   }
 }
 
-// Section -> its single-point wildcard assignments, in insertion order per section.
-typedef std::multimap<VYR_SECTION*, VYR_ASSIGNMENT*> SINGLE_PT_MMAP;
+// Section -> its single-point wildcard assignments, in insertion order per section, each with
+// its pattern's entry in the match cache once asked.
+struct SINGLE_PT_ASGN {
+  VYR_ASSIGNMENT* asgn;
+  const VYR_WCARD_CACHE::REGEXP_ENTRY* regexp;
+};
+typedef std::multimap<VYR_SECTION*, SINGLE_PT_ASGN> SINGLE_PT_MMAP;
 
 bool vyr_collect_single_pt_wildcard_asgns(VYR_SECTION* section, SINGLE_PT_MMAP* mmap) {
   bool inserted = false;
@@ -152,27 +157,30 @@ bool vyr_collect_single_pt_wildcard_asgns(VYR_SECTION* section, SINGLE_PT_MMAP* 
     VYR_ASSERT(asgn != 0);
     VYR_ASSERT_TEXT(asgn->get_mgr() != nullptr, "m_mgr");
     if (!asgn->get_source_str(source).empty() || !asgn->test_flag(kTargetWildcard)) continue;
-    mmap->emplace_hint(mmap->upper_bound(section), section, asgn);
+    mmap->emplace_hint(mmap->upper_bound(section), section, SINGLE_PT_ASGN{asgn, nullptr});
     inserted = true;
   }
   return inserted;
 }
 
+// Only assignments without source text and with flag 3 were collected, and nothing in the
+// pass changes them, so the test is not made again per name.
 bool vyr_apply_single_pt_wildcard_asgns(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
-                                        VYR_CHIP* chip, VYR_SECTION* section,
-                                        const SINGLE_PT_MMAP& mmap, VYR_WCARD_CACHE* cache) {
+                                        VYR_CHIP* chip, VYR_SECTION* section, SINGLE_PT_MMAP& mmap,
+                                        VYR_WCARD_CACHE* cache) {
   bool created = false;
-  std::string source;
+  std::string target;
   auto range = mmap.equal_range(section);
   for (auto it = range.first; it != range.second; ++it) {
-    VYR_ASSIGNMENT* asgn = it->second;
+    VYR_ASSIGNMENT* asgn = it->second.asgn;
     VYR_ASSERT(asgn != 0);
     MRV_VARIABLE_TYPE_ENUM type = asgn->get_mrv_type();
     if (name->is_target_of(asgn) || name->find_single_option(type) != nullptr) continue;
-    if (!asgn->get_source_str(source).empty() || !asgn->test_flag(kTargetWildcard)) continue;
-    if (!cache->match_target_wildcard(root, name, asgn)) {
+    if (it->second.regexp == nullptr)
+      it->second.regexp = cache->get_regexp(asgn->get_target_str(target));
+    if (!cache->match_regexp(root, name, it->second.regexp)) {
       VYR_INSTANCE_NAME* group = name->get_m_group();
-      if (group == nullptr || !cache->match_target_wildcard(root, group, asgn)) continue;
+      if (group == nullptr || !cache->match_regexp(root, group, it->second.regexp)) continue;
     }
     VYR_OPTION* option = asgn->create_option(nullptr, name);
     if (option == nullptr) continue;

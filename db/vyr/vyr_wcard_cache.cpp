@@ -182,33 +182,64 @@ const VYR_ASGN_LIST& VYR_WCARD_CACHE::get_section_assignments(VYR_SECTION* secti
   return *list;
 }
 
-bool VYR_WCARD_CACHE::match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
-                                     const std::string& text) {
+VYR_WCARD_MATCH_RECORD* VYR_WCARD_CACHE::record_of(const VYR_INSTANCE_NAME* root) {
+  if (root != m_last_root || m_last_record == nullptr) {
+    m_last_record = get_match_record(root);
+    m_last_root = root;
+  }
+  return m_last_record;
+}
+
+uint32_t VYR_WCARD_CACHE::id_of(const VYR_INSTANCE_NAME* name) {
+  if (name != m_last_name || m_last_name_id == 0) {
+    m_last_name_id = get_iname_id(name);
+    m_last_name = name;
+  }
+  return m_last_name_id;
+}
+
+const std::string& VYR_WCARD_CACHE::relative_path(const VYR_INSTANCE_NAME* root,
+                                                  const VYR_INSTANCE_NAME* name) {
+  if (root != m_path_root || name != m_path_name || m_path_name == nullptr) {
+    name->get_hierarchy_path(root, &m_path, false, VYR_HPATH_FORMAT_DEFAULT);
+    m_path_root = root;
+    m_path_name = name;
+  }
+  return m_path;
+}
+
+bool VYR_WCARD_CACHE::match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                                   const REGEXP_ENTRY* entry) {
   ++m_wcard_queries;
-  const REGEXP_ENTRY* entry = get_regexp(text);
-  VYR_WCARD_MATCH_TABLE* table = &get_match_record(root)->m_wcard_answers;
-  uint32_t name_id = get_iname_id(name);
+  VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_wcard_answers;
+  uint32_t name_id = id_of(name);
   if (table->has_value(entry->first, name_id)) {
     ++m_wcard_hits;
     return get_cached_match(table, entry->first, name_id);
   }
-  bool answer = name->is_relative_hpath_member_of_reg_expr(root, entry->second, &m_path);
+  // As is_relative_hpath_member_of_reg_expr, with the path kept for the next text.
+  VYR_ASSERT_TEXT(entry->second != nullptr, "hpath_comparator != 0");
+  bool answer = entry->second->matches_whole(relative_path(root, name));
   set_cached_match(table, entry->first, name_id, answer);
   return answer;
+}
+
+bool VYR_WCARD_CACHE::match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                                     const std::string& text) {
+  return match_regexp(root, name, get_regexp(text));
 }
 
 bool VYR_WCARD_CACHE::match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                                  const std::string& text) {
   ++m_rpath_queries;
   uint32_t path_id = get_rpath_id(text);
-  VYR_WCARD_MATCH_TABLE* table = &get_match_record(root)->m_rpath_answers;
-  uint32_t name_id = get_iname_id(name);
+  VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_rpath_answers;
+  uint32_t name_id = id_of(name);
   if (table->has_value(path_id, name_id)) {
     ++m_rpath_hits;
     return get_cached_match(table, path_id, name_id);
   }
-  name->get_hierarchy_path(root, &m_path, false, VYR_HPATH_FORMAT_DEFAULT);
-  bool answer = gen_strcmp(text.c_str(), m_path.c_str()) == 0;
+  bool answer = gen_strcmp(text.c_str(), relative_path(root, name).c_str()) == 0;
   set_cached_match(table, path_id, name_id, answer);
   return answer;
 }
@@ -280,6 +311,9 @@ void VYR_WCARD_CACHE::clear() {
   m_section_asgns.clear();
   for (auto& entry : m_records) delete entry.second;
   m_records.clear();
+  m_last_root = m_last_name = m_path_root = m_path_name = nullptr;
+  m_last_record = nullptr;
+  m_last_name_id = 0;
 }
 
 size_t VYR_WCARD_CACHE::memory_bytes() const {
