@@ -14,6 +14,8 @@
 
 #include "lodeasgn/lodeasgn.h"
 #include "pyr_basics/pyr_basics.h"
+#include "pyr_notes/pyr_notes.h"
+#include "pyr_tmpl/zrk_regexp.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_bench_support.h"
@@ -24,8 +26,6 @@
 #include "vyr_section_sys.h"
 #include "vyr_src_comp_sys.h"
 #include "vyr_wcard_cache_sys.h"
-#include "pyr_notes/pyr_notes.h"
-#include "pyr_tmpl/zrk_regexp.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ struct WORLD {
     return service->create_instance_name(level, entity, "work", parent);
   }
   VYR_SECTION* section(const char* entity) {
-    VYR_SECTION* owner = entity ? static_cast<VYR_SECTION*>(service->find_source_component(
-                                      entity, "work"))
-                                : static_cast<VYR_SECTION*>(inst);
+    VYR_SECTION* owner =
+        entity ? static_cast<VYR_SECTION*>(service->find_source_component(entity, "work"))
+               : static_cast<VYR_SECTION*>(inst);
     return owner->create_subsection(MRV_SECTION_TYPE_ENUM(37), "s");
   }
   static VYR_ASSIGNMENT* add(VYR_SECTION* sect, MRV_VARIABLE_TYPE_ENUM type, const char* source,
@@ -103,7 +103,8 @@ struct FLOOR {
       int error = 0;
       PCRE2_SIZE offset = 0;
       pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.c_str()), p.size(),
-                                       PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
+                                       PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset,
+                                       nullptr);
       pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
       codes.push_back(code);
     }
@@ -224,7 +225,8 @@ void BM_PtToPt(benchmark::State& state) {
   for (int u = 0; u < 100; ++u) {
     VYR_INSTANCE_NAME* unit = w.name(w.tree, "p" + std::to_string(u), "P");
     source_sets.emplace_back(new VYR_INAME_VEC);
-    for (int s = 0; s < 50; ++s) source_sets.back()->push_back(w.name(unit, "s" + std::to_string(s)));
+    for (int s = 0; s < 50; ++s)
+      source_sets.back()->push_back(w.name(unit, "s" + std::to_string(s)));
     for (int d = 0; d < 100; ++d) {
       dests.push_back({w.name(unit, "d" + std::to_string(d)), source_sets.back().get()});
       questions.emplace_back(unit, dests.back().dest);
@@ -260,7 +262,8 @@ void BM_PtToPt(benchmark::State& state) {
     size_t matched = 0;
     std::vector<ZRK_REGEXP*> regexps;
     std::string text, buf;
-    for (VYR_ASSIGNMENT* a : asgns) regexps.push_back(fresh.get_regexp(a->get_target_str(text))->second);
+    for (VYR_ASSIGNMENT* a : asgns)
+      regexps.push_back(fresh.get_regexp(a->get_target_str(text))->second);
     double computed = vyr_bench_cpu_elapsed_ns([&] {
       for (const auto& q : questions)
         for (ZRK_REGEXP* r : regexps)
@@ -270,7 +273,8 @@ void BM_PtToPt(benchmark::State& state) {
       for (VYR_ASSIGNMENT* a : asgns) matched += fresh.match_target_wildcard(q.first, q.second, a);
     double repeated = vyr_bench_cpu_elapsed_ns([&] {
       for (const auto& q : questions)
-        for (VYR_ASSIGNMENT* a : asgns) matched += fresh.match_target_wildcard(q.first, q.second, a);
+        for (VYR_ASSIGNMENT* a : asgns)
+          matched += fresh.match_target_wildcard(q.first, q.second, a);
     });
     benchmark::DoNotOptimize(matched);
     fresh.clear();
@@ -287,8 +291,14 @@ void BM_PtToPt(benchmark::State& state) {
   if (r < 5) g_missed.push_back("repeated question >= 5x cheaper");
 }
 
-BENCHMARK(BM_SinglePointInstancePatterns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SinglePointEntityPatterns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SinglePointInstancePatterns)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SinglePointEntityPatterns)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PtToPt)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,6 +31,8 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   ~VYR_WCARD_MATCH_ROW();
 
   bool has_value(uint32_t name_id) const;
+  // -1 when unknown, else the answer.
+  int answer(uint32_t name_id) const;
   // Requires has_value.
   bool value(uint32_t name_id) const;
   void set(uint32_t name_id, bool value);
@@ -63,6 +65,11 @@ class VYR_EXPORT VYR_WCARD_MATCH_TABLE {
   ~VYR_WCARD_MATCH_TABLE() { clear(); }
 
   bool has_value(uint32_t row, uint32_t name_id) const;
+  // -1 when unknown, else the answer: one lookup.
+  int answer(uint32_t row, uint32_t name_id) const {
+    const VYR_WCARD_MATCH_ROW* bits = get_row(row);
+    return bits != nullptr ? bits->answer(name_id) : -1;
+  }
   uint32_t size_row() const { return uint32_t(m_rows.size()); }
   const VYR_WCARD_MATCH_ROW* get_row(uint32_t row) const {
     return row < m_rows.size() ? m_rows[row] : nullptr;
@@ -131,8 +138,9 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   uint32_t get_rpath_hits() const { return m_rpath_hits; }
   size_t size_wcard() const { return m_wcard_table.size(); }
   size_t size_rpath() const { return m_rpath_to_id_table.size(); }
+  size_t size_iname() const { return m_iname_count; }
   size_t size_record() const { return m_records.size(); }
-  // Bytes held by the answer tables.
+  // Bytes held by the answer tables and the name table.
   size_t memory_bytes() const;
 
  private:
@@ -142,6 +150,12 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   typedef std::unordered_map<std::string, REGEXP_ENTRY> WCARD_TABLE;
   typedef std::unordered_map<std::string, uint32_t> RPATH_TABLE;
   typedef std::unordered_map<const VYR_INSTANCE_NAME*, uint32_t, NAME_HASH> INAME_TABLE;
+  // The name table by the name's own id: the slot of a name id holds the first name asked
+  // with it; another name of the same id (of another name vector) goes to m_iname_to_id_table.
+  struct INAME_SLOT {
+    const VYR_INSTANCE_NAME* name;
+    uint32_t id;
+  };
   typedef std::unordered_map<const VYR_INSTANCE_NAME*, VYR_WCARD_MATCH_RECORD*, NAME_HASH>
       RECORD_TABLE;
   struct SECTION_KEY_HASH {
@@ -163,6 +177,8 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   WCARD_TABLE m_wcard_table;
   RPATH_TABLE m_rpath_to_id_table;
   INAME_TABLE m_iname_to_id_table;
+  std::vector<INAME_SLOT> m_iname_slots;
+  uint32_t m_iname_count = 0;
   RECORD_TABLE m_records;
   std::vector<SECTION_TYPE_LIST*> m_section_types;
   SECTION_ASGN_TABLE m_section_asgns;

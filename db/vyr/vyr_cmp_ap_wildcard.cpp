@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_settings/pyr_settings.h"
@@ -145,6 +146,7 @@ void walk_levels(VYR_WCARD_CACHE* cache, MRV_VARIABLE_TYPE_ENUM type, const VYR_
 // its pattern's entry in the match cache once asked.
 struct SINGLE_PT_ASGN {
   VYR_ASSIGNMENT* asgn;
+  MRV_VARIABLE_TYPE_ENUM type;
   const VYR_WCARD_CACHE::REGEXP_ENTRY* regexp;
 };
 typedef std::multimap<VYR_SECTION*, SINGLE_PT_ASGN> SINGLE_PT_MMAP;
@@ -157,34 +159,53 @@ bool vyr_collect_single_pt_wildcard_asgns(VYR_SECTION* section, SINGLE_PT_MMAP* 
     VYR_ASSERT(asgn != 0);
     VYR_ASSERT_TEXT(asgn->get_mgr() != nullptr, "m_mgr");
     if (!asgn->get_source_str(source).empty() || !asgn->test_flag(kTargetWildcard)) continue;
-    mmap->emplace_hint(mmap->upper_bound(section), section, SINGLE_PT_ASGN{asgn, nullptr});
+    mmap->emplace_hint(mmap->upper_bound(section), section,
+                       SINGLE_PT_ASGN{asgn, asgn->get_mrv_type(), nullptr});
     inserted = true;
   }
   return inserted;
 }
 
+// One name of the walk: the variable types it already has an option of (find_single_option
+// looks at the name, its group and its synonyms, and only this name gets options meanwhile).
+struct SINGLE_PT_NAME {
+  VYR_INSTANCE_NAME* name;
+  std::vector<std::pair<MRV_VARIABLE_TYPE_ENUM, bool>> blocked;
+
+  bool is_blocked(MRV_VARIABLE_TYPE_ENUM type) {
+    for (const auto& b : blocked)
+      if (b.first == type) return b.second;
+    bool found = name->find_single_option(type) != nullptr;
+    blocked.emplace_back(type, found);
+    return found;
+  }
+  void block(MRV_VARIABLE_TYPE_ENUM type) {
+    for (auto& b : blocked)
+      if (b.first == type) b.second = true;
+  }
+};
+
 // Only assignments without source text and with flag 3 were collected, and nothing in the
 // pass changes them, so the test is not made again per name.
-bool vyr_apply_single_pt_wildcard_asgns(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
-                                        VYR_CHIP* chip, VYR_SECTION* section, SINGLE_PT_MMAP& mmap,
+bool vyr_apply_single_pt_wildcard_asgns(VYR_INSTANCE_NAME* root, SINGLE_PT_NAME& n, VYR_CHIP* chip,
+                                        std::vector<SINGLE_PT_ASGN*>& asgns,
                                         VYR_WCARD_CACHE* cache) {
   bool created = false;
   std::string target;
-  auto range = mmap.equal_range(section);
-  for (auto it = range.first; it != range.second; ++it) {
-    VYR_ASSIGNMENT* asgn = it->second.asgn;
+  for (SINGLE_PT_ASGN* entry : asgns) {
+    VYR_ASSIGNMENT* asgn = entry->asgn;
     VYR_ASSERT(asgn != 0);
-    MRV_VARIABLE_TYPE_ENUM type = asgn->get_mrv_type();
-    if (name->is_target_of(asgn) || name->find_single_option(type) != nullptr) continue;
-    if (it->second.regexp == nullptr)
-      it->second.regexp = cache->get_regexp(asgn->get_target_str(target));
-    if (!cache->match_regexp(root, name, it->second.regexp)) {
-      VYR_INSTANCE_NAME* group = name->get_m_group();
-      if (group == nullptr || !cache->match_regexp(root, group, it->second.regexp)) continue;
+    MRV_VARIABLE_TYPE_ENUM type = entry->type;
+    if (n.name->is_target_of(asgn) || n.is_blocked(type)) continue;
+    if (entry->regexp == nullptr) entry->regexp = cache->get_regexp(asgn->get_target_str(target));
+    if (!cache->match_regexp(root, n.name, entry->regexp)) {
+      VYR_INSTANCE_NAME* group = n.name->get_m_group();
+      if (group == nullptr || !cache->match_regexp(root, group, entry->regexp)) continue;
     }
-    VYR_OPTION* option = asgn->create_option(nullptr, name);
+    VYR_OPTION* option = asgn->create_option(nullptr, n.name);
     if (option == nullptr) continue;
     if (chip != nullptr && type == MRV_VARIABLE_TYPE_PIN_SITE) vyr_set_location_chip(option, chip);
+    n.block(type);
     created = true;
   }
   return created;
@@ -286,27 +307,64 @@ bool CAP::expand_single_pt_wildcard_asgns() {
   if (m_has_wildcard_asgns) {
     VYR_WCARD_CACHE* cache = wcard_cache();
     VYR_INSTANCE_NAME* tree = get_action_pt_tree();
+    // The collected assignments by section, and the sections of each component and of the
+    // instance that hold some, in order; none of them changes during the walk.
+    std::unordered_map<VYR_SECTION*, std::vector<SINGLE_PT_ASGN*>> by_section;
+    for (auto& entry : mmap) by_section[entry.first].push_back(&entry.second);
+    typedef std::vector<std::vector<SINGLE_PT_ASGN*>*> SECTION_LISTS;
+    auto lists_of = [&](VYR_SECTION* owner) {
+      SECTION_LISTS lists;
+      if (owner == nullptr) return lists;
+      for_each_subsection(owner, [&](VYR_SECTION* sect) {
+        auto found = by_section.find(sect);
+        if (found != by_section.end()) lists.push_back(&found->second);
+      });
+      return lists;
+    };
+    std::unordered_map<VYR_SOURCE_COMPONENT*, SECTION_LISTS> comp_lists;
+    SECTION_LISTS own_lists = lists_of(this);
+    std::vector<SINGLE_PT_ASGN*>* chip_list = nullptr;
+    if (chip != nullptr && by_section.count(chip) != 0) chip_list = &by_section[chip];
+    // The levels of the last name, top first, with their components' lists: the walk meets
+    // siblings one after another.
+    std::vector<std::pair<VYR_INSTANCE_NAME*, SECTION_LISTS*>> levels;
     VYR_INAME_VEC chain;
+    SINGLE_PT_NAME n;
     if (tree != nullptr) {
       for (auto it = tree->begin_descendant(); it != tree->end_descendant(); ++it) {
-        VYR_INSTANCE_NAME* name = *it;
-        if (name == tree) continue;
+        n.name = *it;
+        if (n.name == tree) continue;
+        n.blocked.clear();
         chain.clear();
-        vyr_get_ancestor_chain(name, &chain);
-        for (size_t level = chain.size(); level-- > 0;) {
-          VYR_INSTANCE_NAME* p = chain[level];
-          for_each_entity_section(p, [&](VYR_SECTION* sect) {
-            if (vyr_apply_single_pt_wildcard_asgns(p, name, nullptr, sect, mmap, cache))
-              created = true;
-          });
+        vyr_get_ancestor_chain(n.name, &chain);
+        size_t same = 0;
+        while (same < levels.size() && same < chain.size() &&
+               levels[same].first == chain[chain.size() - 1 - same])
+          ++same;
+        levels.resize(same);
+        for (size_t level = same; level < chain.size(); ++level) {
+          VYR_INSTANCE_NAME* p = chain[chain.size() - 1 - level];
+          VYR_INSTANCE_SCHEMA* schema = p->get_schema();
+          VYR_SOURCE_COMPONENT* comp = schema != nullptr ? schema->get_source_component() : nullptr;
+          SECTION_LISTS* lists = nullptr;
+          if (comp != nullptr) {
+            auto found = comp_lists.find(comp);
+            if (found == comp_lists.end()) found = comp_lists.emplace(comp, lists_of(comp)).first;
+            lists = &found->second;
+          }
+          levels.emplace_back(p, lists);
         }
-        if (chip != nullptr &&
-            vyr_apply_single_pt_wildcard_asgns(tree, name, chip, chip, mmap, cache))
+        for (const auto& level : levels) {
+          if (level.second == nullptr) continue;
+          for (std::vector<SINGLE_PT_ASGN*>* list : *level.second)
+            if (vyr_apply_single_pt_wildcard_asgns(level.first, n, nullptr, *list, cache))
+              created = true;
+        }
+        if (chip_list != nullptr &&
+            vyr_apply_single_pt_wildcard_asgns(tree, n, chip, *chip_list, cache))
           created = true;
-        for_each_subsection(this, [&](VYR_SECTION* sect) {
-          if (vyr_apply_single_pt_wildcard_asgns(tree, name, nullptr, sect, mmap, cache))
-            created = true;
-        });
+        for (std::vector<SINGLE_PT_ASGN*>* list : own_lists)
+          if (vyr_apply_single_pt_wildcard_asgns(tree, n, nullptr, *list, cache)) created = true;
       }
     }
   }

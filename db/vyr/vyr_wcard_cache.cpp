@@ -1,6 +1,7 @@
 // The wildcard match cache of a compile instance.
 #include "vyr_wcard_cache_sys.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,13 @@ VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
 bool VYR_WCARD_MATCH_ROW::has_value(uint32_t name_id) const {
   const BLOCK* block = find_block(name_id / 32);
   return block != nullptr && ((block->has >> (name_id % 32)) & 1u) != 0;
+}
+
+int VYR_WCARD_MATCH_ROW::answer(uint32_t name_id) const {
+  const BLOCK* block = find_block(name_id / 32);
+  uint32_t bit = 1u << (name_id % 32);
+  if (block == nullptr || (block->has & bit) == 0) return -1;
+  return (block->val & bit) != 0;
 }
 
 bool VYR_WCARD_MATCH_ROW::value(uint32_t name_id) const {
@@ -153,8 +161,21 @@ uint32_t VYR_WCARD_CACHE::get_rpath_id(const std::string& path) {
 }
 
 uint32_t VYR_WCARD_CACHE::get_iname_id(const VYR_INSTANCE_NAME* name) {
-  auto it = m_iname_to_id_table.emplace(name, uint32_t(m_iname_to_id_table.size() + 1)).first;
+  uint32_t own = name->get_name_id();
+  VYR_ASSERT_TEXT(own != 0, "Name ID was not set");
+  if (own >= m_iname_slots.size()) {
+    size_t grown = std::max<size_t>(size_t(own) + 1, m_iname_slots.size() * 3 / 2);
+    m_iname_slots.resize(grown, INAME_SLOT{nullptr, 0});
+  }
+  INAME_SLOT& slot = m_iname_slots[own];
+  if (slot.name == name) return slot.id;
+  if (slot.name == nullptr) {
+    slot = INAME_SLOT{name, ++m_iname_count};
+    return slot.id;
+  }
+  auto it = m_iname_to_id_table.emplace(name, m_iname_count + 1).first;
   VYR_ASSERT(it != m_iname_to_id_table.end());
+  if (it->second == m_iname_count + 1) ++m_iname_count;
   return it->second;
 }
 
@@ -213,9 +234,10 @@ bool VYR_WCARD_CACHE::match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INST
   ++m_wcard_queries;
   VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_wcard_answers;
   uint32_t name_id = id_of(name);
-  if (table->has_value(entry->first, name_id)) {
+  int known = table->answer(entry->first, name_id);
+  if (known >= 0) {
     ++m_wcard_hits;
-    return get_cached_match(table, entry->first, name_id);
+    return known != 0;
   }
   // As is_relative_hpath_member_of_reg_expr, with the path kept for the next text.
   VYR_ASSERT_TEXT(entry->second != nullptr, "hpath_comparator != 0");
@@ -235,9 +257,10 @@ bool VYR_WCARD_CACHE::match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTAN
   uint32_t path_id = get_rpath_id(text);
   VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_rpath_answers;
   uint32_t name_id = id_of(name);
-  if (table->has_value(path_id, name_id)) {
+  int known = table->answer(path_id, name_id);
+  if (known >= 0) {
     ++m_rpath_hits;
-    return get_cached_match(table, path_id, name_id);
+    return known != 0;
   }
   bool answer = gen_strcmp(text.c_str(), relative_path(root, name).c_str()) == 0;
   set_cached_match(table, path_id, name_id, answer);
@@ -302,6 +325,9 @@ void VYR_WCARD_CACHE::clear() {
   m_wcard_table.clear();
   m_rpath_to_id_table.clear();
   m_iname_to_id_table.clear();
+  m_iname_slots.clear();
+  m_iname_slots.shrink_to_fit();
+  m_iname_count = 0;
   m_wcard_queries = m_wcard_hits = m_rpath_queries = m_rpath_hits = 0;
   for (SECTION_TYPE_LIST*& slot : m_section_types) {
     delete slot;
@@ -317,7 +343,7 @@ void VYR_WCARD_CACHE::clear() {
 }
 
 size_t VYR_WCARD_CACHE::memory_bytes() const {
-  size_t bytes = 0;
+  size_t bytes = m_iname_slots.capacity() * sizeof(INAME_SLOT);
   for (const auto& entry : m_records) {
     bytes += sizeof(VYR_WCARD_MATCH_RECORD) + entry.second->m_wcard_answers.memory_bytes() +
              entry.second->m_rpath_answers.memory_bytes();
