@@ -36,6 +36,10 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   // Requires has_value.
   bool value(uint32_t name_id) const;
   void set(uint32_t name_id, bool value);
+  // The answer of a name id, -1 when unknown; a later set_found writes it with no second
+  // lookup (until the row changes).
+  int find_or_make(uint32_t name_id);
+  void set_found(uint32_t name_id, bool value);
   // Blocks made so far.
   uint32_t size_block() const { return m_used; }
   size_t memory_bytes() const;
@@ -53,6 +57,7 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   BLOCK* m_slots = nullptr;
   uint32_t m_capacity = 0;  // a power of two, or 0
   uint32_t m_used = 0;
+  BLOCK* m_found = nullptr;
 };
 
 // Rows by pattern id or path id; a row is null until something is written to it.
@@ -122,6 +127,9 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   // The wildcard match for an entry of get_regexp, without looking up its text again.
   bool match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                     const REGEXP_ENTRY* entry);
+  // The path match for a path id of get_rpath_id and its text.
+  bool match_rpath(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name, uint32_t path_id,
+                   const std::string& text);
 
   static bool get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id);
   static void set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id,

@@ -4,6 +4,7 @@
 // through the instance's wildcard match cache.
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -82,30 +83,44 @@ const char* verify_text(bool source, bool wildcard, bool group) {
                 : "match_wc == dst->is_relative_hpath_member_of_reg_expr(dst_pi, tar_comp, &buf)";
 }
 
+// The target or source text of an assignment, looked up in the match cache once for many
+// names.
+struct WCARD_TEXT {
+  bool source;
+  bool wildcard;
+  std::string text;
+  const VYR_WCARD_CACHE::REGEXP_ENTRY* regexp;
+  uint32_t path_id;
+
+  WCARD_TEXT(VYR_WCARD_CACHE* cache, const VYR_ASSIGNMENT* asgn, bool source_text)
+      : source(source_text),
+        wildcard(asgn->test_flag(source_text ? kSourceWildcard : kTargetWildcard)),
+        regexp(nullptr),
+        path_id(0) {
+    if (source) {
+      asgn->get_source_str(text);
+    } else {
+      asgn->get_target_str(text);
+    }
+    if (wildcard) {
+      regexp = cache->get_regexp(text);
+    } else {
+      path_id = cache->get_rpath_id(text);
+    }
+  }
+};
+
 // The target or source test of an assignment for a name under a relative root: the name's
 // own match, else its group's. In verify mode each cached answer is computed again.
 bool name_or_group_test(VYR_WCARD_CACHE* cache, VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
-                        const VYR_ASSIGNMENT* asgn, bool source, bool verify) {
-  bool wildcard = asgn->test_flag(source ? kSourceWildcard : kTargetWildcard);
+                        const WCARD_TEXT& text, bool verify) {
   VYR_INSTANCE_NAME* group = nullptr;
   for (VYR_INSTANCE_NAME* n = name; n != nullptr; n = group) {
-    bool match_wc;
-    if (source) {
-      match_wc = wildcard ? cache->match_source_wildcard(root, n, asgn)
-                          : cache->match_source_path(root, n, asgn);
-    } else {
-      match_wc = wildcard ? cache->match_target_wildcard(root, n, asgn)
-                          : cache->match_target_path(root, n, asgn);
-    }
+    bool match_wc = text.wildcard ? cache->match_regexp(root, n, text.regexp)
+                                  : cache->match_rpath(root, n, text.path_id, text.text);
     if (verify) {
-      std::string text;
-      if (source) {
-        asgn->get_source_str(text);
-      } else {
-        asgn->get_target_str(text);
-      }
-      VYR_ASSERT_TEXT(match_wc == uncached_match(cache, root, n, text, wildcard),
-                      verify_text(source, wildcard, n != name));
+      VYR_ASSERT_TEXT(match_wc == uncached_match(cache, root, n, text.text, text.wildcard),
+                      verify_text(text.source, text.wildcard, n != name));
     }
     if (match_wc) return true;
     if (n != name) break;
@@ -245,24 +260,26 @@ bool CAP::get_pt_to_pt_assignments(MRV_VARIABLE_TYPE_ENUM type, const VYR_INAME_
 
   VYR_INAME_LEVELS dest_chain;
   vyr_get_ancestor_chain(dest, &dest_chain);
-  walk_levels(cache, type, dest_chain,
-              [&](size_t level, VYR_INSTANCE_NAME* dst_pi, VYR_ASSIGNMENT* asgn) {
-                if (!name_or_group_test(cache, dst_pi, dest, asgn, false, verify)) return true;
-                if (asgn->get_source_str(text).empty()) {
-                  record(nullptr, asgn);
-                  return true;
-                }
-                for (VYR_INSTANCE_NAME* src_i : sources) {
-                  VYR_ASSERT(src_i != 0);
-                  const VYR_INAME_LEVELS& levels = get_iname_levels(src_i);
-                  size_t num_levels = levels.size();
-                  VYR_ASSERT(num_levels != 0);
-                  if (level >= num_levels || levels[num_levels - 1 - level] != dst_pi) continue;
-                  if (name_or_group_test(cache, dst_pi, src_i, asgn, true, verify))
-                    record(src_i, asgn);
-                }
-                return true;
-              });
+  walk_levels(
+      cache, type, dest_chain, [&](size_t level, VYR_INSTANCE_NAME* dst_pi, VYR_ASSIGNMENT* asgn) {
+        if (!name_or_group_test(cache, dst_pi, dest, WCARD_TEXT(cache, asgn, false), verify))
+          return true;
+        if (asgn->get_source_str(text).empty()) {
+          record(nullptr, asgn);
+          return true;
+        }
+        std::optional<WCARD_TEXT> source;
+        for (VYR_INSTANCE_NAME* src_i : sources) {
+          VYR_ASSERT(src_i != 0);
+          const VYR_INAME_LEVELS& levels = get_iname_levels(src_i);
+          size_t num_levels = levels.size();
+          VYR_ASSERT(num_levels != 0);
+          if (level >= num_levels || levels[num_levels - 1 - level] != dst_pi) continue;
+          if (!source) source.emplace(cache, asgn, true);
+          if (name_or_group_test(cache, dst_pi, src_i, *source, verify)) record(src_i, asgn);
+        }
+        return true;
+      });
   m_iname_levels_cache.clear();
   return !result->empty();
 }
@@ -522,12 +539,14 @@ VYR_WCARD_CACHE* CAP::wcard_cache() {
 
 bool CAP::wcard_target_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
                             const VYR_ASSIGNMENT* asgn) {
-  return name_or_group_test(wcard_cache(), root, name, asgn, false, false);
+  VYR_WCARD_CACHE* cache = wcard_cache();
+  return name_or_group_test(cache, root, name, WCARD_TEXT(cache, asgn, false), false);
 }
 
 bool CAP::wcard_source_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
                             const VYR_ASSIGNMENT* asgn) {
-  return name_or_group_test(wcard_cache(), root, name, asgn, true, false);
+  VYR_WCARD_CACHE* cache = wcard_cache();
+  return name_or_group_test(cache, root, name, WCARD_TEXT(cache, asgn, true), false);
 }
 
 const CAP::VYR_INAME_LEVELS& CAP::get_iname_levels(VYR_INSTANCE_NAME* iname) {

@@ -46,6 +46,7 @@ void VYR_WCARD_MATCH_ROW::grow() {
     m_slots[i] = old[k];
   }
   vyr_mem_free(old);
+  m_found = nullptr;
 }
 
 VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
@@ -59,6 +60,24 @@ VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
   m_slots[i] = BLOCK{block + 1, 0, 0};
   ++m_used;
   return &m_slots[i];
+}
+
+int VYR_WCARD_MATCH_ROW::find_or_make(uint32_t name_id) {
+  m_found = make_block(name_id / 32);
+  uint32_t bit = 1u << (name_id % 32);
+  if ((m_found->has & bit) == 0) return -1;
+  return (m_found->val & bit) != 0;
+}
+
+void VYR_WCARD_MATCH_ROW::set_found(uint32_t name_id, bool value) {
+  VYR_ASSERT(m_found != nullptr && m_found->key == name_id / 32 + 1);
+  uint32_t bit = 1u << (name_id % 32);
+  m_found->has |= bit;
+  if (value) {
+    m_found->val |= bit;
+  } else {
+    m_found->val &= ~bit;
+  }
 }
 
 bool VYR_WCARD_MATCH_ROW::has_value(uint32_t name_id) const {
@@ -232,9 +251,9 @@ const std::string& VYR_WCARD_CACHE::relative_path(const VYR_INSTANCE_NAME* root,
 bool VYR_WCARD_CACHE::match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                                    const REGEXP_ENTRY* entry) {
   ++m_wcard_queries;
-  VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_wcard_answers;
+  VYR_WCARD_MATCH_ROW* row = record_of(root)->m_wcard_answers.make_row(entry->first);
   uint32_t name_id = id_of(name);
-  int known = table->answer(entry->first, name_id);
+  int known = row->find_or_make(name_id);
   if (known >= 0) {
     ++m_wcard_hits;
     return known != 0;
@@ -242,7 +261,7 @@ bool VYR_WCARD_CACHE::match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INST
   // As is_relative_hpath_member_of_reg_expr, with the path kept for the next text.
   VYR_ASSERT_TEXT(entry->second != nullptr, "hpath_comparator != 0");
   bool answer = entry->second->matches_whole(relative_path(root, name));
-  set_cached_match(table, entry->first, name_id, answer);
+  row->set_found(name_id, answer);
   return answer;
 }
 
@@ -253,17 +272,21 @@ bool VYR_WCARD_CACHE::match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_IN
 
 bool VYR_WCARD_CACHE::match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                                  const std::string& text) {
+  return match_rpath(root, name, get_rpath_id(text), text);
+}
+
+bool VYR_WCARD_CACHE::match_rpath(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                                  uint32_t path_id, const std::string& text) {
   ++m_rpath_queries;
-  uint32_t path_id = get_rpath_id(text);
-  VYR_WCARD_MATCH_TABLE* table = &record_of(root)->m_rpath_answers;
+  VYR_WCARD_MATCH_ROW* row = record_of(root)->m_rpath_answers.make_row(path_id);
   uint32_t name_id = id_of(name);
-  int known = table->answer(path_id, name_id);
+  int known = row->find_or_make(name_id);
   if (known >= 0) {
     ++m_rpath_hits;
     return known != 0;
   }
   bool answer = gen_strcmp(text.c_str(), relative_path(root, name).c_str()) == 0;
-  set_cached_match(table, path_id, name_id, answer);
+  row->set_found(name_id, answer);
   return answer;
 }
 
