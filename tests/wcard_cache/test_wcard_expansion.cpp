@@ -30,6 +30,12 @@ class PtToPtTest : public WcardWorld {
     m_src = name(m_c2, "src");
     m_sect = section("A");
   }
+  // Ends the pass (the cache keeps the section lists) and empties the section.
+  void reset() {
+    VYR_DEBUG_CAPTURE quiet;
+    m_inst->post_process_wildcard(false);
+    m_sect->destroy_all_assignments();
+  }
   PAIRS ask(VYR_INSTANCE_NAME* dest, const VYR_INAME_VEC& sources) {
     PAIRS result;
     m_inst->get_pt_to_pt_assignments(kLinkDelay, sources, dest, &result);
@@ -91,13 +97,13 @@ TEST_F(PtToPtTest, QueryEdgeCases) {
   // No source text: the pair (null, assignment).
   VYR_ASSIGNMENT* no_source = add(m_sect, kLinkDelay, "", "*leaf");
   EXPECT_EQ((PAIRS{{nullptr, no_source}}), ask(m_leaf, {m_src}));
-  m_sect->destroy_all_assignments();
+  reset();
   // A wildcard source with an exact target reaches only that exact path; a candidate that is
   // not below the level's name never matches there.
   VYR_ASSIGNMENT* exact = add(m_sect, kLinkDelay, "*", leaf_path.c_str());
   EXPECT_EQ((PAIRS{{m_src, exact}}), ask(m_leaf, {outside, m_src}));
   EXPECT_EQ(PAIRS{}, ask(m_src, {m_src}));
-  m_sect->destroy_all_assignments();
+  reset();
   // A group member is reached through its group; the pair names the candidate.
   VYR_ASSIGNMENT* on_bus = add(m_sect, kLinkDelay, "*src", rel(bus, m_c2).c_str());
   EXPECT_EQ((PAIRS{{m_src, on_bus}}), ask(member, {m_src}));
