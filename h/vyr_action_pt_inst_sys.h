@@ -11,6 +11,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "lodeasgn/lodeasgn.h"
@@ -50,6 +52,9 @@ class VYR_FILE_DEPENDENCIES;
 class VYR_OPTION;
 class VYR_SOURCE_FILE_INDEX;
 class VYR_SHORT_NAME_DB;
+class VYR_WCARD_CACHE;
+class ZRK_REGEXP;
+class MSG_W;
 
 // Selects the data word of set_data.
 enum VYR_AP_INST_DATA : uint32_t { VYR_AP_INST_TREE_ID = 1, VYR_AP_INST_ROOTED_AT_ID = 2 };
@@ -597,6 +602,63 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   bool m_ie = false;
   // Set by set_has_wildcard_asgns_helper.
   bool m_has_wildcard_asgns = false;
+
+  // -------------------------------------------------------------------------------------
+  // Wildcard and point-to-point expansion. A pass: pre_process_wildcard (optional), any
+  // number of queries and expansions, post_process_wildcard; expand_single_pt_wildcard_asgns
+  // ends a pass by itself. Every match goes through the wildcard match cache.
+  typedef std::pair<VYR_INSTANCE_NAME*, VYR_ASSIGNMENT*> WCARD_SRC_ASGN_PAIR;
+  typedef std::vector<WCARD_SRC_ASGN_PAIR, VYR_STL_ALLOCATOR<WCARD_SRC_ASGN_PAIR>>
+      WCARD_SRC_ASGN_VEC;
+  // The point-to-point assignments of a type that reach dest from the candidate sources, as
+  // (source or null, assignment) in the order found; the first one found for a source wins.
+  bool get_pt_to_pt_assignments(MRV_VARIABLE_TYPE_ENUM type, const VYR_INAME_VEC& sources,
+                                VYR_INSTANCE_NAME* dest, WCARD_SRC_ASGN_VEC* result);
+  // Wildcard assignments of a type whose target reaches dest, once per level; without a
+  // vector the walk stops at the first one.
+  bool get_dest_wildcard_assignments(MRV_VARIABLE_TYPE_ENUM type, VYR_INSTANCE_NAME* dest,
+                                     VYR_ASGN_LIST* found);
+  bool dest_has_wildcard_assignments(MRV_VARIABLE_TYPE_ENUM type, VYR_INSTANCE_NAME* dest) {
+    return get_dest_wildcard_assignments(type, dest, nullptr);
+  }
+  bool expand_single_pt_wildcard_asgns();
+  bool expand_pt_to_pt_asgns();
+  bool pre_process_wildcard();
+  // post true posts the stored duplicate warnings, false drops them.
+  bool post_process_wildcard(bool post);
+  ZRK_REGEXP* get_wildcard_regexp(const std::string& pattern);
+  // The open match cache, or null outside a pass.
+  VYR_WCARD_CACHE* get_wcard_cache() const { return m_wcard_cache; }
+  size_t size_wcard_dup_msgs() const { return m_wcard_dup_msgs.size(); }
+
+ private:
+  typedef std::pair<const VYR_ASSIGNMENT*, const VYR_ASSIGNMENT*> WCARD_ASGN_PAIR;
+  struct WCARD_ASGN_PAIR_HASH {
+    size_t operator()(const WCARD_ASGN_PAIR& key) const {
+      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+    }
+  };
+  // The name and its ancestors up to the top name, the name first.
+  typedef VYR_INAME_VEC VYR_INAME_LEVELS;
+  // The match cache, made when null.
+  VYR_WCARD_CACHE* wcard_cache();
+  // The target (source) test of an assignment for a name under a relative root: the
+  // pattern or exact-path match, then the same for the name's group.
+  bool wcard_target_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
+                         const VYR_ASSIGNMENT* asgn);
+  bool wcard_source_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
+                         const VYR_ASSIGNMENT* asgn);
+  const VYR_INAME_LEVELS& get_iname_levels(VYR_INSTANCE_NAME* name);
+  bool expand_pt_to_pt_asgns_helper(VYR_SECTION* section);
+  // Drops the stored warnings unposted, the level cache and the match cache.
+  void drop_wcard_pass();
+
+  // Owned; null outside a pass.
+  VYR_WCARD_CACHE* m_wcard_cache = nullptr;
+  // (ignored assignment, earlier assignment) -> owned warning, posted at the end of a pass.
+  std::unordered_map<WCARD_ASGN_PAIR, MSG_W*, WCARD_ASGN_PAIR_HASH> m_wcard_dup_msgs;
+  std::unordered_map<const VYR_INSTANCE_NAME*, VYR_INAME_LEVELS> m_iname_levels_cache;
+  // -------------------------------------------------------------------------------------
 
  private:
   bool get_has_wildcard_asgns_helper() const;

@@ -47,6 +47,7 @@ VYR_CMP_ACTION_PT_INSTANCE::VYR_CMP_ACTION_PT_INSTANCE(const std::string& name,
       m_cap_inst_impl(new VYR_CMP_ACTION_PT_INSTANCE_IMPL(this)) {}
 
 VYR_CMP_ACTION_PT_INSTANCE::~VYR_CMP_ACTION_PT_INSTANCE() {
+  drop_wcard_pass();
   VYR_ASSIGNMENT_TARGET::set_skip_individual_asgn_removal(true);
   // A failed read: the names may be gone or lack their records.
   if (!vlt_discarding()) begin_establish_target_pointers();
