@@ -630,6 +630,9 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   // The open match cache, or null outside a pass.
   VYR_WCARD_CACHE* get_wcard_cache() const { return m_wcard_cache; }
   size_t size_wcard_dup_msgs() const { return m_wcard_dup_msgs.size(); }
+  // Empties the open match cache: after a collection its names may be gone and their
+  // addresses reused.
+  void clear_wcard_cache();
 
  private:
   typedef std::pair<const VYR_ASSIGNMENT*, const VYR_ASSIGNMENT*> WCARD_ASGN_PAIR;

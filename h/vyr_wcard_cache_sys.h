@@ -113,12 +113,13 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   bool match_source_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                          const VYR_ASSIGNMENT* asgn);
 
-  static bool get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row,
-                               uint32_t name_id);
+  static bool get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id);
   static void set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id,
                                bool value);
 
   void print_statistics() const;
+  // "n%" of hits per query in 64-bit arithmetic, "0%" without queries.
+  static std::string hit_rate(uint32_t hits, uint32_t queries);
   void clear();
 
   uint32_t get_wcard_queries() const { return m_wcard_queries; }

@@ -261,7 +261,14 @@ uint32_t sweep_with(VYR_NAME_MGR* mgr, VYR_ACTION_PT_INSTANCE* owner, VYR_INAME_
                     bool collect_all, bool* caching) {
   VYR_ISCHEMA_MGR* ischema_mgr = owner ? mgr->get_ischema_mgr(owner) : nullptr;
   VYR_ASSERT_TEXT(ischema_mgr != nullptr, "ischema_mgr != 0");
-  return VYR_NAME_SWEEP::sweep(ischema_mgr->cache(), names, collect_all, caching);
+  uint32_t deleted = VYR_NAME_SWEEP::sweep(ischema_mgr->cache(), names, collect_all, caching);
+  // The match caches key names by address.
+  if (deleted > 0) {
+    if (VYR_CMP_ACTION_PT_INSTANCE* open = mgr->get_cap_inst()) open->clear_wcard_cache();
+    if (VYR_CMP_ACTION_PT_INSTANCE* cap = dynamic_cast<VYR_CMP_ACTION_PT_INSTANCE*>(owner))
+      cap->clear_wcard_cache();
+  }
+  return deleted;
 }
 
 }  // namespace

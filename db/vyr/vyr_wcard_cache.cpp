@@ -224,46 +224,42 @@ bool VYR_WCARD_CACHE::match_source_wildcard(const VYR_INSTANCE_NAME* root,
   return match_wildcard(root, name, asgn->get_source_str(m_text));
 }
 bool VYR_WCARD_CACHE::match_target_path(const VYR_INSTANCE_NAME* root,
-                                        const VYR_INSTANCE_NAME* name,
-                                        const VYR_ASSIGNMENT* asgn) {
+                                        const VYR_INSTANCE_NAME* name, const VYR_ASSIGNMENT* asgn) {
   return match_path(root, name, asgn->get_target_str(m_text));
 }
 bool VYR_WCARD_CACHE::match_source_path(const VYR_INSTANCE_NAME* root,
-                                        const VYR_INSTANCE_NAME* name,
-                                        const VYR_ASSIGNMENT* asgn) {
+                                        const VYR_INSTANCE_NAME* name, const VYR_ASSIGNMENT* asgn) {
   return match_path(root, name, asgn->get_source_str(m_text));
 }
 
 bool VYR_WCARD_CACHE::get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row,
                                        uint32_t name_id) {
   uint32_t regexp_id = row;
-  VYR_ASSERT(table->has_value(regexp_id, name_id));
+  VYR_ASSERT_TEXT(table->has_value(regexp_id, name_id), "has_value(regexp_id, name_id)");
   VYR_ASSERT_TEXT(regexp_id < table->size_row(), "regexp_id < m_wcard_to_cache_val.size()");
   const VYR_WCARD_MATCH_ROW* bv_val = table->get_row(regexp_id);
   VYR_ASSERT(bv_val != 0);
   return bv_val->value(name_id);
 }
 
-void VYR_WCARD_CACHE::set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row,
-                                       uint32_t name_id, bool value) {
+void VYR_WCARD_CACHE::set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id,
+                                       bool value) {
   table->make_row(row)->set(name_id, value);
 }
 
-namespace {
-// "n%" of hits per query, in 64 bits so that many hits do not wrap; "0%" without queries.
-std::string hit_rate(uint32_t hits, uint32_t queries) {
+// In 64 bits: hits * 100 wraps in 32 above 42.9M hits.
+std::string VYR_WCARD_CACHE::hit_rate(uint32_t hits, uint32_t queries) {
   if (queries == 0) return "0%";
   return std::to_string(uint64_t(hits) * 100 / queries) + "%";
 }
-}  // namespace
 
 void VYR_WCARD_CACHE::print_statistics() const {
-  vyr_debug_msg("Wcard manager wcard_entries=%d queries=%d hits=%d (%s)rpath_entries=%d "
-                "queries=%d hits=%d (%s)",
-                int(m_wcard_table.size()), int(m_wcard_queries), int(m_wcard_hits),
-                hit_rate(m_wcard_hits, m_wcard_queries).c_str(), int(m_rpath_to_id_table.size()),
-                int(m_rpath_queries), int(m_rpath_hits),
-                hit_rate(m_rpath_hits, m_rpath_queries).c_str());
+  vyr_debug_msg(
+      "Wcard manager wcard_entries=%d queries=%d hits=%d (%s)rpath_entries=%d "
+      "queries=%d hits=%d (%s)",
+      int(m_wcard_table.size()), int(m_wcard_queries), int(m_wcard_hits),
+      hit_rate(m_wcard_hits, m_wcard_queries).c_str(), int(m_rpath_to_id_table.size()),
+      int(m_rpath_queries), int(m_rpath_hits), hit_rate(m_rpath_hits, m_rpath_queries).c_str());
 }
 
 void VYR_WCARD_CACHE::clear() {
