@@ -553,8 +553,8 @@ void VYR_CMP_ACTION_PT_INSTANCE::mk_options_for_duplicated_names_and_mrv_types_h
     }
   }
 
-  const bool show_entity = !cfg_is_on("vyr_hide_entity_name", false) &&
-                           vyr_get_show_entity_in_hpath();
+  static const bool hide_entity = cfg_is_on("vyr_hide_entity_name", false);
+  const bool show_entity = !hide_entity && vyr_get_show_entity_in_hpath();
   OPTION_ENDS ends;
   std::string path, source_text, target_text, value;
   // A new assignment of the section beside asgn, with its flags and flag 8.
@@ -582,6 +582,7 @@ void VYR_CMP_ACTION_PT_INSTANCE::mk_options_for_duplicated_names_and_mrv_types_h
       VYR_INSTANCE_NAME* dup = d->second->dynamic_cast_to_VYR_INSTANCE_NAME();
       if (!dup) continue;
       if (pattern && cache->match_source_wildcard(reach.anchor, dup, asgn)) continue;
+      path.clear();
       dup->get_hierarchy_path_recurse(reach.anchor, &path, false, show_entity, '|');
       VYR_ASSIGNMENT* made = new_assignment(asgn, path, target_text);
       OPTION_PAIRS pairs(made);

@@ -165,7 +165,7 @@ TEST_F(DuplicatedNamesTest, OptionsMadeDuringTheCopyAreNotWalked) {
 
 // Entity-level wildcards: u1 of component sub holds the primary reg and its duplicate keep;
 // a pattern that reaches the primary alone gives one explicit assignment for the duplicate.
-TEST_F(DuplicatedNamesTest, DISABLED_AWildcardMissingTheDuplicateGetsAnExplicitAssignment) {
+TEST_F(DuplicatedNamesTest, AWildcardMissingTheDuplicateGetsAnExplicitAssignment) {
   VYR_INSTANCE_NAME* u1 = name(m_root, "u1", true);
   VYR_INSTANCE_NAME* reg = name(u1, "reg");
   VYR_INSTANCE_NAME* keep = name(u1, "keep");
@@ -217,10 +217,46 @@ TEST_F(DuplicatedNamesTest, DISABLED_AWildcardMissingTheDuplicateGetsAnExplicitA
   EXPECT_EQ(flagged, 1);
 }
 
+// The same on the source side: a point-to-point assignment whose source pattern reaches the
+// primary source alone gets a twin whose source is the duplicate, with an option from the
+// duplicate to each target of the primary's options.
+TEST_F(DuplicatedNamesTest, ASourcePatternMissingTheDuplicateGetsAnExplicitAssignment) {
+  VYR_INSTANCE_NAME* u1 = name(m_root, "u1", true);
+  VYR_INSTANCE_NAME* src = name(u1, "src");
+  VYR_INSTANCE_NAME* copy = name(u1, "copy");
+  VYR_INSTANCE_NAME* copy2 = name(u1, "copy2");
+  VYR_INSTANCE_NAME* t = name(u1, "t");
+  VYR_SECTION* section = options_section(m_sub);
+  VYR_ASSIGNMENT* wild = assign(section, kCopiedToo, "sr*", path(t, u1).c_str(), "on");
+  ASSERT_TRUE(wild->test_flag(vyr_asgn_flag(4)));
+  wild->create_option(src, t);
+  DUPS dups = {{src, copy}, {src, copy2}};
+
+  m_inst->mk_options_for_duplicated_names(dups, nullptr);
+  EXPECT_TRUE(t->is_src_dest_of(copy, wild));
+  EXPECT_TRUE(t->is_src_dest_of(copy2, wild));
+  std::vector<VYR_ASSIGNMENT*> made;
+  for (VYR_ASSIGNMENT* a : assignments(section))
+    if (a != wild) made.push_back(a);
+  ASSERT_EQ(made.size(), 2u);
+  std::set<std::string> sources;
+  std::string text;
+  for (VYR_ASSIGNMENT* a : made) {
+    sources.insert(a->get_source_str(text));
+    EXPECT_EQ(a->get_target_str(text), path(t, u1));
+    EXPECT_TRUE(a->test_flag(vyr_asgn_flag(8)));
+    ASSERT_EQ(a->generated_option_count(), 1u);
+    VYR_OPTION* o = *a->begin_generated_option();
+    EXPECT_EQ(o->get_target(), t);
+    EXPECT_EQ(path(static_cast<VYR_INSTANCE_NAME*>(o->get_source()), u1), a->get_source_str(text));
+  }
+  EXPECT_EQ(sources, (std::set<std::string>{path(copy, u1), path(copy2, u1)}));
+}
+
 // No explicit assignment: a pattern that reaches the duplicate too, a primary below no
 // instance of the section's component, and a single-point pattern whose anchor is the
 // primary itself (it has no source to reach).
-TEST_F(DuplicatedNamesTest, DISABLED_NoExplicitAssignmentWhereTheWildcardNeedsNone) {
+TEST_F(DuplicatedNamesTest, NoExplicitAssignmentWhereTheWildcardNeedsNone) {
   VYR_INSTANCE_NAME* u1 = name(m_root, "u1", true);
   VYR_INSTANCE_NAME* u2 = name(m_root, "u2", true);
   VYR_INSTANCE_NAME* reg = name(u1, "reg");
