@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ap_inst_world.h"
+#include "open_cap_fixture.h"
 #include "vyr_options_sys.h"
 
 namespace {
@@ -19,13 +19,10 @@ const MRV_VARIABLE_TYPE_ENUM kCopiedToo = var(21);
 const MRV_VARIABLE_TYPE_ENUM kNotCopied = var(11);
 const MRV_SECTION_TYPE_ENUM kOptions = sec(37);
 
-class DuplicatedNamesTest : public ApInstTest {
+class DuplicatedNamesTest : public OpenCapTest {
  protected:
   void SetUp() override {
-    m_inst = create("top");
-    open(m_inst);
-    m_root = m_inst->get_rooted_at();
-    ASSERT_NE(m_root, nullptr);
+    OpenCapTest::SetUp();
     m_sub = m_inst->get_source_components()->create("sub", VYR_SOURCE_COMPONENT::TYPE_IP);
     ASSERT_NE(m_sub, nullptr);
   }
@@ -67,8 +64,6 @@ class DuplicatedNamesTest : public ApInstTest {
     return out;
   }
 
-  TEST_CAP* m_inst = nullptr;
-  VYR_INSTANCE_NAME* m_root = nullptr;
   VYR_SOURCE_COMPONENT* m_sub = nullptr;
 };
 

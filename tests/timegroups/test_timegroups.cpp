@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ap_inst_world.h"
+#include "open_cap_fixture.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "vyr_options_sys.h"
 
@@ -15,15 +15,8 @@ constexpr uint32_t kNew = FLAG::USER_ENTERED | FLAG::COMB | FLAG::PRE_SYNTHESIS;
 const MRV_VARIABLE_TYPE_ENUM kMember = MRV_VARIABLE_TYPE_TGROUP_MEMBER;
 const MRV_VARIABLE_TYPE_ENUM kExclude = MRV_VARIABLE_TYPE_TGROUP_EXCLUDE;
 
-class TimegroupTest : public ApInstTest {
+class TimegroupTest : public OpenCapTest {
  protected:
-  void SetUp() override {
-    m_inst = create("top");
-    open(m_inst);
-    m_root = m_inst->get_rooted_at();
-    ASSERT_NE(m_root, nullptr);
-  }
-
   VYR_INSTANCE_NAME* node(const std::string& path, uint32_t flags = FLAG::FROM_SOURCE) {
     VYR_INSTANCE_NAME* name =
         VYR_INSTANCE_NAME::create_name(m_root, path, FLAG(flags), 0, nullptr, true);
@@ -60,17 +53,19 @@ class TimegroupTest : public ApInstTest {
       out.push_back(g->get_grp_exclude(i) ? g->get_grp_exclude(i)->get_name_id() : 0);
     return out;
   }
-
-  TEST_CAP* m_inst = nullptr;
-  VYR_INSTANCE_NAME* m_root = nullptr;
+  // Nodes a|b and a|b|c, and timegroup tg with a|b as member and a|b|c as exclude.
+  VYR_SECTION* member_and_exclude() {
+    node("a|b");
+    node("a|b|c");
+    VYR_SECTION* tg = timegroup("tg");
+    add(tg, kMember, "a|b");
+    add(tg, kExclude, "a|b|c");
+    return tg;
+  }
 };
 
 TEST_F(TimegroupTest, MembersAndExcludesAreTheNamedNodes) {
-  node("a|b");
-  node("a|b|c");
-  VYR_SECTION* tg = timegroup("tg");
-  add(tg, kMember, "a|b");
-  add(tg, kExclude, "a|b|c");
+  VYR_SECTION* tg = member_and_exclude();
   add(tg, kMember, "x|y");  // not there yet: made with the timegroup flags
   VYR_DEBUG_CAPTURE debug;
   EXPECT_TRUE(m_inst->process_timegroups());
@@ -101,11 +96,7 @@ TEST_F(TimegroupTest, MembersAndExcludesAreTheNamedNodes) {
 }
 
 TEST_F(TimegroupTest, RerunKeepsTheGroupAndRefillsItsLists) {
-  node("a|b");
-  node("a|b|c");
-  VYR_SECTION* tg = timegroup("tg");
-  add(tg, kMember, "a|b");
-  add(tg, kExclude, "a|b|c");
+  VYR_SECTION* tg = member_and_exclude();
   m_inst->process_timegroups();
   VYR_GROUP_INSTANCE_NAME* first = group("tg");
   ASSERT_NE(first, nullptr);
