@@ -123,8 +123,13 @@ void BM_PerItem(benchmark::State& state) {
 BENCHMARK(BM_PerItem)
     ->ArgName("kind")
     ->Arg(TIMEGROUPS)
-    ->Arg(DUPLICATES)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// 100 questions per primary: one round of each size.
+BENCHMARK(BM_PerItem)
+    ->ArgName("kind")
+    ->Arg(DUPLICATES)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
