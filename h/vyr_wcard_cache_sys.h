@@ -31,9 +31,15 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   ~VYR_WCARD_MATCH_ROW();
 
   bool has_value(uint32_t name_id) const;
+  // -1 when unknown, else the answer.
+  int answer(uint32_t name_id) const;
   // Requires has_value.
   bool value(uint32_t name_id) const;
   void set(uint32_t name_id, bool value);
+  // The answer of a name id, -1 when unknown; a later set_found writes it with no second
+  // lookup (until the row changes).
+  int find_or_make(uint32_t name_id);
+  void set_found(uint32_t name_id, bool value);
   // Blocks made so far.
   uint32_t size_block() const { return m_used; }
   size_t memory_bytes() const;
@@ -51,6 +57,7 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   BLOCK* m_slots = nullptr;
   uint32_t m_capacity = 0;  // a power of two, or 0
   uint32_t m_used = 0;
+  BLOCK* m_found = nullptr;
 };
 
 // Rows by pattern id or path id; a row is null until something is written to it.
@@ -63,6 +70,11 @@ class VYR_EXPORT VYR_WCARD_MATCH_TABLE {
   ~VYR_WCARD_MATCH_TABLE() { clear(); }
 
   bool has_value(uint32_t row, uint32_t name_id) const;
+  // -1 when unknown, else the answer: one lookup.
+  int answer(uint32_t row, uint32_t name_id) const {
+    const VYR_WCARD_MATCH_ROW* bits = get_row(row);
+    return bits != nullptr ? bits->answer(name_id) : -1;
+  }
   uint32_t size_row() const { return uint32_t(m_rows.size()); }
   const VYR_WCARD_MATCH_ROW* get_row(uint32_t row) const {
     return row < m_rows.size() ? m_rows[row] : nullptr;
@@ -112,6 +124,12 @@ class VYR_EXPORT VYR_WCARD_CACHE {
                          const VYR_ASSIGNMENT* asgn);
   bool match_source_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                          const VYR_ASSIGNMENT* asgn);
+  // The wildcard match for an entry of get_regexp, without looking up its text again.
+  bool match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                    const REGEXP_ENTRY* entry);
+  // The path match for a path id of get_rpath_id and its text.
+  bool match_rpath(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name, uint32_t path_id,
+                   const std::string& text);
 
   static bool get_cached_match(const VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id);
   static void set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t row, uint32_t name_id,
@@ -128,8 +146,9 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   uint32_t get_rpath_hits() const { return m_rpath_hits; }
   size_t size_wcard() const { return m_wcard_table.size(); }
   size_t size_rpath() const { return m_rpath_to_id_table.size(); }
+  size_t size_iname() const { return m_iname_count; }
   size_t size_record() const { return m_records.size(); }
-  // Bytes held by the answer tables.
+  // Bytes held by the answer tables and the name table.
   size_t memory_bytes() const;
 
  private:
@@ -139,6 +158,12 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   typedef std::unordered_map<std::string, REGEXP_ENTRY> WCARD_TABLE;
   typedef std::unordered_map<std::string, uint32_t> RPATH_TABLE;
   typedef std::unordered_map<const VYR_INSTANCE_NAME*, uint32_t, NAME_HASH> INAME_TABLE;
+  // The name table by the name's own id: the slot of a name id holds the first name asked
+  // with it; another name of the same id (of another name vector) goes to m_iname_to_id_table.
+  struct INAME_SLOT {
+    const VYR_INSTANCE_NAME* name;
+    uint32_t id;
+  };
   typedef std::unordered_map<const VYR_INSTANCE_NAME*, VYR_WCARD_MATCH_RECORD*, NAME_HASH>
       RECORD_TABLE;
   struct SECTION_KEY_HASH {
@@ -150,12 +175,18 @@ class VYR_EXPORT VYR_WCARD_CACHE {
 
   bool match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                       const std::string& text);
+  VYR_WCARD_MATCH_RECORD* record_of(const VYR_INSTANCE_NAME* root);
+  uint32_t id_of(const VYR_INSTANCE_NAME* name);
+  // The name's path relative to the root in m_path, printed again only for another pair.
+  const std::string& relative_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name);
   bool match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                   const std::string& text);
 
   WCARD_TABLE m_wcard_table;
   RPATH_TABLE m_rpath_to_id_table;
   INAME_TABLE m_iname_to_id_table;
+  std::vector<INAME_SLOT> m_iname_slots;
+  uint32_t m_iname_count = 0;
   RECORD_TABLE m_records;
   std::vector<SECTION_TYPE_LIST*> m_section_types;
   SECTION_ASGN_TABLE m_section_asgns;
@@ -165,4 +196,12 @@ class VYR_EXPORT VYR_WCARD_CACHE {
   uint32_t m_rpath_hits = 0;
   std::string m_path;
   std::string m_text;
+  // Last answers of the lookups, dropped by clear: one expansion step asks many texts for
+  // one (root, name).
+  const VYR_INSTANCE_NAME* m_last_root = nullptr;
+  VYR_WCARD_MATCH_RECORD* m_last_record = nullptr;
+  const VYR_INSTANCE_NAME* m_last_name = nullptr;
+  uint32_t m_last_name_id = 0;
+  const VYR_INSTANCE_NAME* m_path_root = nullptr;
+  const VYR_INSTANCE_NAME* m_path_name = nullptr;
 };

@@ -4,7 +4,9 @@
 // through the instance's wildcard match cache.
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_settings/pyr_settings.h"
@@ -81,30 +83,44 @@ const char* verify_text(bool source, bool wildcard, bool group) {
                 : "match_wc == dst->is_relative_hpath_member_of_reg_expr(dst_pi, tar_comp, &buf)";
 }
 
+// The target or source text of an assignment, looked up in the match cache once for many
+// names.
+struct WCARD_TEXT {
+  bool source;
+  bool wildcard;
+  std::string text;
+  const VYR_WCARD_CACHE::REGEXP_ENTRY* regexp;
+  uint32_t path_id;
+
+  WCARD_TEXT(VYR_WCARD_CACHE* cache, const VYR_ASSIGNMENT* asgn, bool source_text)
+      : source(source_text),
+        wildcard(asgn->test_flag(source_text ? kSourceWildcard : kTargetWildcard)),
+        regexp(nullptr),
+        path_id(0) {
+    if (source) {
+      asgn->get_source_str(text);
+    } else {
+      asgn->get_target_str(text);
+    }
+    if (wildcard) {
+      regexp = cache->get_regexp(text);
+    } else {
+      path_id = cache->get_rpath_id(text);
+    }
+  }
+};
+
 // The target or source test of an assignment for a name under a relative root: the name's
 // own match, else its group's. In verify mode each cached answer is computed again.
 bool name_or_group_test(VYR_WCARD_CACHE* cache, VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
-                        const VYR_ASSIGNMENT* asgn, bool source, bool verify) {
-  bool wildcard = asgn->test_flag(source ? kSourceWildcard : kTargetWildcard);
+                        const WCARD_TEXT& text, bool verify) {
   VYR_INSTANCE_NAME* group = nullptr;
   for (VYR_INSTANCE_NAME* n = name; n != nullptr; n = group) {
-    bool match_wc;
-    if (source) {
-      match_wc = wildcard ? cache->match_source_wildcard(root, n, asgn)
-                          : cache->match_source_path(root, n, asgn);
-    } else {
-      match_wc = wildcard ? cache->match_target_wildcard(root, n, asgn)
-                          : cache->match_target_path(root, n, asgn);
-    }
+    bool match_wc = text.wildcard ? cache->match_regexp(root, n, text.regexp)
+                                  : cache->match_rpath(root, n, text.path_id, text.text);
     if (verify) {
-      std::string text;
-      if (source) {
-        asgn->get_source_str(text);
-      } else {
-        asgn->get_target_str(text);
-      }
-      VYR_ASSERT_TEXT(match_wc == uncached_match(cache, root, n, text, wildcard),
-                      verify_text(source, wildcard, n != name));
+      VYR_ASSERT_TEXT(match_wc == uncached_match(cache, root, n, text.text, text.wildcard),
+                      verify_text(text.source, text.wildcard, n != name));
     }
     if (match_wc) return true;
     if (n != name) break;
@@ -141,8 +157,14 @@ void walk_levels(VYR_WCARD_CACHE* cache, MRV_VARIABLE_TYPE_ENUM type, const VYR_
   }
 }
 
-// Section -> its single-point wildcard assignments, in insertion order per section.
-typedef std::multimap<VYR_SECTION*, VYR_ASSIGNMENT*> SINGLE_PT_MMAP;
+// Section -> its single-point wildcard assignments, in insertion order per section, each with
+// its pattern's entry in the match cache once asked.
+struct SINGLE_PT_ASGN {
+  VYR_ASSIGNMENT* asgn;
+  MRV_VARIABLE_TYPE_ENUM type;
+  const VYR_WCARD_CACHE::REGEXP_ENTRY* regexp;
+};
+typedef std::multimap<VYR_SECTION*, SINGLE_PT_ASGN> SINGLE_PT_MMAP;
 
 bool vyr_collect_single_pt_wildcard_asgns(VYR_SECTION* section, SINGLE_PT_MMAP* mmap) {
   bool inserted = false;
@@ -152,31 +174,53 @@ bool vyr_collect_single_pt_wildcard_asgns(VYR_SECTION* section, SINGLE_PT_MMAP* 
     VYR_ASSERT(asgn != 0);
     VYR_ASSERT_TEXT(asgn->get_mgr() != nullptr, "m_mgr");
     if (!asgn->get_source_str(source).empty() || !asgn->test_flag(kTargetWildcard)) continue;
-    mmap->emplace_hint(mmap->upper_bound(section), section, asgn);
+    mmap->emplace_hint(mmap->upper_bound(section), section,
+                       SINGLE_PT_ASGN{asgn, asgn->get_mrv_type(), nullptr});
     inserted = true;
   }
   return inserted;
 }
 
-bool vyr_apply_single_pt_wildcard_asgns(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
-                                        VYR_CHIP* chip, VYR_SECTION* section,
-                                        const SINGLE_PT_MMAP& mmap, VYR_WCARD_CACHE* cache) {
+// One name of the walk: the variable types it already has an option of (find_single_option
+// looks at the name, its group and its synonyms, and only this name gets options meanwhile).
+struct SINGLE_PT_NAME {
+  VYR_INSTANCE_NAME* name;
+  std::vector<std::pair<MRV_VARIABLE_TYPE_ENUM, bool>> blocked;
+
+  bool is_blocked(MRV_VARIABLE_TYPE_ENUM type) {
+    for (const auto& b : blocked)
+      if (b.first == type) return b.second;
+    bool found = name->find_single_option(type) != nullptr;
+    blocked.emplace_back(type, found);
+    return found;
+  }
+  void block(MRV_VARIABLE_TYPE_ENUM type) {
+    for (auto& b : blocked)
+      if (b.first == type) b.second = true;
+  }
+};
+
+// Only assignments without source text and with flag 3 were collected, and nothing in the
+// pass changes them, so the test is not made again per name.
+bool vyr_apply_single_pt_wildcard_asgns(VYR_INSTANCE_NAME* root, SINGLE_PT_NAME& n, VYR_CHIP* chip,
+                                        std::vector<SINGLE_PT_ASGN*>& asgns,
+                                        VYR_WCARD_CACHE* cache) {
   bool created = false;
-  std::string source;
-  auto range = mmap.equal_range(section);
-  for (auto it = range.first; it != range.second; ++it) {
-    VYR_ASSIGNMENT* asgn = it->second;
+  std::string target;
+  for (SINGLE_PT_ASGN* entry : asgns) {
+    VYR_ASSIGNMENT* asgn = entry->asgn;
     VYR_ASSERT(asgn != 0);
-    MRV_VARIABLE_TYPE_ENUM type = asgn->get_mrv_type();
-    if (name->is_target_of(asgn) || name->find_single_option(type) != nullptr) continue;
-    if (!asgn->get_source_str(source).empty() || !asgn->test_flag(kTargetWildcard)) continue;
-    if (!cache->match_target_wildcard(root, name, asgn)) {
-      VYR_INSTANCE_NAME* group = name->get_m_group();
-      if (group == nullptr || !cache->match_target_wildcard(root, group, asgn)) continue;
+    MRV_VARIABLE_TYPE_ENUM type = entry->type;
+    if (n.name->is_target_of(asgn) || n.is_blocked(type)) continue;
+    if (entry->regexp == nullptr) entry->regexp = cache->get_regexp(asgn->get_target_str(target));
+    if (!cache->match_regexp(root, n.name, entry->regexp)) {
+      VYR_INSTANCE_NAME* group = n.name->get_m_group();
+      if (group == nullptr || !cache->match_regexp(root, group, entry->regexp)) continue;
     }
-    VYR_OPTION* option = asgn->create_option(nullptr, name);
+    VYR_OPTION* option = asgn->create_option(nullptr, n.name);
     if (option == nullptr) continue;
     if (chip != nullptr && type == MRV_VARIABLE_TYPE_PIN_SITE) vyr_set_location_chip(option, chip);
+    n.block(type);
     created = true;
   }
   return created;
@@ -216,24 +260,26 @@ bool CAP::get_pt_to_pt_assignments(MRV_VARIABLE_TYPE_ENUM type, const VYR_INAME_
 
   VYR_INAME_LEVELS dest_chain;
   vyr_get_ancestor_chain(dest, &dest_chain);
-  walk_levels(cache, type, dest_chain,
-              [&](size_t level, VYR_INSTANCE_NAME* dst_pi, VYR_ASSIGNMENT* asgn) {
-                if (!name_or_group_test(cache, dst_pi, dest, asgn, false, verify)) return true;
-                if (asgn->get_source_str(text).empty()) {
-                  record(nullptr, asgn);
-                  return true;
-                }
-                for (VYR_INSTANCE_NAME* src_i : sources) {
-                  VYR_ASSERT(src_i != 0);
-                  const VYR_INAME_LEVELS& levels = get_iname_levels(src_i);
-                  size_t num_levels = levels.size();
-                  VYR_ASSERT(num_levels != 0);
-                  if (level >= num_levels || levels[num_levels - 1 - level] != dst_pi) continue;
-                  if (name_or_group_test(cache, dst_pi, src_i, asgn, true, verify))
-                    record(src_i, asgn);
-                }
-                return true;
-              });
+  walk_levels(
+      cache, type, dest_chain, [&](size_t level, VYR_INSTANCE_NAME* dst_pi, VYR_ASSIGNMENT* asgn) {
+        if (!name_or_group_test(cache, dst_pi, dest, WCARD_TEXT(cache, asgn, false), verify))
+          return true;
+        if (asgn->get_source_str(text).empty()) {
+          record(nullptr, asgn);
+          return true;
+        }
+        std::optional<WCARD_TEXT> source;
+        for (VYR_INSTANCE_NAME* src_i : sources) {
+          VYR_ASSERT(src_i != 0);
+          const VYR_INAME_LEVELS& levels = get_iname_levels(src_i);
+          size_t num_levels = levels.size();
+          VYR_ASSERT(num_levels != 0);
+          if (level >= num_levels || levels[num_levels - 1 - level] != dst_pi) continue;
+          if (!source) source.emplace(cache, asgn, true);
+          if (name_or_group_test(cache, dst_pi, src_i, *source, verify)) record(src_i, asgn);
+        }
+        return true;
+      });
   m_iname_levels_cache.clear();
   return !result->empty();
 }
@@ -278,27 +324,64 @@ bool CAP::expand_single_pt_wildcard_asgns() {
   if (m_has_wildcard_asgns) {
     VYR_WCARD_CACHE* cache = wcard_cache();
     VYR_INSTANCE_NAME* tree = get_action_pt_tree();
+    // The collected assignments by section, and the sections of each component and of the
+    // instance that hold some, in order; none of them changes during the walk.
+    std::unordered_map<VYR_SECTION*, std::vector<SINGLE_PT_ASGN*>> by_section;
+    for (auto& entry : mmap) by_section[entry.first].push_back(&entry.second);
+    typedef std::vector<std::vector<SINGLE_PT_ASGN*>*> SECTION_LISTS;
+    auto lists_of = [&](VYR_SECTION* owner) {
+      SECTION_LISTS lists;
+      if (owner == nullptr) return lists;
+      for_each_subsection(owner, [&](VYR_SECTION* sect) {
+        auto found = by_section.find(sect);
+        if (found != by_section.end()) lists.push_back(&found->second);
+      });
+      return lists;
+    };
+    std::unordered_map<VYR_SOURCE_COMPONENT*, SECTION_LISTS> comp_lists;
+    SECTION_LISTS own_lists = lists_of(this);
+    std::vector<SINGLE_PT_ASGN*>* chip_list = nullptr;
+    if (chip != nullptr && by_section.count(chip) != 0) chip_list = &by_section[chip];
+    // The levels of the last name, top first, with their components' lists: the walk meets
+    // siblings one after another.
+    std::vector<std::pair<VYR_INSTANCE_NAME*, SECTION_LISTS*>> levels;
     VYR_INAME_VEC chain;
+    SINGLE_PT_NAME n;
     if (tree != nullptr) {
       for (auto it = tree->begin_descendant(); it != tree->end_descendant(); ++it) {
-        VYR_INSTANCE_NAME* name = *it;
-        if (name == tree) continue;
+        n.name = *it;
+        if (n.name == tree) continue;
+        n.blocked.clear();
         chain.clear();
-        vyr_get_ancestor_chain(name, &chain);
-        for (size_t level = chain.size(); level-- > 0;) {
-          VYR_INSTANCE_NAME* p = chain[level];
-          for_each_entity_section(p, [&](VYR_SECTION* sect) {
-            if (vyr_apply_single_pt_wildcard_asgns(p, name, nullptr, sect, mmap, cache))
-              created = true;
-          });
+        vyr_get_ancestor_chain(n.name, &chain);
+        size_t same = 0;
+        while (same < levels.size() && same < chain.size() &&
+               levels[same].first == chain[chain.size() - 1 - same])
+          ++same;
+        levels.resize(same);
+        for (size_t level = same; level < chain.size(); ++level) {
+          VYR_INSTANCE_NAME* p = chain[chain.size() - 1 - level];
+          VYR_INSTANCE_SCHEMA* schema = p->get_schema();
+          VYR_SOURCE_COMPONENT* comp = schema != nullptr ? schema->get_source_component() : nullptr;
+          SECTION_LISTS* lists = nullptr;
+          if (comp != nullptr) {
+            auto found = comp_lists.find(comp);
+            if (found == comp_lists.end()) found = comp_lists.emplace(comp, lists_of(comp)).first;
+            lists = &found->second;
+          }
+          levels.emplace_back(p, lists);
         }
-        if (chip != nullptr &&
-            vyr_apply_single_pt_wildcard_asgns(tree, name, chip, chip, mmap, cache))
+        for (const auto& level : levels) {
+          if (level.second == nullptr) continue;
+          for (std::vector<SINGLE_PT_ASGN*>* list : *level.second)
+            if (vyr_apply_single_pt_wildcard_asgns(level.first, n, nullptr, *list, cache))
+              created = true;
+        }
+        if (chip_list != nullptr &&
+            vyr_apply_single_pt_wildcard_asgns(tree, n, chip, *chip_list, cache))
           created = true;
-        for_each_subsection(this, [&](VYR_SECTION* sect) {
-          if (vyr_apply_single_pt_wildcard_asgns(tree, name, nullptr, sect, mmap, cache))
-            created = true;
-        });
+        for (std::vector<SINGLE_PT_ASGN*>* list : own_lists)
+          if (vyr_apply_single_pt_wildcard_asgns(tree, n, nullptr, *list, cache)) created = true;
       }
     }
   }
@@ -456,12 +539,14 @@ VYR_WCARD_CACHE* CAP::wcard_cache() {
 
 bool CAP::wcard_target_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
                             const VYR_ASSIGNMENT* asgn) {
-  return name_or_group_test(wcard_cache(), root, name, asgn, false, false);
+  VYR_WCARD_CACHE* cache = wcard_cache();
+  return name_or_group_test(cache, root, name, WCARD_TEXT(cache, asgn, false), false);
 }
 
 bool CAP::wcard_source_test(VYR_INSTANCE_NAME* root, VYR_INSTANCE_NAME* name,
                             const VYR_ASSIGNMENT* asgn) {
-  return name_or_group_test(wcard_cache(), root, name, asgn, true, false);
+  VYR_WCARD_CACHE* cache = wcard_cache();
+  return name_or_group_test(cache, root, name, WCARD_TEXT(cache, asgn, true), false);
 }
 
 const CAP::VYR_INAME_LEVELS& CAP::get_iname_levels(VYR_INSTANCE_NAME* iname) {

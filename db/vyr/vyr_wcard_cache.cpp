@@ -1,6 +1,7 @@
 // The wildcard match cache of a compile instance.
 #include "vyr_wcard_cache_sys.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,7 @@ void VYR_WCARD_MATCH_ROW::grow() {
     m_slots[i] = old[k];
   }
   vyr_mem_free(old);
+  m_found = nullptr;
 }
 
 VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
@@ -60,9 +62,34 @@ VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
   return &m_slots[i];
 }
 
+int VYR_WCARD_MATCH_ROW::find_or_make(uint32_t name_id) {
+  m_found = make_block(name_id / 32);
+  uint32_t bit = 1u << (name_id % 32);
+  if ((m_found->has & bit) == 0) return -1;
+  return (m_found->val & bit) != 0;
+}
+
+void VYR_WCARD_MATCH_ROW::set_found(uint32_t name_id, bool value) {
+  VYR_ASSERT(m_found != nullptr && m_found->key == name_id / 32 + 1);
+  uint32_t bit = 1u << (name_id % 32);
+  m_found->has |= bit;
+  if (value) {
+    m_found->val |= bit;
+  } else {
+    m_found->val &= ~bit;
+  }
+}
+
 bool VYR_WCARD_MATCH_ROW::has_value(uint32_t name_id) const {
   const BLOCK* block = find_block(name_id / 32);
   return block != nullptr && ((block->has >> (name_id % 32)) & 1u) != 0;
+}
+
+int VYR_WCARD_MATCH_ROW::answer(uint32_t name_id) const {
+  const BLOCK* block = find_block(name_id / 32);
+  uint32_t bit = 1u << (name_id % 32);
+  if (block == nullptr || (block->has & bit) == 0) return -1;
+  return (block->val & bit) != 0;
 }
 
 bool VYR_WCARD_MATCH_ROW::value(uint32_t name_id) const {
@@ -153,8 +180,21 @@ uint32_t VYR_WCARD_CACHE::get_rpath_id(const std::string& path) {
 }
 
 uint32_t VYR_WCARD_CACHE::get_iname_id(const VYR_INSTANCE_NAME* name) {
-  auto it = m_iname_to_id_table.emplace(name, uint32_t(m_iname_to_id_table.size() + 1)).first;
+  uint32_t own = name->get_name_id();
+  VYR_ASSERT_TEXT(own != 0, "Name ID was not set");
+  if (own >= m_iname_slots.size()) {
+    size_t grown = std::max<size_t>(size_t(own) + 1, m_iname_slots.size() * 3 / 2);
+    m_iname_slots.resize(grown, INAME_SLOT{nullptr, 0});
+  }
+  INAME_SLOT& slot = m_iname_slots[own];
+  if (slot.name == name) return slot.id;
+  if (slot.name == nullptr) {
+    slot = INAME_SLOT{name, ++m_iname_count};
+    return slot.id;
+  }
+  auto it = m_iname_to_id_table.emplace(name, m_iname_count + 1).first;
   VYR_ASSERT(it != m_iname_to_id_table.end());
+  if (it->second == m_iname_count + 1) ++m_iname_count;
   return it->second;
 }
 
@@ -182,34 +222,71 @@ const VYR_ASGN_LIST& VYR_WCARD_CACHE::get_section_assignments(VYR_SECTION* secti
   return *list;
 }
 
+VYR_WCARD_MATCH_RECORD* VYR_WCARD_CACHE::record_of(const VYR_INSTANCE_NAME* root) {
+  if (root != m_last_root || m_last_record == nullptr) {
+    m_last_record = get_match_record(root);
+    m_last_root = root;
+  }
+  return m_last_record;
+}
+
+uint32_t VYR_WCARD_CACHE::id_of(const VYR_INSTANCE_NAME* name) {
+  if (name != m_last_name || m_last_name_id == 0) {
+    m_last_name_id = get_iname_id(name);
+    m_last_name = name;
+  }
+  return m_last_name_id;
+}
+
+const std::string& VYR_WCARD_CACHE::relative_path(const VYR_INSTANCE_NAME* root,
+                                                  const VYR_INSTANCE_NAME* name) {
+  if (root != m_path_root || name != m_path_name || m_path_name == nullptr) {
+    name->get_hierarchy_path(root, &m_path, false, VYR_HPATH_FORMAT_DEFAULT);
+    m_path_root = root;
+    m_path_name = name;
+  }
+  return m_path;
+}
+
+bool VYR_WCARD_CACHE::match_regexp(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                                   const REGEXP_ENTRY* entry) {
+  ++m_wcard_queries;
+  VYR_WCARD_MATCH_ROW* row = record_of(root)->m_wcard_answers.make_row(entry->first);
+  uint32_t name_id = id_of(name);
+  int known = row->find_or_make(name_id);
+  if (known >= 0) {
+    ++m_wcard_hits;
+    return known != 0;
+  }
+  // As is_relative_hpath_member_of_reg_expr, with the path kept for the next text.
+  VYR_ASSERT_TEXT(entry->second != nullptr, "hpath_comparator != 0");
+  bool answer = entry->second->matches_whole(relative_path(root, name));
+  row->set_found(name_id, answer);
+  return answer;
+}
+
 bool VYR_WCARD_CACHE::match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                                      const std::string& text) {
-  ++m_wcard_queries;
-  const REGEXP_ENTRY* entry = get_regexp(text);
-  VYR_WCARD_MATCH_TABLE* table = &get_match_record(root)->m_wcard_answers;
-  uint32_t name_id = get_iname_id(name);
-  if (table->has_value(entry->first, name_id)) {
-    ++m_wcard_hits;
-    return get_cached_match(table, entry->first, name_id);
-  }
-  bool answer = name->is_relative_hpath_member_of_reg_expr(root, entry->second, &m_path);
-  set_cached_match(table, entry->first, name_id, answer);
-  return answer;
+  return match_regexp(root, name, get_regexp(text));
 }
 
 bool VYR_WCARD_CACHE::match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                                  const std::string& text) {
+  return match_rpath(root, name, get_rpath_id(text), text);
+}
+
+bool VYR_WCARD_CACHE::match_rpath(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
+                                  uint32_t path_id, const std::string& text) {
   ++m_rpath_queries;
-  uint32_t path_id = get_rpath_id(text);
-  VYR_WCARD_MATCH_TABLE* table = &get_match_record(root)->m_rpath_answers;
-  uint32_t name_id = get_iname_id(name);
-  if (table->has_value(path_id, name_id)) {
+  VYR_WCARD_MATCH_ROW* row = record_of(root)->m_rpath_answers.make_row(path_id);
+  uint32_t name_id = id_of(name);
+  int known = row->find_or_make(name_id);
+  if (known >= 0) {
     ++m_rpath_hits;
-    return get_cached_match(table, path_id, name_id);
+    return known != 0;
   }
-  name->get_hierarchy_path(root, &m_path, false, VYR_HPATH_FORMAT_DEFAULT);
-  bool answer = gen_strcmp(text.c_str(), m_path.c_str()) == 0;
-  set_cached_match(table, path_id, name_id, answer);
+  bool answer = gen_strcmp(text.c_str(), relative_path(root, name).c_str()) == 0;
+  row->set_found(name_id, answer);
   return answer;
 }
 
@@ -271,6 +348,9 @@ void VYR_WCARD_CACHE::clear() {
   m_wcard_table.clear();
   m_rpath_to_id_table.clear();
   m_iname_to_id_table.clear();
+  m_iname_slots.clear();
+  m_iname_slots.shrink_to_fit();
+  m_iname_count = 0;
   m_wcard_queries = m_wcard_hits = m_rpath_queries = m_rpath_hits = 0;
   for (SECTION_TYPE_LIST*& slot : m_section_types) {
     delete slot;
@@ -280,10 +360,13 @@ void VYR_WCARD_CACHE::clear() {
   m_section_asgns.clear();
   for (auto& entry : m_records) delete entry.second;
   m_records.clear();
+  m_last_root = m_last_name = m_path_root = m_path_name = nullptr;
+  m_last_record = nullptr;
+  m_last_name_id = 0;
 }
 
 size_t VYR_WCARD_CACHE::memory_bytes() const {
-  size_t bytes = 0;
+  size_t bytes = m_iname_slots.capacity() * sizeof(INAME_SLOT);
   for (const auto& entry : m_records) {
     bytes += sizeof(VYR_WCARD_MATCH_RECORD) + entry.second->m_wcard_answers.memory_bytes() +
              entry.second->m_rpath_answers.memory_bytes();

@@ -159,10 +159,8 @@ TEST_F(WcardCacheTest, StatisticsLineAndHitRates) {
     uint32_t hits, queries;
     const char* text;
   };
-  const RATE rates[] = {{0, 0, "0%"},
-                        {0, 7, "0%"},
-                        {50000000, 50000000, "100%"},
-                        {4000000000u, 4294967295u, "93%"}};
+  const RATE rates[] = {
+      {0, 0, "0%"}, {0, 7, "0%"}, {50000000, 50000000, "100%"}, {4000000000u, 4294967295u, "93%"}};
   for (const RATE& r : rates) EXPECT_EQ(r.text, VYR_WCARD_CACHE::hit_rate(r.hits, r.queries));
 }
 
@@ -245,7 +243,8 @@ TEST_F(WcardCacheTest, CachedAnswersEqualDirectMatchingOnRandomQuestions) {
   for (int q = 0; q < 4000; ++q) {
     VYR_INSTANCE_NAME* n = names[random() % names.size()];
     std::vector<VYR_INSTANCE_NAME*> ancestors;
-    for (VYR_INSTANCE_NAME* up = n->get_parent(); up; up = up->get_parent()) ancestors.push_back(up);
+    for (VYR_INSTANCE_NAME* up = n->get_parent(); up; up = up->get_parent())
+      ancestors.push_back(up);
     VYR_INSTANCE_NAME* root = ancestors[random() % ancestors.size()];
     std::string path = rel(n, root);
     if (q % 2 == 0) {

@@ -111,8 +111,8 @@ TEST_F(PtToPtTest, QueryEdgeCases) {
 
 TEST_F(PtToPtTest, BrokenQueriesAreInternalErrors) {
   add(m_sect, kLinkDelay, "*src", "*");
-  EXPECT_INTERNAL_ERROR(m_inst->get_pt_to_pt_assignments(MRV_VARIABLE_TYPE_NONE, {m_src},
-                                                         m_leaf, nullptr),
+  EXPECT_INTERNAL_ERROR(m_inst->get_pt_to_pt_assignments(MRV_VARIABLE_TYPE_NONE, {m_src}, m_leaf,
+                                                         nullptr),
                         "type != MRV_VARIABLE_TYPE_NONE");
   EXPECT_INTERNAL_ERROR(m_inst->get_pt_to_pt_assignments(kLinkDelay, {m_src}, m_leaf, nullptr),
                         "result");
@@ -279,19 +279,21 @@ TEST_F(BusTest, MembersOfOneAndTwoDimensionalBusesAndSynonyms) {
   while (top->get_parent()) top = top->get_parent();
   for (VYR_INSTANCE_NAME* n : members) ASSERT_NE(nullptr, n);
   for (VYR_INSTANCE_NAME* n : cells) ASSERT_NE(nullptr, n);
-  for (VYR_INSTANCE_NAME* source : {bus1, bus2, with_syn, top}) m_asgn->create_option(source, m_dest);
+  for (VYR_INSTANCE_NAME* source : {bus1, bus2, with_syn, top})
+    m_asgn->create_option(source, m_dest);
   auto before = pairs();
   EXPECT_TRUE(expand());
   auto after = pairs();
   ASSERT_EQ(before.size() + members.size() + cells.size() + 1, after.size());
   std::vector<std::pair<VYR_OPTION_TARGET*, VYR_OPTION_TARGET*>> added(after.begin() + 4,
-                                                                      after.end());
+                                                                       after.end());
   std::vector<std::pair<VYR_OPTION_TARGET*, VYR_OPTION_TARGET*>> expected;
   expected.emplace_back(syn, m_dest);
   for (VYR_INSTANCE_NAME* n : members) expected.emplace_back(n, m_dest);
   for (VYR_INSTANCE_NAME* n : cells) expected.emplace_back(n, m_dest);
   EXPECT_EQ(expected, added);
-  for (VYR_INSTANCE_NAME* n : members) EXPECT_TRUE(n->check_flag(VYR_INSTANCE_NAME_FLAG::USER_ENTERED));
+  for (VYR_INSTANCE_NAME* n : members)
+    EXPECT_TRUE(n->check_flag(VYR_INSTANCE_NAME_FLAG::USER_ENTERED));
   EXPECT_FALSE(syn->check_flag(VYR_INSTANCE_NAME_FLAG::USER_ENTERED));
   // A rerun adds none.
   EXPECT_FALSE(expand());

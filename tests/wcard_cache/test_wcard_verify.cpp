@@ -79,10 +79,12 @@ TEST_F(WcardVerifyTest, AFalseCachedAnswerStopsTheQuery) {
     const char* text;
   };
   const CASE cases[] = {
-      {true, false, "match_wc == dst->is_relative_hpath_member_of_reg_expr(dst_pi, tar_comp, &buf)"},
+      {true, false,
+       "match_wc == dst->is_relative_hpath_member_of_reg_expr(dst_pi, tar_comp, &buf)"},
       {false, false,
        "match_wc == (0 == gen_strcmp(asgn->get_target_str(&target_str).c_str(), buf.c_str()) )"},
-      {true, true, "match_wc == src_i->is_relative_hpath_member_of_reg_expr(dst_pi, src_comp, &buf)"},
+      {true, true,
+       "match_wc == src_i->is_relative_hpath_member_of_reg_expr(dst_pi, src_comp, &buf)"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);

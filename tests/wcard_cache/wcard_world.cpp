@@ -47,8 +47,8 @@ VYR_SECTION* WcardWorld::section(const std::string& entity, const char* name,
   return found ? found : owner->create_subsection(type, name);
 }
 
-VYR_ASSIGNMENT* WcardWorld::add(VYR_SECTION* sect, MRV_VARIABLE_TYPE_ENUM type,
-                                const char* source, const char* target, const char* value) {
+VYR_ASSIGNMENT* WcardWorld::add(VYR_SECTION* sect, MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                const char* target, const char* value) {
   VYR_ASSIGNMENT* asgn = sect->create_assignment(nullptr, nullptr, source, target, type, nullptr,
                                                  value, nullptr, true, false);
   EXPECT_NE(nullptr, asgn) << target;
