@@ -352,15 +352,27 @@ bool CAP::expand_single_pt_wildcard_asgns() {
         n.name = *it;
         if (n.name == tree) continue;
         n.blocked.clear();
-        chain.clear();
-        vyr_get_ancestor_chain(n.name, &chain);
+        // After a sibling or the parent only the last level is new.
+        VYR_INSTANCE_NAME* parent = n.name->get_parent();
         size_t same = 0;
-        while (same < levels.size() && same < chain.size() &&
-               levels[same].first == chain[chain.size() - 1 - same])
-          ++same;
+        chain.clear();
+        if (levels.size() >= 2 && levels[levels.size() - 2].first == parent) {
+          same = levels.size() - 1;
+          chain.push_back(n.name);
+        } else if (!levels.empty() && levels.back().first == parent) {
+          same = levels.size();
+          chain.push_back(n.name);
+        } else {
+          vyr_get_ancestor_chain(n.name, &chain);
+          while (same < levels.size() && same < chain.size() &&
+                 levels[same].first == chain[chain.size() - 1 - same])
+            ++same;
+          chain.resize(chain.size() - same);
+        }
         levels.resize(same);
-        for (size_t level = same; level < chain.size(); ++level) {
-          VYR_INSTANCE_NAME* p = chain[chain.size() - 1 - level];
+        // chain: the new levels, the name first.
+        for (size_t k = chain.size(); k-- > 0;) {
+          VYR_INSTANCE_NAME* p = chain[k];
           VYR_INSTANCE_SCHEMA* schema = p->get_schema();
           VYR_SOURCE_COMPONENT* comp = schema != nullptr ? schema->get_source_component() : nullptr;
           SECTION_LISTS* lists = nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -327,7 +328,12 @@ void VYR_WCARD_CACHE::set_cached_match(VYR_WCARD_MATCH_TABLE* table, uint32_t ro
 // In 64 bits: hits * 100 wraps in 32 above 42.9M hits.
 std::string VYR_WCARD_CACHE::hit_rate(uint32_t hits, uint32_t queries) {
   if (queries == 0) return "0%";
-  return std::to_string(uint64_t(hits) * 100 / queries) + "%";
+  // snprintf, not std::to_string: its digit table would be a shared object of the library
+  // that keeps it loaded.
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu%%",
+                static_cast<unsigned long long>(uint64_t(hits) * 100 / queries));
+  return text;
 }
 
 void VYR_WCARD_CACHE::print_statistics() const {
