@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -552,6 +555,47 @@ class VYR_EXPORT VYR_CMP_ACTION_PT_INSTANCE : public VYR_ACTION_PT_INSTANCE {
   // explicitly named one.
   bool write_mrv();
   bool write_wkr(const char* wkr_fullpath);
+
+  // -------------------------------------------------------------------------------------
+  // Timegroups and options of duplicated names.
+  // Primary option target -> one of its duplicates; a primary with several has several
+  // entries.
+  typedef std::multimap<VYR_OPTION_TARGET*, VYR_OPTION_TARGET*> DUPLICATE_TARGET_MAP;
+  typedef std::set<MRV_VARIABLE_TYPE_ENUM> MRV_VARIABLE_TYPE_SET;
+  // Brings the group names below the rooted-at name in line with the timegroup sections
+  // (section type 17): mark, create or reuse, members and excludes, sweep, then points the
+  // options whose source text names a timegroup at the group. Always true.
+  bool process_timegroups();
+  // Carries the settings of the copy-to-duplicates variable types from each primary over to
+  // its duplicates: copies of the options (appended to created when given) and explicit
+  // assignments (flag 8) for duplicates that a wildcard reaching the primary misses.
+  void mk_options_for_duplicated_names(const DUPLICATE_TARGET_MAP& dups, VYR_OPTION_LIST* created);
+
+ private:
+  void clear_timegroup_visited_flag(std::vector<uint32_t>* ids);
+  bool create_timegroup_iname(VYR_SECTION* section, VYR_GROUP_INSTANCE_NAME** group);
+  bool process_timegroup_asgn(VYR_GROUP_INSTANCE_NAME* group, VYR_SECTION* section,
+                              VYR_ASSIGNMENT* asgn, VYR_INSTANCE_NAME_FLAG flags);
+  bool sweep_timegroups(const std::vector<uint32_t>& ids);
+  void mv_options_to_timegroups();
+  void mv_options_to_timegroups_helper(VYR_SECTION* section);
+  struct DUPLICATE_PRIMARY;
+  typedef std::vector<DUPLICATE_PRIMARY> DUPLICATE_PRIMARY_VEC;
+  void mk_options_for_duplicated_names_and_mrv_types(const MRV_VARIABLE_TYPE_SET& types,
+                                                     const DUPLICATE_TARGET_MAP& dups,
+                                                     VYR_OPTION_LIST* created);
+  void mk_options_for_duplicated_names_and_mrv_types_helper(const MRV_VARIABLE_TYPE_SET& types,
+                                                            const DUPLICATE_PRIMARY_VEC& primaries,
+                                                            VYR_SOURCE_COMPONENT* component,
+                                                            VYR_SECTION* section,
+                                                            const DUPLICATE_TARGET_MAP& dups,
+                                                            VYR_OPTION_LIST* created);
+
+  // The copy-to-duplicates variable types, built on the first call.
+  std::unique_ptr<MRV_VARIABLE_TYPE_SET> m_mrv_variable_types_to_copy_to_duplicates;
+
+ public:
+  // -------------------------------------------------------------------------------------
 
   // Kept for the tools that set them.
   bool m_extract_sgates_only = false;

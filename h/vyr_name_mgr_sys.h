@@ -246,6 +246,8 @@ class VYR_EXPORT VYR_NAME_MGR {
  private:
   friend class VYR_COMPONENT_SCHEMA;
   friend class VYR_ASGN_INFO_UTIL;
+  // Timegroups make and recreate group names.
+  friend class VYR_CMP_ACTION_PT_INSTANCE;
   // Tests read the fields and reach the private creators through it.
   friend struct VYR_NAME_MGR_TEST_ACCESS;
 

@@ -268,6 +268,8 @@ bool VYR_OPTION_TARGET::adopt_option(VYR_OPTION* option) {
 bool VYR_OPTION_TARGET::adopt_source_option(VYR_OPTION* option) {
   VYR_OPTION_TARGET* old_source = option->get_source();
   VYR_ASSERT_TEXT(old_source != this, "source != this");
+  // Already this target's: it leaves the target list so that it is inserted there once.
+  if (option->get_target() == this) remove_option(option);
   if (old_source) old_source->remove_option(option);
   if (option->get_target() && option->get_target() == old_source) option->set_target(this);
   option->set_source(this);
