@@ -781,3 +781,47 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
   static VYR_UI_NAME_MGR_IMPL mgr;
   return &mgr;
 }
+
+// ---------------------------------------------------------------------------------------
+// Partition merge
+
+bool VYR_NAME_MGR::zel_merge_child_cap(const ROOT_VEC&, VYR_CMP_ACTION_PT_INSTANCE*, ID_MAP*,
+                                       const std::string&, bool, bool, bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+
+bool VYR_NAME_MGR::zel_merge_child_cap(VYR_INSTANCE_NAME* root,
+                                       VYR_CMP_ACTION_PT_INSTANCE* child_cap, ID_MAP* id_map,
+                                       const std::string& partition_hpath,
+                                       bool keep_plotfence_asgns, bool is_lower_level_import,
+                                       bool ignore_source_component) {
+  ROOT_VEC roots(1, root);
+  return zel_merge_child_cap(roots, child_cap, id_map, partition_hpath, keep_plotfence_asgns,
+                             is_lower_level_import, ignore_source_component);
+}
+
+bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC&, VYR_CMP_ACTION_PT_INSTANCE*, ID_MAP*,
+                                         bool, bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+
+void VYR_NAME_MGR::zel_close_child(VYR_CMP_ACTION_PT_INSTANCE*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+
+VYR_ASSIGNMENT_MERGER::VYR_ASSIGNMENT_MERGER(VYR_SECTION* top_section,
+                                             VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                                             VYR_NAME_MGR::ID_MAP* id_map,
+                                             const std::string& partition_hpath,
+                                             bool keep_plotfence_asgns)
+    : m_child_cap(child_cap),
+      m_top_section(top_section),
+      m_id_map(id_map),
+      m_partition_hpath(partition_hpath),
+      m_keep_plotfence_asgns(keep_plotfence_asgns) {}
+
+VYR_ASSIGNMENT_MERGER::~VYR_ASSIGNMENT_MERGER() {}
+
+bool VYR_ASSIGNMENT_MERGER::merge(const VYR_NAME_MGR::ROOT_VEC&) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
