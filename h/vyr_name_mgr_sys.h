@@ -343,8 +343,6 @@ class VYR_EXPORT VYR_NAME_MGR {
   bool zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
                              ID_MAP* id_map, bool is_lower_level_import,
                              bool ignore_source_component);
-  // Closes a nested open of the child the way close_cap_inst does.
-  void zel_close_child(VYR_CMP_ACTION_PT_INSTANCE* child_cap);
 };
 
 // Copies the settings of a child compile instance into the open top instance after its
@@ -380,6 +378,9 @@ class VYR_EXPORT VYR_ASSIGNMENT_MERGER {
                                     const std::string& target, const std::string& value,
                                     VYR_SECTION* s);
   VYR_INSTANCE_NAME* map_name(uint32_t child_id) const;
+  void free_table();
+  // The compile instance open on the name manager.
+  VYR_CMP_ACTION_PT_INSTANCE* top_inst() const;
 
   VYR_CMP_ACTION_PT_INSTANCE* m_child_cap;
   VYR_SECTION* m_top_section;
