@@ -37,6 +37,8 @@ class VYR_CMP_ACTION_PT_INSTANCE;
 class VYR_SIM_ACTION_PT_INSTANCE;
 class VYR_FRM_ACTION_PT_INSTANCE;
 class VYR_SOURCE_COMPONENT;
+class VYR_SOURCE_FILE;
+class VYR_SECTION;
 class VYR_COMPONENT_SCHEMA;
 class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
@@ -129,6 +131,38 @@ struct VYR_EXPORT VYR_NAME_MGR_STACK_FRAME {
 };
 
 class VYR_EXPORT VYR_NAME_MGR {
+ public:
+  // Renumbering, root exchange, filtering, assignment collection and the link check.
+  // Child source file to top source file, filled by the source-file merge.
+  typedef ZRK_HASH_LITE<VYR_SOURCE_FILE*, VYR_SOURCE_FILE*> SOURCE_FILE_MAP;
+  // Renumbers the current vector without gaps; id_map (empty) gets old id -> new id.
+  static bool compact_name_vector(ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  // Gives the top root's schema the source component of new_root's; the former id back.
+  uint32_t zel_set_root_source_component(VYR_INSTANCE_NAME* new_root);
+  bool zel_restore_root_source_component(uint32_t id);
+  // The top root's children go; new_root's children move under the top root.
+  bool zel_filter_names(VYR_INSTANCE_NAME* new_root);
+  // Appends clocks, first chip, the instance's sections and the source components' ones.
+  void collect_all_assignments(VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_ASGN_LIST* asgns);
+  void collect_assignments_from_top_section(VYR_SECTION* section, VYR_ASGN_LIST* asgns);
+  void collect_assignments_from_section(VYR_SECTION* section, VYR_ASGN_LIST* asgns);
+  // Traces every name, its links and options; always true.
+  static bool sanity_check();
+
+ private:
+  void update_name_id_references(VYR_INSTANCE_NAME* name,
+                                 const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_remap_names(VYR_INAME_VEC* names, const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_update_children(VYR_INAME_VEC* names,
+                                 const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_child_source_files(VYR_CMP_ACTION_PT_INSTANCE* child_cap, SOURCE_FILE_MAP* sf_map,
+                                    bool is_lower_level_import);
+  bool zel_merge_child_file_dependencies(VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                                         const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map,
+                                         const SOURCE_FILE_MAP* sf_map, bool is_lower_level_import);
+  bool zel_merge_child_partition_md5(VYR_CMP_ACTION_PT_INSTANCE* child_cap);
+  bool zel_remap_file_dependencies(const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+
  public:
   VYR_MEM_OPERATORS
   typedef std::list<VYR_ACTION_PT_INSTANCE*, VYR_STL_ALLOCATOR<VYR_ACTION_PT_INSTANCE*>>

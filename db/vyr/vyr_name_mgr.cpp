@@ -30,6 +30,74 @@
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
 
+// ---------------------------------------------------------------------------------------
+// Renumbering of the name vector, root exchange, filtering, assignment collection, the link
+// check, and the merge of a child's source files, file graph and partition digests.
+
+bool VYR_NAME_MGR::compact_name_vector(ZRK_HASH_LITE<uint32_t, uint32_t>*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+uint32_t VYR_NAME_MGR::zel_set_root_source_component(VYR_INSTANCE_NAME*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return 0;
+}
+bool VYR_NAME_MGR::zel_restore_root_source_component(uint32_t) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_filter_names(VYR_INSTANCE_NAME*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+void VYR_NAME_MGR::collect_all_assignments(VYR_CMP_ACTION_PT_INSTANCE*, VYR_ASGN_LIST*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+void VYR_NAME_MGR::collect_assignments_from_top_section(VYR_SECTION*, VYR_ASGN_LIST*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+void VYR_NAME_MGR::collect_assignments_from_section(VYR_SECTION*, VYR_ASGN_LIST*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+bool VYR_NAME_MGR::sanity_check() {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME*,
+                                             const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
+  VYR_INTERNAL_ERROR("not built yet");
+}
+bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC*, const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC*,
+                                             const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_merge_child_source_files(VYR_CMP_ACTION_PT_INSTANCE*, SOURCE_FILE_MAP*,
+                                                bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_merge_child_file_dependencies(VYR_CMP_ACTION_PT_INSTANCE*,
+                                                     const ZRK_HASH_LITE<uint32_t, uint32_t>*,
+                                                     const SOURCE_FILE_MAP*, bool) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_merge_child_partition_md5(VYR_CMP_ACTION_PT_INSTANCE*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+bool VYR_NAME_MGR::zel_remap_file_dependencies(const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
+  VYR_INTERNAL_ERROR("not built yet");
+  return true;
+}
+
+// End of the renumbering and merge-support block.
+
 // Renumbering map, then the two mutexes, in load order.
 VYR_NAME_MGR::ID_MAP VYR_NAME_MGR::global_id_to_local_id_map VYR_INIT_PRIORITY(VYR_INIT_GLOBALS);
 TH_RECURSIVE_MUTEX vyr_curr_vector_mutex VYR_INIT_PRIORITY(VYR_INIT_GLOBALS);
