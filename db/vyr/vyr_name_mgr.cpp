@@ -850,7 +850,6 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
   return &mgr;
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Partition merge: a child compile instance into the open top instance
 
@@ -888,6 +887,16 @@ std::string zel_short_path(const VYR_INSTANCE_NAME* name) {
   std::string path;
   if (name) name->get_short_hpath(&path, VYR_HPATH_FORMAT_DEFAULT);
   return path;
+}
+
+// A synthesized name has no path until it is linked to its origin.
+std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
+  if (name->get_iname_type() == INAME_SYNTHESIZED && !name->get_m_syn_from()) {
+    std::string unit;
+    name->get_unit_name_str(&unit);
+    return name->get_parent() ? name->get_parent()->get_hierarchy_path() + "|" + unit : unit;
+  }
+  return name->get_hierarchy_path();
 }
 
 }  // namespace
@@ -952,7 +961,7 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   if (VYR_SOURCE_COMPONENT* sc = schema->get_source_component()) {
     sc->get_component_name_str(&m_src_comp_name);
   }
-  schema->get_identifier(&m_schema_identifier);
+  schema->schema_name()->get_string_str(&m_schema_identifier);
   VYR_NAME_MGR::get_iname_library(name, &m_library);
   m_kind = name->get_iname_type();
   m_flags = name->get_flag();
@@ -999,8 +1008,9 @@ bool VYR_NAME_MGR::zel_merge_child_cap(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_
   return true;
 }
 
-bool VYR_NAME_MGR::zel_merge_child_cap(VYR_INSTANCE_NAME* root, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
-                                       ID_MAP* id_map, const std::string& partition_hpath,
+bool VYR_NAME_MGR::zel_merge_child_cap(VYR_INSTANCE_NAME* root,
+                                       VYR_CMP_ACTION_PT_INSTANCE* child_cap, ID_MAP* id_map,
+                                       const std::string& partition_hpath,
                                        bool keep_plotfence_asgns, bool is_lower_level_import,
                                        bool ignore_source_component) {
   ROOT_VEC roots(1, root);
@@ -1008,9 +1018,9 @@ bool VYR_NAME_MGR::zel_merge_child_cap(VYR_INSTANCE_NAME* root, VYR_CMP_ACTION_P
                              is_lower_level_import, ignore_source_component);
 }
 
-bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
-                                         ID_MAP* id_map, bool is_lower_level_import,
-                                         bool ignore_source_component) {
+bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
+                                         VYR_CMP_ACTION_PT_INSTANCE* child_cap, ID_MAP* id_map,
+                                         bool is_lower_level_import, bool ignore_source_component) {
   const bool debug = cfg_is_on("zel_vlt_debug_merge_names", false);
   VYR_ASSERT(!roots.empty());
   VYR_CMP_ACTION_PT_INSTANCE* top = m_cap_inst;
@@ -1022,7 +1032,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
     VYR_INSTANCE_SCHEMA* iname_schema = roots[0] ? roots[0]->get_schema() : nullptr;
     VYR_ASSERT(iname_schema != NULL);
     std::string component;
-    if (const VYR_IDENTIFIER* id = iname_schema->get_component_name()) id->get_string_str(&component);
+    if (const VYR_IDENTIFIER* id = iname_schema->get_component_name())
+      id->get_string_str(&component);
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
@@ -1078,7 +1089,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
       continue;
     }
     const VYR_TYPE* type = nullptr;
-    if (name->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::USER_TYPE | VYR_INSTANCE_NAME_FLAG::ENUM)) {
+    if (name->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::USER_TYPE |
+                                   VYR_INSTANCE_NAME_FLAG::ENUM)) {
       VYR_INSTANCE_SCHEMA* schema = name->get_schema();
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
@@ -1103,8 +1115,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
         new_name = roots[0];
       }
       VYR_INSTANCE_SCHEMA* schema = new_name->get_schema();
-      const uint32_t kEncrypted =
-          VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_FILE | VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_TAVRIN_IP;
+      const uint32_t kEncrypted = VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_FILE |
+                                  VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_TAVRIN_IP;
       if (schema) schema->set_flag(ni->m_schema_flags & kEncrypted);
       if (debug) {
         uint32_t target_id = new_name->get_name_id();
@@ -1127,10 +1139,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
       new_name = parent->find_in_children(std::string_view(key));
       const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
       auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
-        VYR_SOURCE_COMPONENT* sc =
-            source_comps ? source_comps->find(ni->m_src_comp_name.c_str(),
-                                              VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
-                         : nullptr;
+        VYR_SOURCE_COMPONENT* sc = source_comps
+                                       ? source_comps->find(ni->m_src_comp_name.c_str(),
+                                                            VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
+                                       : nullptr;
         if (!sc && source_comps) {
           const bool primitive = ni->m_src_comp_name.empty() &&
                                  (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
@@ -1159,7 +1171,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
       };
       if (new_name) {
         // DESTROY is the child's collection mark, not a property of the top name.
-        new_name->get_flag().set_flag(ni->m_flags.m_flag & ~uint32_t(VYR_INSTANCE_NAME_FLAG::DESTROY));
+        new_name->get_flag().set_flag(ni->m_flags.m_flag &
+                                      ~uint32_t(VYR_INSTANCE_NAME_FLAG::DESTROY));
         if (VYR_INSTANCE_SCHEMA* s = new_name->get_schema()) {
           bool same_component = true;
           if (!ignore_source_component) {
@@ -1201,7 +1214,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
         ++next_id;
         if (debug) {
           vyr_debug_msg("%d: name created: %d %s (%d %d) = (%d %d)", int(ni->m_name_id),
-                        int(new_name->get_name_id()), new_name->get_hierarchy_path().c_str(),
+                        int(new_name->get_name_id()), zel_trace_path(new_name).c_str(),
                         int(ni->m_schema_flags), int(ni->m_schema_flags & 0x20),
                         int(schema->get_flag()), int(schema->get_flag() & 0x20));
         }
@@ -1227,7 +1240,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_P
         new_name->set_m_syn_from(syn);
       }
       VYR_ASSERT(new_name->get_parent() == parent);
-      if (ni->m_syn_from_count != 0) new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
+      if (ni->m_syn_from_count != 0)
+        new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
       if (ni->m_type) {
         new_name->set_type(ni->m_type);
         ni->m_type = nullptr;
@@ -1428,7 +1442,8 @@ bool VYR_ASSIGNMENT_MERGER::merge_subsections(VYR_SECTION* section, VYR_SECTION*
           top_section->create_subsection(ss->get_section_type(), ss->get_name().c_str());
       VYR_ASSERT(top_ss);
       merge_section(ss, top_ss);
-      if (top_ss->section_cols().size() == 0 && top_ss->begin_assignment() == top_ss->end_assignment())
+      if (top_ss->section_cols().size() == 0 &&
+          top_ss->begin_assignment() == top_ss->end_assignment())
         top_section->destroy_subsection(ss->get_section_type(), ss->get_name().c_str());
     }
   }
@@ -1625,9 +1640,9 @@ bool VYR_ASSIGNMENT_MERGER::merge_section(VYR_SECTION* s, VYR_SECTION* top_s) {
           break;
         default: break;
       }
-      dest = m_top_root_sc ? m_top_root_sc->create_subsection(MRV_SECTION_TYPE_REGION,
-                                                              region_name.c_str())
-                           : nullptr;
+      dest = m_top_root_sc
+                 ? m_top_root_sc->create_subsection(MRV_SECTION_TYPE_REGION, region_name.c_str())
+                 : nullptr;
       VYR_ASSERT(dest);
       region_ss = dest;
       if (!m_keep_plotfence_asgns) kind = ZEL_SKIP;
@@ -1778,8 +1793,7 @@ VYR_ASSIGNMENT* VYR_ASSIGNMENT_MERGER::find_existing_assignment(
 VYR_ASSIGNMENT* VYR_ASSIGNMENT_MERGER::create_assignment(MRV_VARIABLE_TYPE_ENUM type,
                                                          const std::string& source,
                                                          const std::string& target,
-                                                         const std::string& value,
-                                                         VYR_SECTION* s) {
+                                                         const std::string& value, VYR_SECTION* s) {
   VYR_ASSERT(type != MRV_VARIABLE_TYPE_NONE);
   VYR_ASSERT(s);
   VYR_CREATE_ASGN_INFO info;
