@@ -854,6 +854,7 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 // Partition merge: a child compile instance into the open top instance
 
 #include <cstdio>
+#include <memory>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
@@ -1037,7 +1038,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
-  std::vector<VYR_MERGE_NAME_INFO*> records;
+  // Owned here, so that a stop midway leaks no record.
+  std::vector<std::unique_ptr<VYR_MERGE_NAME_INFO>> records;
   open_cap_inst(child_cap);
   VYR_INAME_VEC* child_names = child_cap->get_name_vector();
   VYR_ASSERT(child_names);
@@ -1084,7 +1086,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     for (auto it = name->begin_child(); it != name->end_child(); ++it) {
       if (!*it) vyr_debug_msg("%s has a null child!", name->get_hierarchy_path().c_str());
     }
-    if (multi && (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at)) {
+    // The tree root stands above every partition root and has no number of its own.
+    if (multi && (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at ||
+                  !name->get_parent())) {
       records.push_back(nullptr);
       continue;
     }
@@ -1095,7 +1099,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
     }
-    records.push_back(new VYR_MERGE_NAME_INFO(name, root, type, location));
+    records.emplace_back(new VYR_MERGE_NAME_INFO(name, root, type, location));
   }
   close_cap_inst(child_cap);
 
@@ -1104,7 +1108,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
-  for (VYR_MERGE_NAME_INFO* ni : records) {
+  for (std::unique_ptr<VYR_MERGE_NAME_INFO>& record : records) {
+    VYR_MERGE_NAME_INFO* ni = record.get();
     if (!ni) continue;
     VYR_INSTANCE_NAME* new_name = nullptr;
     if (ni->m_parent_id == 0) {
@@ -1254,7 +1259,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       if (owner) owner->set_iname_library(new_name, ni->m_library.c_str());
     }
     if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
-    delete ni;
+    record.reset();
   }
   return true;
 }

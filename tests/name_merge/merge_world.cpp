@@ -11,7 +11,8 @@ void MergeWorld::TearDown() {
   m_caps.clear();
 }
 
-VYR_CMP_ACTION_PT_INSTANCE* MergeWorld::make_cap(const std::string& name, const std::string& hpath) {
+VYR_CMP_ACTION_PT_INSTANCE* MergeWorld::make_cap(const std::string& name,
+                                                 const std::string& hpath) {
   m_caps.emplace_back(VYR_CMP_ACTION_PT_INSTANCE::create(name, hpath, "user", "var"));
   return m_caps.back().get();
 }
@@ -36,10 +37,9 @@ VYR_INSTANCE_NAME* MergeWorld::add(VYR_INSTANCE_NAME* parent, const std::string&
   if (!comp) comp = col->create(component.c_str(), VYR_SOURCE_COMPONENT::TYPE_IP);
   VYR_NAME_SERVICE* service = inst->get_name_service();
   VYR_INSTANCE_SCHEMA* schema =
-      kind == INAME_GROUP
-          ? static_cast<VYR_INSTANCE_SCHEMA*>(
-                service->create_group_instance_schema(unit, 1, comp, nullptr))
-          : service->create_component_instance_schema(unit, comp, nullptr, nullptr);
+      kind == INAME_GROUP ? static_cast<VYR_INSTANCE_SCHEMA*>(
+                                service->create_group_instance_schema(unit, 1, comp, nullptr))
+                          : service->create_component_instance_schema(unit, comp, nullptr, nullptr);
   return VYR_NAME_MGR_TEST_ACCESS::create_iname(kind, parent, schema, flags);
 }
 

@@ -78,8 +78,10 @@ TEST_F(NameMerge, SingleRootChildLandsBelowThePartitionRootAndASecondMergeCreate
   EXPECT_EQ(part->get_name_id(), mapped(ids, 1));
   EXPECT_EQ(part->get_name_id(), mapped(ids, 2));
   std::vector<uint32_t> created;
-  for (uint32_t id : {u1_id, leaf_id, group_id, member_id, syn_id}) created.push_back(mapped(ids, id));
-  EXPECT_EQ((std::vector<uint32_t>{top_size, top_size + 1, top_size + 2, top_size + 3, top_size + 4}),
+  for (uint32_t id : {u1_id, leaf_id, group_id, member_id, syn_id})
+    created.push_back(mapped(ids, id));
+  EXPECT_EQ((std::vector<uint32_t>{top_size, top_size + 1, top_size + 2, top_size + 3,
+                                   top_size + 4}),
             created);
   EXPECT_EQ(top_size + 5, top->get_name_vector()->size());
 
@@ -186,6 +188,105 @@ TEST_F(NameMerge, ExistingSchemaIsKeptOnlyForTheSameComponentAndKind) {
       if (*c.trace && line.find(c.trace) != std::string::npos) traced = true;
     EXPECT_TRUE(traced) << c.trace;
   }
+}
+
+const char* const kDummy = "tavrin_reserved_zel_dummy_entity";
+
+class MultiHierarchy : public MergeWorld {
+ protected:
+  // Top with the roots pa:x and pb:y. Child: dummy instances below its root, the partition
+  // roots below them and a name below each partition root.
+  void build(const char* second_dummy = "dummy1", bool with_dummy_component = true) {
+    top = make_cap("top", "top");
+    open(top);
+    r0 = add(top->get_rooted_at(), "pa", "x");
+    r1 = add(top->get_rooted_at(), "pb", "y");
+    close(top);
+    child = make_cap("child", "mh");
+    open(child);
+    const char* dummy = with_dummy_component ? kDummy : "not_the_dummy";
+    d0 = add(child->get_rooted_at(), dummy, "dummy0");
+    d1 = add(child->get_rooted_at(), dummy, second_dummy);
+    p0 = add(d0, "pa", "x");
+    p1 = add(d1, "pb", "y");
+    n0 = add(p0, "", "r0");
+    n1 = add(p1, "", "r1");
+    close(child);
+    open(top);
+  }
+  // A stop inside the merge leaves the child open.
+  void close_child() {
+    if (mgr()->get_cap_inst() == child) mgr()->close_cap_inst(child);
+  }
+
+  VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
+  VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
+  VYR_INSTANCE_NAME *r0 = nullptr, *r1 = nullptr, *d0 = nullptr, *d1 = nullptr;
+  VYR_INSTANCE_NAME *p0 = nullptr, *p1 = nullptr, *n0 = nullptr, *n1 = nullptr;
+};
+
+TEST_F(MultiHierarchy, EachPartitionRootLandsOnTheRootOfItsNumber) {
+  build();
+  VYR_DEBUG_CAPTURE capture;
+  ID_MAP ids;
+  VYR_NAME_MGR::ROOT_VEC roots = {r0, r1};
+  ASSERT_TRUE(VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, child, &ids, false, false));
+  EXPECT_EQ(r0->get_name_id(), mapped(ids, p0->get_name_id()));
+  EXPECT_EQ(r1->get_name_id(), mapped(ids, p1->get_name_id()));
+  VYR_INSTANCE_NAME* t_n0 = VYR_NAME_MGR::get_iname(mapped(ids, n0->get_name_id()));
+  VYR_INSTANCE_NAME* t_n1 = VYR_NAME_MGR::get_iname(mapped(ids, n1->get_name_id()));
+  ASSERT_TRUE(t_n0 && t_n1);
+  EXPECT_EQ(r0, t_n0->get_parent());
+  EXPECT_EQ(r1, t_n1->get_parent());
+  // Neither the tree root, the child's root nor the dummies are merged.
+  EXPECT_EQ(4u, ids.size());
+  for (uint32_t id :
+       {1u, child->get_rooted_at()->get_name_id(), d0->get_name_id(), d1->get_name_id()})
+    EXPECT_FALSE(ids.contains(id)) << id;
+  int traced = 0;
+  for (const std::string& line : capture.lines())
+    traced += line.find("is a multi-hierarchy partition root") != std::string::npos;
+  EXPECT_EQ(2, traced);
+}
+
+TEST_F(MultiHierarchy, BrokenLayoutsStopWithTheirTexts) {
+  struct CASE {
+    const char* second_dummy;
+    bool dummy_component;
+    const char* text;
+  } cases[] = {
+      {"dummy1", false, "dummy_src_comp"},
+      {"dummyX", true, "m_root_index >= 0"},
+      {"dummy2", true, "ni->m_root_index >= 0 && ni->m_root_index < (int)roots.size()"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.text);
+    TearDown();
+    SetUp();
+    build(c.second_dummy, c.dummy_component);
+    ID_MAP ids;
+    VYR_NAME_MGR::ROOT_VEC roots = {r0, r1};
+    EXPECT_INTERNAL_ERROR(VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, child, &ids, false, false),
+                          c.text);
+    close_child();
+  }
+}
+
+TEST_F(MultiHierarchy, MergeArgumentsAreChecked) {
+  build();
+  ID_MAP ids;
+  VYR_NAME_MGR::ROOT_VEC roots = {r0, r1};
+  VYR_NAME_MGR::ROOT_VEC none;
+  EXPECT_INTERNAL_ERROR(mgr()->zel_merge_child_cap(roots, nullptr, &ids, "", true, false, false),
+                        "child_cap");
+  EXPECT_INTERNAL_ERROR(mgr()->zel_merge_child_cap(roots, child, nullptr, "", true, false, false),
+                        "id_map");
+  EXPECT_INTERNAL_ERROR(mgr()->zel_merge_child_cap(none, child, &ids, "", true, false, false),
+                        "!roots.empty()");
+  close(top);
+  EXPECT_INTERNAL_ERROR(mgr()->zel_merge_child_cap(roots, child, &ids, "", true, false, false),
+                        "m_cap_inst");
+  EXPECT_EQ(0u, ids.size());
 }
 
 }  // namespace
