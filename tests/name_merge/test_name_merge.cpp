@@ -3,7 +3,10 @@
 
 #include "merge_world.h"
 #include "pyr_settings/pyr_settings.h"
+#include "pyr_notes/pyr_msgs.h"
+#include "vyr_design_unit_sys.h"
 #include "vyr_inst_schema_sys.h"
+#include "vyr_type_sys.h"
 
 namespace {
 
@@ -188,6 +191,51 @@ TEST_F(NameMerge, ExistingSchemaIsKeptOnlyForTheSameComponentAndKind) {
       if (*c.trace && line.find(c.trace) != std::string::npos) traced = true;
     EXPECT_TRUE(traced) << c.trace;
   }
+}
+
+// Created schemas carry the location of the top entity named like the first root's
+// component for a lower-level import, their own otherwise.
+TEST_F(NameMerge, LowerLevelImportGivesCreatedSchemasTheTopEntityLocation) {
+  for (bool lower_level : {false, true}) {
+    SCOPED_TRACE(lower_level ? "lower-level import" : "plain");
+    TearDown();
+    SetUp();
+    build();
+    open(child);
+    u1->get_schema()->set_location(new MSG_LOCATION_SCHEMA(1, "child.v", 3, ""));
+    close(child);
+    open(top);
+    top->insert_entity(new VYR_ENTITY(nullptr, new MSG_LOCATION_SCHEMA(1, "part.v", 7, ""),
+                                      "PART_ENT", nullptr, VYR_DESIGN_UNIT::VHDL_ENTITY));
+    ID_MAP ids;
+    VYR_NAME_MGR::ROOT_VEC roots(1, part);
+    VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, child, &ids, lower_level, false);
+    VYR_INSTANCE_NAME* t_u1 = VYR_NAME_MGR::get_iname(mapped(ids, u1->get_name_id()));
+    VYR_INSTANCE_NAME* t_leaf = VYR_NAME_MGR::get_iname(mapped(ids, leaf->get_name_id()));
+    ASSERT_TRUE(t_u1 && t_leaf && t_u1->get_location());
+    EXPECT_EQ(lower_level ? "part.v" : "child.v", t_u1->get_location()->get_file());
+    EXPECT_EQ(lower_level, t_leaf->get_location() != nullptr);
+  }
+}
+
+// An HDL type goes with the name; a typed name whose schema holds none gives none.
+TEST_F(NameMerge, ArrayTypeIsCopiedAndAMissingTypeGivesNone) {
+  build();
+  open(child);
+  VYR_INSTANCE_NAME* typed = add(child->get_rooted_at(), "", "bus", 0, INAME_GROUP);
+  typed->set_type(new VYR_ARRAY_TYPE(VYR_RANGE(7, 0, true), nullptr, false));
+  VYR_INSTANCE_NAME* untyped = add(child->get_rooted_at(), "", "word", VYR_INSTANCE_NAME_FLAG::USER_TYPE);
+  close(child);
+  open(top);
+  ID_MAP ids;
+  VYR_NAME_MGR::ROOT_VEC roots(1, part);
+  VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, child, &ids, false, false);
+  VYR_INSTANCE_NAME* t_typed = VYR_NAME_MGR::get_iname(mapped(ids, typed->get_name_id()));
+  VYR_INSTANCE_NAME* t_untyped = VYR_NAME_MGR::get_iname(mapped(ids, untyped->get_name_id()));
+  ASSERT_TRUE(t_typed && t_untyped);
+  ASSERT_TRUE(t_typed->is_array());
+  EXPECT_NE(typed->get_schema()->get_vyr_type(), t_typed->get_schema()->get_vyr_type());
+  EXPECT_EQ(nullptr, t_untyped->get_schema()->get_vyr_type());
 }
 
 const char* const kDummy = "tavrin_reserved_zel_dummy_entity";
