@@ -34,65 +34,554 @@
 // Renumbering of the name vector, root exchange, filtering, assignment collection, the link
 // check, and the merge of a child's source files, file graph and partition digests.
 
-bool VYR_NAME_MGR::compact_name_vector(ZRK_HASH_LITE<uint32_t, uint32_t>*) {
-  VYR_INTERNAL_ERROR("not built yet");
+#include "vyr_action_point_sys.h"
+#include "vyr_clock_sys.h"
+#include "vyr_file_deps_sys.h"
+#include "vyr_section_sys.h"
+#include "vyr_short_name_sys.h"
+#include "vyr_source_file_sys.h"
+#include "vyr_wildcard_mgr_sys.h"
+
+namespace {
+
+typedef ZRK_HASH_LITE<uint32_t, uint32_t> NAME_ID_MAP;
+
+// Source-file flags merged specially.
+const VYR_SOURCE_FILE::FLAG_ENUM kSfFlag8 = VYR_SOURCE_FILE::FLAG_ENUM(8);
+const VYR_SOURCE_FILE::FLAG_ENUM kSfFlag11 = VYR_SOURCE_FILE::FLAG_ENUM(11);
+
+// The children set of a name; group names keep none.
+VYR_MAP_OF_INSTANCE_NAME* children_set(const VYR_INSTANCE_NAME* name) {
+  return name->is_group() ? nullptr : name->get_m_children();
+}
+
+unsigned trace_address(const void* p) {
+  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+// The mapped id of a present key, else the id itself.
+uint32_t mapped_or_same(const NAME_ID_MAP* id_map, uint32_t id) {
+  const uint32_t* found = id_map->lookup(id);
+  return found ? *found : id;
+}
+
+// The mapped id of a present key, else 0 (the old id no longer names a name).
+uint32_t mapped_or_none(const NAME_ID_MAP* id_map, uint32_t id) {
+  const uint32_t* found = id != 0 ? id_map->lookup(id) : nullptr;
+  return found ? *found : 0;
+}
+
+// The body's synonym lists move to the new ids of their keys and entries; lists and
+// entries of names no longer in the vector go.
+void remap_synonym_table(VYR_ACTION_PT_INSTANCE_IMPL* body, const NAME_ID_MAP* id_map) {
+  VYR_ACTION_PT_INSTANCE_IMPL::SYNONYM_TABLE remapped;
+  for (auto it = body->m_id_to_synonyms.begin(); it != body->m_id_to_synonyms.end(); ++it) {
+    VYR_NAME_ID_VEC* list = it->m_value;
+    uint32_t key = mapped_or_none(id_map, it->m_key);
+    if (list) {
+      size_t kept = 0;
+      for (uint32_t id : *list) {
+        uint32_t new_id = mapped_or_none(id_map, id);
+        if (new_id != 0) (*list)[kept++] = new_id;
+      }
+      list->resize(kept);
+    }
+    if (key == 0 || !list || list->empty()) {
+      VYR_ACTION_PT_INSTANCE_IMPL::vyr_delete_id_vector(list);
+      continue;
+    }
+    remapped.insert(key, list);
+  }
+  body->m_id_to_synonyms = remapped;
+}
+
+// Library entries and hierarchy dependents of names no longer in the vector go, so that the
+// remaps that follow find every key in the map.
+void drop_unmapped_entries(VYR_ACTION_PT_INSTANCE_IMPL* body, const NAME_ID_MAP* id_map) {
+  std::vector<uint32_t> gone;
+  auto& libraries = body->m_iname_library_map;
+  for (auto it = libraries.begin(); it != libraries.end(); ++it) {
+    if (!id_map->contains(it->m_key)) gone.push_back(it->m_key);
+  }
+  for (uint32_t id : gone) libraries.erase(id);
+
+  VYR_FILE_DEPENDENCIES* graph = body->get_file_dependencies();
+  gone.clear();
+  for (auto it = graph->get_hier_dependents_begin_iter();
+       it != graph->get_hier_dependents_end_iter(); ++it) {
+    if (!id_map->contains(it->m_key)) gone.push_back(it->m_key);
+  }
+  for (uint32_t id : gone) graph->remove_dependent(id, nullptr);
+  gone.clear();
+  for (auto it = graph->get_secure_dependents_begin_iter();
+       it != graph->get_secure_dependents_end_iter(); ++it) {
+    if (!id_map->contains(it->m_key)) gone.push_back(it->m_key);
+  }
+  for (uint32_t id : gone) graph->remove_secure_dependent(id, nullptr);
+}
+
+// One hierarchy table of the graph: entries whose id changes move, all removals first.
+void remap_hier_table(VYR_FILE_DEPENDENCIES* graph, bool secure, const NAME_ID_MAP* id_map) {
+  ZRK_HASH<uint32_t, VYR_SOURCE_FILE_SET> moved(61);
+  auto begin = secure ? graph->get_secure_dependents_begin_iter()
+                      : graph->get_hier_dependents_begin_iter();
+  auto end = secure ? graph->get_secure_dependents_end_iter()
+                    : graph->get_hier_dependents_end_iter();
+  for (auto it = begin; it != end; ++it) {
+    const uint32_t* new_id = id_map->lookup(it->m_key);
+    if (new_id && *new_id != it->m_key) moved.insert(it->m_key, it->m_value);
+  }
+  for (auto it = moved.begin(); it != moved.end(); ++it) {
+    if (secure)
+      graph->remove_secure_dependent(it->m_key, nullptr);
+    else
+      graph->remove_dependent(it->m_key, nullptr);
+  }
+  for (auto it = moved.begin(); it != moved.end(); ++it) {
+    uint32_t new_id = *id_map->lookup(it->m_key);
+    if (secure)
+      graph->add_secure_dependent(new_id, it->m_value);
+    else
+      graph->add_dependent(new_id, it->m_value);
+  }
+  moved.clear();
+}
+
+// The top file of a child file through the file map.
+VYR_SOURCE_FILE* mapped_file(const VYR_NAME_MGR::SOURCE_FILE_MAP* sf_map, VYR_SOURCE_FILE* old_sf,
+                             const char* null_text) {
+  VYR_ASSERT_TEXT(old_sf != nullptr, null_text);
+  VYR_SOURCE_FILE* const* sf_iter = sf_map->lookup(old_sf);
+  VYR_ASSERT_TEXT(sf_iter != nullptr, "sf_iter != end_sf_map");
+  return *sf_iter;
+}
+
+// Every (name id, file set) entry of a child table into the top graph.
+void merge_hier_table(VYR_FILE_DEPENDENCIES* target, VYR_FILE_DEPENDENCIES::HIER_ITERATOR begin,
+                      VYR_FILE_DEPENDENCIES::HIER_ITERATOR end, bool secure,
+                      const NAME_ID_MAP* id_map, const VYR_NAME_MGR::SOURCE_FILE_MAP* sf_map) {
+  for (auto it = begin; it != end; ++it) {
+    const uint32_t* id_iter = id_map->lookup(it->m_key);
+    VYR_ASSERT_TEXT(id_iter != nullptr, "id_iter != id_map->end()");
+    VYR_INSTANCE_NAME* name = VYR_NAME_MGR::get_iname(*id_iter);
+    VYR_SOURCE_FILE_SET files = it->m_value;
+    for (VYR_SOURCE_FILE* old_sf : files) {
+      VYR_SOURCE_FILE* new_sf = mapped_file(sf_map, old_sf, "old_sf");
+      VYR_ASSERT_TEXT(new_sf != nullptr, "new_sf");
+      if (secure)
+        target->add_secure_dependent(name, new_sf);
+      else
+        target->add_dependent(name, new_sf);
+    }
+  }
+}
+
+VYR_INSTANCE_NAME* open_root(VYR_CMP_ACTION_PT_INSTANCE* inst) {
+  VYR_INSTANCE_NAME* root = inst->get_rooted_at();
+  VYR_ASSERT_TEXT(root != nullptr, "root");
+  return root;
+}
+
+VYR_INSTANCE_SCHEMA* root_schema(VYR_CMP_ACTION_PT_INSTANCE* inst) {
+  VYR_ASSERT_TEXT(inst != nullptr, "m_cap_inst");
+  VYR_INSTANCE_SCHEMA* schema = open_root(inst)->get_schema();
+  VYR_ASSERT_TEXT(schema != nullptr, "ri");
+  return schema;
+}
+
+// Detaches the first child of a name (its parent link cleared when the id names a name);
+// false when the name has no child.
+bool detach_first_child(VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME** child) {
+  VYR_MAP_OF_INSTANCE_NAME* children = children_set(parent);
+  if (!children || children->begin() == children->end()) return false;
+  VYR_NAME_ITERATOR first = parent->begin_child();
+  uint32_t id = first.get_id();
+  *child = *first;
+  children->erase(id);
+  if (*child) (*child)->set_m_parent(nullptr);
   return true;
 }
-uint32_t VYR_NAME_MGR::zel_set_root_source_component(VYR_INSTANCE_NAME*) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return 0;
+
+std::string short_path_of(const VYR_OPTION_TARGET* target) {
+  const VYR_INSTANCE_NAME* name = target ? target->dynamic_cast_to_VYR_INSTANCE_NAME() : nullptr;
+  return name ? name->get_short_hpath() : std::string(" NULL");
 }
-bool VYR_NAME_MGR::zel_restore_root_source_component(uint32_t) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+// The option traces of sanity_check for an assignment; the option, when given, is looked
+// for in the assignment's list and must target the name.
+void trace_assignment_options(const VYR_ASSIGNMENT* asgn, const VYR_OPTION* option,
+                              const VYR_INSTANCE_NAME* name) {
+  bool found = false;
+  int index = 0;
+  for (auto it = asgn->begin_generated_option(); it != asgn->end_generated_option(); ++it) {
+    const VYR_OPTION* op = *it;
+    VYR_ASSERT_TEXT(op != nullptr, "op");
+    ++index;
+    vyr_debug_msg("  ASGN_OPT %d: %x (%s -> %s)", index, trace_address(op),
+                  short_path_of(op->get_source()).c_str(), short_path_of(op->get_target()).c_str());
+    if (option && op == option) {
+      found = true;
+      if (op->get_target() != name)
+        vyr_debug_msg("complex op target %x != %x", trace_address(op->get_target()),
+                      trace_address(name));
+    }
+  }
+  if (option && !found)
+    vyr_debug_msg("asgn %x has %d opts, missing %x", trace_address(asgn),
+                  int(asgn->generated_option_count()), trace_address(option));
+}
+
+void append_own_assignments(VYR_SECTION* section, VYR_ASGN_LIST* asgns) {
+  for (auto it = section->begin_assignment(); it != section->end_assignment(); ++it) {
+    VYR_ASSIGNMENT* a = *it;
+    VYR_ASSERT_TEXT(a != nullptr, "a");
+    asgns->push_back(a);
+  }
+}
+
+}  // namespace
+
+void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME* name, const NAME_ID_MAP* id_map) {
+  static const VYR_INAME_UINT_DATA_MEMBER kinds[] = {UINT_SYN_FROM_ID, INT_PARENT_ID,
+                                                     UINT_GROUP_ID};
+  bool map_used = id_map && id_map->size() != 0;
+  for (VYR_INAME_UINT_DATA_MEMBER kind : kinds) {
+    uint32_t value = 0;
+    if (!name->get_uint_data(kind, &value)) continue;
+    if (value != 0 && map_used) value = mapped_or_same(id_map, value);
+    name->set_uint_data(kind, value);
+  }
+  if (!name->is_group()) return;
+  VYR_GROUP_INSTANCE_NAME* group = dynamic_cast<VYR_GROUP_INSTANCE_NAME*>(name);
+  VYR_ASSERT_TEXT(group != nullptr, "group");
+  VYR_NAME_ID_VEC excludes;
+  for (size_t i = 0; i < group->m_excludes.size(); ++i)
+    excludes.push_back(mapped_or_same(id_map, group->m_excludes[i]));
+  VYR_NAME_ID_VEC members;
+  for (size_t i = 0; i < group->m_members.size(); ++i)
+    members.push_back(mapped_or_same(id_map, group->m_members[i]));
+  group->set_grp_excludes(excludes);
+  group->set_grp_members(members);
+}
+
+bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC* names, const NAME_ID_MAP* id_map) {
+  VYR_ASSERT_TEXT(names != nullptr, "child_names");
+  VYR_ASSERT_TEXT(id_map != nullptr, "id_map");
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (!name) continue;
+    update_name_id_references(name, id_map);
+    if (VYR_MAP_OF_INSTANCE_NAME* children = children_set(name)) children->clear();
+  }
   return true;
 }
-bool VYR_NAME_MGR::zel_filter_names(VYR_INSTANCE_NAME*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID_MAP* id_map) {
+  VYR_ASSERT_TEXT(names != nullptr, "child_names");
+  bool use_map = id_map && id_map->size() != 0;
+  int merged = 0;
+  int discarded = 0;
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (!name) continue;
+    if (use_map && id_map->contains(name->get_name_id())) {
+      ++discarded;
+      continue;
+    }
+    VYR_INSTANCE_NAME* parent = nullptr;
+    uint32_t parent_id = 0;
+    if (name->get_uint_data(INT_PARENT_ID, &parent_id)) {
+      name->set_uint_data(INT_PARENT_ID, 0);
+      if (parent_id != 0) {
+        parent = get_iname(parent_id);
+        VYR_ASSERT_TEXT(parent != nullptr, "parent");
+      }
+    } else {
+      parent = name->get_m_parent();
+    }
+    ++merged;
+    if (!parent) continue;
+    if (VYR_INSTANCE_NAME* same = parent->find_in_children(name)) parent->remove_child(same);
+    parent->insert_child(name);
+  }
+  vyr_debug_msg("Merged %d and discarded %d names", merged, discarded);
   return true;
 }
-void VYR_NAME_MGR::collect_all_assignments(VYR_CMP_ACTION_PT_INSTANCE*, VYR_ASGN_LIST*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
+  bool debug = cfg_is_on("zel_vlt_debug", false);
+  VYR_ASSERT_TEXT(id_map != nullptr, "id_map");
+  VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
+  VYR_ASSERT_TEXT(mgr != nullptr, "name_mgr");
+  VYR_CMP_ACTION_PT_INSTANCE* cap = mgr->m_cap_inst;
+  VYR_ASSERT_TEXT(cap != nullptr, "cap");
+  VYR_ASSERT_TEXT(cap->get_name_info_mgr() != nullptr, "name_info_mgr");
+  VYR_INAME_VEC* names = mgr->m_curr_vector;
+  VYR_ASSERT_TEXT(names != nullptr, "nv");
+
+  VYR_INAME_VEC old_names;
+  old_names.swap(*names);
+  mgr->m_next_id = 1;
+  for (size_t i = 0; i < old_names.size(); ++i) {
+    VYR_INSTANCE_NAME* name = old_names[i];
+    if (!name) continue;
+    uint32_t new_id = mgr->m_next_id;
+    id_map->set(uint32_t(i), new_id);
+    if (debug)
+      vyr_debug_msg("Add mapping for %d to %d: %x", int(i), int(new_id), trace_address(name));
+    mgr->assign_id(name, new_id);
+  }
+  VYR_INAME_VEC().swap(old_names);
+
+  VYR_ACTION_PT_INSTANCE_IMPL* body = cap->m_ap_inst_impl;
+  if (body) {
+    drop_unmapped_entries(body, id_map);
+    body->remap_name_ids(id_map);
+    remap_synonym_table(body, id_map);
+  }
+  mgr->zel_merge_remap_names(names, id_map);
+  mgr->zel_merge_update_children(names, nullptr);
+  mgr->zel_remap_file_dependencies(id_map);
+
+  cap->m_action_pt_tree_id = mapped_or_none(id_map, cap->m_action_pt_tree_id);
+  cap->m_rooted_at_id = mapped_or_none(id_map, cap->m_rooted_at_id);
+  if (VYR_NAME_SERVICE* service = cap->get_name_service()) {
+    if (VYR_ASGN_RESOLUTION_CACHE* cache = service->get_asgn_cache()) cache->clear();
+    if (VYR_WILDCARD_MANAGER* wildcards = service->get_wildcard_manager())
+      wildcards->on_garbage_collect(cap);
+  }
+  if (cap->m_short_name_db && cap->m_short_name_db->get_impl())
+    cap->m_short_name_db->initialize(cap);
+
+  if (debug) sanity_check();
+  return true;
 }
-void VYR_NAME_MGR::collect_assignments_from_top_section(VYR_SECTION*, VYR_ASGN_LIST*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+uint32_t VYR_NAME_MGR::zel_set_root_source_component(VYR_INSTANCE_NAME* new_root) {
+  VYR_ASSERT_TEXT(new_root != nullptr, "new_root");
+  VYR_INSTANCE_SCHEMA* schema = root_schema(m_cap_inst);
+  const VYR_INSTANCE_SCHEMA* new_schema = new_root->get_schema();
+  uint32_t nid = new_schema ? new_schema->get_source_component_id() : 0;
+  VYR_ASSERT_TEXT(nid > 0, "nid > 0");
+  uint32_t rid = schema->get_source_component_id();
+  VYR_ASSERT_TEXT(rid > 0, "rid > 0");
+  schema->set_source_component_id(nid);
+  return rid;
 }
-void VYR_NAME_MGR::collect_assignments_from_section(VYR_SECTION*, VYR_ASGN_LIST*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::zel_restore_root_source_component(uint32_t id) {
+  VYR_ASSERT_TEXT(id > 0, "id > 0");
+  root_schema(m_cap_inst)->set_source_component_id(id);
+  return true;
 }
+
+bool VYR_NAME_MGR::zel_filter_names(VYR_INSTANCE_NAME* new_root) {
+  VYR_ASSERT_TEXT(new_root != nullptr, "new_root");
+  VYR_ASSERT_TEXT(m_cap_inst != nullptr, "cap");
+  VYR_INSTANCE_NAME* root = open_root(m_cap_inst);
+  VYR_ASSERT_TEXT(root != new_root, "root != new_root");
+  VYR_INSTANCE_NAME* child = nullptr;
+  while (detach_first_child(root, &child)) {
+  }
+  while (detach_first_child(new_root, &child)) {
+    if (child) root->insert_child(child);
+  }
+  return true;
+}
+
+void VYR_NAME_MGR::collect_all_assignments(VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(asgns != nullptr, "asgn_vec");
+  if (!inst) inst = m_cap_inst;
+  VYR_ASSERT_TEXT(inst != nullptr, "cap");
+  for (VYR_SECTION* section : *inst->get_clocks()) {
+    VYR_ASSERT_TEXT(section != nullptr, "section");
+    collect_assignments_from_section(section, asgns);
+  }
+  // An instance without a chip has nothing to give here.
+  if (VYR_CHIP* chip = inst->get_chip()) collect_assignments_from_section(chip, asgns);
+  collect_assignments_from_top_section(inst, asgns);
+  if (VYR_SOURCE_COMPONENT_COL* components = inst->get_source_components()) {
+    for (auto it = components->begin(); it != components->end(); ++it) {
+      VYR_SOURCE_COMPONENT* sc = *it;
+      VYR_ASSERT_TEXT(sc != nullptr, "sc");
+      collect_assignments_from_top_section(sc, asgns);
+    }
+  }
+}
+
+void VYR_NAME_MGR::collect_assignments_from_top_section(VYR_SECTION* section,
+                                                        VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(section != nullptr, "s");
+  VYR_ASSERT_TEXT(asgns != nullptr, "asgn_vec");
+  append_own_assignments(section, asgns);
+  for (auto col = section->begin_sections(); col != section->end_sections(); ++col) {
+    VYR_SECTION_COL* section_col = *col;
+    VYR_ASSERT_TEXT(section_col != nullptr, "section_col");
+    for (VYR_SECTION* ss : *section_col) {
+      VYR_ASSERT_TEXT(ss != nullptr, "ss");
+      append_own_assignments(ss, asgns);
+    }
+  }
+}
+
+void VYR_NAME_MGR::collect_assignments_from_section(VYR_SECTION* section, VYR_ASGN_LIST* asgns) {
+  VYR_ASSERT_TEXT(section != nullptr, "s");
+  VYR_ASSERT_TEXT(asgns != nullptr, "asgn_vec");
+  append_own_assignments(section, asgns);
+}
+
 bool VYR_NAME_MGR::sanity_check() {
-  VYR_INTERNAL_ERROR("not built yet");
+  VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
+  VYR_ASSERT_TEXT(mgr != nullptr, "name_mgr");
+  VYR_CMP_ACTION_PT_INSTANCE* cap = mgr->m_cap_inst;
+  VYR_ASSERT_TEXT(cap != nullptr, "cap");
+  VYR_ISCHEMA_MGR* top_si = cap->get_ischema_mgr();
+  VYR_ASSERT_TEXT(top_si != nullptr, "top_si");
+  vyr_debug_msg("SANITY CHECK: %d %d", int(cap->m_action_pt_tree_id), int(cap->m_rooted_at_id));
+  VYR_NAME_SERVICE* service = cap->get_name_service();
+  for (uint32_t id = 0, n = mgr->get_next_iname_id(); id < n; ++id) {
+    VYR_INSTANCE_NAME* name = get_iname(id);
+    if (!name) continue;
+    std::string path = name->get_hierarchy_path();
+    VYR_INSTANCE_NAME* parent = name->get_parent();
+    VYR_INSTANCE_NAME* m_parent = name->get_m_parent();
+    vyr_debug_msg("FINAL NAME: %x: %d: %s (%d %d)", trace_address(name), int(id), path.c_str(),
+                  parent ? int(parent->get_name_id()) : 0,
+                  m_parent ? int(m_parent->get_name_id()) : 0);
+    if (VYR_MAP_OF_INSTANCE_NAME* children = children_set(name)) {
+      for (auto it = children->begin(); it != children->end(); ++it) {
+        uint32_t child_id = it.get_id();
+        VYR_INSTANCE_NAME* child = service ? service->get_instance_name(child_id) : nullptr;
+        if (!child) {
+          vyr_debug_msg("%s has a null child %d!", path.c_str(), int(child_id));
+        } else if (child->get_parent() != name) {
+          vyr_debug_msg("Child parent link broken: %d (%s)", int(child_id),
+                        child->get_hierarchy_path().c_str());
+        }
+      }
+    }
+    if (parent) {
+      VYR_MAP_OF_INSTANCE_NAME* siblings = children_set(parent);
+      if (!siblings || siblings->find(name->get_name_id()) == siblings->end())
+        vyr_debug_msg("Parent %d doesn't recognize child %d", int(parent->get_name_id()),
+                      int(name->get_name_id()));
+    }
+    for (auto it = name->begin_option(); it != name->end_option(); ++it) {
+      const VYR_OPTION* option = *it;
+      VYR_ASSERT_TEXT(option != nullptr, "option");
+      const VYR_ASSIGNMENT* asgn = option->get_assignment();
+      VYR_ASSERT_TEXT(asgn != 0, "asgn != 0");
+      vyr_debug_msg("  ASGN %x: %d (%x)", trace_address(asgn),
+                    int(asgn->read_info()->get_mrv_type()), trace_address(option));
+      if (option->get_target() != name)
+        vyr_debug_msg("simple op target %x != %x", trace_address(option->get_target()),
+                      trace_address(name));
+      trace_assignment_options(asgn, option, name);
+    }
+    const VYR_INSTANCE_SCHEMA* is = name->get_schema();
+    VYR_ASSERT_TEXT(is != nullptr, "is");
+    ZRK_OC_ID is_id = is->get_ischema_id();
+    VYR_ASSERT_TEXT(is == top_si->cache().get(is_id), "is == top_si->get(is_id)");
+  }
+  VYR_ASGN_LIST asgns;
+  mgr->collect_all_assignments(cap, &asgns);
+  for (const VYR_ASSIGNMENT* asgn : asgns) {
+    std::string value;
+    std::string target;
+    const VYR_ASSIGNMENT_INFO* info = asgn->read_info();
+    vyr_debug_msg("ASGN %x: %d = %s : %s : %x", trace_address(asgn), int(info->get_mrv_type()),
+                  asgn->get_value_str(value).c_str(), asgn->get_target_str(target).c_str(),
+                  trace_address(asgn->get_section()));
+    trace_assignment_options(asgn, nullptr, nullptr);
+  }
   return true;
 }
-void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME*,
-                                             const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
-  VYR_INTERNAL_ERROR("not built yet");
-}
-bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC*, const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+// ---------------------------------------------------------------------------------------
+// A child's source files, file graph and partition digests
+
+bool VYR_NAME_MGR::zel_merge_child_source_files(VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                                                SOURCE_FILE_MAP* sf_map,
+                                                bool is_lower_level_import) {
+  VYR_ASSERT_TEXT(child_cap != nullptr, "child_cap");
+  VYR_ASSERT_TEXT(sf_map != nullptr, "sf_map");
+  VYR_ASSERT_TEXT(m_cap_inst != nullptr, "m_cap_inst");
+  for (VYR_SOURCE_FILE* sf : child_cap->m_source_files) {
+    const std::string name = sf->get_filename();
+    if (is_lower_level_import && !sf->test_flag(kSfFlag8)) {
+      VYR_SOURCE_FILE::TYPE type = VYR_SOURCE_FILE::fio_type_to_vyr_type(sf->get_fio_type());
+      if (type != 11 && type != 12) continue;
+    }
+    const char* library = sf->get_library();
+    VYR_SOURCE_FILE* top = m_cap_inst->find_source_file(name, library);
+    if (!top) {
+      vyr_debug_msg("Adding source file %s", name.c_str());
+      top = m_cap_inst->create_source_file(name, sf->get_fio_type());
+      top->set_library(library);
+      top->set_fio_user_type(sf->get_fio_user_type());
+      top->adopt_flag(*sf);
+      top->clear_flag(kSfFlag11);
+      top->set_analyze_date(sf->get_analyze_date());
+      top->set_analyze_order(2147483647);
+      std::string digest;
+      sf->get_md5_digest(&digest);
+      top->set_md5_digest(digest);
+      top->set_trellin_core_id(sf->get_trellin_core_id());
+      top->set_trellin_source_core_ids(sf->get_trellin_source_core_ids());
+    }
+    if (top->test_flag(kSfFlag11) != sf->test_flag(kSfFlag11)) top->clear_flag(kSfFlag11);
+    if (top->test_flag(kSfFlag8) != sf->test_flag(kSfFlag8)) top->set_flag(kSfFlag8);
+    sf_map->set(sf, top);
+  }
   return true;
 }
-bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC*,
-                                             const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::zel_merge_child_file_dependencies(VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                                                     const NAME_ID_MAP* id_map,
+                                                     const SOURCE_FILE_MAP* sf_map,
+                                                     bool is_lower_level_import) {
+  VYR_ASSERT_TEXT(child_cap != nullptr, "child_cap");
+  VYR_ASSERT_TEXT(id_map != nullptr, "id_map");
+  VYR_ASSERT_TEXT(sf_map != nullptr, "sf_map");
+  VYR_ASSERT_TEXT(m_cap_inst != nullptr, "m_cap_inst");
+  VYR_FILE_DEPENDENCIES* source = child_cap->get_file_dependencies();
+  VYR_FILE_DEPENDENCIES* target = m_cap_inst->get_file_dependencies();
+  if (!is_lower_level_import)
+    merge_hier_table(target, source->get_hier_dependents_begin_iter(),
+                     source->get_hier_dependents_end_iter(), false, id_map, sf_map);
+  merge_hier_table(target, source->get_secure_dependents_begin_iter(),
+                   source->get_secure_dependents_end_iter(), true, id_map, sf_map);
+  if (is_lower_level_import) return true;
+  for (auto it = source->get_fwd_dependents_begin_iter();
+       it != source->get_fwd_dependents_end_iter(); ++it) {
+    VYR_SOURCE_FILE* nsf1 = mapped_file(sf_map, it->m_key, "osf1");
+    VYR_ASSERT_TEXT(nsf1 != nullptr, "nsf1");
+    VYR_SOURCE_FILE_SET files = it->m_value;
+    for (VYR_SOURCE_FILE* old_sf : files) {
+      VYR_SOURCE_FILE* new_sf = mapped_file(sf_map, old_sf, "old_sf");
+      VYR_ASSERT_TEXT(new_sf != nullptr, "new_sf");
+      target->add_dependent(nsf1, new_sf);
+    }
+  }
   return true;
 }
-bool VYR_NAME_MGR::zel_merge_child_source_files(VYR_CMP_ACTION_PT_INSTANCE*, SOURCE_FILE_MAP*,
-                                                bool) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::zel_merge_child_partition_md5(VYR_CMP_ACTION_PT_INSTANCE* child_cap) {
+  VYR_ASSERT_TEXT(child_cap != nullptr, "child_cap");
+  VYR_ASSERT_TEXT(m_cap_inst != nullptr, "m_cap_inst");
+  for (VYR_PARTITION_STAGE stage : {VYR_PARTITION_POST_MAP, VYR_PARTITION_POST_FIT}) {
+    VYR_PARTITION_MD5_TABLE* table = child_cap->get_raw_partition_md5(stage);
+    if (!table) continue;
+    for (auto it = table->begin(); it != table->end(); ++it)
+      m_cap_inst->set_partition_md5(stage, it->m_key.c_str(), it->m_value);
+  }
   return true;
 }
-bool VYR_NAME_MGR::zel_merge_child_file_dependencies(VYR_CMP_ACTION_PT_INSTANCE*,
-                                                     const ZRK_HASH_LITE<uint32_t, uint32_t>*,
-                                                     const SOURCE_FILE_MAP*, bool) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return true;
-}
-bool VYR_NAME_MGR::zel_merge_child_partition_md5(VYR_CMP_ACTION_PT_INSTANCE*) {
-  VYR_INTERNAL_ERROR("not built yet");
-  return true;
-}
-bool VYR_NAME_MGR::zel_remap_file_dependencies(const ZRK_HASH_LITE<uint32_t, uint32_t>*) {
-  VYR_INTERNAL_ERROR("not built yet");
+
+bool VYR_NAME_MGR::zel_remap_file_dependencies(const NAME_ID_MAP* id_map) {
+  VYR_ASSERT_TEXT(id_map != nullptr, "id_map");
+  VYR_ASSERT_TEXT(m_cap_inst != nullptr, "cap");
+  VYR_FILE_DEPENDENCIES* graph = m_cap_inst->get_file_dependencies();
+  remap_hier_table(graph, false, id_map);
+  remap_hier_table(graph, true, id_map);
   return true;
 }
 
