@@ -41,8 +41,8 @@ TREE build(size_t count, bool (*skip)(size_t)) {
   VYR_SOURCE_COMPONENT* comp = tree.inst->get_source_components()->find("");
   VYR_INSTANCE_SCHEMA* schemas[10];
   for (int i = 0; i < 10; ++i)
-    schemas[i] = service->create_component_instance_schema("c" + std::to_string(i), comp,
-                                                           nullptr, nullptr);
+    schemas[i] =
+        service->create_component_instance_schema("c" + std::to_string(i), comp, nullptr, nullptr);
   tree.names.reserve(count);
   tree.names.push_back(tree.inst->get_action_pt_tree());
   for (size_t k = 1; k < count; ++k) {
@@ -61,7 +61,6 @@ void drop(TREE& tree) {
   VYR_NAME_MGR::uninit();
   delete tree.inst;
 }
-
 
 // Thread CPU ns per surviving name of the renumbering, and of building the surviving tree.
 void run(size_t count, double* compact_ns, double* build_ns) {

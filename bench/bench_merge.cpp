@@ -163,8 +163,8 @@ PHASES run_merge(size_t n) {
     mgr->open_cap_inst(w.top.get());
     VYR_NAME_MGR::ROOT_VEC roots(1, w.part);
     ID_MAP ids;
-    out.names_first =
-        vyr_bench_cpu_elapsed_ns([&] { VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, w.child.get(), &ids); });
+    out.names_first = vyr_bench_cpu_elapsed_ns(
+        [&] { VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, w.child.get(), &ids); });
     out.asgns = vyr_bench_cpu_elapsed_ns([&] {
       VYR_ASSIGNMENT_MERGER merger(w.top.get(), w.child.get(), &ids, "|top|p", true);
       merger.merge(roots);

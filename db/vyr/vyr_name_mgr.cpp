@@ -1776,41 +1776,10 @@ bool zel_is_multi_valued(MRV_VARIABLE_TYPE_ENUM type) {
 }
 
 // The assignments of an instance in the order of collect_all_assignments.
-void vyr_collect_section_assignments(VYR_SECTION* s, VYR_ASGN_LIST* asgns) {
-  VYR_ASSERT(s);
-  for (auto it = s->begin_assignment(); it != s->end_assignment(); ++it) {
-    VYR_ASSIGNMENT* a = *it;
-    VYR_ASSERT(a);
-    asgns->push_back(a);
-  }
-}
-
-void vyr_collect_top_section_assignments(VYR_SECTION* s, VYR_ASGN_LIST* asgns) {
-  vyr_collect_section_assignments(s, asgns);
-  for (auto cit = s->begin_sections(); cit != s->end_sections(); ++cit) {
-    VYR_SECTION_COL* section_col = *cit;
-    VYR_ASSERT(section_col);
-    for (VYR_SECTION* ss : *section_col) {
-      VYR_ASSERT(ss);
-      vyr_collect_section_assignments(ss, asgns);
-    }
-  }
-}
-
 void vyr_collect_cap_assignments(VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_ASGN_LIST* asgns) {
-  for (VYR_SECTION* section : *inst->get_clocks()) {
-    VYR_ASSERT(section);
-    vyr_collect_section_assignments(section, asgns);
-  }
-  if (VYR_CHIP* chip = inst->get_chip()) vyr_collect_section_assignments(chip, asgns);
-  vyr_collect_top_section_assignments(inst, asgns);
-  if (VYR_SOURCE_COMPONENT_COL* col = inst->get_source_components()) {
-    for (auto it = col->begin(); it != col->end(); ++it) {
-      VYR_SOURCE_COMPONENT* sc = *it;
-      VYR_ASSERT(sc);
-      vyr_collect_top_section_assignments(sc, asgns);
-    }
-  }
+  VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
+  VYR_ASSERT(mgr);
+  mgr->collect_all_assignments(inst, asgns);
 }
 
 }  // namespace

@@ -365,8 +365,8 @@ TEST_F(NameCompactTest, UpdateChildrenSkipsMappedNames) {
   ASSERT_TRUE(ACCESS::remap_names(names, &identity));
   VYR_DEBUG_CAPTURE capture;
   ASSERT_TRUE(ACCESS::update_children(names, &map));
-  EXPECT_TRUE(contains(capture.lines(),
-                       "Merged " + std::to_string(count - 1) + " and discarded 1 names"));
+  EXPECT_TRUE(
+      contains(capture.lines(), "Merged " + std::to_string(count - 1) + " and discarded 1 names"));
   EXPECT_EQ(a, c->get_parent());
   EXPECT_EQ(c, a->find_in_children(std::string_view("c")));
   EXPECT_EQ(nullptr, a->find_in_children(std::string_view("b")));
@@ -381,10 +381,19 @@ TEST_F(NameCompactTest, FileDependencyRemap) {
     std::vector<std::pair<uint32_t, uint32_t>> map;
     std::vector<std::pair<uint32_t, std::string>> plain, secure;  // after
   } const cases[] = {
-      {"identity", {{60, 60}, {61, 61}}, {{60, "p60 "}, {61, "p61 "}}, {{60, "s60 "}, {61, "s61 "}}},
-      {"down by one", {{60, 59}, {61, 60}}, {{59, "p60 "}, {60, "p61 "}}, {{59, "s60 "}, {60, "s61 "}}},
+      {"identity",
+       {{60, 60}, {61, 61}},
+       {{60, "p60 "}, {61, "p61 "}},
+       {{60, "s60 "}, {61, "s61 "}}},
+      {"down by one",
+       {{60, 59}, {61, 60}},
+       {{59, "p60 "}, {60, "p61 "}},
+       {{59, "s60 "}, {60, "s61 "}}},
       {"swap", {{60, 61}, {61, 60}}, {{60, "p61 "}, {61, "p60 "}}, {{60, "s61 "}, {61, "s60 "}}},
-      {"unmapped key stays", {{60, 59}}, {{59, "p60 "}, {61, "p61 "}}, {{59, "s60 "}, {61, "s61 "}}},
+      {"unmapped key stays",
+       {{60, 59}},
+       {{59, "p60 "}, {61, "p61 "}},
+       {{59, "s60 "}, {61, "s61 "}}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -473,8 +482,8 @@ TEST_F(NameCompactTest, RootSourceComponentExchangeAndRestore) {
 TEST_F(NameCompactTest, CollectionOrder) {
   VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
   auto asgn = [](VYR_SECTION* section, const char* value) {
-    VYR_ASSIGNMENT* made = section->create_assignment(nullptr, nullptr, "", "", kRelative, nullptr,
-                                                      value, nullptr);
+    VYR_ASSIGNMENT* made =
+        section->create_assignment(nullptr, nullptr, "", "", kRelative, nullptr, value, nullptr);
     EXPECT_NE(nullptr, made) << value;
     return made;
   };
@@ -489,7 +498,8 @@ TEST_F(NameCompactTest, CollectionOrder) {
   VYR_SECTION* clock = m_inst->get_clocks()->create_clock("clk", m_inst);
   VYR_CHIP* chip = m_inst->create_chip("chip", VYR_CHIP_USER_CREATED);
   VYR_SECTION* deeper = m_section->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "deep");
-  VYR_SOURCE_COMPONENT* comp = m_inst->get_source_components()->create("ent", VYR_SOURCE_COMPONENT::TYPE(0));
+  VYR_SOURCE_COMPONENT* comp =
+      m_inst->get_source_components()->create("ent", VYR_SOURCE_COMPONENT::TYPE(0));
   VYR_SECTION* comp_sub = comp->create_subsection(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "cs");
   asgn(deeper, "not collected");
   expected.push_back(asgn(clock, "clock"));

@@ -88,8 +88,7 @@ class AsgnMerge : public MergeWorld {
   // In the open child: an entity setting of part_ent with options on the names.
   VYR_ASSIGNMENT* entity_asgn(MRV_SECTION_TYPE_ENUM stype, const std::string& sname,
                               MRV_VARIABLE_TYPE_ENUM type, const std::string& value,
-                              const std::string& target,
-                              std::vector<VYR_INSTANCE_NAME*> on = {}) {
+                              const std::string& target, std::vector<VYR_INSTANCE_NAME*> on = {}) {
     VYR_ASSIGNMENT* a = asgn(entity_section("part_ent", stype, sname), type, value, target);
     for (VYR_INSTANCE_NAME* name : on) a->create_option(nullptr, name);
     return a;
@@ -150,8 +149,8 @@ TEST_F(AsgnMerge, RootEntitySettingWithoutTargetMovesOntoTheFirstRoot) {
     close(child);
     merge(part, lower_level);
     // A lower-level import puts entity settings under the top's root component.
-    VYR_SECTION* s = top_entity_section(lower_level ? "top" : "part_ent",
-                                        MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
+    VYR_SECTION* s =
+        top_entity_section(lower_level ? "top" : "part_ent", MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
     std::vector<SEEN> got = seen(s);
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(lower_level ? part->get_short_hpath() : "", got[0].target);
@@ -202,8 +201,8 @@ TEST_F(AsgnMerge, OptionsOnChildNamesFollowTheIdMap) {
 TEST_F(AsgnMerge, ConflictingTopValueIsTracedAndTheMergedOneStandsBeside) {
   build();
   open(child);
-  VYR_ASSIGNMENT* a = entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", kKeepRegister, "on", "u1",
-                                  {u1});
+  VYR_ASSIGNMENT* a =
+      entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", kKeepRegister, "on", "u1", {u1});
   close(child);
   open(top);
   VYR_SECTION* s = entity_section("part_ent", MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
@@ -252,8 +251,8 @@ TEST_F(AsgnMerge, PartitionSectionsLeftOutByTheirRules) {
     build();
     open(child);
     VYR_SECTION* s = child->create_subsection(MRV_SECTION_TYPE_DESIGN_PARTITION, c.section);
-    VYR_ASSIGNMENT* p = asgn(s, MRV_VARIABLE_TYPE_PARTITION_HIERARCHY, "on", c.target, "",
-                             c.compile_made);
+    VYR_ASSIGNMENT* p =
+        asgn(s, MRV_VARIABLE_TYPE_PARTITION_HIERARCHY, "on", c.target, "", c.compile_made);
     if (c.language) p->add_argument(MRV_ARGUMENT_TYPE_LANGUAGE, c.language);
     asgn(s, MRV_VARIABLE_TYPE_PARTITION_NETLIST_KIND, "post_fit");
     close(child);
@@ -268,9 +267,9 @@ TEST_F(AsgnMerge, PartitionSectionsLeftOutByTheirRules) {
       // The single-valued setting without target stays behind as any global one does.
       std::vector<SEEN> got = seen(top_s);
       EXPECT_EQ(1u, got.size());
-      VYR_ASSIGNMENT* merged = top_s ? top_s->find_assignment(MRV_VARIABLE_TYPE_PARTITION_HIERARCHY,
-                                                              "", c.target)
-                                     : nullptr;
+      VYR_ASSIGNMENT* merged =
+          top_s ? top_s->find_assignment(MRV_VARIABLE_TYPE_PARTITION_HIERARCHY, "", c.target)
+                : nullptr;
       ASSERT_NE(nullptr, merged);
       std::string language;
       EXPECT_TRUE(merged->get_argument_value(MRV_ARGUMENT_TYPE_LANGUAGE, language));
@@ -308,7 +307,8 @@ TEST_F(AsgnMerge, RegionSectionsLeftOutUnlessPopulatedAndKept) {
       SetUp();
       build();
       open(child);
-      if (c.root_region) entity_asgn(MRV_SECTION_TYPE_REGION, "R", MRV_VARIABLE_TYPE_REGION_ROOT, "on", "");
+      if (c.root_region)
+        entity_asgn(MRV_SECTION_TYPE_REGION, "R", MRV_VARIABLE_TYPE_REGION_ROOT, "on", "");
       entity_asgn(MRV_SECTION_TYPE_REGION, "R", MRV_VARIABLE_TYPE_REGION_MEMBER, "R", "u1",
                   c.member_options ? std::vector<VYR_INSTANCE_NAME*>{u1}
                                    : std::vector<VYR_INSTANCE_NAME*>{});
@@ -374,8 +374,7 @@ TEST_F(AsgnMerge, VirtualPortsOfALowerLevelImportOnlyOntoTheTopRoot) {
     entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", kKeepRegister, "on", "u1", {u1});
     close(child);
     merge(onto_top_root ? top_root : part, true);
-    std::vector<SEEN> got =
-        seen(top_entity_section("top", MRV_SECTION_TYPE_INSTANCE_OPTIONS, ""));
+    std::vector<SEEN> got = seen(top_entity_section("top", MRV_SECTION_TYPE_INSTANCE_OPTIONS, ""));
     int ports = 0;
     for (const SEEN& s : got) ports += s.type == 150;
     EXPECT_EQ(onto_top_root ? 1 : 0, ports);

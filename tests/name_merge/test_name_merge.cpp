@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "merge_world.h"
-#include "pyr_settings/pyr_settings.h"
 #include "pyr_notes/pyr_msgs.h"
+#include "pyr_settings/pyr_settings.h"
 #include "vyr_design_unit_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_type_sys.h"
@@ -224,7 +224,8 @@ TEST_F(NameMerge, ArrayTypeIsCopiedAndAMissingTypeGivesNone) {
   open(child);
   VYR_INSTANCE_NAME* typed = add(child->get_rooted_at(), "", "bus", 0, INAME_GROUP);
   typed->set_type(new VYR_ARRAY_TYPE(VYR_RANGE(7, 0, true), nullptr, false));
-  VYR_INSTANCE_NAME* untyped = add(child->get_rooted_at(), "", "word", VYR_INSTANCE_NAME_FLAG::USER_TYPE);
+  VYR_INSTANCE_NAME* untyped =
+      add(child->get_rooted_at(), "", "word", VYR_INSTANCE_NAME_FLAG::USER_TYPE);
   close(child);
   open(top);
   ID_MAP ids;
