@@ -80,3 +80,13 @@ size_t MergeWorld::name_count() {
   for (VYR_INSTANCE_NAME* name : *mgr()->get_cap_inst()->get_name_vector()) n += name != nullptr;
   return n;
 }
+
+void MergeWorld::make_top_and_child() {
+  top = make_cap("top", "top");
+  open(top);
+  top_root = top->get_rooted_at();
+  part = add(top_root, "part_ent", "p");
+  close(top);
+  child = make_cap("child", "part_ent");
+  open(child);
+}

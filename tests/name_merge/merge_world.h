@@ -65,6 +65,19 @@ class MergeWorld : public ::testing::Test {
   size_t name_count();
 
   VYR_NAME_MGR* mgr() { return vyr_get_current_name_mgr(); }
+  // A fresh manager and no instances, for the next row of a table.
+  void restart() {
+    TearDown();
+    SetUp();
+  }
+  // Top rooted at top with the partition instance part_ent:p, and a child rooted at
+  // part_ent, left open.
+  void make_top_and_child();
+
+  VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
+  VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
+  VYR_INSTANCE_NAME* top_root = nullptr;
+  VYR_INSTANCE_NAME* part = nullptr;
 
   std::vector<std::unique_ptr<VYR_CMP_ACTION_PT_INSTANCE>> m_caps;
   std::vector<VYR_CMP_ACTION_PT_INSTANCE*> m_open;

@@ -55,13 +55,7 @@ class AsgnMerge : public MergeWorld {
   // Top: top with the partition instance part_ent:p. Child rooted at part_ent with
   // sub:u1 and sub:u2.
   void build() {
-    top = make_cap("top", "top");
-    open(top);
-    top_root = top->get_rooted_at();
-    part = add(top_root, "part_ent", "p");
-    close(top);
-    child = make_cap("child", "part_ent");
-    open(child);
+    make_top_and_child();
     u1 = add(child->get_rooted_at(), "sub", "u1");
     u2 = add(child->get_rooted_at(), "sub", "u2");
     close(child);
@@ -94,10 +88,6 @@ class AsgnMerge : public MergeWorld {
     return a;
   }
 
-  VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
-  VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
-  VYR_INSTANCE_NAME* top_root = nullptr;
-  VYR_INSTANCE_NAME* part = nullptr;
   VYR_INSTANCE_NAME* u1 = nullptr;
   VYR_INSTANCE_NAME* u2 = nullptr;
   std::unique_ptr<ID_MAP> ids{new ID_MAP()};
@@ -141,8 +131,7 @@ TEST_F(AsgnMerge, GlobalSettingsNeedFlag5AndATargetUnlessMultiValued) {
 TEST_F(AsgnMerge, RootEntitySettingWithoutTargetMovesOntoTheFirstRoot) {
   for (bool lower_level : {false, true}) {
     SCOPED_TRACE(lower_level ? "lower-level import" : "plain");
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", kKeepRegister, "on", "");
@@ -165,8 +154,7 @@ TEST_F(AsgnMerge, RootEntitySettingWithoutTargetMovesOntoTheFirstRoot) {
 TEST_F(AsgnMerge, OptionsOnChildNamesFollowTheIdMap) {
   for (bool lower_level : {false, true}) {
     SCOPED_TRACE(lower_level ? "lower-level import" : "plain");
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", kKeepRegister, "on", "u*", {u1, u2});
@@ -246,8 +234,7 @@ TEST_F(AsgnMerge, PartitionSectionsLeftOutByTheirRules) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.trace ? c.trace : "merged");
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     VYR_SECTION* s = child->create_subsection(MRV_SECTION_TYPE_DESIGN_PARTITION, c.section);
@@ -303,8 +290,7 @@ TEST_F(AsgnMerge, RegionSectionsLeftOutUnlessPopulatedAndKept) {
   for (bool lower_level : {false, true}) {
     for (const CASE& c : cases) {
       SCOPED_TRACE(std::string(c.label) + (lower_level ? ", lower-level import" : ""));
-      TearDown();
-      SetUp();
+      restart();
       build();
       open(child);
       if (c.root_region)
@@ -365,8 +351,7 @@ TEST_F(AsgnMerge, LowerLevelRegionIsRenamedAndBookkept) {
 TEST_F(AsgnMerge, VirtualPortsOfALowerLevelImportOnlyOntoTheTopRoot) {
   for (bool onto_top_root : {false, true}) {
     SCOPED_TRACE(onto_top_root ? "onto the top root" : "onto a partition");
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     entity_asgn(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "", MRV_VARIABLE_TYPE_VIRTUAL_PORT, "on", "u1",

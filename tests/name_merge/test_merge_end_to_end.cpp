@@ -36,9 +36,9 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   VYR_INSTANCE_NAME* member = add(u1, "", "g[0]", 0, INAME_MEMBER);
   member->set_m_group(grp);
   VYR_NAME_MGR_TEST_ACCESS::set_library(u1, "worklib");
-  VYR_ASSIGNMENT* on = entity_section("part_ent", MRV_SECTION_TYPE_INSTANCE_OPTIONS, "")
-                           ->create_assignment(nullptr, nullptr, "", "u1", kKeepRegister, nullptr,
-                                               "on", nullptr);
+  VYR_ASSIGNMENT* on =
+      entity_section("part_ent", MRV_SECTION_TYPE_INSTANCE_OPTIONS, "")
+          ->create_assignment(nullptr, nullptr, "", "u1", kKeepRegister, nullptr, "on", nullptr);
   on->set_flag(flag_n(5));
   on->create_option(nullptr, u1);
   VYR_SOURCE_FILE* file = child0->create_source_file("sub.v", VYR_SOURCE_FILE::TYPE(8));
@@ -94,8 +94,9 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   option->get_assignment()->get_value_str(value);
   EXPECT_EQ("on", value);
   EXPECT_TRUE(option->get_assignment()->test_flag(flag_n(10)));
-  VYR_SECTION* s = top->get_source_components()->find("part_ent")->find_section(
-      MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
+  VYR_SECTION* s = top->get_source_components()
+                       ->find("part_ent")
+                       ->find_section(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
   ASSERT_NE(nullptr, s);
   VYR_ASGN_LIST both;
   s->find_assignment(kKeepRegister, "", "u1", "", "", &both);

@@ -31,14 +31,7 @@ class NameMerge : public MergeWorld {
   // the primitive leaf below it, the group grp:g with a member, and a name synthesized from
   // the leaf.
   void build() {
-    top = make_cap("top", "top");
-    open(top);
-    top_root = top->get_rooted_at();
-    part = add(top_root, "part_ent", "p");
-    close(top);
-
-    child = make_cap("child", "part_ent");
-    open(child);
+    make_top_and_child();
     VYR_INSTANCE_NAME* croot = child->get_rooted_at();
     u1 = add(croot, "sub", "u1", VYR_INSTANCE_NAME_FLAG::USER_ENTERED);
     leaf = add(u1, "", "leaf", VYR_INSTANCE_NAME_FLAG::COMB);
@@ -52,10 +45,6 @@ class NameMerge : public MergeWorld {
     close(child);
   }
 
-  VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
-  VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
-  VYR_INSTANCE_NAME* top_root = nullptr;
-  VYR_INSTANCE_NAME* part = nullptr;
   VYR_INSTANCE_NAME* u1 = nullptr;
   VYR_INSTANCE_NAME* leaf = nullptr;
   VYR_INSTANCE_NAME* group = nullptr;
@@ -163,8 +152,7 @@ TEST_F(NameMerge, ExistingSchemaIsKeptOnlyForTheSameComponentAndKind) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.label);
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     u1->get_schema()->set_flag(VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_FILE);
@@ -198,8 +186,7 @@ TEST_F(NameMerge, ExistingSchemaIsKeptOnlyForTheSameComponentAndKind) {
 TEST_F(NameMerge, LowerLevelImportGivesCreatedSchemasTheTopEntityLocation) {
   for (bool lower_level : {false, true}) {
     SCOPED_TRACE(lower_level ? "lower-level import" : "plain");
-    TearDown();
-    SetUp();
+    restart();
     build();
     open(child);
     u1->get_schema()->set_location(new MSG_LOCATION_SCHEMA(1, "child.v", 3, ""));
@@ -268,8 +255,6 @@ class MultiHierarchy : public MergeWorld {
     if (mgr()->get_cap_inst() == child) mgr()->close_cap_inst(child);
   }
 
-  VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
-  VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
   VYR_INSTANCE_NAME *r0 = nullptr, *r1 = nullptr, *d0 = nullptr, *d1 = nullptr;
   VYR_INSTANCE_NAME *p0 = nullptr, *p1 = nullptr, *n0 = nullptr, *n1 = nullptr;
 };
@@ -310,8 +295,7 @@ TEST_F(MultiHierarchy, BrokenLayoutsStopWithTheirTexts) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);
-    TearDown();
-    SetUp();
+    restart();
     build(c.second_dummy, c.dummy_component);
     ID_MAP ids;
     VYR_NAME_MGR::ROOT_VEC roots = {r0, r1};
