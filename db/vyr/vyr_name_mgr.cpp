@@ -1737,8 +1737,11 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       if (ni->m_syn_from_count != 0)
         new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
       if (ni->m_type) {
-        new_name->set_type(ni->m_type);
+        // Types live in the instance's type database, which frees them.
+        VYR_TYPE* type = ni->m_type;
         ni->m_type = nullptr;
+        if (VYR_TYPE_DB* types = top->get_type_db()) type = types->add_type(type);
+        new_name->set_type(type);
       }
     }
     id_map->set(ni->m_name_id, new_name->get_name_id());

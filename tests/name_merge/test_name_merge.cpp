@@ -210,7 +210,8 @@ TEST_F(NameMerge, ArrayTypeIsCopiedAndAMissingTypeGivesNone) {
   build();
   open(child);
   VYR_INSTANCE_NAME* typed = add(child->get_rooted_at(), "", "bus", 0, INAME_GROUP);
-  typed->set_type(new VYR_ARRAY_TYPE(VYR_RANGE(7, 0, true), nullptr, false));
+  typed->set_type(
+      child->get_type_db()->add_type(new VYR_ARRAY_TYPE(VYR_RANGE(7, 0, true), nullptr, false)));
   VYR_INSTANCE_NAME* untyped =
       add(child->get_rooted_at(), "", "word", VYR_INSTANCE_NAME_FLAG::USER_TYPE);
   close(child);
@@ -222,6 +223,7 @@ TEST_F(NameMerge, ArrayTypeIsCopiedAndAMissingTypeGivesNone) {
   VYR_INSTANCE_NAME* t_untyped = VYR_NAME_MGR::get_iname(mapped(ids, untyped->get_name_id()));
   ASSERT_TRUE(t_typed && t_untyped);
   ASSERT_TRUE(t_typed->is_array());
+  EXPECT_NE(nullptr, top->get_type_db()->find_in_db(t_typed->get_schema()->get_vyr_type()));
   EXPECT_NE(typed->get_schema()->get_vyr_type(), t_typed->get_schema()->get_vyr_type());
   EXPECT_EQ(nullptr, t_untyped->get_schema()->get_vyr_type());
 }
