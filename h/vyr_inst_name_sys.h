@@ -737,6 +737,8 @@ class VYR_EXPORT VYR_GROUP_INSTANCE_NAME : public VYR_INSTANCE_NAME {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  private:
+  // Renumbering rewrites the raw id lists.
+  friend class VYR_NAME_MGR;
   VYR_INSTANCE_NAME_FLAG m_flag;
   uint32_t m_name_id = 0;
   int32_t m_count_synthesized_from = 0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "lodeasgn/lodeasgn.h"
 #include "vyr_asgn_sys.h"
@@ -36,6 +37,8 @@ class VYR_CMP_ACTION_PT_INSTANCE;
 class VYR_SIM_ACTION_PT_INSTANCE;
 class VYR_FRM_ACTION_PT_INSTANCE;
 class VYR_SOURCE_COMPONENT;
+class VYR_SOURCE_FILE;
+class VYR_SECTION;
 class VYR_COMPONENT_SCHEMA;
 class MSG_LOCATION_SCHEMA;
 class MEM_SEGMENT;
@@ -128,6 +131,38 @@ struct VYR_EXPORT VYR_NAME_MGR_STACK_FRAME {
 };
 
 class VYR_EXPORT VYR_NAME_MGR {
+ public:
+  // Renumbering, root exchange, filtering, assignment collection and the link check.
+  // Child source file to top source file, filled by the source-file merge.
+  typedef ZRK_HASH_LITE<VYR_SOURCE_FILE*, VYR_SOURCE_FILE*> SOURCE_FILE_MAP;
+  // Renumbers the current vector without gaps; id_map (empty) gets old id -> new id.
+  static bool compact_name_vector(ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  // Gives the top root's schema the source component of new_root's; the former id back.
+  uint32_t zel_set_root_source_component(VYR_INSTANCE_NAME* new_root);
+  bool zel_restore_root_source_component(uint32_t id);
+  // The top root's children go; new_root's children move under the top root.
+  bool zel_filter_names(VYR_INSTANCE_NAME* new_root);
+  // Appends clocks, first chip, the instance's sections and the source components' ones.
+  void collect_all_assignments(VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_ASGN_LIST* asgns);
+  void collect_assignments_from_top_section(VYR_SECTION* section, VYR_ASGN_LIST* asgns);
+  void collect_assignments_from_section(VYR_SECTION* section, VYR_ASGN_LIST* asgns);
+  // Traces every name, its links and options; always true.
+  static bool sanity_check();
+
+ private:
+  void update_name_id_references(VYR_INSTANCE_NAME* name,
+                                 const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_remap_names(VYR_INAME_VEC* names, const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_update_children(VYR_INAME_VEC* names,
+                                 const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  bool zel_merge_child_source_files(VYR_CMP_ACTION_PT_INSTANCE* child_cap, SOURCE_FILE_MAP* sf_map,
+                                    bool is_lower_level_import);
+  bool zel_merge_child_file_dependencies(VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                                         const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map,
+                                         const SOURCE_FILE_MAP* sf_map, bool is_lower_level_import);
+  bool zel_merge_child_partition_md5(VYR_CMP_ACTION_PT_INSTANCE* child_cap);
+  bool zel_remap_file_dependencies(const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+
  public:
   VYR_MEM_OPERATORS
   typedef std::list<VYR_ACTION_PT_INSTANCE*, VYR_STL_ALLOCATOR<VYR_ACTION_PT_INSTANCE*>>
@@ -324,6 +359,81 @@ class VYR_EXPORT VYR_NAME_MGR {
   FRAME_STACK m_stack;
   // Popped frames with their list nodes, reused by the next pushes.
   FRAME_STACK m_spare_frames;
+
+  // Partition merge of a child compile instance into the open one.
+ public:
+  typedef std::vector<VYR_INSTANCE_NAME*> ROOT_VEC;
+  // Maps every merged child name id onto a top name id in id_map (kept by the caller);
+  // then assignments, source files, file dependencies and partition digests.
+  bool zel_merge_child_cap(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                           ID_MAP* id_map, const std::string& partition_hpath,
+                           bool keep_plotfence_asgns, bool is_lower_level_import,
+                           bool ignore_source_component);
+  bool zel_merge_child_cap(VYR_INSTANCE_NAME* root, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                           ID_MAP* id_map, const std::string& partition_hpath,
+                           bool keep_plotfence_asgns, bool is_lower_level_import,
+                           bool ignore_source_component);
+
+ private:
+  friend class VYR_ASSIGNMENT_MERGER;
+  bool zel_merge_child_names(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                             ID_MAP* id_map, bool is_lower_level_import,
+                             bool ignore_source_component);
+};
+
+// Copies the settings of a child compile instance into the open top instance after its
+// names were merged: clocks, the first chip, the instance's subsections and the entity
+// subsections of every source component; targets follow the id map.
+class VYR_MERGE_ASGN_INFO;
+class VYR_SECTION;
+class VYR_EXPORT VYR_ASSIGNMENT_MERGER {
+ public:
+  VYR_MEM_OPERATORS
+  typedef std::vector<VYR_MERGE_ASGN_INFO*> INFO_VEC;
+  typedef ZRK_HASH_LITE<VYR_ASSIGNMENT*, INFO_VEC*> ASGN_TABLE;
+
+  VYR_ASSIGNMENT_MERGER(VYR_SECTION* top_section, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
+                        VYR_NAME_MGR::ID_MAP* id_map, const std::string& partition_hpath,
+                        bool keep_plotfence_asgns);
+  ~VYR_ASSIGNMENT_MERGER();
+  VYR_ASSIGNMENT_MERGER(const VYR_ASSIGNMENT_MERGER&) = delete;
+  VYR_ASSIGNMENT_MERGER& operator=(const VYR_ASSIGNMENT_MERGER&) = delete;
+
+  void set_lower_level_import(bool on) { m_is_lower_level_import = on; }
+  bool merge(const VYR_NAME_MGR::ROOT_VEC& roots);
+
+ private:
+  void index_child_assignments();
+  bool merge_subsections(VYR_SECTION* section, VYR_SECTION* top_section);
+  bool merge_section(VYR_SECTION* s, VYR_SECTION* top_s);
+  VYR_ASSIGNMENT* find_existing_assignment(MRV_VARIABLE_TYPE_ENUM type, const std::string& source,
+                                           const std::string& target, const std::string& value,
+                                           VYR_GEN_ENUM_FLAG<VYR_ASSIGNMENT::FLAG_ENUM> flags,
+                                           VYR_SECTION* s);
+  VYR_ASSIGNMENT* create_assignment(MRV_VARIABLE_TYPE_ENUM type, const std::string& source,
+                                    const std::string& target, const std::string& value,
+                                    VYR_SECTION* s);
+  VYR_INSTANCE_NAME* map_name(uint32_t child_id) const;
+  void free_table();
+  // The compile instance open on the name manager.
+  VYR_CMP_ACTION_PT_INSTANCE* top_inst() const;
+
+  VYR_CMP_ACTION_PT_INSTANCE* m_child_cap;
+  VYR_SECTION* m_top_section;
+  ASGN_TABLE* m_asgn_table = nullptr;
+  VYR_NAME_MGR::ID_MAP* m_id_map;
+  VYR_SOURCE_COMPONENT* m_curr_child_sc = nullptr;
+  VYR_SOURCE_COMPONENT* m_child_root_sc = nullptr;
+  VYR_SOURCE_COMPONENT* m_top_root_sc = nullptr;
+  VYR_NAME_MGR::ROOT_VEC m_roots;
+  std::string m_target;
+  std::string m_source;
+  std::string m_value;
+  std::string m_top_value;
+  std::string m_partition_hpath;
+  bool m_is_lower_level_import = false;
+  bool m_debug = false;
+  bool m_keep_plotfence_asgns;
 };
 
 // The name-record cache of the open compile instance, else of the simulation instance.

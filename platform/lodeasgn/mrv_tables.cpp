@@ -45,6 +45,8 @@ const SECTION_ROW k_sections[] = {
     {35, "entity_params", "5", 0, 16},
     {37, "instance_options", "3 5", 0, 16},
     {39, "clique", "3 5", 2, 9},
+    {42, "region_constraint", "3 5", 2, 16},
+    {43, "design_partition", "3 5", 2, 16},
 };
 
 // Variables. sections: "<section>:<shape>[*]" with shape n (no source or target), t (target),
@@ -110,6 +112,19 @@ const VARIABLE_ROW k_variables[] = {
     {336, "cascade_links", 1, 2, "off", "12:n 37:t", 3, 1, "single global targeted", "20 41", "",
      0},
     {553, "chip_part", 2, 1, "", "24:n", 3, 0, "global", "13", "", 0},
+    {150, "virtual_port", 1, 2, "off", "37:t", 3, 1, "single targeted", "", "", 0},
+    {151, "virtual_port_clock", 2, 2, "", "37:t", 3, 1, "single targeted", "", "", 0},
+    {263, "partition_netlist_kind", 2, 1, "", "37:n 43:n", 3, 1, "global", "", "", 0},
+    // region constraints and design partitions
+    {1282, "region_root", 1, 1, "off", "42:n", 3, 1, "global", "", "", 0},
+    {1283, "region_member", 2, 2, "", "42:t", 3, 1, "single", "", "", 0},
+    {1285, "region_exclude", 2, 2, "", "42:t", 3, 1, "single", "", "", 0},
+    {1289, "region_origin", 2, 1, "", "42:n", 3, 1, "global", "", "", 0},
+    {1290, "region_state", 2, 1, "", "42:n", 3, 1, "global", "", "", 0},
+    {1291, "region_parent", 2, 1, "", "42:n", 3, 1, "global", "", "", 0},
+    {1301, "region_source_name", 2, 1, "", "42:n", 3, 1, "global", "", "", 0},
+    {1302, "region_source_root", 2, 1, "", "42:n", 3, 1, "global", "", "", 0},
+    {1463, "partition_hierarchy", 2, 1, "", "43:t", 3, 1, "single", "", "", 0},
     {1316, "tgroup_member", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
     {1317, "tgroup_exclude", 2, 1, "", "17:n*", 3, 0, "new", "", "", 0},
     // clock settings

@@ -156,7 +156,7 @@ TEST(VyrToolsKeywords, MapFindsTheTenKeywordsWithoutRegardToCase) {
 
 TEST(VyrToolsVariables, Section12SetHoldsExactlyTheVariablesOfSection12) {
   const VYR_VARIABLE_BITSET& bits = vyr_get_section12_variables();
-  EXPECT_EQ(42u, VYR_VARIABLE_BITSET::word_count());
+  EXPECT_EQ(46u, VYR_VARIABLE_BITSET::word_count());
   int count = 0;
   for (int v = 0; v < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE; ++v) {
     bool allowed =
