@@ -752,8 +752,9 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
     } else if (plain && m_last_tree == tree && m_last_parent && prefix == m_last_prefix) {
       reached = m_last_parent;
       name = reached->find_in_children(std::string_view(m_target_str).substr(bar + 1));
-      levels.assign(1, VYR_PRV_MISSING_PATHS_ARG::LEVEL{
-                           uint32_t(bar + 1), uint32_t(m_target_str.size() - bar - 1), false});
+      if (!name)
+        levels.assign(1, VYR_PRV_MISSING_PATHS_ARG::LEVEL{
+                             uint32_t(bar + 1), uint32_t(m_target_str.size() - bar - 1), false});
     } else {
       name = tree->find_in_descendants(m_target_str, &missing, &reached, wide, nullptr);
       m_last_parent = nullptr;
