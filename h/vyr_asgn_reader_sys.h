@@ -15,6 +15,7 @@ class VYR_ASSIGNMENT;
 class VYR_ACTION_PT_INSTANCE;
 class VYR_SOURCE_COMPONENT;
 class VYR_SOURCE_COMPONENT_COL;
+class VYR_INSTANCE_NAME;
 
 // ---------------------------------------------------------------------------------------
 // Search key: holds either an imported assignment or a database assignment; both kinds
@@ -232,4 +233,9 @@ class VYR_EXPORT VYR_ASGN_READER_IMPL {
   uint32_t m_read_counter = 0;
   bool m_use_wkr = false;
   std::string m_wkr_fullpath;
+  // Where the search of the last target path read reached its last level: the text before
+  // that level and the name it was searched in.
+  VYR_INSTANCE_NAME* m_last_tree = nullptr;
+  VYR_INSTANCE_NAME* m_last_parent = nullptr;
+  std::string m_last_prefix;
 };

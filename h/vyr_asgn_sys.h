@@ -537,19 +537,31 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
                                     const char* parameter, const char* value,
                                     const MSG_LOCATION_SCHEMA* location, VYR_ACTION_POINT* ap,
                                     bool low_priority);
+  // As above, filed at the place a missed lookup of its key gave (see find_assignment).
+  VYR_ASSIGNMENT* create_assignment(MEM_SEGMENT* segment, VYR_ASSIGNMENT_TARGET* attachment,
+                                    VYR_ASSIGNMENT_TARGET* application,
+                                    const MRV_ASSIGNMENT* record, VYR_ACTION_POINT* ap,
+                                    VYR_ASGN_MMAP::iterator place);
   void insert_assignment(VYR_ASSIGNMENT* asgn);
+  void insert_assignment(VYR_ASSIGNMENT* asgn, VYR_ASGN_MMAP::iterator place);
   void remove_assignment(VYR_ASSIGNMENT* asgn);
   bool destroy_assignment(VYR_ASSIGNMENT* asgn);
   bool destroy_assignment(VYR_ASGN_MMAP_ITERATOR pos);
   bool delete_assignment(const char* target, const char* name);
   bool delete_assignment(const char* target, MRV_VARIABLE_TYPE_ENUM type);
   void destroy_all_assignments();
-  void clear() { m_asgns.clear(); }
+  void clear() {
+    m_finger_valid = false;
+    m_asgns.clear();
+  }
 
   VYR_ASSIGNMENT* find_assignment(MRV_VARIABLE_TYPE_ENUM type);
   uint32_t find_assignment(MRV_VARIABLE_TYPE_ENUM type, VYR_ASGN_LIST* asgns);
   VYR_ASSIGNMENT* find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
                                   const char* target);
+  // The same lookup; *place is where an assignment of that key goes.
+  VYR_ASSIGNMENT* find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                  const char* target, VYR_ASGN_MMAP::iterator* place);
   uint32_t find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source, const char* target,
                            const char* parameter, const char* value, VYR_ASGN_LIST* asgns);
   VYR_ASSIGNMENT* find_assignment(MRV_SECTION_TYPE_ENUM section_type, const char* section_name,
@@ -595,6 +607,12 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   VYR_ASGN_MMAP::iterator first_equal(VYR_ASSIGNMENT* key);
   uint32_t collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns);
   VYR_ASGN_MMAP::iterator find_entry(VYR_ASSIGNMENT* asgn);
+  VYR_ASGN_MMAP::iterator lower_bound(const VYR_ASGN_SEARCH_KEY& key);
+  void file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place);
+  void erase_entry(VYR_ASGN_MMAP::iterator pos) {
+    m_finger_valid = false;
+    m_asgns.erase(pos);
+  }
 
   friend class VYR_ASSIGNMENT_TARGET;
   void note_holder(VYR_ASSIGNMENT* asgn) {
@@ -608,6 +626,10 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   VYR_ASGN_MMAP m_asgns;
   // An attachment or application point's container; not stored.
   bool m_of_points = false;
+  // The entry filed last while nothing was erased since: files read in key order find
+  // their places next to it.
+  bool m_finger_valid = false;
+  VYR_ASGN_MMAP::iterator m_finger{};
 };
 
 // ---------------------------------------------------------------------------------------

@@ -456,6 +456,12 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   static VYR_INSTANCE_NAME* create_name(VYR_INSTANCE_NAME* root, const std::string& path,
                                         VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
                                         VYR_SOURCE_COMPONENT_COL* col, bool search_first);
+  // The rest of that form once its search (find_in_descendants) has missed: the levels it
+  // did not find are made below the name it reached last.
+  static VYR_INSTANCE_NAME* create_missing_levels(
+      VYR_INSTANCE_NAME* reached, const std::string& path,
+      const VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels, VYR_INSTANCE_NAME_FLAG flags,
+      uint32_t value, VYR_SOURCE_COMPONENT_COL* col);
   static VYR_INSTANCE_NAME* create_child(VYR_INSTANCE_NAME* parent, const std::string& level,
                                          VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
                                          bool search_first, VYR_SOURCE_COMPONENT_COL* col);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string_view>
+#include <iterator>
 
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_asgn_sys.h"
@@ -31,32 +31,38 @@ struct PATH_PIECES {
     }
     if (path.get_unit_name_id()) piece[count++] = text_of(mgr, path.get_unit_name_id());
   }
-  static std::string_view text_of(VYR_ASGN_INFO_MGR* mgr, int32_t id) {
+  static const char* text_of(VYR_ASGN_INFO_MGR* mgr, int32_t id) {
     const VYR_ASGN_INFO_STR_DATA* data = mgr->strings().get_entry(id);
-    return data ? std::string_view(data->m_str.c_str()) : std::string_view();
+    return data ? data->m_str.c_str() : "";
   }
-  std::string_view piece[3];
+  const char* piece[3] = {"", "", ""};
   int count = 0;
 };
 
-// gen_strcmp of two rebuilt paths (its sign), without building them. Equal parent ids stand
-// for equal parent texts.
+int compare_chars(unsigned char c, unsigned char d) { return c < d ? -1 : (c > d ? 1 : 0); }
+
+// gen_strcmp of two rebuilt paths (its sign), without building them. Equal ids stand for
+// equal texts.
 int compare_paths(const VYR_ASSIGNMENT_INFO_HPATH& a, const VYR_ASSIGNMENT_INFO_HPATH& b) {
+  VYR_ASGN_INFO_MGR* mgr = a.get_mgr();
+  if (mgr != nullptr && mgr == b.get_mgr() && a.get_parent_id() == b.get_parent_id()) {
+    // The same parent text: the unit names decide.
+    if (a.get_unit_name_id() == b.get_unit_name_id()) return 0;
+    const char* p = a.get_unit_name_id() ? PATH_PIECES::text_of(mgr, a.get_unit_name_id()) : "";
+    const char* q = b.get_unit_name_id() ? PATH_PIECES::text_of(mgr, b.get_unit_name_id()) : "";
+    return std::strcmp(p, q);
+  }
   PATH_PIECES x(a), y(b);
+  const char* p = x.piece[0];
+  const char* q = y.piece[0];
   int i = 0, j = 0;
-  if (a.get_mgr() == b.get_mgr() && a.get_parent_id() != 0 &&
-      a.get_parent_id() == b.get_parent_id())
-    i = j = 2;
-  size_t at_x = 0, at_y = 0;
   for (;;) {
-    while (i < x.count && at_x == x.piece[i].size()) ++i, at_x = 0;
-    while (j < y.count && at_y == y.piece[j].size()) ++j, at_y = 0;
-    if (i == x.count || j == y.count) return int(i < x.count) - int(j < y.count);
-    const size_t n = std::min(x.piece[i].size() - at_x, y.piece[j].size() - at_y);
-    const int c = std::memcmp(x.piece[i].data() + at_x, y.piece[j].data() + at_y, n);
-    if (c != 0) return c;
-    at_x += n;
-    at_y += n;
+    while (*p == 0 && i + 1 < x.count) p = x.piece[++i];
+    while (*q == 0 && j + 1 < y.count) q = y.piece[++j];
+    if (*p != *q || *p == 0)
+      return compare_chars(static_cast<unsigned char>(*p), static_cast<unsigned char>(*q));
+    ++p;
+    ++q;
   }
 }
 
@@ -82,7 +88,9 @@ bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
   }
   if (a->test_flag(F_MATCH_ALL) || b->test_flag(F_MATCH_ALL)) return decided > 0;
   if (decided != 0) return decided > 0;
-  int c = gen_strcmp(a->source_c_str(), b->source_c_str());
+  const char* source_a = a->source_c_str();
+  const char* source_b = b->source_c_str();
+  int c = (*source_a == 0 && *source_b == 0) ? 0 : std::strcmp(source_a, source_b);
   if (c != 0) return c < 0;
   c = compare_paths(a->target_path(), b->target_path());
   if (c != 0) return c < 0;
@@ -144,11 +152,31 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
   return asgn;
 }
 
-void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn) {
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
+    MEM_SEGMENT*, VYR_ASSIGNMENT_TARGET* attachment, VYR_ASSIGNMENT_TARGET* application,
+    const MRV_ASSIGNMENT* record, VYR_ACTION_POINT* ap, VYR_ASGN_MMAP::iterator place) {
+  VYR_ASSERT_TEXT(m_asgn_info_mgr, "m_asgn_info_mgr");
+  VYR_ASSIGNMENT* asgn = new VYR_ASSIGNMENT(attachment, application, record, ap, m_asgn_info_mgr);
+  insert_assignment(asgn, place);
+  return asgn;
+}
+
+// The place after the entry filed last when the key goes there: the first entry the key
+// is less than, where a plain insertion puts it too. Otherwise a walk from the root.
+void VYR_ASGN_CONTAINER::file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place) {
   VYR_ASSIGNMENT_INFO* ai = asgn->info();
   ai->set_flag(F_INSERTING);
   try {
-    m_asgns.emplace(VYR_ASGN_SEARCH_KEY(asgn), asgn);
+    const VYR_ASGN_SEARCH_KEY key(asgn);
+    if (place) {
+      m_finger = m_asgns.emplace_hint(*place, key, asgn);
+    } else if (m_finger_valid && !(key < m_finger->first) &&
+               (std::next(m_finger) == m_asgns.end() || key < std::next(m_finger)->first)) {
+      m_finger = m_asgns.emplace_hint(std::next(m_finger), key, asgn);
+    } else {
+      m_finger = m_asgns.emplace(key, asgn);
+    }
+    m_finger_valid = true;
   } catch (...) {
     ai->clear_flag(F_INSERTING);
     throw;
@@ -157,9 +185,25 @@ void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn) {
   note_holder(asgn);
 }
 
+void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn) { file(asgn, nullptr); }
+
+// A place next to the key's own saves the walk from the root; the order is the same.
+void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn, VYR_ASGN_MMAP::iterator place) {
+  file(asgn, &place);
+}
+
+// The first entry not less than the key, tried next to the entry filed last first.
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::lower_bound(const VYR_ASGN_SEARCH_KEY& key) {
+  if (m_finger_valid && m_finger->first < key) {
+    auto next = std::next(m_finger);
+    if (next == m_asgns.end() || !(next->first < key)) return next;
+  }
+  return m_asgns.lower_bound(key);
+}
+
 VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::first_equal(VYR_ASSIGNMENT* key) {
   VYR_ASGN_SEARCH_KEY probe(key);
-  auto it = m_asgns.lower_bound(probe);
+  auto it = lower_bound(probe);
   if (it != m_asgns.end() && !(probe < it->first)) return it;
   return m_asgns.end();
 }
@@ -175,7 +219,7 @@ VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_entry(VYR_ASSIGNMENT* asgn) {
 
 void VYR_ASGN_CONTAINER::remove_assignment(VYR_ASSIGNMENT* asgn) {
   auto cur = find_entry(asgn);
-  if (cur != m_asgns.end()) m_asgns.erase(cur);
+  if (cur != m_asgns.end()) erase_entry(cur);
   drop_holder(asgn);
 }
 
@@ -187,7 +231,7 @@ bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASSIGNMENT* asgn) {
 
 bool VYR_ASGN_CONTAINER::destroy_assignment(VYR_ASGN_MMAP_ITERATOR pos) {
   VYR_ASSIGNMENT* asgn = *pos;
-  m_asgns.erase(pos.get_internal_pos());
+  erase_entry(pos.get_internal_pos());
   drop_holder(asgn);
   delete asgn;
   return true;
@@ -197,7 +241,7 @@ bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, const char* name)
   auto it = find_assignment_iter(target, name);
   if (it == m_asgns.end()) return false;
   drop_holder(it->second);
-  m_asgns.erase(it);
+  erase_entry(it);
   return true;
 }
 
@@ -205,17 +249,18 @@ bool VYR_ASGN_CONTAINER::delete_assignment(const char* target, MRV_VARIABLE_TYPE
   auto it = find_assignment_iter(target, type);
   if (it == m_asgns.end()) return false;
   drop_holder(it->second);
-  m_asgns.erase(it);
+  erase_entry(it);
   return true;
 }
 
 void VYR_ASGN_CONTAINER::destroy_all_assignments() {
+  m_finger_valid = false;
   for (auto it = m_asgns.begin(); it != m_asgns.end();) {
     VYR_ASSIGNMENT* asgn = it->second;
     ++it;
     delete asgn;
   }
-  m_asgns.clear();
+  clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,6 +300,15 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type,
                                                     const char* target) {
   auto it = first_equal(probe(source, target, type, nullptr, false));
   return it == m_asgns.end() ? nullptr : it->second;
+}
+
+VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
+                                                    const char* target,
+                                                    VYR_ASGN_MMAP::iterator* place) {
+  VYR_ASGN_SEARCH_KEY key(probe(source, target, type, nullptr, false));
+  auto it = lower_bound(key);
+  *place = it;
+  return it != m_asgns.end() && !(key < it->first) ? it->second : nullptr;
 }
 
 uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,

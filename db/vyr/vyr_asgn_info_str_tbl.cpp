@@ -52,9 +52,8 @@ void VYR_ASGN_INFO_STR_TBL::build_hash() {
 }
 
 const char* VYR_ASGN_INFO_STR_TBL::find_string(const char* text, int32_t* id) {
-  m_work = text;
   if (!m_strings) build_hash();
-  VYR_ASGN_INFO_STR_DATA** found = m_strings->find(m_work.c_str());
+  VYR_ASGN_INFO_STR_DATA** found = m_strings->find(text ? text : "");
   if (!found) {
     *id = 0;
     return nullptr;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -734,11 +735,42 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
     vyr_debug_printf("asgn[%d]: target is %s", static_cast<int>(type), m_target_str.c_str());
     convert_old_format(&m_target_str);
     VYR_INSTANCE_NAME* name = nullptr;
-    if (m_target_str == "|")
+    VYR_INSTANCE_NAME* reached = nullptr;
+    VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC levels;
+    VYR_PRV_MISSING_PATHS_ARG missing;
+    missing.m_levels = &levels;
+    // A plain path (levels split at each bar, none empty) whose levels before the last are
+    // those of the last path read reaches the same parent: only the last level is searched.
+    const size_t bar = m_target_str.rfind('|');
+    const bool plain = !wide && bar != std::string::npos && bar > 0 &&
+                       bar + 1 < m_target_str.size() && m_target_str[0] != '|' &&
+                       m_target_str.find_first_of("?*~") == std::string::npos &&
+                       m_target_str.find("||") == std::string::npos;
+    const std::string_view prefix = std::string_view(m_target_str).substr(0, plain ? bar : 0);
+    if (m_target_str == "|") {
       name = tree;
-    else
-      name = tree->find_in_descendants(m_target_str, nullptr, nullptr, wide, nullptr);
-    if (!name)
+    } else if (plain && m_last_tree == tree && m_last_parent && prefix == m_last_prefix) {
+      reached = m_last_parent;
+      name = reached->find_in_children(std::string_view(m_target_str).substr(bar + 1));
+      if (!name)
+        levels.assign(1, VYR_PRV_MISSING_PATHS_ARG::LEVEL{
+                             uint32_t(bar + 1), uint32_t(m_target_str.size() - bar - 1), false});
+    } else {
+      name = tree->find_in_descendants(m_target_str, &missing, &reached, wide, nullptr);
+      m_last_parent = nullptr;
+      if (plain && reached && levels.size() == 1 && levels[0].m_offset == bar + 1) {
+        m_last_tree = tree;
+        m_last_parent = reached;
+        m_last_prefix.assign(prefix);
+      }
+    }
+    // Creation searches the path without the tree's own level: a search that did so already
+    // tells it what is missing.
+    if (!name && !wide)
+      name = VYR_INSTANCE_NAME::create_missing_levels(reached ? reached : tree, m_target_str,
+                                                      levels, k_user_entered_comb, 0,
+                                                      inst->get_source_components());
+    else if (!name)
       name = VYR_INSTANCE_NAME::create_name(tree, m_target_str, k_user_entered_comb, 0,
                                             inst->get_source_components(), false);
     if (!name) {

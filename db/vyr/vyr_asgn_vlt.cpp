@@ -162,6 +162,7 @@ void VYR_ASGN_CONTAINER::operator<<(VYR_VLT_SEGMENT& s) {
 
 void VYR_ASGN_CONTAINER::customized_vlt_read(VYR_VLT_SEGMENT& s) {
   bool owning = vyr_vlt_scope::take_owning_elements(s);
+  m_finger_valid = false;
   vyr_read_asgn_multimap<VYR_ASGN_MMAP, VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT>(
       s, m_asgns, &VYR_ASGN_SEARCH_KEY::s_thunk, &VYR_ASSIGNMENT::s_thunk, owning);
   for (auto& entry : m_asgns) note_holder(entry.second);

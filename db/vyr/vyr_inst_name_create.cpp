@@ -342,21 +342,30 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME* root, const
   missing.m_levels = &levels;
   VYR_INSTANCE_NAME* deepest = nullptr;
   VYR_INSTANCE_NAME* name = root->find_in_descendants(path, &missing, &deepest, search_first, col);
-  if (name == nullptr) {
-    name = deepest ? deepest : root;
-    std::string text;
-    for (const LEVEL_RECORD& level : levels) {
-      text.assign(path, level.m_offset, level.m_length);
-      VYR_INSTANCE_NAME* out = nullptr;
-      if (level.m_wildcard) {
-        create_child_helper(name, text, flags, value, false, col, nullptr, &out, nullptr);
-      } else {
-        // Searching first: a missing bus member's group may exist already.
-        out = create_child(name, text, flags, value, true, col);
-      }
-      if (out == nullptr) return nullptr;
-      name = out;
+  if (name == nullptr)
+    return create_missing_levels(deepest ? deepest : root, path, levels, flags, value, col);
+  if (flags.m_flag & FLAG::USER_ENTERED) name->get_flag().set_flag(FLAG::USER_ENTERED);
+  return name;
+}
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_missing_levels(
+    VYR_INSTANCE_NAME* reached, const std::string& path,
+    const VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels, VYR_INSTANCE_NAME_FLAG flags,
+    uint32_t value, VYR_SOURCE_COMPONENT_COL* col) {
+  VYR_ASSERT_TEXT(reached != nullptr, "root != 0");
+  VYR_INSTANCE_NAME* name = reached;
+  std::string text;
+  for (const LEVEL_RECORD& level : levels) {
+    text.assign(path, level.m_offset, level.m_length);
+    VYR_INSTANCE_NAME* out = nullptr;
+    if (level.m_wildcard) {
+      create_child_helper(name, text, flags, value, false, col, nullptr, &out, nullptr);
+    } else {
+      // Searching first: a missing bus member's group may exist already.
+      out = create_child(name, text, flags, value, true, col);
     }
+    if (out == nullptr) return nullptr;
+    name = out;
   }
   if (flags.m_flag & FLAG::USER_ENTERED) name->get_flag().set_flag(FLAG::USER_ENTERED);
   return name;

@@ -606,13 +606,20 @@ VYR_ASSIGNMENT* VYR_SECTION::create_assignment(VYR_INSTANCE_NAME* target,
   MRV_VARIABLE_TYPE_ENUM type = record->get_type();
   const char* value = record->get_value(true);
   VYR_ASSIGNMENT* found = nullptr;
-  if (type == MRV_VARIABLE_TYPE_NONE || VYR_ASSIGNMENT::type_is_parameter(type))
+  VYR_ASGN_MMAP::iterator place{};
+  bool placed = false;
+  if (type == MRV_VARIABLE_TYPE_NONE || VYR_ASSIGNMENT::type_is_parameter(type)) {
     found = m_asgns.find_parameter(record->get_variable_string(), record->get_source(),
                                    record->get_target());
-  else if (!is_multi_valued(type))
-    found = m_asgns.find_assignment(type, record->get_source(), record->get_target());
+  } else if (!is_multi_valued(type)) {
+    found = m_asgns.find_assignment(type, record->get_source(), record->get_target(), &place);
+    placed = true;
+  }
   if (found) return update_found(found, value, true);
-  VYR_ASSIGNMENT* asgn = m_asgns.create_assignment(nullptr, attach, appl, record, nullptr);
+  // A missed lookup of the record's own key gave the place the new assignment takes.
+  VYR_ASSIGNMENT* asgn =
+      placed ? m_asgns.create_assignment(nullptr, attach, appl, record, nullptr, place)
+             : m_asgns.create_assignment(nullptr, attach, appl, record, nullptr);
   asgn->set_section(this);
   asgn->create_option(nullptr, target);
   return asgn;

@@ -1,5 +1,6 @@
 // Containers: the key order, insertion and removal, and the probe lookups.
 #include <functional>
+#include <map>
 
 #include "asgn_fixture.h"
 #include "vyr_vlt_containers.h"
@@ -223,6 +224,84 @@ TEST_F(AsgnFind, ByTypeSourceAndTarget) {
   EXPECT_TRUE(c.delete_assignment("t2", var(10)));
   EXPECT_FALSE(c.delete_assignment("t2", var(10)));
   delete b;
+}
+
+// A missed lookup gives the place its key takes: filing there keeps the order of a plain
+// insertion; a found key gives its entry.
+TEST_F(AsgnFind, LookupPlaceFilesInKeyOrder) {
+  const char* const targets[] = {"a|b|c", "a|b", "ab|c", "a|bc", "t", "T", "a|b|cd", "z", "a|\xe9"};
+  VYR_ASGN_CONTAINER plain(mgr());
+  for (const char* target : targets) {
+    for (int type : {11, 10}) {
+      VYR_ASGN_MMAP::iterator place;
+      EXPECT_EQ(nullptr, c.find_assignment(var(type), "", target, &place)) << target;
+      c.insert_assignment(make(type, "", target), place);
+      plain.insert_assignment(make(type, "", target));
+    }
+  }
+  auto keys = [this](const VYR_ASGN_CONTAINER& from) {
+    std::vector<std::string> out;
+    for (VYR_ASSIGNMENT* a : entries(from))
+      out.push_back(std::to_string(a->get_type()) + " " + target_of(a));
+    return out;
+  };
+  EXPECT_EQ(keys(plain), keys(c));
+  VYR_ASGN_MMAP::iterator place;
+  VYR_ASSIGNMENT* found = c.find_assignment(var(10), "", "a|b", &place);
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ("a|b", target_of(found));
+  EXPECT_EQ(found, place->second);
+  plain.destroy_all_assignments();
+}
+
+// Filing next to the entry filed last puts each entry where a walk from the root does, with
+// equal keys, low priority and removals of that entry in between.
+TEST_F(AsgnFind, FilingInAnyOrderMatchesThePlainOrder) {
+  struct STEP {
+    const char* target;  // null: remove the entry filed last
+    bool low;
+  };
+  const std::vector<std::vector<STEP>> orders = {
+      {{"a", false}, {"b", false}, {"c", false}, {"c", true}, {"c", false}, {"d", false}},
+      {{"d", false}, {"c", false}, {"b", true}, {"b", false}, {"a", false}},
+      {{"b", false},
+       {"a", false},
+       {"b", true},
+       {"b", false},
+       {nullptr, false},
+       {"b", false},
+       {"c", false},
+       {nullptr, false},
+       {"a", true},
+       {"a", false},
+       {"e", false}},
+      {{"x|b", false}, {"x|a", false}, {"x|c", false}, {"x", false}, {"y|a", false}},
+  };
+  for (size_t n = 0; n < orders.size(); ++n) {
+    std::multimap<VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT*, VYR_ASGN_LESS> plain;
+    VYR_ASSIGNMENT* last = nullptr;
+    for (const STEP& step : orders[n]) {
+      if (!step.target) {
+        for (auto it = plain.begin(); it != plain.end(); ++it)
+          if (it->second == last) {
+            plain.erase(it);
+            break;
+          }
+        c.destroy_assignment(last);
+        continue;
+      }
+      last = make(10, "", step.target);
+      if (step.low) last->set_flag(flag(10));
+      c.insert_assignment(last);
+      last->set_flag(flag(11));
+      plain.emplace(VYR_ASGN_SEARCH_KEY(last), last);
+      last->clear_flag(flag(11));
+    }
+    std::vector<VYR_ASSIGNMENT*> expected;
+    for (auto& entry : plain) expected.push_back(entry.second);
+    EXPECT_EQ(expected, entries(c)) << "order " << n;
+    c.destroy_all_assignments();
+  }
 }
 
 TEST_F(AsgnFind, ParametersInTheNineteenTypeOrder) {

@@ -472,6 +472,36 @@ TEST_F(AsgnReaderTest, GenericTargetsOnBitsOfOneBusShareTheGroup) {
   }
 }
 
+// Paths read one after another, sharing their levels before the last or not, each reach
+// the name a search from the tree finds, new or already made.
+TEST_F(AsgnReaderTest, GenericTargetsInFileOrderReachTheirOwnNames) {
+  WAITS_FOR_SEARCH_KEY();
+  const std::vector<std::pair<std::string, int>> rows = {
+      {"u|a", 1}, {"u|b", 2}, {"u|c|d", 3}, {"u|c|e", 4}, {"v|a", 5},
+      {"u|f", 6}, {"u|c", 7}, {"u|c|g", 8}, {"w|x|y", 9}, {"v|b", 10},
+  };
+  std::string body;
+  for (const auto& row : rows)
+    body += "fanout_cap = " + std::to_string(row.second) + " to=" + row.first + "\n";
+  open(body);
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  for (const auto& row : rows) {
+    VYR_INSTANCE_NAME* name = cap->get_rooted_at()->find_in_descendants(row.first, false);
+    ASSERT_NE(nullptr, name) << row.first;
+    VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(name, var(11));
+    ASSERT_NE(nullptr, fanout) << row.first;
+    EXPECT_EQ(row.second, fanout->get_int_value()) << row.first;
+  }
+  // No level was made twice or below another parent.
+  VYR_INSTANCE_NAME* u = cap->get_rooted_at()->find_in_descendants("u", false);
+  ASSERT_NE(nullptr, u);
+  size_t children = 0;
+  for (auto it = u->begin_child(); it != u->end_child(); ++it) ++children;
+  EXPECT_EQ(4u, children);
+}
+
 TEST_F(AsgnReaderTest, SkipFlagsLeaveTheirKindsUnread) {
   WAITS_FOR_SEARCH_KEY();
   open(k_fixture);
