@@ -142,6 +142,19 @@ void VYR_WILDCARD_MANAGER::initialize_wildcards(VYR_ACTION_PT_INSTANCE* inst, ui
 
 void VYR_WILDCARD_MANAGER::add_wildcard(const VYR_INSTANCE_NAME* name) {
   if (m_wildcards.insert(name->get_name_id()).second) build_reg_exp(name);
+  m_candidates_stale = true;
+}
+
+void VYR_WILDCARD_MANAGER::update_candidates() {
+  if (!m_candidates_stale) return;
+  m_candidates.clear();
+  m_candidates.reserve(m_wildcards.size());
+  for (uint32_t wid : m_wildcards) {
+    const VYR_INSTANCE_NAME* wildcard = name_of(wid);
+    ZRK_REGEXP* expr = wildcard && !wildcard->is_group() ? get_reg_exp(wildcard) : nullptr;
+    m_candidates.push_back({wid, expr});
+  }
+  m_candidates_stale = false;
 }
 
 void VYR_WILDCARD_MANAGER::put_group_wildcard_members_into_wildcards_list(
@@ -257,21 +270,27 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::wildcard_resolution(uint32_t i
 
   VYR_INSTANCE_NAME* name = name_of(id);
   if (!name) return nullptr;
-  std::string path = name->get_short_hpath();
+  const std::string& path = name->get_short_hpath(&m_path, VYR_HPATH_FORMAT_DEFAULT);
   VYR_NAME_ID_VEC matches;
-  for (uint32_t wid : m_wildcards) {
-    const VYR_INSTANCE_NAME* wildcard = name_of(wid);
-    // A wildcard name collected away is no longer a candidate.
-    if (!wildcard) continue;
+  update_candidates();
+  for (const CANDIDATE& candidate : m_candidates) {
+    // A wildcard name collected away is no longer a candidate: its expression may still
+    // match, its name is asked only then.
     bool hit;
-    if (wildcard->is_group()) {
-      hit = group_name_compare(name, wildcard, GROUP_SET());
+    if (candidate.expr) {
+      hit = iname_is_member_of_reg_expr(candidate.expr, path) && name_of(candidate.id);
     } else {
-      ZRK_REGEXP* expr = get_reg_exp(wildcard);
-      VYR_ASSERT_TEXT(expr, "hpath_comparator != 0");
-      hit = iname_is_member_of_reg_expr(expr, path);
+      const VYR_INSTANCE_NAME* wildcard = name_of(candidate.id);
+      if (!wildcard) continue;
+      if (wildcard->is_group()) {
+        hit = group_name_compare(name, wildcard, GROUP_SET());
+      } else {
+        ZRK_REGEXP* expr = get_reg_exp(wildcard);
+        VYR_ASSERT_TEXT(expr, "hpath_comparator != 0");
+        hit = iname_is_member_of_reg_expr(expr, path);
+      }
     }
-    if (hit) matches.push_back(wid);
+    if (hit) matches.push_back(candidate.id);
   }
   if (matches.empty()) {
     set_wildcards(id, nullptr);
@@ -389,6 +408,8 @@ void VYR_WILDCARD_MANAGER::release_wildcards() {
   m_vyr_wildcard_conflicts_table.clear();
   m_wildcards.clear();
   m_traits.clear();
+  m_candidates.clear();
+  m_candidates_stale = true;
 }
 
 void VYR_WILDCARD_MANAGER::on_garbage_collect(VYR_ACTION_PT_INSTANCE* inst) {
