@@ -114,6 +114,8 @@ class VYR_EXPORT VYR_WILDCARD_MANAGER {
   struct CANDIDATE {
     uint32_t id;
     ZRK_REGEXP* expr;
+    // The text every path it matches starts with: the pattern up to its first wildcard.
+    std::string prefix;
   };
   std::vector<CANDIDATE, VYR_STL_ALLOCATOR<CANDIDATE>> m_candidates;
   bool m_candidates_stale = true;

@@ -61,6 +61,22 @@ bool thinned_through(uint32_t n) {
          n % 10000 == 0;
 }
 
+// The literal text that starts every match of an expression made by gen_wildcard_to_reg_expr
+// without bracket classes: escaped characters stand for themselves, an unescaped dot is the
+// first wildcard.
+std::string literal_prefix(const std::string& expression) {
+  static const char kDotAll[] = "(?s)";
+  std::string prefix;
+  if (expression.compare(0, sizeof kDotAll - 1, kDotAll) != 0) return prefix;
+  for (size_t i = sizeof kDotAll - 1; i < expression.size(); ++i) {
+    char c = expression[i];
+    if (c == '.') break;
+    if (c == '\\' && ++i == expression.size()) break;
+    prefix += expression[i];
+  }
+  return prefix;
+}
+
 // A plain name excludes or includes `name` when it is the name or one of its groups.
 bool is_name_or_its_group(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAME* plain) {
   for (const VYR_INSTANCE_NAME* n = name; n; n = n->get_group())
@@ -152,7 +168,7 @@ void VYR_WILDCARD_MANAGER::update_candidates() {
   for (uint32_t wid : m_wildcards) {
     const VYR_INSTANCE_NAME* wildcard = name_of(wid);
     ZRK_REGEXP* expr = wildcard && !wildcard->is_group() ? get_reg_exp(wildcard) : nullptr;
-    m_candidates.push_back({wid, expr});
+    m_candidates.push_back({wid, expr, expr ? literal_prefix(expr->pattern()) : std::string()});
   }
   m_candidates_stale = false;
 }
@@ -278,7 +294,9 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::wildcard_resolution(uint32_t i
     // match, its name is asked only then.
     bool hit;
     if (candidate.expr) {
-      hit = iname_is_member_of_reg_expr(candidate.expr, path) && name_of(candidate.id);
+      // A path without the literal start cannot match: the expression is not run.
+      hit = path.compare(0, candidate.prefix.size(), candidate.prefix) == 0 &&
+            iname_is_member_of_reg_expr(candidate.expr, path) && name_of(candidate.id);
     } else {
       const VYR_INSTANCE_NAME* wildcard = name_of(candidate.id);
       if (!wildcard) continue;

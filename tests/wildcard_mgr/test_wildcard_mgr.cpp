@@ -249,6 +249,29 @@ TEST_F(WildcardMgr, DeletedWildcardIsSkipped) {
   EXPECT_EQ((VYR_WILDCARD_MANAGER::WILDCARD_SET{w2->get_name_id()}), mgr->get_wildcard_set());
 }
 
+// Characters that expressions escape, ahead of the first wildcard, match only themselves.
+TEST_F(WildcardMgr, EscapedCharactersBeforeTheWildcardMatchThemselves) {
+  struct CASE {
+    const char* wildcard;
+    const char* name;
+    bool match;
+  } const cases[] = {
+      {"x.y*", "x.y1", true},  {"x.y*", "xzy1", false}, {"p$q?", "p$q1", true},
+      {"p$q?", "pxq1", false}, {"r\\s*", "r\\s", true}, {"r\\s*", "rs1", false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.wildcard) + " / " + c.name);
+    VYR_INSTANCE_NAME* level = child(m_ap, "e" + std::to_string(&c - cases));
+    VYR_INSTANCE_NAME* w = child(level, c.wildcard);
+    option(w, m_folded, "1");
+    VYR_INSTANCE_NAME* name = child(level, c.name);
+    VYR_WILDCARD_MANAGER* mgr = init();
+    EXPECT_EQ(c.match ? static_cast<VYR_OPTION_INTERFACE*>(w) : nullptr,
+              mgr->wildcard_resolution(name->get_name_id(), m_folded, nullptr));
+    m_service->delete_wildcard_manager();
+  }
+}
+
 // The instance's collection tells the manager when it deleted names: the list and the
 // synonyms table are rebuilt without the deleted wildcard. A collection that deletes nothing
 // leaves both as they were.
