@@ -328,35 +328,49 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::get_wildcard_option(
     uint32_t id, const VYR_NAME_ID_VEC* wildcards, MRV_VARIABLE_TYPE_ENUM v) {
   if (!wildcards) return nullptr;
   bool case_sensitive = mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
+  // The wildcards of the id that hold an option of type v, in list order.
+  auto for_each_candidate = [&](auto visit) {
+    for (uint32_t wid : *wildcards) {
+      VYR_INSTANCE_NAME* wildcard = name_of(wid);
+      if (!wildcard) continue;
+      if (VYR_OPTION* option = wildcard->find_single_option(v)) visit(wid, wildcard, option);
+    }
+  };
   VYR_INSTANCE_NAME* winner = nullptr;
-  size_t winner_pos = 0;
+  const VYR_OPTION* first_option = nullptr;
+  size_t winner_pos = 0, count = 0;
   std::string best, first, value;
   bool disagree = false;
-  VYR_NAME_ID_VEC candidates;
-  for (uint32_t wid : *wildcards) {
-    VYR_INSTANCE_NAME* wildcard = name_of(wid);
-    if (!wildcard) continue;
-    VYR_OPTION* option = wildcard->find_single_option(v);
-    if (!option) continue;
-    option->get_value_str(value);
+  // Values are read once a second candidate needs them.
+  for_each_candidate([&](uint32_t, VYR_INSTANCE_NAME* wildcard, VYR_OPTION* option) {
     if (!winner) {
       winner = wildcard;
-      best = first = value;
-      winner_pos = candidates.size();
-    } else if (compare_values(value, best, case_sensitive) < 0) {
+      first_option = option;
+      winner_pos = count++;
+      return;
+    }
+    if (count == 1) best = first_option->get_value_str(first);
+    option->get_value_str(value);
+    if (compare_values(value, best, case_sensitive) < 0) {
       winner = wildcard;
       best = value;
-      winner_pos = candidates.size();
+      winner_pos = count;
       disagree = true;
     } else if (compare_values(value, first, case_sensitive) != 0) {
       disagree = true;
     }
-    candidates.push_back(wid);
-  }
+    ++count;
+  });
   if (disagree) {
-    if (winner_pos != 0) std::swap(candidates[0], candidates[winner_pos]);
     SYNONYMS_TABLE& table = m_vyr_wildcard_conflicts_table[v];
-    if (!table.contains(id)) table.insert(id, new VYR_NAME_ID_VEC(candidates));
+    if (!table.contains(id)) {
+      VYR_NAME_ID_VEC* candidates = new VYR_NAME_ID_VEC;
+      candidates->reserve(count);
+      for_each_candidate(
+          [&](uint32_t wid, VYR_INSTANCE_NAME*, VYR_OPTION*) { candidates->push_back(wid); });
+      if (winner_pos != 0) std::swap((*candidates)[0], (*candidates)[winner_pos]);
+      table.insert(id, candidates);
+    }
   }
   return winner;
 }
