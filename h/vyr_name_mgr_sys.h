@@ -55,7 +55,8 @@ enum VYR_NAME_MGR_OBJECT_TYPE : uint32_t {
 // Relative-assignment resolution cache
 
 // The results of one name id: single options (or none) and point-to-point lists, each
-// with a resolved bit and a has-result bit per variable type.
+// with a resolved bit and a has-result bit per variable type. The four bit sets live in the
+// entry itself: a hit reads one block.
 class VYR_EXPORT VYR_ASGN_RESOLUTION_ENTRY {
  public:
   VYR_MEM_OPERATORS
@@ -64,6 +65,16 @@ class VYR_EXPORT VYR_ASGN_RESOLUTION_ENTRY {
       std::equal_to<MRV_VARIABLE_TYPE_ENUM>,
       VYR_STL_ALLOCATOR<std::pair<const MRV_VARIABLE_TYPE_ENUM, VYR_OPTION_LIST*>>>
       PT_TO_PT_MAP;
+
+  // One bit per variable type: bit v in word v / 32.
+  struct BITS {
+    void set(MRV_VARIABLE_TYPE_ENUM type);
+    bool test(MRV_VARIABLE_TYPE_ENUM type) const {
+      if (type < 0 || type >= MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE) return false;
+      return (m_words[type / 32] >> (type % 32)) & 1u;
+    }
+    uint32_t m_words[VYR_VARIABLE_BITSET::word_count()] = {};
+  };
 
   VYR_ASGN_RESOLUTION_ENTRY() = default;
   // Frees the option lists.
@@ -76,20 +87,20 @@ class VYR_EXPORT VYR_ASGN_RESOLUTION_ENTRY {
   // A copy of a non-empty list; an empty one is stored as null.
   void store_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type, const VYR_OPTION_LIST* options);
 
-  VYR_VARIABLE_BITSET m_single_resolved;
-  VYR_VARIABLE_BITSET m_single_has_option;
+  BITS m_single_resolved;
+  BITS m_single_has_option;
+  BITS m_pt_to_pt_resolved;
+  BITS m_pt_to_pt_has_list;
   VYR_OPTION_VEC m_single_options;
-  VYR_VARIABLE_BITSET m_pt_to_pt_resolved;
-  VYR_VARIABLE_BITSET m_pt_to_pt_has_list;
-  PT_TO_PT_MAP m_pt_to_pt_resolved_options;
+  // Made by the first point-to-point list.
+  PT_TO_PT_MAP* m_pt_to_pt_resolved_options = nullptr;
 };
 
 class VYR_EXPORT VYR_ASGN_RESOLUTION_CACHE {
  public:
   VYR_MEM_OPERATORS
-  typedef std::map<uint32_t, VYR_ASGN_RESOLUTION_ENTRY*, std::less<uint32_t>,
-                   VYR_STL_ALLOCATOR<std::pair<const uint32_t, VYR_ASGN_RESOLUTION_ENTRY*>>>
-      ENTRY_MAP;
+  // Name id to entry. Nothing walks it in order: a hash table.
+  typedef ZRK_HASH<uint32_t, VYR_ASGN_RESOLUTION_ENTRY*> ENTRY_MAP;
 
   VYR_ASGN_RESOLUTION_CACHE() = default;
   // Prints the hit line when any query was counted, then frees the entries.

@@ -97,6 +97,8 @@ class VYR_EXPORT VYR_WILDCARD_MANAGER {
   // The live name of an id in the instance's service, or null (deleted or never there).
   VYR_INSTANCE_NAME* name_of(uint32_t id) const;
   void add_wildcard(const VYR_INSTANCE_NAME* name);
+  // The wildcards in id order with their expressions, remade after the list changed.
+  void update_candidates();
   bool name_matches(const VYR_INSTANCE_NAME* name, const std::string& path,
                     const VYR_INSTANCE_NAME* wildcard, GROUP_SET& groups);
   static void clear_table(SYNONYMS_TABLE& table);
@@ -107,6 +109,18 @@ class VYR_EXPORT VYR_WILDCARD_MANAGER {
   WILDCARD_SET m_wildcards;
   // Not stored: built on demand.
   REGEXP_MAP m_reg_exps;
+  // A wildcard's expression, or null for a group or a wildcard whose name was not there when
+  // the list was made (both are looked up by name on every resolution).
+  struct CANDIDATE {
+    uint32_t id;
+    ZRK_REGEXP* expr;
+    // The text every path it matches starts with: the pattern up to its first wildcard.
+    std::string prefix;
+  };
+  std::vector<CANDIDATE, VYR_STL_ALLOCATOR<CANDIDATE>> m_candidates;
+  bool m_candidates_stale = true;
+  // The path of the name being resolved, kept between resolutions.
+  std::string m_path;
   uint32_t m_wildcard_calls = 0;
   // Not stored: read from the settings on every initialisation.
   int32_t m_debug_level = 0;

@@ -2,7 +2,10 @@
 #include "vyr_action_point_vlt.h"
 
 #include "vyr_action_point_sys.h"
+#include "vyr_action_pt_inst_sys.h"
 #include "vyr_names_vlt.h"
+#include "vyr_read_checks.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_type_sys.h"
 #include "vyr_vlt_containers.h"
 #include "vyr_vlt_flag_word.h"
@@ -11,22 +14,31 @@
 using vyr_vlt_scope::field;
 using vyr_vlt_scope::OBJECT_SCOPE;
 
-void vyr_xfr_null_short_name_db(VYR_SHORT_NAME_DB*& member, VLT_BASE_SEGMENT& s) {
-  VYR_ASSERT_TEXT(s.m_reading || member == nullptr, "m_short_name_db == 0");
-  VYR_SECTION* stored = nullptr;
-  s.xfr_obj_ref(&stored, &VYR_SECTION::s_thunk);
-  if (s.m_reading) {
-    member = nullptr;
-    if (stored) throw VLT_DATABASE_EXCEPTION("stored short-name database");
-  }
-}
-
 // Written as references, read as owning.
 void vyr_xfr_owned_chips(VYR_CHIP_LIST& chips, VLT_BASE_SEGMENT& s) {
   vyr_xfr_list(chips, s, VYR_XFR_MAYBE_OWNED{&VYR_CHIP::s_thunk, s.m_reading != 0});
   if (s.m_reading)
     for (VYR_CHIP* chip : chips)
       if (!chip) throw VLT_DATABASE_EXCEPTION("null chip in a chip list");
+}
+
+namespace {
+// A chip borrows its instance's short-name database or none.
+void check_chip_short_name_dbs(VYR_CMP_ACTION_PT_INSTANCE* inst, VYR_READ_CHECKS&) {
+  for (auto it = inst->begin_chip(); it != inst->end_chip(); ++it) {
+    const VYR_SHORT_NAME_DB* db = (*it)->get_short_name_db();
+    if (db && db != inst->get_short_name_db())
+      VYR_READ_CHECKS::fail("chip with the short-name database of another instance");
+  }
+}
+}  // namespace
+
+void vyr_xfr_owned_chips(VYR_CHIP_LIST& chips, VLT_BASE_SEGMENT& s,
+                         VYR_CMP_ACTION_PT_INSTANCE* inst) {
+  vyr_xfr_owned_chips(chips, s);
+  if (s.m_reading)
+    VYR_READ_CHECKS::of(s).add<VYR_CMP_ACTION_PT_INSTANCE, &check_chip_short_name_dbs>(
+        VYR_READ_CHECKS::OWN, inst);
 }
 
 VYR_VLT_OBJECT_HOOKS(VYR_ACTION_POINT)
@@ -98,5 +110,5 @@ void VYR_CHIP::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_action_pt", 1088);
   s.xfr_obj_ref(&m_action_pt, &VYR_CMP_ACTION_POINT::s_thunk);
   field(s, "m_short_name_db", 1089);
-  vyr_xfr_null_short_name_db(m_short_name_db, s);
+  s.xfr_obj_ref(&m_short_name_db, &VYR_SHORT_NAME_DB::s_thunk);
 }

@@ -3,8 +3,11 @@
 
 #include "vyr_action_point_sys.h"
 
-// A reference to a short-name database, which has no stored form yet: stored null only, a
-// non-null one is refused on read.
-void vyr_xfr_null_short_name_db(VYR_SHORT_NAME_DB*& member, VLT_BASE_SEGMENT& s);
+class VYR_CMP_ACTION_PT_INSTANCE;
+
 // An owned chip list: written as references, read as owning; no null chip.
 void vyr_xfr_owned_chips(VYR_CHIP_LIST& chips, VLT_BASE_SEGMENT& s);
+// The chips of an instance, checked after the read: each refers to no short-name database
+// or to the instance's own.
+void vyr_xfr_owned_chips(VYR_CHIP_LIST& chips, VLT_BASE_SEGMENT& s,
+                         VYR_CMP_ACTION_PT_INSTANCE* inst);

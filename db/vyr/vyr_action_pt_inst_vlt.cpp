@@ -284,7 +284,7 @@ void VYR_CMP_ACTION_PT_INSTANCE::operator<<(VYR_VLT_SEGMENT& s) {
   field(s, "m_ie", 1103);
   m_ie = s.xfr_bool(m_ie);
   field(s, "m_chips", 1104);
-  vyr_xfr_owned_chips(m_chips, s);
+  vyr_xfr_owned_chips(m_chips, s, this);
   field(s, "m_compile_flag", 1105);
   m_compile_flag << s;
   field(s, "m_has_wildcard_asgns", 1106);

@@ -3,14 +3,22 @@
 #include "vyr_msgs_sys.h"
 #include "vyr_name_mgr_sys.h"
 
+void VYR_ASGN_RESOLUTION_ENTRY::BITS::set(MRV_VARIABLE_TYPE_ENUM type) {
+  VYR_ASSERT(type >= 0 && type < MRV_VARIABLE_TYPE_MRV_MRV_LAST_VARIABLE);
+  m_words[type / 32] |= 1u << (type % 32);
+}
+
 VYR_ASGN_RESOLUTION_ENTRY::~VYR_ASGN_RESOLUTION_ENTRY() {
-  for (auto& entry : m_pt_to_pt_resolved_options) delete entry.second;
+  if (!m_pt_to_pt_resolved_options) return;
+  for (auto& entry : *m_pt_to_pt_resolved_options) delete entry.second;
+  delete m_pt_to_pt_resolved_options;
 }
 
 VYR_OPTION_LIST* VYR_ASGN_RESOLUTION_ENTRY::find_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type) const {
   if (!m_pt_to_pt_has_list.test(type)) return nullptr;
-  auto i = m_pt_to_pt_resolved_options.find(type);
-  VYR_ASSERT_TEXT(i != m_pt_to_pt_resolved_options.end(), "i != m_pt_to_pt_resolved_options.end()");
+  const PT_TO_PT_MAP* lists = m_pt_to_pt_resolved_options;
+  auto i = lists ? lists->find(type) : PT_TO_PT_MAP::const_iterator();
+  VYR_ASSERT_TEXT(lists && i != lists->end(), "i != m_pt_to_pt_resolved_options.end()");
   return i->second;
 }
 
@@ -20,8 +28,9 @@ void VYR_ASGN_RESOLUTION_ENTRY::store_pt_to_pt(MRV_VARIABLE_TYPE_ENUM type,
   if (options == nullptr) return;
   VYR_OPTION_LIST* copy = options->empty() ? nullptr : new VYR_OPTION_LIST(*options);
   m_pt_to_pt_has_list.set(type);
+  if (!m_pt_to_pt_resolved_options) m_pt_to_pt_resolved_options = new PT_TO_PT_MAP;
   // A second write of the type keeps the list stored first.
-  if (!m_pt_to_pt_resolved_options.emplace(type, copy).second) delete copy;
+  if (!m_pt_to_pt_resolved_options->emplace(type, copy).second) delete copy;
 }
 
 namespace {
@@ -45,9 +54,9 @@ VYR_OPTION* VYR_ASGN_RESOLUTION_CACHE::read_cache(uint32_t id, MRV_VARIABLE_TYPE
                                                   bool* found) {
   *found = false;
   ++m_s_queries;
-  auto i = m_cache.find(id);
-  if (i == m_cache.end()) return nullptr;
-  const VYR_ASGN_RESOLUTION_ENTRY* entry = i->second;
+  VYR_ASGN_RESOLUTION_ENTRY* const* at = m_cache.find(id);
+  if (!at) return nullptr;
+  const VYR_ASGN_RESOLUTION_ENTRY* entry = *at;
   *found = entry->m_single_resolved.test(type);
   if (!*found) return nullptr;
   VYR_OPTION* option = nullptr;
@@ -62,9 +71,10 @@ VYR_OPTION* VYR_ASGN_RESOLUTION_CACHE::read_cache(uint32_t id, MRV_VARIABLE_TYPE
 namespace {
 VYR_ASGN_RESOLUTION_ENTRY* find_or_create(VYR_ASGN_RESOLUTION_CACHE::ENTRY_MAP& cache,
                                           uint32_t id) {
-  auto inserted = cache.emplace(id, nullptr);
-  if (inserted.second) inserted.first->second = new VYR_ASGN_RESOLUTION_ENTRY();
-  return inserted.first->second;
+  bool inserted = false;
+  VYR_ASGN_RESOLUTION_ENTRY*& entry = cache.find_or_insert(id, inserted);
+  if (inserted) entry = new VYR_ASGN_RESOLUTION_ENTRY();
+  return entry;
 }
 }  // namespace
 
@@ -82,9 +92,9 @@ VYR_OPTION_LIST* VYR_ASGN_RESOLUTION_CACHE::read_pt_to_pt_cache(uint32_t id,
                                                                 bool* found) {
   *found = false;
   ++m_m_queries;
-  auto i = m_cache.find(id);
-  if (i == m_cache.end()) return nullptr;
-  const VYR_ASGN_RESOLUTION_ENTRY* entry = i->second;
+  VYR_ASGN_RESOLUTION_ENTRY* const* at = m_cache.find(id);
+  if (!at) return nullptr;
+  const VYR_ASGN_RESOLUTION_ENTRY* entry = *at;
   *found = entry->m_pt_to_pt_resolved.test(type);
   if (!*found) return nullptr;
   VYR_OPTION_LIST* options = entry->find_pt_to_pt(type);
@@ -98,6 +108,6 @@ void VYR_ASGN_RESOLUTION_CACHE::write_pt_to_pt_cache(uint32_t id, MRV_VARIABLE_T
 }
 
 void VYR_ASGN_RESOLUTION_CACHE::clear() {
-  for (auto& entry : m_cache) delete entry.second;
+  for (auto& entry : m_cache) delete entry.m_value;
   m_cache.clear();
 }

@@ -61,6 +61,22 @@ bool thinned_through(uint32_t n) {
          n % 10000 == 0;
 }
 
+// The literal text that starts every match of an expression made by gen_wildcard_to_reg_expr
+// without bracket classes: escaped characters stand for themselves, an unescaped dot is the
+// first wildcard.
+std::string literal_prefix(const std::string& expression) {
+  static const char kDotAll[] = "(?s)";
+  std::string prefix;
+  if (expression.compare(0, sizeof kDotAll - 1, kDotAll) != 0) return prefix;
+  for (size_t i = sizeof kDotAll - 1; i < expression.size(); ++i) {
+    char c = expression[i];
+    if (c == '.') break;
+    if (c == '\\' && ++i == expression.size()) break;
+    prefix += expression[i];
+  }
+  return prefix;
+}
+
 // A plain name excludes or includes `name` when it is the name or one of its groups.
 bool is_name_or_its_group(const VYR_INSTANCE_NAME* name, const VYR_INSTANCE_NAME* plain) {
   for (const VYR_INSTANCE_NAME* n = name; n; n = n->get_group())
@@ -142,6 +158,19 @@ void VYR_WILDCARD_MANAGER::initialize_wildcards(VYR_ACTION_PT_INSTANCE* inst, ui
 
 void VYR_WILDCARD_MANAGER::add_wildcard(const VYR_INSTANCE_NAME* name) {
   if (m_wildcards.insert(name->get_name_id()).second) build_reg_exp(name);
+  m_candidates_stale = true;
+}
+
+void VYR_WILDCARD_MANAGER::update_candidates() {
+  if (!m_candidates_stale) return;
+  m_candidates.clear();
+  m_candidates.reserve(m_wildcards.size());
+  for (uint32_t wid : m_wildcards) {
+    const VYR_INSTANCE_NAME* wildcard = name_of(wid);
+    ZRK_REGEXP* expr = wildcard && !wildcard->is_group() ? get_reg_exp(wildcard) : nullptr;
+    m_candidates.push_back({wid, expr, expr ? literal_prefix(expr->pattern()) : std::string()});
+  }
+  m_candidates_stale = false;
 }
 
 void VYR_WILDCARD_MANAGER::put_group_wildcard_members_into_wildcards_list(
@@ -257,21 +286,29 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::wildcard_resolution(uint32_t i
 
   VYR_INSTANCE_NAME* name = name_of(id);
   if (!name) return nullptr;
-  std::string path = name->get_short_hpath();
+  const std::string& path = name->get_short_hpath(&m_path, VYR_HPATH_FORMAT_DEFAULT);
   VYR_NAME_ID_VEC matches;
-  for (uint32_t wid : m_wildcards) {
-    const VYR_INSTANCE_NAME* wildcard = name_of(wid);
-    // A wildcard name collected away is no longer a candidate.
-    if (!wildcard) continue;
+  update_candidates();
+  for (const CANDIDATE& candidate : m_candidates) {
+    // A wildcard name collected away is no longer a candidate: its expression may still
+    // match, its name is asked only then.
     bool hit;
-    if (wildcard->is_group()) {
-      hit = group_name_compare(name, wildcard, GROUP_SET());
+    if (candidate.expr) {
+      // A path without the literal start cannot match: the expression is not run.
+      hit = path.compare(0, candidate.prefix.size(), candidate.prefix) == 0 &&
+            iname_is_member_of_reg_expr(candidate.expr, path) && name_of(candidate.id);
     } else {
-      ZRK_REGEXP* expr = get_reg_exp(wildcard);
-      VYR_ASSERT_TEXT(expr, "hpath_comparator != 0");
-      hit = iname_is_member_of_reg_expr(expr, path);
+      const VYR_INSTANCE_NAME* wildcard = name_of(candidate.id);
+      if (!wildcard) continue;
+      if (wildcard->is_group()) {
+        hit = group_name_compare(name, wildcard, GROUP_SET());
+      } else {
+        ZRK_REGEXP* expr = get_reg_exp(wildcard);
+        VYR_ASSERT_TEXT(expr, "hpath_comparator != 0");
+        hit = iname_is_member_of_reg_expr(expr, path);
+      }
     }
-    if (hit) matches.push_back(wid);
+    if (hit) matches.push_back(candidate.id);
   }
   if (matches.empty()) {
     set_wildcards(id, nullptr);
@@ -291,35 +328,49 @@ const VYR_OPTION_INTERFACE* VYR_WILDCARD_MANAGER::get_wildcard_option(
     uint32_t id, const VYR_NAME_ID_VEC* wildcards, MRV_VARIABLE_TYPE_ENUM v) {
   if (!wildcards) return nullptr;
   bool case_sensitive = mrv_test_variable_trait_of(v, MRV_VARIABLE_TRAIT_TYPE_CASE_SENSITIVE);
+  // The wildcards of the id that hold an option of type v, in list order.
+  auto for_each_candidate = [&](auto visit) {
+    for (uint32_t wid : *wildcards) {
+      VYR_INSTANCE_NAME* wildcard = name_of(wid);
+      if (!wildcard) continue;
+      if (VYR_OPTION* option = wildcard->find_single_option(v)) visit(wid, wildcard, option);
+    }
+  };
   VYR_INSTANCE_NAME* winner = nullptr;
-  size_t winner_pos = 0;
+  const VYR_OPTION* first_option = nullptr;
+  size_t winner_pos = 0, count = 0;
   std::string best, first, value;
   bool disagree = false;
-  VYR_NAME_ID_VEC candidates;
-  for (uint32_t wid : *wildcards) {
-    VYR_INSTANCE_NAME* wildcard = name_of(wid);
-    if (!wildcard) continue;
-    VYR_OPTION* option = wildcard->find_single_option(v);
-    if (!option) continue;
-    option->get_value_str(value);
+  // Values are read once a second candidate needs them.
+  for_each_candidate([&](uint32_t, VYR_INSTANCE_NAME* wildcard, VYR_OPTION* option) {
     if (!winner) {
       winner = wildcard;
-      best = first = value;
-      winner_pos = candidates.size();
-    } else if (compare_values(value, best, case_sensitive) < 0) {
+      first_option = option;
+      winner_pos = count++;
+      return;
+    }
+    if (count == 1) best = first_option->get_value_str(first);
+    option->get_value_str(value);
+    if (compare_values(value, best, case_sensitive) < 0) {
       winner = wildcard;
       best = value;
-      winner_pos = candidates.size();
+      winner_pos = count;
       disagree = true;
     } else if (compare_values(value, first, case_sensitive) != 0) {
       disagree = true;
     }
-    candidates.push_back(wid);
-  }
+    ++count;
+  });
   if (disagree) {
-    if (winner_pos != 0) std::swap(candidates[0], candidates[winner_pos]);
     SYNONYMS_TABLE& table = m_vyr_wildcard_conflicts_table[v];
-    if (!table.contains(id)) table.insert(id, new VYR_NAME_ID_VEC(candidates));
+    if (!table.contains(id)) {
+      VYR_NAME_ID_VEC* candidates = new VYR_NAME_ID_VEC;
+      candidates->reserve(count);
+      for_each_candidate(
+          [&](uint32_t wid, VYR_INSTANCE_NAME*, VYR_OPTION*) { candidates->push_back(wid); });
+      if (winner_pos != 0) std::swap((*candidates)[0], (*candidates)[winner_pos]);
+      table.insert(id, candidates);
+    }
   }
   return winner;
 }
@@ -389,6 +440,8 @@ void VYR_WILDCARD_MANAGER::release_wildcards() {
   m_vyr_wildcard_conflicts_table.clear();
   m_wildcards.clear();
   m_traits.clear();
+  m_candidates.clear();
+  m_candidates_stale = true;
 }
 
 void VYR_WILDCARD_MANAGER::on_garbage_collect(VYR_ACTION_PT_INSTANCE* inst) {

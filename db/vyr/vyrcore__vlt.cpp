@@ -498,7 +498,8 @@ struct VYR_VLT_ALWAYS_OWNED {
         &VYR_LOCATION_OPTION::s_thunk, &VYR_CLIQUE_TYPE_OPTION::s_thunk,
         &VYR_MEMBER_OF_OPTION::s_thunk, &VYR_SUBCLIQUE_OF_OPTION::s_thunk,
         &VYR_LOGIC_TYPE::s_thunk,      &VYR_SCALAR_TYPE::s_thunk,
-        &VYR_ARRAY_TYPE::s_thunk,      &VYR_SOURCE_COMPONENT::s_thunk};
+        &VYR_ARRAY_TYPE::s_thunk,      &VYR_SOURCE_COMPONENT::s_thunk,
+        &VYR_SHORT_NAME_DB::s_thunk};
     for (VLT_THUNK_INFO* record : owned) record->m_always_owned = true;
   }
 } vyr_vlt_always_owned VYR_INIT_PRIORITY(VYR_INIT_REGISTRY);

@@ -1,15 +1,14 @@
 // Compiled regular expressions (PCRE2 syntax, bytes not UTF-8).
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 
 // A pattern is compiled once (JIT-compiled where the platform supports it) and can then be
 // matched from any number of threads. Every match runs under a match limit, a depth limit
-// and a heap limit, so a hostile pattern or text ends the match as "no match" instead of
-// running for hours; match_error() then tells the two apart. A match that stops at a limit
-// is run again by the automaton matcher, which does not backtrack and answers the longest
+// and a heap limit (the JIT: its stack), so a hostile pattern or text ends the match as "no match"
+// instead of running for hours; match_error() then tells the two apart. A match that stops at a
+// limit is run again by the automaton matcher, which does not backtrack and answers the longest
 // match from the start.
 class ZRK_REGEXP {
  public:
@@ -43,6 +42,5 @@ class ZRK_REGEXP {
   std::string m_error;
   void* m_code = nullptr;     // pcre2_code_8
   void* m_context = nullptr;  // pcre2_match_context_8
-  // A match block kept between matches; a thread that finds it taken makes its own.
-  mutable std::atomic<void*> m_spare_data{nullptr};  // pcre2_match_data_8
+  bool m_jit = false;
 };

@@ -23,6 +23,7 @@
 #include "vyr_location_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
+#include "vyr_short_name_sys.h"
 #include "vyr_stage_db_sys.h"
 #include "vyr_vlt_sys.h"
 
@@ -248,16 +249,49 @@ TEST_F(InstStore, CompileReadReleasesTheHeldInstanceAndFailsCleanly) {
   EXPECT_EQ(inst->get_name_vector()->size(), held->get_name_vector()->size());
 }
 
-// References to the short-name database are stored null only.
-TEST_F(InstStore, ChipWithAShortNameDatabaseIsNotWritten) {
+// A chip refers to the short-name database it was handed: the instance's own comes back as
+// the read instance's, none as none; one that the instance does not own is refused, and
+// the failed read leaves nothing behind (the sanitizer build checks it).
+TEST_F(InstStore, ChipRefersToItsInstancesShortNameDatabase) {
   TEST_CAP* inst = create("top");
-  VYR_CHIP* chip = inst->create_chip("c", VYR_CHIP_USER_CREATED);
-  chip->set_short_name_db(reinterpret_cast<VYR_SHORT_NAME_DB*>(chip));
-  VLT_ARCHIVE archive(m_dir.file("x").c_str());
-  CAP* root = inst;
-  EXPECT_INTERNAL_ERROR(vlt_write_ptr(archive, "", "vyr", &vyr_xfr_cap_inst_ptr, root),
-                        "m_short_name_db == 0");
-  chip->set_short_name_db(nullptr);
+  VYR_CHIP* handed = inst->create_chip("handed", VYR_CHIP_USER_CREATED);
+  inst->create_chip("none", VYR_CHIP_USER_CREATED);
+  handed->set_short_name_db(inst->get_short_name_db());
+  std::string base = m_dir.file("own");
+  write<CAP>(base, inst, &vyr_xfr_cap_inst_ptr);
+  std::string error;
+  std::unique_ptr<CAP> read(read_cap(base, &error));
+  ASSERT_NE(nullptr, read) << error;
+  ASSERT_NE(nullptr, read->get_short_name_db());
+  ASSERT_NE(nullptr, read->find_chip("handed"));
+  ASSERT_NE(nullptr, read->find_chip("none"));
+  EXPECT_EQ(read->get_short_name_db(), read->find_chip("handed")->get_short_name_db());
+  EXPECT_EQ(nullptr, read->find_chip("none")->get_short_name_db());
+
+  // A database of the chip's own, owned by nothing in the file; and the database of another
+  // instance stored inside this one (as a subsection).
+  VYR_SHORT_NAME_DB loose;
+  TEST_CAP* other = create("other");
+  m_insts.back().release();
+  m_insts.pop_back();
+  inst->create_sections(CAP::SECTION_TYPE)->push_back(other);
+  struct {
+    VYR_SHORT_NAME_DB* db;
+    const char* error;
+  } const cases[] = {
+      {&loose, "object that nothing owns"},
+      {other->get_short_name_db(), "chip with the short-name database of another instance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    handed->set_short_name_db(c.db);
+    std::string bad = m_dir.file("bad");
+    write<CAP>(bad, inst, &vyr_xfr_cap_inst_ptr);
+    std::string refused;
+    EXPECT_EQ(nullptr, read_cap(bad, &refused));
+    EXPECT_EQ(c.error, refused);
+  }
+  handed->set_short_name_db(inst->get_short_name_db());
 }
 
 namespace {
@@ -325,10 +359,10 @@ TEST_F(InstStore, EveryFlippedAndResealedByteReadsOrFailsCleanly) {
   }
 }
 
-// The short-name database and the wildcard manager are stored null only: a file whose
-// reference names an object there is refused with its own report. Each null reference of the
-// file in turn is pointed at the root (a section) and at the name service.
-TEST_F(InstStore, StoredShortNameDatabaseOrWildcardManagerIsRefused) {
+// Each null reference of the file in turn is pointed at the root (a section) and at the name
+// service: the instance reads or the read fails cleanly, and a reference of a kind that cannot
+// name either (the chip's short-name database among them) is refused as of the wrong class.
+TEST_F(InstStore, NullReferencesPointedElsewhereReadOrFailCleanly) {
   std::vector<unsigned char> seed;
   ASSERT_TRUE(vlt_write_ptr_to_buffer(seed, &vyr_xfr_cap_inst_ptr, static_cast<CAP*>(populated())));
   std::istringstream listing(vlt_dump_buffer(seed.data(), seed.size()));
@@ -360,7 +394,7 @@ TEST_F(InstStore, StoredShortNameDatabaseOrWildcardManagerIsRefused) {
       if (HasFailure()) return;
     }
   }
-  EXPECT_EQ(1u, reports.count("stored short-name database"));
+  EXPECT_EQ(1u, reports.count("reference to an object of the wrong class"));
 }
 
 namespace {

@@ -93,6 +93,27 @@ TEST_F(ResolutionCacheTest, PointToPointLists) {
             capture.lines()[0]);
 }
 
+// Past 42.9M hits, hits times 100 no longer fits 32 bits: the percentages stay exact.
+TEST_F(ResolutionCacheTest, HitLinePercentagesPastThe32BitProduct) {
+  constexpr uint32_t kHits = 43000000;
+  VYR_DEBUG_CAPTURE capture;
+  {
+    VYR_ASGN_RESOLUTION_CACHE cache;
+    cache.write_cache(1, var(kIntVar), nullptr);
+    cache.write_pt_to_pt_cache(1, var(kIntVar), nullptr);
+    bool found = false;
+    for (uint32_t i = 0; i < kHits; ++i) cache.read_cache(1, var(kIntVar), &found);
+    for (uint32_t i = 0; i < kHits / 43; ++i) cache.read_cache(2, var(kIntVar), &found);
+    for (uint32_t i = 0; i < kHits; ++i) cache.read_pt_to_pt_cache(1, var(kIntVar), &found);
+    EXPECT_TRUE(found);
+  }
+  ASSERT_EQ(1u, capture.lines().size());
+  EXPECT_EQ(
+      "Relative asgn resolution cache hit 43000000 / 44000000  s_queries (97%) and 43000000 / "
+      "43000000 m_queries (100%)",
+      capture.lines()[0]);
+}
+
 TEST_F(ResolutionCacheTest, SilentWithoutQueriesAndLargestTypeFits) {
   VYR_DEBUG_CAPTURE capture;
   {

@@ -61,6 +61,18 @@ TEST(Regexp, ALimitedWildcardMatchGivesTheSameAnswer) {
   EXPECT_FALSE(ZRK_REGEXP::match_error());
 }
 
+// A group repeated over a long text outgrows the compiled matcher's stack; the automaton
+// still answers the whole text.
+TEST(Regexp, ALongRepeatedGroupMatchesPastTheStackLimit) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "ab";
+  text += 'c';
+  ZRK_REGEXP re("(a|b)*c", true);
+  ASSERT_TRUE(re.is_ok());
+  EXPECT_TRUE(re.matches_whole(text));
+  EXPECT_FALSE(ZRK_REGEXP::match_error());
+}
+
 TEST(Wildcards, ConvertedPatternsMatchWholeNames) {
   EXPECT_TRUE(gen_has_wildcard_chars("a|b*"));
   EXPECT_TRUE(gen_has_wildcard_chars("x?"));

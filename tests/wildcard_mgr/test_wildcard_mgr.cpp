@@ -249,6 +249,61 @@ TEST_F(WildcardMgr, DeletedWildcardIsSkipped) {
   EXPECT_EQ((VYR_WILDCARD_MANAGER::WILDCARD_SET{w2->get_name_id()}), mgr->get_wildcard_set());
 }
 
+// Characters that expressions escape, ahead of the first wildcard, match only themselves.
+TEST_F(WildcardMgr, EscapedCharactersBeforeTheWildcardMatchThemselves) {
+  struct CASE {
+    const char* wildcard;
+    const char* name;
+    bool match;
+  } const cases[] = {
+      {"x.y*", "x.y1", true},  {"x.y*", "xzy1", false}, {"p$q?", "p$q1", true},
+      {"p$q?", "pxq1", false}, {"r\\s*", "r\\s", true}, {"r\\s*", "rs1", false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.wildcard) + " / " + c.name);
+    VYR_INSTANCE_NAME* level = child(m_ap, "e" + std::to_string(&c - cases));
+    VYR_INSTANCE_NAME* w = child(level, c.wildcard);
+    option(w, m_folded, "1");
+    VYR_INSTANCE_NAME* name = child(level, c.name);
+    VYR_WILDCARD_MANAGER* mgr = init();
+    EXPECT_EQ(c.match ? static_cast<VYR_OPTION_INTERFACE*>(w) : nullptr,
+              mgr->wildcard_resolution(name->get_name_id(), m_folded, nullptr));
+    m_service->delete_wildcard_manager();
+  }
+}
+
+// The instance's collection tells the manager when it deleted names: the list and the
+// synonyms table are rebuilt without the deleted wildcard. A collection that deletes nothing
+// leaves both as they were.
+TEST_F(WildcardMgr, InstanceCollectionRebuildsTheTablesWhenNamesWentAway) {
+  for (bool delete_wildcard : {false, true}) {
+    SCOPED_TRACE(delete_wildcard ? "a wildcard deleted" : "nothing deleted");
+    VYR_INSTANCE_NAME* level = child(m_ap, delete_wildcard ? "gone" : "kept");
+    VYR_INSTANCE_NAME* w1 = child(level, "d*");
+    VYR_INSTANCE_NAME* w2 = child(level, "d?");
+    VYR_OPTION* first = option(w1, m_folded, "1");
+    option(w2, m_folded, "2");
+    VYR_INSTANCE_NAME* d1 = child(level, "d1");
+    const uint32_t w1_id = w1->get_name_id(), w2_id = w2->get_name_id();
+    VYR_WILDCARD_MANAGER* mgr = init();
+    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(w1),
+              mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
+    ASSERT_TRUE(mgr->iname_is_in_table(d1->get_name_id()));
+    if (delete_wildcard) {
+      first->get_assignment()->destroy_option(first);
+      w1->get_flags().set_flag(VYR_INSTANCE_NAME_FLAG::DESTROY);
+    }
+    VYR_NAME_MGR::garbage_collect(m_inst);
+    ASSERT_EQ(delete_wildcard, m_service->get_instance_name(w1_id) == nullptr);
+    EXPECT_EQ(!delete_wildcard, mgr->iname_is_in_table(d1->get_name_id()));
+    EXPECT_EQ(delete_wildcard ? 0u : 1u, mgr->get_wildcard_set().count(w1_id));
+    EXPECT_EQ(1u, mgr->get_wildcard_set().count(w2_id));
+    EXPECT_EQ(static_cast<VYR_OPTION_INTERFACE*>(delete_wildcard ? w2 : w1),
+              mgr->wildcard_resolution(d1->get_name_id(), m_folded, nullptr));
+    m_service->delete_wildcard_manager();
+  }
+}
+
 // Debug output: the thinned synonyms-table lines and a line cut at the buffer's end.
 TEST_F(WildcardMgr, DebugLinesAreThinnedAndCut) {
   cfg_set_override("vyr_wildcard_debug", "11");
