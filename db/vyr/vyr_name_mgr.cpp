@@ -348,6 +348,7 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     if (VYR_WILDCARD_MANAGER* wildcards = service->get_wildcard_manager())
       wildcards->on_garbage_collect(cap);
   }
+  cap->clear_wcard_cache();
   if (cap->m_short_name_db && cap->m_short_name_db->get_impl())
     cap->m_short_name_db->initialize(cap);
 

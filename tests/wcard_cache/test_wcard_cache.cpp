@@ -290,4 +290,28 @@ TEST_F(WcardCacheTest, CollectionThatDeletesNamesEmptiesTheOpenCache) {
   }
 }
 
+// Renumbering gives names other ids: the answers kept under the old ones go.
+TEST_F(WcardCacheTest, CompactionEmptiesTheOpenCache) {
+  VYR_ASSIGNMENT* asgn = add(m_sect, kNetAlias, "", "*");
+  VYR_INSTANCE_NAME* gone = name(m_c1, "gone");
+  VYR_INSTANCE_NAME* kept = name(m_c1, "kept");
+  gone->get_flags().set_flag(VYR_INSTANCE_NAME_FLAG::DESTROY);
+  {
+    VYR_DEBUG_CAPTURE quiet;
+    VYR_NAME_MGR::garbage_collect(m_inst);
+  }
+  m_inst->pre_process_wildcard();
+  VYR_WCARD_CACHE* cache = m_inst->get_wcard_cache();
+  ASSERT_NE(nullptr, cache);
+  cache->match_target_wildcard(m_c1, kept, asgn);
+  ASSERT_EQ(1u, cache->size_record());
+  VYR_NAME_MGR::ID_MAP map;
+  ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&map));
+  ASSERT_EQ(cache, m_inst->get_wcard_cache());
+  EXPECT_EQ(0u, cache->size_record());
+  EXPECT_EQ(0u, cache->size_wcard());
+  VYR_DEBUG_CAPTURE quiet;
+  m_inst->post_process_wildcard(false);
+}
+
 }  // namespace
