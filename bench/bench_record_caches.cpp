@@ -68,17 +68,8 @@ std::vector<double> g_ratios[4];
 
 void BM_Collection(benchmark::State& state) {
   KIND kind = KIND(state.range(0));
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    double s = ns_per_name(100000, kind);
-    double l = ns_per_name(1000000, kind);
-    small += s;
-    large += l;
-    g_ratios[kind].push_back(l / s);
-  }
-  state.counters["ns_per_name_1M"] = large / double(state.iterations());
-  state.counters["ns_per_name_100k"] = small / double(state.iterations());
-  state.counters["ratio"] = large / small;
+  vyr_bench_growth_100k_1m(state, g_ratios[kind], "ns_per_name",
+                           [kind](size_t n) { return ns_per_name(uint32_t(n), kind); });
 }
 
 }  // namespace

@@ -42,6 +42,25 @@ inline double vyr_bench_median(std::vector<double> values) {
 
 inline const char* vyr_bench_verdict(bool met) { return met ? "met" : "NOT met"; }
 
+// Per iteration, the cost per item at 100k and at 1M items (`per_item(n)`, in ns): each
+// iteration's 1M / 100k goes into `ratios`; the counters "<unit>_100k", "<unit>_1M" and
+// "ratio" show the means.
+template <class F>
+void vyr_bench_growth_100k_1m(benchmark::State& state, std::vector<double>& ratios,
+                              const std::string& unit, F&& per_item) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    double s = per_item(100000);
+    double l = per_item(1000000);
+    small += s;
+    large += l;
+    ratios.push_back(l / s);
+  }
+  state.counters[unit + "_1M"] = large / double(state.iterations());
+  state.counters[unit + "_100k"] = small / double(state.iterations());
+  state.counters["ratio"] = large / small;
+}
+
 // Runs the registered benchmarks; false for unknown arguments.
 inline bool vyr_bench_run(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
