@@ -138,16 +138,8 @@ double destroy_ns_per_name(size_t names) {
 }
 
 void BM_DestroyInstance(benchmark::State& state) {
-  double large = 0, small = 0;
-  for (auto _ : state) {
-    double l = destroy_ns_per_name(1000000);
-    double s = destroy_ns_per_name(100000);
-    large += l;
-    small += s;
-    g_destroy_ratios.push_back(l / s);
-  }
-  state.counters["ns_per_name_1M"] = large / double(state.iterations());
-  state.counters["ns_per_name_100k"] = small / double(state.iterations());
+  vyr_bench_growth_100k_1m(state, g_destroy_ratios, "ns_per_name",
+                           [](size_t n) { return destroy_ns_per_name(n); });
 }
 
 }  // namespace
