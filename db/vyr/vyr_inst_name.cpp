@@ -4,12 +4,14 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_settings/pyr_settings.h"
 #include "vyr_assert.h"
 #include "vyr_comp_schema_sys.h"
+#include "vyr_design_unit_sys.h"
 #include "vyr_inst_name_impl.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
@@ -803,4 +805,20 @@ void VYR_INSTANCE_NAME::simple_init_clone(VYR_INSTANCE_NAME* copy) const {
   copy->m_dependent_level = m_dependent_level;
 }
 
-bool vyr_is_yub_instance(VYR_INSTANCE_NAME*) { VYR_INTERNAL_ERROR("not built yet"); }
+// One entity on the component decides; of several, the last one in the library that the
+// instance records for the name.
+bool vyr_is_yub_instance(VYR_INSTANCE_NAME* name) {
+  const VYR_SOURCE_COMPONENT* component = name ? name->get_source_component() : nullptr;
+  if (!component || component->begin_entity() == component->end_entity()) return false;
+  const VYR_ENTITY* decides = nullptr;
+  if (std::next(component->begin_entity()) == component->end_entity()) {
+    decides = *component->begin_entity();
+  } else {
+    std::string library;
+    if (VYR_NAME_SERVICE* service = name->get_name_service())
+      service->get_iname_library(name, &library);
+    for (auto it = component->begin_entity(); it != component->end_entity(); ++it)
+      if ((*it)->get_library().compare(library) == 0) decides = *it;
+  }
+  return decides && decides->get_type() == VYR_DESIGN_UNIT::YUB_ENTITY;
+}

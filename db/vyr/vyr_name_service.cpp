@@ -15,8 +15,6 @@
 #include "vyr_src_comp_sys.h"
 #include "vyr_wildcard_mgr_sys.h"
 
-#define VYR_NOT_BUILT VYR_INTERNAL_ERROR("not built yet")
-
 // ---------------------------------------------------------------------------------------
 // Interface
 

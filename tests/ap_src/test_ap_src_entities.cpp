@@ -335,3 +335,48 @@ TEST(ApSrcUnread, EntityOperationsNeedTheBody) {
   inst.update_source_component_names();  // no collection: nothing to do
   EXPECT_EQ(nullptr, inst.find_source_file("a.v", nullptr));
 }
+
+// The partition test of a name: one entity decides alone; of two, the one in the library the
+// instance records for the name.
+TEST_F(ApSrcTest, PartitionTestOfANameFollowsItsComponentsEntities) {
+  VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
+  VYR_SOURCE_COMPONENT* one = col->create("one", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_SOURCE_COMPONENT* two = col->create("two", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_SOURCE_COMPONENT* none = col->create("none", VYR_SOURCE_COMPONENT::TYPE_IP);
+  VYR_NAME_MGR::init(m_inst);
+  VYR_INSTANCE_NAME* tree = m_inst->get_action_pt_tree();
+  auto name_of = [&](VYR_SOURCE_COMPONENT* component, VYR_INSTANCE_NAME* parent) {
+    VYR_INSTANCE_SCHEMA* schema = m_inst->get_name_service()->create_component_instance_schema(
+        "", component, nullptr, nullptr);
+    return VYR_INSTANCE_NAME::create_normal_name(nullptr, parent, schema, VYR_INSTANCE_NAME_FLAG());
+  };
+  VYR_INSTANCE_NAME* n_none = name_of(none, tree);
+  m_inst->insert_entity(entity("one", DU::YUB_ENTITY, "a"));
+  m_inst->insert_entity(entity("two", DU::YUB_ENTITY, "a"));
+  m_inst->insert_entity(entity("two", DU::VHDL_ENTITY, "b"));
+  ASSERT_EQ(2u, entities_of("two", EXACT).size());
+
+  EXPECT_FALSE(vyr_is_yub_instance(nullptr));
+  EXPECT_FALSE(vyr_is_yub_instance(tree));  // no component
+  EXPECT_FALSE(vyr_is_yub_instance(n_none));
+  struct {
+    const char* library;
+    bool yub;
+  } const rows[] = {{"a", true}, {"b", false}, {"", false}, {"c", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.library);
+    // A name's library is recorded once: each row takes names of its own.
+    VYR_SOURCE_COMPONENT* holder =
+        col->create((std::string("holder_") + row.library).c_str(), VYR_SOURCE_COMPONENT::TYPE_IP);
+    VYR_INSTANCE_NAME* parent = name_of(holder, tree);
+    VYR_INSTANCE_NAME* n_two = name_of(two, parent);
+    VYR_INSTANCE_NAME* n_one = name_of(one, parent);
+    ASSERT_TRUE(n_two && n_one);
+    if (*row.library) {
+      ASSERT_TRUE(VYR_NAME_MGR::set_iname_library(n_two, row.library));
+      ASSERT_TRUE(VYR_NAME_MGR::set_iname_library(n_one, row.library));
+    }
+    EXPECT_EQ(row.yub, vyr_is_yub_instance(n_two));
+    EXPECT_TRUE(vyr_is_yub_instance(n_one));  // a single entity decides whatever the library
+  }
+}
