@@ -1,7 +1,9 @@
 #include "ap_inst_world.h"
 
 #include "lodepersist/lodepersist.h"
+#include "vyr_options_sys.h"
 #include "vyr_root_file_sys.h"
+#include "vyr_section_sys.h"
 
 void ApInstTest::TearDown() {
   if (VYR_NAME_MGR::is_initialized()) VYR_NAME_MGR::uninit();
@@ -45,4 +47,13 @@ VYR_CMP_ACTION_PT_INSTANCE* round_trip_cap_inst(const std::string& base,
     ADD_FAILURE() << e.what();
   }
   return read;
+}
+
+VYR_OPTION* ApInstTest::option_on(VYR_SECTION* section, VYR_INSTANCE_NAME* on,
+                                  MRV_VARIABLE_TYPE_ENUM type, const char* value) {
+  std::string target = on->get_short_hpath();
+  VYR_ASSIGNMENT* asgn = section->create_assignment(nullptr, nullptr, "", target.c_str(), type,
+                                                    nullptr, value, nullptr);
+  EXPECT_NE(nullptr, asgn);
+  return asgn ? asgn->create_option(on) : nullptr;
 }

@@ -38,6 +38,11 @@ class ApInstTest : public ::testing::Test {
   // A new normal name below the parent, named by its schema's identifier.
   VYR_INSTANCE_NAME* child(TEST_CAP* inst, VYR_INSTANCE_NAME* parent, const char* unit);
 
+  // An option of the type on `on`, from a new assignment in `section` whose target is the
+  // name's short path (null, with a test failure, when the assignment is refused).
+  static VYR_OPTION* option_on(VYR_SECTION* section, VYR_INSTANCE_NAME* on,
+                               MRV_VARIABLE_TYPE_ENUM type, const char* value);
+
   std::vector<std::unique_ptr<TEST_CAP>> m_insts;
 };
 

@@ -70,11 +70,7 @@ class NameCompactTest : public ApInstTest {
     return child(m_inst, parent, unit);
   }
   VYR_OPTION* option(VYR_INSTANCE_NAME* on, const char* value) {
-    std::string target = on->get_short_hpath();
-    VYR_ASSIGNMENT* asgn = m_section->create_assignment(nullptr, nullptr, "", target.c_str(),
-                                                        kRelative, nullptr, value, nullptr);
-    EXPECT_NE(nullptr, asgn);
-    return asgn ? asgn->create_option(on) : nullptr;
+    return option_on(m_section, on, kRelative, value);
   }
   VYR_SOURCE_FILE* file(const char* file_name) {
     return m_inst->create_source_file(file_name, VYR_SOURCE_FILE::TYPE(8));
@@ -285,11 +281,8 @@ TEST_F(NameCompactTest, CompactionReinitialisesTheWildcardManager) {
   VYR_INSTANCE_NAME* gone = name(root, "gone");
   VYR_INSTANCE_NAME* wild = name(root, "w*");
   VYR_INSTANCE_NAME* match = name(root, "w1");
-  std::string target = wild->get_short_hpath();
-  VYR_ASSIGNMENT* asgn = m_section->create_assignment(nullptr, nullptr, "", target.c_str(), type,
-                                                      nullptr, "7", nullptr);
-  ASSERT_NE(nullptr, asgn);
-  VYR_OPTION* opt = asgn->create_option(wild);
+  VYR_OPTION* opt = option_on(m_section, wild, type, "7");
+  ASSERT_NE(nullptr, opt);
   collect({gone});
   VYR_NAME_SERVICE* service = m_inst->get_name_service();
   service->initialize_wildcards(MRV_VARIABLE_TRAIT_TYPE_WILDCARDS);

@@ -46,11 +46,7 @@ std::vector<std::string> describe(VYR_INSTANCE_NAME* tree) {
 class CaseMergeReload : public ApInstTest {
  protected:
   VYR_OPTION* option(VYR_INSTANCE_NAME* on, const char* value) {
-    std::string target = on->get_short_hpath();
-    VYR_ASSIGNMENT* asgn = m_section->create_assignment(nullptr, nullptr, "", target.c_str(),
-                                                        kRelative, nullptr, value, nullptr);
-    EXPECT_NE(nullptr, asgn);
-    return asgn ? asgn->create_option(on) : nullptr;
+    return option_on(m_section, on, kRelative, value);
   }
   CAP* write_and_read(CAP* inst) { return round_trip_cap_inst(m_dir.file("merged"), inst); }
   VYR_SECTION* m_section = nullptr;
