@@ -21,7 +21,8 @@ class VYR_SECTION;
 
 // One row of answers: blocks of 32 name ids (a has-answer word and an answer word) made on
 // first write and found by block number in an open-addressed table, so that a row costs
-// memory per answered block however far apart its name ids lie.
+// memory per answered block however far apart its name ids lie. The first few blocks live in
+// the row itself: most rows answer a small subtree.
 class VYR_EXPORT VYR_WCARD_MATCH_ROW {
  public:
   VYR_MEM_OPERATORS
@@ -54,8 +55,10 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   BLOCK* make_block(uint32_t block);
   void grow();
 
-  BLOCK* m_slots = nullptr;
-  uint32_t m_capacity = 0;  // a power of two, or 0
+  static const uint32_t kInlineBlocks = 8;  // a power of two
+  BLOCK m_inline[kInlineBlocks] = {};
+  BLOCK* m_slots = m_inline;
+  uint32_t m_capacity = kInlineBlocks;  // a power of two
   uint32_t m_used = 0;
   BLOCK* m_found = nullptr;
 };

@@ -21,10 +21,11 @@ namespace {
 inline uint32_t spread_block(uint32_t block) { return block * 2654435761u; }
 }  // namespace
 
-VYR_WCARD_MATCH_ROW::~VYR_WCARD_MATCH_ROW() { vyr_mem_free(m_slots); }
+VYR_WCARD_MATCH_ROW::~VYR_WCARD_MATCH_ROW() {
+  if (m_slots != m_inline) vyr_mem_free(m_slots);
+}
 
 const VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::find_block(uint32_t block) const {
-  if (m_capacity == 0) return nullptr;
   uint32_t mask = m_capacity - 1;
   for (uint32_t i = spread_block(block) & mask;; i = (i + 1) & mask) {
     const BLOCK& slot = m_slots[i];
@@ -36,7 +37,7 @@ const VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::find_block(uint32_t block
 void VYR_WCARD_MATCH_ROW::grow() {
   uint32_t old_capacity = m_capacity;
   BLOCK* old = m_slots;
-  m_capacity = old_capacity == 0 ? 2 : old_capacity * 2;
+  m_capacity = old_capacity * 2;
   m_slots = static_cast<BLOCK*>(vyr_mem_alloc(size_t(m_capacity) * sizeof(BLOCK)));
   std::memset(m_slots, 0, size_t(m_capacity) * sizeof(BLOCK));
   uint32_t mask = m_capacity - 1;
@@ -46,7 +47,7 @@ void VYR_WCARD_MATCH_ROW::grow() {
     while (m_slots[i].key != 0) i = (i + 1) & mask;
     m_slots[i] = old[k];
   }
-  vyr_mem_free(old);
+  if (old != m_inline) vyr_mem_free(old);
   m_found = nullptr;
 }
 
@@ -111,7 +112,7 @@ void VYR_WCARD_MATCH_ROW::set(uint32_t name_id, bool value) {
 }
 
 size_t VYR_WCARD_MATCH_ROW::memory_bytes() const {
-  return sizeof(*this) + size_t(m_capacity) * sizeof(BLOCK);
+  return sizeof(*this) + (m_slots != m_inline ? size_t(m_capacity) * sizeof(BLOCK) : 0);
 }
 
 bool VYR_WCARD_MATCH_TABLE::has_value(uint32_t row, uint32_t name_id) const {
