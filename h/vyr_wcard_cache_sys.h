@@ -21,7 +21,8 @@ class VYR_SECTION;
 
 // One row of answers: blocks of 32 name ids (a has-answer word and an answer word) made on
 // first write and found by block number in an open-addressed table, so that a row costs
-// memory per answered block however far apart its name ids lie.
+// memory per answered block however far apart its name ids lie. The first few blocks live in
+// the row itself: most rows answer a small subtree.
 class VYR_EXPORT VYR_WCARD_MATCH_ROW {
  public:
   VYR_MEM_OPERATORS
@@ -37,8 +38,15 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
   bool value(uint32_t name_id) const;
   void set(uint32_t name_id, bool value);
   // The answer of a name id, -1 when unknown; a later set_found writes it with no second
-  // lookup (until the row changes).
-  int find_or_make(uint32_t name_id);
+  // lookup (until the row changes). Inline, as the lookups of the cache below: the library's
+  // own calls of its exported members are not inlined.
+  int find_or_make(uint32_t name_id) {
+    BLOCK* block = const_cast<BLOCK*>(find_block(name_id / 32));
+    m_found = block != nullptr ? block : make_block(name_id / 32);
+    uint32_t bit = 1u << (name_id % 32);
+    if ((m_found->has & bit) == 0) return -1;
+    return (m_found->val & bit) != 0;
+  }
   void set_found(uint32_t name_id, bool value);
   // Blocks made so far.
   uint32_t size_block() const { return m_used; }
@@ -50,12 +58,23 @@ class VYR_EXPORT VYR_WCARD_MATCH_ROW {
     uint32_t has;
     uint32_t val;
   };
-  const BLOCK* find_block(uint32_t block) const;
+  static uint32_t spread_block(uint32_t block) { return block * 2654435761u; }
+  const BLOCK* find_block(uint32_t block) const {
+    uint32_t mask = m_capacity - 1;
+    for (uint32_t i = spread_block(block) & mask;; i = (i + 1) & mask) {
+      const BLOCK& slot = m_slots[i];
+      if (slot.key == block + 1) return &slot;
+      if (slot.key == 0) return nullptr;
+    }
+  }
+  // A new block; the block is not in the row.
   BLOCK* make_block(uint32_t block);
   void grow();
 
-  BLOCK* m_slots = nullptr;
-  uint32_t m_capacity = 0;  // a power of two, or 0
+  static const uint32_t kInlineBlocks = 8;  // a power of two
+  BLOCK m_inline[kInlineBlocks] = {};
+  BLOCK* m_slots = m_inline;
+  uint32_t m_capacity = kInlineBlocks;  // a power of two
   uint32_t m_used = 0;
   BLOCK* m_found = nullptr;
 };
@@ -79,11 +98,16 @@ class VYR_EXPORT VYR_WCARD_MATCH_TABLE {
   const VYR_WCARD_MATCH_ROW* get_row(uint32_t row) const {
     return row < m_rows.size() ? m_rows[row] : nullptr;
   }
-  VYR_WCARD_MATCH_ROW* make_row(uint32_t row);
+  VYR_WCARD_MATCH_ROW* make_row(uint32_t row) {
+    if (row < m_rows.size() && m_rows[row] != nullptr) return m_rows[row];
+    return add_row(row);
+  }
   size_t memory_bytes() const;
   void clear();
 
  private:
+  VYR_WCARD_MATCH_ROW* add_row(uint32_t row);
+
   std::vector<VYR_WCARD_MATCH_ROW*, VYR_STL_ALLOCATOR<VYR_WCARD_MATCH_ROW*>> m_rows;
 };
 
@@ -175,8 +199,20 @@ class VYR_EXPORT VYR_WCARD_CACHE {
 
   bool match_wildcard(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,
                       const std::string& text);
-  VYR_WCARD_MATCH_RECORD* record_of(const VYR_INSTANCE_NAME* root);
-  uint32_t id_of(const VYR_INSTANCE_NAME* name);
+  VYR_WCARD_MATCH_RECORD* record_of(const VYR_INSTANCE_NAME* root) {
+    if (root != m_last_root || m_last_record == nullptr) {
+      m_last_record = get_match_record(root);
+      m_last_root = root;
+    }
+    return m_last_record;
+  }
+  uint32_t id_of(const VYR_INSTANCE_NAME* name) {
+    if (name != m_last_name || m_last_name_id == 0) {
+      m_last_name_id = get_iname_id(name);
+      m_last_name = name;
+    }
+    return m_last_name_id;
+  }
   // The name's path relative to the root in m_path, printed again only for another pair.
   const std::string& relative_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name);
   bool match_path(const VYR_INSTANCE_NAME* root, const VYR_INSTANCE_NAME* name,

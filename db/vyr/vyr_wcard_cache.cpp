@@ -17,26 +17,14 @@
 // ---------------------------------------------------------------------------------------
 // Rows
 
-namespace {
-inline uint32_t spread_block(uint32_t block) { return block * 2654435761u; }
-}  // namespace
-
-VYR_WCARD_MATCH_ROW::~VYR_WCARD_MATCH_ROW() { vyr_mem_free(m_slots); }
-
-const VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::find_block(uint32_t block) const {
-  if (m_capacity == 0) return nullptr;
-  uint32_t mask = m_capacity - 1;
-  for (uint32_t i = spread_block(block) & mask;; i = (i + 1) & mask) {
-    const BLOCK& slot = m_slots[i];
-    if (slot.key == block + 1) return &slot;
-    if (slot.key == 0) return nullptr;
-  }
+VYR_WCARD_MATCH_ROW::~VYR_WCARD_MATCH_ROW() {
+  if (m_slots != m_inline) vyr_mem_free(m_slots);
 }
 
 void VYR_WCARD_MATCH_ROW::grow() {
   uint32_t old_capacity = m_capacity;
   BLOCK* old = m_slots;
-  m_capacity = old_capacity == 0 ? 2 : old_capacity * 2;
+  m_capacity = old_capacity * 2;
   m_slots = static_cast<BLOCK*>(vyr_mem_alloc(size_t(m_capacity) * sizeof(BLOCK)));
   std::memset(m_slots, 0, size_t(m_capacity) * sizeof(BLOCK));
   uint32_t mask = m_capacity - 1;
@@ -46,13 +34,11 @@ void VYR_WCARD_MATCH_ROW::grow() {
     while (m_slots[i].key != 0) i = (i + 1) & mask;
     m_slots[i] = old[k];
   }
-  vyr_mem_free(old);
+  if (old != m_inline) vyr_mem_free(old);
   m_found = nullptr;
 }
 
 VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
-  BLOCK* found = const_cast<BLOCK*>(find_block(block));
-  if (found != nullptr) return found;
   // At most three quarters full.
   if (uint64_t(m_used + 1) * 4 > uint64_t(m_capacity) * 3) grow();
   uint32_t mask = m_capacity - 1;
@@ -61,13 +47,6 @@ VYR_WCARD_MATCH_ROW::BLOCK* VYR_WCARD_MATCH_ROW::make_block(uint32_t block) {
   m_slots[i] = BLOCK{block + 1, 0, 0};
   ++m_used;
   return &m_slots[i];
-}
-
-int VYR_WCARD_MATCH_ROW::find_or_make(uint32_t name_id) {
-  m_found = make_block(name_id / 32);
-  uint32_t bit = 1u << (name_id % 32);
-  if ((m_found->has & bit) == 0) return -1;
-  return (m_found->val & bit) != 0;
 }
 
 void VYR_WCARD_MATCH_ROW::set_found(uint32_t name_id, bool value) {
@@ -100,7 +79,8 @@ bool VYR_WCARD_MATCH_ROW::value(uint32_t name_id) const {
 }
 
 void VYR_WCARD_MATCH_ROW::set(uint32_t name_id, bool value) {
-  BLOCK* block = make_block(name_id / 32);
+  BLOCK* block = const_cast<BLOCK*>(find_block(name_id / 32));
+  if (block == nullptr) block = make_block(name_id / 32);
   uint32_t bit = 1u << (name_id % 32);
   block->has |= bit;
   if (value) {
@@ -111,7 +91,7 @@ void VYR_WCARD_MATCH_ROW::set(uint32_t name_id, bool value) {
 }
 
 size_t VYR_WCARD_MATCH_ROW::memory_bytes() const {
-  return sizeof(*this) + size_t(m_capacity) * sizeof(BLOCK);
+  return sizeof(*this) + (m_slots != m_inline ? size_t(m_capacity) * sizeof(BLOCK) : 0);
 }
 
 bool VYR_WCARD_MATCH_TABLE::has_value(uint32_t row, uint32_t name_id) const {
@@ -119,7 +99,7 @@ bool VYR_WCARD_MATCH_TABLE::has_value(uint32_t row, uint32_t name_id) const {
   return bits != nullptr && bits->has_value(name_id);
 }
 
-VYR_WCARD_MATCH_ROW* VYR_WCARD_MATCH_TABLE::make_row(uint32_t row) {
+VYR_WCARD_MATCH_ROW* VYR_WCARD_MATCH_TABLE::add_row(uint32_t row) {
   if (row >= m_rows.size()) m_rows.resize(size_t(row) + 1, nullptr);
   if (m_rows[row] == nullptr) m_rows[row] = new VYR_WCARD_MATCH_ROW;
   return m_rows[row];
@@ -221,22 +201,6 @@ const VYR_ASGN_LIST& VYR_WCARD_CACHE::get_section_assignments(VYR_SECTION* secti
     section->find_assignment(type, list);
   }
   return *list;
-}
-
-VYR_WCARD_MATCH_RECORD* VYR_WCARD_CACHE::record_of(const VYR_INSTANCE_NAME* root) {
-  if (root != m_last_root || m_last_record == nullptr) {
-    m_last_record = get_match_record(root);
-    m_last_root = root;
-  }
-  return m_last_record;
-}
-
-uint32_t VYR_WCARD_CACHE::id_of(const VYR_INSTANCE_NAME* name) {
-  if (name != m_last_name || m_last_name_id == 0) {
-    m_last_name_id = get_iname_id(name);
-    m_last_name = name;
-  }
-  return m_last_name_id;
 }
 
 const std::string& VYR_WCARD_CACHE::relative_path(const VYR_INSTANCE_NAME* root,
