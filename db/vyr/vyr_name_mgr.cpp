@@ -248,8 +248,11 @@ void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME* name, const NAME
   for (VYR_INAME_UINT_DATA_MEMBER kind : kinds) {
     uint32_t value = 0;
     if (!name->get_uint_data(kind, &value)) continue;
-    if (value != 0 && map_used) value = mapped_or_same(id_map, value);
-    name->set_uint_data(kind, value);
+    // Writing back an unchanged id changes nothing.
+    if (value != 0 && map_used) {
+      uint32_t mapped = mapped_or_same(id_map, value);
+      if (mapped != value) name->set_uint_data(kind, mapped);
+    }
   }
   if (!name->is_group()) return;
   VYR_GROUP_INSTANCE_NAME* group = dynamic_cast<VYR_GROUP_INSTANCE_NAME*>(name);
@@ -299,6 +302,8 @@ bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID
     }
     ++merged;
     if (!parent) continue;
+    // A child of the same key makes the insert fail: it goes, and the name takes its place.
+    if (parent->insert_child(name)) continue;
     if (VYR_INSTANCE_NAME* same = parent->find_in_children(name)) parent->remove_child(same);
     parent->insert_child(name);
   }
@@ -319,6 +324,9 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
 
   VYR_INAME_VEC old_names;
   old_names.swap(*names);
+  size_t kept = 0;
+  for (VYR_INSTANCE_NAME* name : old_names) kept += name != nullptr;
+  names->reserve(kept + 1);
   mgr->m_next_id = 1;
   for (size_t i = 0; i < old_names.size(); ++i) {
     VYR_INSTANCE_NAME* name = old_names[i];
