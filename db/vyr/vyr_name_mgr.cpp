@@ -1407,17 +1407,12 @@ class VYR_MERGE_NAME_INFO {
   // parent is the name's get_parent.
   VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME* root,
                       const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location);
-  ~VYR_MERGE_NAME_INFO() { release(); }
-  VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&& other) noexcept { *this = std::move(other); }
-  VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&& other) noexcept;
-  VYR_MERGE_NAME_INFO(const VYR_MERGE_NAME_INFO&) = delete;
-  VYR_MERGE_NAME_INFO& operator=(const VYR_MERGE_NAME_INFO&) = delete;
+  VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
+  VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
   // Deletes the type and location still owned.
   void release() {
-    delete m_type;
-    delete m_location;
-    m_type = nullptr;
-    m_location = nullptr;
+    m_type.reset();
+    m_location.reset();
   }
 
   uint32_t m_parent_id = 0;
@@ -1434,31 +1429,9 @@ class VYR_MERGE_NAME_INFO {
   int32_t m_member_id = -1;
   uint32_t m_schema_flags = 0;
   int32_t m_group_kind = -1;
-  VYR_ARRAY_TYPE* m_type = nullptr;
-  MSG_LOCATION_SCHEMA* m_location = nullptr;
+  std::unique_ptr<VYR_ARRAY_TYPE> m_type;
+  std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
 };
-
-VYR_MERGE_NAME_INFO& VYR_MERGE_NAME_INFO::operator=(VYR_MERGE_NAME_INFO&& other) noexcept {
-  if (this == &other) return *this;
-  release();
-  m_parent_id = other.m_parent_id;
-  m_name_id = other.m_name_id;
-  m_group_id = other.m_group_id;
-  m_syn_from_id = other.m_syn_from_id;
-  m_syn_from_count = other.m_syn_from_count;
-  m_root_index = other.m_root_index;
-  m_src_comp_name.swap(other.m_src_comp_name);
-  m_schema_identifier.swap(other.m_schema_identifier);
-  m_library.swap(other.m_library);
-  m_kind = other.m_kind;
-  m_flags = other.m_flags;
-  m_member_id = other.m_member_id;
-  m_schema_flags = other.m_schema_flags;
-  m_group_kind = other.m_group_kind;
-  std::swap(m_type, other.m_type);
-  std::swap(m_location, other.m_location);
-  return *this;
-}
 
 VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent,
                                          VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
@@ -1501,12 +1474,12 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   if (type) {
     VYR_ASSERT_TEXT(type->type() == VYR_TYPE_ENUM::ARRAY,
                     "name_type->type()==VYR_TYPE_ENUM::ARRAY");
-    m_type = new VYR_ARRAY_TYPE(*static_cast<const VYR_ARRAY_TYPE*>(type));
+    m_type.reset(new VYR_ARRAY_TYPE(*static_cast<const VYR_ARRAY_TYPE*>(type)));
   }
   if (location) {
-    m_location = location->clone();
+    m_location.reset(location->clone());
   } else if (MSG_LOCATION_SCHEMA* own = name->get_location()) {
-    m_location = own->clone();
+    m_location.reset(own->clone());
   }
 }
 
@@ -1697,8 +1670,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           }
         }
         VYR_INSTANCE_SCHEMA* schema = nullptr;
-        MSG_LOCATION_SCHEMA* loc = ni->m_location;
-        ni->m_location = nullptr;
+        MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
         if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
           schema = create_group_inst_schema(ni->m_schema_identifier, nullptr, sc,
                                             VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
@@ -1785,8 +1757,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
       if (ni->m_type) {
         // Types live in the instance's type database, which frees them.
-        VYR_TYPE* type = ni->m_type;
-        ni->m_type = nullptr;
+        VYR_TYPE* type = ni->m_type.release();
         if (VYR_TYPE_DB* types = top->get_type_db()) type = types->add_type(type);
         new_name->set_type(type);
       }

@@ -24,6 +24,55 @@ class MergeEndToEnd : public MergeWorld {
     if (read) m_caps.emplace_back(read);
     return read;
   }
+  // Both written and read back on a fresh name manager, the read top left open; its name of
+  // the id (null when anything failed).
+  VYR_INSTANCE_NAME* store_and_open(VYR_CMP_ACTION_PT_INSTANCE* top0,
+                                    VYR_CMP_ACTION_PT_INSTANCE* child0, uint32_t part_id,
+                                    VYR_CMP_ACTION_PT_INSTANCE** top,
+                                    VYR_CMP_ACTION_PT_INSTANCE** child) {
+    VYR_NAME_MGR::uninit();
+    *top = stored(top0, "top");
+    *child = stored(child0, "child");
+    VYR_NAME_MGR::init();
+    if (!*top || !*child) return nullptr;
+    open(*top);
+    return VYR_NAME_MGR::get_iname(part_id);
+  }
+  // The merge into the open top with the debug switches on; the debug lines it wrote.
+  std::vector<std::string> traced_merge(VYR_INSTANCE_NAME* part, VYR_CMP_ACTION_PT_INSTANCE* child,
+                                        ID_MAP* ids) {
+    cfg_set_override("zel_vlt_debug", "on");
+    cfg_set_override("zel_vlt_debug_merge_assignments", "on");
+    VYR_DEBUG_CAPTURE capture;
+    EXPECT_TRUE(mgr()->zel_merge_child_cap(part, child, ids, "|top|p", true, false, false));
+    cfg_clear_overrides();
+    return capture.lines();
+  }
+  // After the merge into the open top: the file a dependent of the name and the post-fit
+  // digest "0123abcd" of "p" arrived; a second merge with a fresh map finds every name (the
+  // child id's as before) and creates none. Then the top closes and the child, without
+  // options now, goes on its own.
+  void expect_files_then_merge_again(VYR_CMP_ACTION_PT_INSTANCE* top,
+                                     VYR_CMP_ACTION_PT_INSTANCE* child, VYR_INSTANCE_NAME* part,
+                                     VYR_SOURCE_FILE* file, VYR_INSTANCE_NAME* dependent,
+                                     const ID_MAP& ids, uint32_t child_id, size_t names) {
+    VYR_SOURCE_FILE_SET deps;
+    top->get_file_dependencies()->get_direct_dependents(dependent, deps);
+    EXPECT_TRUE(deps.contains(file));
+    std::string digest;
+    EXPECT_TRUE(top->get_partition_md5(VYR_PARTITION_POST_FIT, "p", &digest));
+    EXPECT_EQ("0123abcd", digest);
+
+    ID_MAP again;
+    mgr()->zel_merge_child_cap(part, child, &again, "|top|p", true, false, false);
+    EXPECT_EQ(names, name_count());
+    ASSERT_TRUE(ids.lookup(child_id) && again.lookup(child_id));
+    EXPECT_EQ(*ids.lookup(child_id), *again.lookup(child_id));
+    close(top);
+
+    for (auto& cap : m_caps)
+      if (cap.get() == child) cap.reset();
+  }
   VYR_TEMP_DIR m_dir;
 };
 
@@ -106,28 +155,14 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   off->set_flag(flag_n(10));
   close(top0);
 
-  VYR_NAME_MGR::uninit();
-  VYR_CMP_ACTION_PT_INSTANCE* top = stored(top0, "top");
-  VYR_CMP_ACTION_PT_INSTANCE* child = stored(child0, "child");
-  ASSERT_TRUE(top && child);
-  VYR_NAME_MGR::init();
-
-  open(top);
-  VYR_INSTANCE_NAME* part = VYR_NAME_MGR::get_iname(part_id);
+  VYR_CMP_ACTION_PT_INSTANCE *top = nullptr, *child = nullptr;
+  VYR_INSTANCE_NAME* part = store_and_open(top0, child0, part_id, &top, &child);
   ASSERT_NE(nullptr, part);
   const size_t top_names = name_count();
-  cfg_set_override("zel_vlt_debug", "on");
-  cfg_set_override("zel_vlt_debug_merge_assignments", "on");
   ID_MAP ids;
-  {
-    VYR_DEBUG_CAPTURE capture;
-    ASSERT_TRUE(mgr()->zel_merge_child_cap(part, child, &ids, "|top|p", true, false, false));
-    bool conflict = false;
-    for (const std::string& line : capture.lines())
-      conflict |= line == "Found a conflicting assignment with value = off";
-    EXPECT_TRUE(conflict);
-  }
-  cfg_clear_overrides();
+  const std::vector<std::string> lines = traced_merge(part, child, &ids);
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                   "Found a conflicting assignment with value = off"));
 
   // Every child name is mapped; the three below the root are new.
   EXPECT_EQ(child_names, ids.size());
@@ -158,23 +193,7 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   // Files, their dependents and the post-fit digest.
   VYR_SOURCE_FILE* t_file = top->find_source_file("sub.v", nullptr);
   ASSERT_NE(nullptr, t_file);
-  VYR_SOURCE_FILE_SET deps;
-  top->get_file_dependencies()->get_direct_dependents(t_u1, deps);
-  EXPECT_TRUE(deps.contains(t_file));
-  std::string digest;
-  EXPECT_TRUE(top->get_partition_md5(VYR_PARTITION_POST_FIT, "p", &digest));
-  EXPECT_EQ("0123abcd", digest);
-
-  // Again with a fresh map: every name found, none created.
-  ID_MAP again;
-  mgr()->zel_merge_child_cap(part, child, &again, "|top|p", true, false, false);
-  EXPECT_EQ(top_names + 3, name_count());
-  EXPECT_EQ(*ids.lookup(u1_id), *again.lookup(u1_id));
-  close(top);
-
-  // The child, without options now, goes on its own.
-  for (auto& cap : m_caps)
-    if (cap.get() == child) cap.reset();
+  expect_files_then_merge_again(top, child, part, t_file, t_u1, ids, u1_id, top_names + 3);
 }
 
 TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
@@ -235,28 +254,15 @@ TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
   const size_t child_names = name_count();
   close(child0);
 
-  VYR_NAME_MGR::uninit();
-  VYR_CMP_ACTION_PT_INSTANCE* top = stored(top0, "top");
-  VYR_CMP_ACTION_PT_INSTANCE* child = stored(child0, "child");
-  ASSERT_TRUE(top && child);
-  VYR_NAME_MGR::init();
-
-  open(top);
-  VYR_INSTANCE_NAME* part = VYR_NAME_MGR::get_iname(part_id);
+  VYR_CMP_ACTION_PT_INSTANCE *top = nullptr, *child = nullptr;
+  VYR_INSTANCE_NAME* part = store_and_open(top0, child0, part_id, &top, &child);
   ASSERT_NE(nullptr, part);
   const size_t top_names = name_count();
-  cfg_set_override("zel_vlt_debug", "on");
-  cfg_set_override("zel_vlt_debug_merge_assignments", "on");
   ID_MAP ids;
-  {
-    VYR_DEBUG_CAPTURE capture;
-    ASSERT_TRUE(mgr()->zel_merge_child_cap(part, child, &ids, "|top|p", true, false, false));
-    const std::vector<std::string>& lines = capture.lines();
-    for (const char* text : {"Found a conflicting assignment with value = 4",
-                             "Ignoring single-valued global assignment"})
-      EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), text)) << text;
-  }
-  cfg_clear_overrides();
+  const std::vector<std::string> lines = traced_merge(part, child, &ids);
+  for (const char* text : {"Found a conflicting assignment with value = 4",
+                           "Ignoring single-valued global assignment"})
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), text)) << text;
 
   // Every child name is mapped; u1, r and io_a are new below the partition instance.
   EXPECT_EQ(child_names, ids.size());
@@ -294,23 +300,7 @@ TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
   for (auto it = top->begin_source_file(); it != top->end_source_file(); ++it)
     if ((*it)->get_filename() == file_name) t_file = *it;
   ASSERT_NE(nullptr, t_file);
-  VYR_SOURCE_FILE_SET deps;
-  top->get_file_dependencies()->get_direct_dependents(t_reg, deps);
-  EXPECT_TRUE(deps.contains(t_file));
-  std::string digest;
-  EXPECT_TRUE(top->get_partition_md5(VYR_PARTITION_POST_FIT, "p", &digest));
-  EXPECT_EQ("0123abcd", digest);
-
-  // Again with a fresh map: every name found, none created.
-  ID_MAP again;
-  mgr()->zel_merge_child_cap(part, child, &again, "|top|p", true, false, false);
-  EXPECT_EQ(top_names + 3, name_count());
-  EXPECT_EQ(*ids.lookup(reg_id), *again.lookup(reg_id));
-  close(top);
-
-  // The child, without options now, goes on its own.
-  for (auto& cap : m_caps)
-    if (cap.get() == child) cap.reset();
+  expect_files_then_merge_again(top, child, part, t_file, t_reg, ids, reg_id, top_names + 3);
 }
 
 }  // namespace
