@@ -1,7 +1,9 @@
 // Partition merge of a child compile instance into an open top instance.
 // Trees: a child of N names (fan-out 10) below its root, merged onto a partition root of a top
 // that holds N names of its own; the child carries N/10 assignments, half of them entity
-// settings with an option on a child name each.
+// settings with an option on a child name each, and N/50 source files, each a hierarchy
+// dependent of a child name and a dependent of the file before it; the top already holds
+// every other one of those files.
 // Floor, same run: the top-side cost per child name the merge cannot avoid, one
 // find_in_children on the mapped parent and one id-map insert, over the same trees.
 // Targets: name phase <= 3x the floor; a second merge (every name found) <= 2x; per-name
@@ -15,6 +17,7 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_asgn_sys.h"
 #include "vyr_bench_support.h"
+#include "vyr_file_deps_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_section_sys.h"
@@ -28,11 +31,18 @@ struct VYR_NAME_MGR_TEST_ACCESS {
                           VYR_NAME_MGR::ID_MAP* ids) {
     vyr_get_current_name_mgr()->zel_merge_child_names(roots, child, ids, false, false);
   }
+  static void merge_files(VYR_CMP_ACTION_PT_INSTANCE* child, VYR_NAME_MGR::ID_MAP* ids) {
+    VYR_NAME_MGR* mgr = vyr_get_current_name_mgr();
+    VYR_NAME_MGR::SOURCE_FILE_MAP sf_map(zrk_hash_lite_get_next_prime(60));
+    mgr->zel_merge_child_source_files(child, &sf_map, false);
+    mgr->zel_merge_child_file_dependencies(child, ids, &sf_map, false);
+  }
 };
 
 namespace {
 
 typedef VYR_NAME_MGR::ID_MAP ID_MAP;
+const VYR_SOURCE_FILE::TYPE kVerilog = VYR_SOURCE_FILE::TYPE(8);  // the type of ".v"
 
 std::vector<double> g_first_ratios;
 std::vector<double> g_second_ratios;
@@ -126,8 +136,22 @@ struct WORLD {
       a->set_flag(vyr_asgn_flag(5));
       if (i % 2) a->create_option(nullptr, VYR_NAME_MGR::get_iname(row.id));
     }
+    VYR_FILE_DEPENDENCIES* deps = child->get_file_dependencies();
+    VYR_SOURCE_FILE* previous = nullptr;
+    for (size_t i = 0; i < files(n); ++i) {
+      VYR_SOURCE_FILE* file = child->create_source_file(file_name(i), kVerilog);
+      deps->add_dependent(VYR_NAME_MGR::get_iname(rows[(i * 7919) % rows.size()].id), file);
+      if (previous) deps->add_dependent(previous, file);
+      previous = file;
+    }
     mgr->close_cap_inst(child.get());
+
+    mgr->open_cap_inst(top.get());
+    for (size_t i = 0; i < files(n); i += 2) top->create_source_file(file_name(i), kVerilog);
+    mgr->close_cap_inst(top.get());
   }
+  static size_t files(size_t n) { return n / 50; }
+  static std::string file_name(size_t i) { return "rtl/f" + std::to_string(i) + ".v"; }
 };
 
 // The floor over a top that already holds every child name.
@@ -150,8 +174,10 @@ struct PHASES {
   double names_first = 0;
   double asgns = 0;
   double names_second = 0;
+  double files = 0;
   double floor = 0;
   size_t names = 0;
+  size_t file_count = 0;
 };
 
 PHASES run_merge(size_t n) {
@@ -169,6 +195,9 @@ PHASES run_merge(size_t n) {
       VYR_ASSIGNMENT_MERGER merger(w.top.get(), w.child.get(), &ids, "|top|p", true);
       merger.merge(roots);
     });
+    out.files = vyr_bench_cpu_elapsed_ns(
+        [&] { VYR_NAME_MGR_TEST_ACCESS::merge_files(w.child.get(), &ids); });
+    out.file_count = WORLD::files(n);
     ID_MAP again;
     out.names_second = vyr_bench_cpu_elapsed_ns(
         [&] { VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, w.child.get(), &again); });
@@ -194,6 +223,8 @@ void BM_MergeNames(benchmark::State& state) {
   state.counters["second_ns_per_name"] = big.names_second / double(big.names);
   state.counters["floor_ns_per_name"] = big.floor / double(big.names);
   state.counters["asgn_phase_ms"] = big.asgns / 1e6;
+  state.counters["file_phase_ms"] = big.files / 1e6;
+  state.counters["file_ns_per_file"] = big.files / double(big.file_count);
   state.counters["peak_rss_MB"] = double(peak_rss_kb()) / 1024.0;
 }
 

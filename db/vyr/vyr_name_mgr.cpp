@@ -248,8 +248,11 @@ void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME* name, const NAME
   for (VYR_INAME_UINT_DATA_MEMBER kind : kinds) {
     uint32_t value = 0;
     if (!name->get_uint_data(kind, &value)) continue;
-    if (value != 0 && map_used) value = mapped_or_same(id_map, value);
-    name->set_uint_data(kind, value);
+    // Writing back an unchanged id changes nothing.
+    if (value != 0 && map_used) {
+      uint32_t mapped = mapped_or_same(id_map, value);
+      if (mapped != value) name->set_uint_data(kind, mapped);
+    }
   }
   if (!name->is_group()) return;
   VYR_GROUP_INSTANCE_NAME* group = dynamic_cast<VYR_GROUP_INSTANCE_NAME*>(name);
@@ -299,6 +302,8 @@ bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID
     }
     ++merged;
     if (!parent) continue;
+    // A child of the same key makes the insert fail: it goes, and the name takes its place.
+    if (parent->insert_child(name)) continue;
     if (VYR_INSTANCE_NAME* same = parent->find_in_children(name)) parent->remove_child(same);
     parent->insert_child(name);
   }
@@ -319,6 +324,9 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
 
   VYR_INAME_VEC old_names;
   old_names.swap(*names);
+  size_t kept = 0;
+  for (VYR_INSTANCE_NAME* name : old_names) kept += name != nullptr;
+  names->reserve(kept + 1);
   mgr->m_next_id = 1;
   for (size_t i = 0; i < old_names.size(); ++i) {
     VYR_INSTANCE_NAME* name = old_names[i];
@@ -1396,14 +1404,16 @@ std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
 class VYR_MERGE_NAME_INFO {
  public:
   VYR_MEM_OPERATORS
-  VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
-                      const MSG_LOCATION_SCHEMA* location);
-  ~VYR_MERGE_NAME_INFO() {
-    delete m_type;
-    delete m_location;
+  // parent is the name's get_parent.
+  VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME* root,
+                      const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location);
+  VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
+  VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
+  // Deletes the type and location still owned.
+  void release() {
+    m_type.reset();
+    m_location.reset();
   }
-  VYR_MERGE_NAME_INFO(const VYR_MERGE_NAME_INFO&) = delete;
-  VYR_MERGE_NAME_INFO& operator=(const VYR_MERGE_NAME_INFO&) = delete;
 
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
@@ -1419,18 +1429,17 @@ class VYR_MERGE_NAME_INFO {
   int32_t m_member_id = -1;
   uint32_t m_schema_flags = 0;
   int32_t m_group_kind = -1;
-  VYR_ARRAY_TYPE* m_type = nullptr;
-  MSG_LOCATION_SCHEMA* m_location = nullptr;
+  std::unique_ptr<VYR_ARRAY_TYPE> m_type;
+  std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
 };
 
-VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
-                                         const VYR_TYPE* type,
+VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent,
+                                         VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
                                          const MSG_LOCATION_SCHEMA* location) {
   name->get_uint_data(UINT_NAME_ID, &m_name_id);
   name->get_uint_data(UINT_GROUP_ID, &m_group_id);
   name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
   name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
-  VYR_INSTANCE_NAME* parent = name->get_parent();
   if (name == root) {
     VYR_ASSERT(parent);
     m_parent_id = 0;
@@ -1465,12 +1474,12 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   if (type) {
     VYR_ASSERT_TEXT(type->type() == VYR_TYPE_ENUM::ARRAY,
                     "name_type->type()==VYR_TYPE_ENUM::ARRAY");
-    m_type = new VYR_ARRAY_TYPE(*static_cast<const VYR_ARRAY_TYPE*>(type));
+    m_type.reset(new VYR_ARRAY_TYPE(*static_cast<const VYR_ARRAY_TYPE*>(type)));
   }
   if (location) {
-    m_location = location->clone();
+    m_location.reset(location->clone());
   } else if (MSG_LOCATION_SCHEMA* own = name->get_location()) {
-    m_location = own->clone();
+    m_location.reset(own->clone());
   }
 }
 
@@ -1528,8 +1537,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
-  // Owned here, so that a stop midway leaks no record.
-  std::vector<std::unique_ptr<VYR_MERGE_NAME_INFO>> records;
+  // Owned here, so that a stop midway leaks no record; the null entries are left out.
+  std::vector<VYR_MERGE_NAME_INFO> records;
   open_cap_inst(child_cap);
   VYR_INAME_VEC* child_names = child_cap->get_name_vector();
   VYR_ASSERT(child_names);
@@ -1541,11 +1550,16 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     }
   }
   VYR_INSTANCE_NAME* child_root = nullptr;
+  // Each name's parent, read once for the scan and the records.
+  std::vector<VYR_INSTANCE_NAME*> parents(child_names->size(), nullptr);
+  for (size_t i = 0; i < child_names->size(); ++i) {
+    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) parents[i] = name->get_parent();
+  }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
     uint32_t found = 0;
-    for (VYR_INSTANCE_NAME* name : *child_names) {
-      if (name && name->get_parent() == tree_root) {
-        child_root = name;
+    for (size_t i = 0; i < child_names->size(); ++i) {
+      if ((*child_names)[i] && parents[i] == tree_root) {
+        child_root = (*child_names)[i];
         ++found;
       }
     }
@@ -1567,19 +1581,24 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   for (size_t i = 0; i < child_names->size(); ++i) {
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
+    VYR_INSTANCE_NAME* parent = parents[i];
     VYR_INSTANCE_NAME* root = child_root;
-    if (multi && zel_schema_component(name->get_parent()) == dummy_src_comp) {
+    if (multi && zel_schema_component(parent) == dummy_src_comp) {
       vyr_debug_msg("%d (%s) is a multi-hierarchy partition root", int(i),
                     name->get_short_hpath().c_str());
       root = name;
     }
-    for (auto it = name->begin_child(); it != name->end_child(); ++it) {
-      if (!*it) vyr_debug_msg("%s has a null child!", name->get_hierarchy_path().c_str());
+    if (VYR_MAP_OF_INSTANCE_NAME* children = children_set(name)) {
+      VYR_NAME_SERVICE* service = name->get_name_service();
+      if (children->begin() != children->end()) VYR_ASSERT_TEXT(service, "m_name_service");
+      for (auto it = children->begin(); it != children->end(); ++it) {
+        if (!service->get_instance_name(it.get_id()))
+          vyr_debug_msg("%s has a null child!", name->get_hierarchy_path().c_str());
+      }
     }
     // The tree root stands above every partition root and has no number of its own.
-    if (multi && (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at ||
-                  !name->get_parent())) {
-      records.push_back(nullptr);
+    if (multi &&
+        (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at || !parent)) {
       continue;
     }
     const VYR_TYPE* type = nullptr;
@@ -1589,7 +1608,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
     }
-    records.emplace_back(new VYR_MERGE_NAME_INFO(name, root, type, location));
+    records.emplace_back(name, parent, root, type, location);
   }
   close_cap_inst(child_cap);
 
@@ -1598,9 +1617,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
-  for (std::unique_ptr<VYR_MERGE_NAME_INFO>& record : records) {
-    VYR_MERGE_NAME_INFO* ni = record.get();
-    if (!ni) continue;
+  std::string key;
+  for (VYR_MERGE_NAME_INFO& record : records) {
+    VYR_MERGE_NAME_INFO* ni = &record;
     VYR_INSTANCE_NAME* new_name = nullptr;
     if (ni->m_parent_id == 0) {
       if (multi) {
@@ -1628,9 +1647,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
       VYR_INSTANCE_NAME* parent = get_iname(*iiter);
       VYR_ASSERT(parent);
-      std::string key = ni->m_src_comp_name.empty()
-                            ? ni->m_schema_identifier
-                            : ni->m_src_comp_name + ":" + ni->m_schema_identifier;
+      key.assign(ni->m_src_comp_name);
+      if (!key.empty()) key += ':';
+      key += ni->m_schema_identifier;
       new_name = parent->find_in_children(std::string_view(key));
       const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
       auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
@@ -1651,8 +1670,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           }
         }
         VYR_INSTANCE_SCHEMA* schema = nullptr;
-        MSG_LOCATION_SCHEMA* loc = ni->m_location;
-        ni->m_location = nullptr;
+        MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
         if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
           schema = create_group_inst_schema(ni->m_schema_identifier, nullptr, sc,
                                             VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
@@ -1739,8 +1757,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
       if (ni->m_type) {
         // Types live in the instance's type database, which frees them.
-        VYR_TYPE* type = ni->m_type;
-        ni->m_type = nullptr;
+        VYR_TYPE* type = ni->m_type.release();
         if (VYR_TYPE_DB* types = top->get_type_db()) type = types->add_type(type);
         new_name->set_type(type);
       }
@@ -1752,7 +1769,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       if (owner) owner->set_iname_library(new_name, ni->m_library.c_str());
     }
     if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
-    record.reset();
+    record.release();
   }
   return true;
 }

@@ -367,6 +367,27 @@ TEST_F(NameCompactTest, UpdateChildrenSkipsMappedNames) {
   EXPECT_INTERNAL_ERROR(ACCESS::remap_names(names, nullptr), "id_map");
 }
 
+// Rebuilt children sets: of two names of one key whose parent links name one parent, the
+// later in the vector stays in the set.
+TEST_F(NameCompactTest, UpdateChildrenKeepsTheLaterOfTwoNamesOfOneKey) {
+  VYR_INSTANCE_NAME* a = name(m_tree, "a");
+  VYR_INSTANCE_NAME* first = name(a, "b");
+  VYR_INSTANCE_NAME* second = name(m_tree, "b");
+  ASSERT_TRUE(first && second && first != second);
+  ASSERT_LT(first->get_name_id(), second->get_name_id());
+  second->set_m_parent(a);
+  VYR_INAME_VEC* names = m_inst->get_name_vector();
+  ID_MAP identity;
+  for (uint32_t id = 1; id < names->size(); ++id) identity.set(id, id);
+  ASSERT_TRUE(ACCESS::remap_names(names, &identity));
+  ASSERT_TRUE(ACCESS::update_children(names, nullptr));
+  EXPECT_EQ(second, a->find_in_children(std::string_view("b")));
+  EXPECT_EQ(a, second->get_parent());
+  size_t children = 0;
+  for (auto it = a->begin_child(); it != a->end_child(); ++it) ++children;
+  EXPECT_EQ(1u, children);
+}
+
 // The file graph's name tables follow an id map; overlapping old and new ids lose nothing.
 TEST_F(NameCompactTest, FileDependencyRemap) {
   struct CASE {
