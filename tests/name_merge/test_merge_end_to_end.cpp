@@ -48,14 +48,31 @@ class MergeEndToEnd : public MergeWorld {
     cfg_clear_overrides();
     return capture.lines();
   }
+  // Both stored and read back, and the child merged into the open top with tracing on.
+  struct MERGED {
+    VYR_CMP_ACTION_PT_INSTANCE* top = nullptr;
+    VYR_CMP_ACTION_PT_INSTANCE* child = nullptr;
+    VYR_INSTANCE_NAME* part = nullptr;  // null when storing or reading failed
+    size_t top_names = 0;               // the open top's names before the merge
+    ID_MAP ids;
+    std::vector<std::string> lines;
+  };
+  MERGED store_open_and_merge(VYR_CMP_ACTION_PT_INSTANCE* top0, VYR_CMP_ACTION_PT_INSTANCE* child0,
+                              uint32_t part_id) {
+    MERGED m;
+    m.part = store_and_open(top0, child0, part_id, &m.top, &m.child);
+    if (!m.part) return m;
+    m.top_names = name_count();
+    m.lines = traced_merge(m.part, m.child, &m.ids);
+    return m;
+  }
   // After the merge into the open top: the file a dependent of the name and the post-fit
   // digest "0123abcd" of "p" arrived; a second merge with a fresh map finds every name (the
   // child id's as before) and creates none. Then the top closes and the child, without
   // options now, goes on its own.
-  void expect_files_then_merge_again(VYR_CMP_ACTION_PT_INSTANCE* top,
-                                     VYR_CMP_ACTION_PT_INSTANCE* child, VYR_INSTANCE_NAME* part,
-                                     VYR_SOURCE_FILE* file, VYR_INSTANCE_NAME* dependent,
-                                     const ID_MAP& ids, uint32_t child_id, size_t names) {
+  void expect_files_then_merge_again(const MERGED& m, VYR_SOURCE_FILE* file,
+                                     VYR_INSTANCE_NAME* dependent, uint32_t child_id) {
+    VYR_CMP_ACTION_PT_INSTANCE* top = m.top;
     VYR_SOURCE_FILE_SET deps;
     top->get_file_dependencies()->get_direct_dependents(dependent, deps);
     EXPECT_TRUE(deps.contains(file));
@@ -64,14 +81,14 @@ class MergeEndToEnd : public MergeWorld {
     EXPECT_EQ("0123abcd", digest);
 
     ID_MAP again;
-    mgr()->zel_merge_child_cap(part, child, &again, "|top|p", true, false, false);
-    EXPECT_EQ(names, name_count());
-    ASSERT_TRUE(ids.lookup(child_id) && again.lookup(child_id));
-    EXPECT_EQ(*ids.lookup(child_id), *again.lookup(child_id));
+    mgr()->zel_merge_child_cap(m.part, m.child, &again, "|top|p", true, false, false);
+    EXPECT_EQ(m.top_names + 3, name_count());
+    ASSERT_TRUE(m.ids.lookup(child_id) && again.lookup(child_id));
+    EXPECT_EQ(*m.ids.lookup(child_id), *again.lookup(child_id));
     close(top);
 
     for (auto& cap : m_caps)
-      if (cap.get() == child) cap.reset();
+      if (cap.get() == m.child) cap.reset();
   }
   VYR_TEMP_DIR m_dir;
 };
@@ -155,22 +172,18 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   off->set_flag(flag_n(10));
   close(top0);
 
-  VYR_CMP_ACTION_PT_INSTANCE *top = nullptr, *child = nullptr;
-  VYR_INSTANCE_NAME* part = store_and_open(top0, child0, part_id, &top, &child);
-  ASSERT_NE(nullptr, part);
-  const size_t top_names = name_count();
-  ID_MAP ids;
-  const std::vector<std::string> lines = traced_merge(part, child, &ids);
-  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
-                                   "Found a conflicting assignment with value = off"));
+  const MERGED m = store_open_and_merge(top0, child0, part_id);
+  ASSERT_NE(nullptr, m.part);
+  EXPECT_NE(m.lines.end(), std::find(m.lines.begin(), m.lines.end(),
+                                     "Found a conflicting assignment with value = off"));
 
   // Every child name is mapped; the three below the root are new.
-  EXPECT_EQ(child_names, ids.size());
-  EXPECT_EQ(top_names + 3, name_count());
-  VYR_INSTANCE_NAME* t_u1 = VYR_NAME_MGR::get_iname(*ids.lookup(u1_id));
-  VYR_INSTANCE_NAME* t_member = VYR_NAME_MGR::get_iname(*ids.lookup(member_id));
+  EXPECT_EQ(child_names, m.ids.size());
+  EXPECT_EQ(m.top_names + 3, name_count());
+  VYR_INSTANCE_NAME* t_u1 = VYR_NAME_MGR::get_iname(*m.ids.lookup(u1_id));
+  VYR_INSTANCE_NAME* t_member = VYR_NAME_MGR::get_iname(*m.ids.lookup(member_id));
   ASSERT_TRUE(t_u1 && t_member);
-  EXPECT_EQ(part, t_u1->get_parent());
+  EXPECT_EQ(m.part, t_u1->get_parent());
   EXPECT_EQ(t_u1, t_member->get_m_group()->get_parent());
   EXPECT_TRUE(t_u1->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::COMB));
   EXPECT_EQ("worklib", VYR_NAME_MGR_TEST_ACCESS::library(t_u1));
@@ -182,7 +195,7 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   option->get_assignment()->get_value_str(value);
   EXPECT_EQ("on", value);
   EXPECT_TRUE(option->get_assignment()->test_flag(flag_n(10)));
-  VYR_SECTION* s = top->get_source_components()
+  VYR_SECTION* s = m.top->get_source_components()
                        ->find("part_ent")
                        ->find_section(MRV_SECTION_TYPE_INSTANCE_OPTIONS, "");
   ASSERT_NE(nullptr, s);
@@ -191,9 +204,9 @@ TEST_F(MergeEndToEnd, StoredChildMergesIntoStoredTop) {
   EXPECT_EQ(2u, both.size());
 
   // Files, their dependents and the post-fit digest.
-  VYR_SOURCE_FILE* t_file = top->find_source_file("sub.v", nullptr);
+  VYR_SOURCE_FILE* t_file = m.top->find_source_file("sub.v", nullptr);
   ASSERT_NE(nullptr, t_file);
-  expect_files_then_merge_again(top, child, part, t_file, t_u1, ids, u1_id, top_names + 3);
+  expect_files_then_merge_again(m, t_file, t_u1, u1_id);
 }
 
 TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
@@ -254,26 +267,22 @@ TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
   const size_t child_names = name_count();
   close(child0);
 
-  VYR_CMP_ACTION_PT_INSTANCE *top = nullptr, *child = nullptr;
-  VYR_INSTANCE_NAME* part = store_and_open(top0, child0, part_id, &top, &child);
-  ASSERT_NE(nullptr, part);
-  const size_t top_names = name_count();
-  ID_MAP ids;
-  const std::vector<std::string> lines = traced_merge(part, child, &ids);
+  const MERGED m = store_open_and_merge(top0, child0, part_id);
+  ASSERT_NE(nullptr, m.part);
   for (const char* text : {"Found a conflicting assignment with value = 4",
                            "Ignoring single-valued global assignment"})
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), text)) << text;
+    EXPECT_NE(m.lines.end(), std::find(m.lines.begin(), m.lines.end(), text)) << text;
 
   // Every child name is mapped; u1, r and io_a are new below the partition instance.
-  EXPECT_EQ(child_names, ids.size());
-  EXPECT_EQ(top_names + 3, name_count());
-  VYR_INSTANCE_NAME* t_u1 = VYR_NAME_MGR::get_iname(*ids.lookup(u1_id));
-  VYR_INSTANCE_NAME* t_reg = VYR_NAME_MGR::get_iname(*ids.lookup(reg_id));
-  VYR_INSTANCE_NAME* t_io_a = VYR_NAME_MGR::get_iname(*ids.lookup(io_a_id));
+  EXPECT_EQ(child_names, m.ids.size());
+  EXPECT_EQ(m.top_names + 3, name_count());
+  VYR_INSTANCE_NAME* t_u1 = VYR_NAME_MGR::get_iname(*m.ids.lookup(u1_id));
+  VYR_INSTANCE_NAME* t_reg = VYR_NAME_MGR::get_iname(*m.ids.lookup(reg_id));
+  VYR_INSTANCE_NAME* t_io_a = VYR_NAME_MGR::get_iname(*m.ids.lookup(io_a_id));
   ASSERT_TRUE(t_u1 && t_reg && t_io_a);
-  EXPECT_EQ(part, t_u1->get_parent());
+  EXPECT_EQ(m.part, t_u1->get_parent());
   EXPECT_EQ(t_u1, t_reg->get_parent());
-  EXPECT_EQ(part, t_io_a->get_parent());
+  EXPECT_EQ(m.part, t_io_a->get_parent());
   EXPECT_EQ("worklib", VYR_NAME_MGR_TEST_ACCESS::library(t_u1));
 
   // The merged entity setting resolves on the new name and stands beside the top's own.
@@ -282,25 +291,25 @@ TEST_F(MergeFromSettings, ChildReadFromSettingsMergesIntoTopReadFromSettings) {
   EXPECT_EQ("8", value_of(option->get_assignment()));
   EXPECT_TRUE(option->get_assignment()->test_flag(flag_n(10)));
   std::vector<std::string> values;
-  for (VYR_ASSIGNMENT* a : entity_asgns(top, "part_ent", kFanout)) values.push_back(value_of(a));
+  for (VYR_ASSIGNMENT* a : entity_asgns(m.top, "part_ent", kFanout)) values.push_back(value_of(a));
   std::sort(values.begin(), values.end());
   EXPECT_EQ((std::vector<std::string>{"4", "8"}), values);
   // The chip setting reaches the top's chip on the merged name; the single-valued global
   // setting does not.
-  ASSERT_NE(nullptr, top->get_chip());
+  ASSERT_NE(nullptr, m.top->get_chip());
   VYR_OPTION* pad = VYR_OPTION::get_option_on_target(t_io_a, kPad);
   ASSERT_NE(nullptr, pad);
   EXPECT_EQ("lvds", value_of(pad->get_assignment()));
   VYR_ASGN_LIST all;
-  mgr()->collect_all_assignments(top, &all);
+  mgr()->collect_all_assignments(m.top, &all);
   for (VYR_ASSIGNMENT* a : all) EXPECT_NE(kEffort, a->get_mrv_type());
 
   // The settings file's source file, its dependent and the post-fit digest.
   VYR_SOURCE_FILE* t_file = nullptr;
-  for (auto it = top->begin_source_file(); it != top->end_source_file(); ++it)
+  for (auto it = m.top->begin_source_file(); it != m.top->end_source_file(); ++it)
     if ((*it)->get_filename() == file_name) t_file = *it;
   ASSERT_NE(nullptr, t_file);
-  expect_files_then_merge_again(top, child, part, t_file, t_reg, ids, reg_id, top_names + 3);
+  expect_files_then_merge_again(m, t_file, t_reg, reg_id);
 }
 
 }  // namespace
