@@ -278,6 +278,83 @@ bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC* names, const NAME_ID_MAP
   return true;
 }
 
+namespace {
+
+// The parent a name's link gives once its ids are remapped.
+VYR_INSTANCE_NAME* linked_parent(const VYR_INSTANCE_NAME* name) {
+  uint32_t parent_id = 0;
+  if (!name->get_uint_data(INT_PARENT_ID, &parent_id)) return name->get_m_parent();
+  return VYR_NAME_MGR::get_iname(parent_id);
+}
+
+// Puts a name into the children set its parent link names. Of two children of one key the
+// later in the vector stays; the other keeps its parent link.
+void place_child(VYR_INSTANCE_NAME* name) {
+  VYR_INSTANCE_NAME* parent = nullptr;
+  uint32_t parent_id = 0;
+  if (name->get_uint_data(INT_PARENT_ID, &parent_id)) {
+    name->set_uint_data(INT_PARENT_ID, 0);
+    if (parent_id != 0) {
+      parent = VYR_NAME_MGR::get_iname(parent_id);
+      VYR_ASSERT_TEXT(parent != nullptr, "parent");
+    }
+  } else {
+    parent = name->get_m_parent();
+  }
+  if (!parent || parent->insert_child(name)) return;
+  VYR_INSTANCE_NAME* same = parent->find_in_children(name);
+  if (same && same->get_name_id() > name->get_name_id()) {
+    name->set_m_parent(parent);
+    return;
+  }
+  if (same) parent->remove_child(same);
+  parent->insert_child(name);
+}
+
+// What the in-place pass over one children set checks its entries against.
+struct RENUMBER_PASS {
+  const VYR_INAME_VEC* names;
+  std::vector<uint8_t>* placed;
+  const VYR_MAP_OF_INSTANCE_NAME* set;
+};
+
+// An entry stays where its name's parent link leads to the set.
+bool keep_placed_child(void* context, uint32_t id) {
+  RENUMBER_PASS* pass = static_cast<RENUMBER_PASS*>(context);
+  VYR_INSTANCE_NAME* name = id < pass->names->size() ? (*pass->names)[id] : nullptr;
+  VYR_INSTANCE_NAME* parent = name ? linked_parent(name) : nullptr;
+  if (!parent || children_set(parent) != pass->set) return false;
+  (*pass->placed)[id] = 1;
+  return true;
+}
+
+// The children sets after a renumbering, as clearing them and placing every name in vector
+// order would leave them: each set's ids are rewritten in place, entries whose parent link
+// leads elsewhere go, and only names no set holds then are placed.
+void renumber_children(VYR_INAME_VEC* names, const std::vector<uint32_t>& new_ids) {
+  std::vector<uint8_t> placed(names->size(), 0);
+  RENUMBER_PASS pass{names, &placed, nullptr};
+  for (VYR_INSTANCE_NAME* name : *names) {
+    VYR_MAP_OF_INSTANCE_NAME* set = name ? children_set(name) : nullptr;
+    if (!set || set->is_marked()) continue;
+    set->set_marked(true);
+    pass.set = set;
+    if (!set->renumber_in_place(new_ids.data(), new_ids.size(), &keep_placed_child, &pass))
+      set->clear();
+  }
+  int merged = 0;
+  for (size_t id = 0; id < names->size(); ++id) {
+    VYR_INSTANCE_NAME* name = (*names)[id];
+    if (!name) continue;
+    ++merged;
+    if (VYR_MAP_OF_INSTANCE_NAME* set = children_set(name)) set->set_marked(false);
+    if (!placed[id]) place_child(name);
+  }
+  vyr_debug_msg("Merged %d and discarded %d names", merged, 0);
+}
+
+}  // namespace
+
 bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID_MAP* id_map) {
   VYR_ASSERT_TEXT(names != nullptr, "child_names");
   bool use_map = id_map && id_map->size() != 0;
@@ -289,23 +366,8 @@ bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID
       ++discarded;
       continue;
     }
-    VYR_INSTANCE_NAME* parent = nullptr;
-    uint32_t parent_id = 0;
-    if (name->get_uint_data(INT_PARENT_ID, &parent_id)) {
-      name->set_uint_data(INT_PARENT_ID, 0);
-      if (parent_id != 0) {
-        parent = get_iname(parent_id);
-        VYR_ASSERT_TEXT(parent != nullptr, "parent");
-      }
-    } else {
-      parent = name->get_m_parent();
-    }
     ++merged;
-    if (!parent) continue;
-    // A child of the same key makes the insert fail: it goes, and the name takes its place.
-    if (parent->insert_child(name)) continue;
-    if (VYR_INSTANCE_NAME* same = parent->find_in_children(name)) parent->remove_child(same);
-    parent->insert_child(name);
+    place_child(name);
   }
   vyr_debug_msg("Merged %d and discarded %d names", merged, discarded);
   return true;
@@ -328,11 +390,14 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
   for (VYR_INSTANCE_NAME* name : old_names) kept += name != nullptr;
   names->reserve(kept + 1);
   mgr->m_next_id = 1;
+  // Old id -> new id, 0 for a gap.
+  std::vector<uint32_t> new_ids(old_names.size(), 0);
   for (size_t i = 0; i < old_names.size(); ++i) {
     VYR_INSTANCE_NAME* name = old_names[i];
     if (!name) continue;
     uint32_t new_id = mgr->m_next_id;
     id_map->set(uint32_t(i), new_id);
+    new_ids[i] = new_id;
     if (debug)
       vyr_debug_msg("Add mapping for %d to %d: %x", int(i), int(new_id), trace_address(name));
     mgr->assign_id(name, new_id);
@@ -345,8 +410,10 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     body->remap_name_ids(id_map);
     remap_synonym_table(body, id_map);
   }
-  mgr->zel_merge_remap_names(names, id_map);
-  mgr->zel_merge_update_children(names, nullptr);
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (name) mgr->update_name_id_references(name, id_map);
+  }
+  renumber_children(names, new_ids);
   mgr->zel_remap_file_dependencies(id_map);
 
   cap->m_action_pt_tree_id = mapped_or_none(id_map, cap->m_action_pt_tree_id);
