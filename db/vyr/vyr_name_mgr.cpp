@@ -327,6 +327,8 @@ class CHILDREN_RENUMBERING {
  public:
   CHILDREN_RENUMBERING(const std::vector<uint32_t>& new_ids, size_t count)
       : m_new_ids(new_ids), m_expected(count, nullptr), m_placed(count, 0) {}
+  // A stop midway leaves no set marked.
+  ~CHILDREN_RENUMBERING() { unmark(); }
 
   // A name at its new id, with its parent's old id when its kind links the parent by id.
   void add(VYR_INSTANCE_NAME* name, uint32_t new_id, bool has_parent_id, uint32_t parent_id,
@@ -348,7 +350,7 @@ class CHILDREN_RENUMBERING {
       m_set = set;
       if (!set->renumber_in_place(m_new_ids.data(), m_new_ids.size(), &keep, this)) set->clear();
     }
-    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) set->set_marked(false);
+    unmark();
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
       VYR_INSTANCE_NAME* name = (*names)[id];
@@ -360,6 +362,10 @@ class CHILDREN_RENUMBERING {
   }
 
  private:
+  void unmark() {
+    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) set->set_marked(false);
+    m_sets.clear();
+  }
   static bool keep(void* context, uint32_t id) {
     CHILDREN_RENUMBERING* self = static_cast<CHILDREN_RENUMBERING*>(context);
     if (id >= self->m_expected.size() || self->m_expected[id] != self->m_set) return false;
