@@ -163,6 +163,11 @@ class VYR_EXPORT VYR_NAME_MGR {
  private:
   void update_name_id_references(VYR_INSTANCE_NAME* name,
                                  const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
+  // The id links of a name through map (old id -> new id, the id itself when it has none);
+  // the parent id field's value before the remap in parent_id, false for a kind without it.
+  template <class MAP>
+  static bool remap_links(VYR_INSTANCE_NAME* name, const MAP& map, bool map_used,
+                          uint32_t* parent_id);
   bool zel_merge_remap_names(VYR_INAME_VEC* names, const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);
   bool zel_merge_update_children(VYR_INAME_VEC* names,
                                  const ZRK_HASH_LITE<uint32_t, uint32_t>* id_map);

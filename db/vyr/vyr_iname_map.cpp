@@ -378,6 +378,21 @@ struct VYR_INAME_MAP_IMPL {
     hint = set.end();
     return set.erase(id);
   }
+  // The order is by the children's keys, which a new id leaves alone: the ids are rewritten
+  // in their nodes.
+  static void renumber(SET& set, POSITION& hint, const uint32_t* new_ids, size_t count,
+                       VYR_MAP_OF_INSTANCE_NAME::KEEP_FN keep, void* context) {
+    hint = set.end();
+    for (auto it = set.begin(); it != set.end();) {
+      uint32_t id = *it < count ? new_ids[*it] : 0;
+      if (id == 0 || !keep(context, id)) {
+        it = set.erase(it);
+        continue;
+      }
+      const_cast<uint32_t&>(*it) = id;
+      ++it;
+    }
+  }
 };
 
 typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION> CS_IMPL;
@@ -424,7 +439,11 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                            \
   void MAP::erase(VYR_NAME_ITERATOR pos) { IMPL::erase(m_map, m_hint, pos); }                      \
   size_t MAP::erase(const uint32_t& id) { return IMPL::erase(m_map, m_hint, id); }                 \
-  VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
+  VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }          \
+  void MAP::renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep,                   \
+                              void* context) {                                                     \
+    IMPL::renumber(m_map, m_hint, new_ids, count, keep, context);                                  \
+  }
 // clang-format on
 
 VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL,
@@ -432,6 +451,17 @@ VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_L
 VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_LESS_CI, CI_IMPL,
                       CI_SET)
 #undef VYR_INAME_MAP_MEMBERS
+
+bool VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(const uint32_t* new_ids, size_t count,
+                                                 KEEP_FN keep, void* context) {
+  if (m_set_kind == CS_SET)
+    static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->renumber_entries(new_ids, count, keep,
+                                                                      context);
+  else if (m_set_kind == CI_SET)
+    static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->renumber_entries(new_ids, count, keep,
+                                                                      context);
+  return m_set_kind != OTHER_SET;
+}
 
 // ---------------------------------------------------------------------------------------
 // The shared empty map

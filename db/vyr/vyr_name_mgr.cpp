@@ -241,30 +241,44 @@ void append_own_assignments(VYR_SECTION* section, VYR_ASGN_LIST* asgns) {
 
 }  // namespace
 
-void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME* name, const NAME_ID_MAP* id_map) {
+template <class MAP>
+bool VYR_NAME_MGR::remap_links(VYR_INSTANCE_NAME* name, const MAP& map, bool map_used,
+                               uint32_t* parent_id) {
   static const VYR_INAME_UINT_DATA_MEMBER kinds[] = {UINT_SYN_FROM_ID, INT_PARENT_ID,
                                                      UINT_GROUP_ID};
-  bool map_used = id_map && id_map->size() != 0;
+  bool has_parent_id = false;
+  *parent_id = 0;
   for (VYR_INAME_UINT_DATA_MEMBER kind : kinds) {
     uint32_t value = 0;
     if (!name->get_uint_data(kind, &value)) continue;
+    if (kind == INT_PARENT_ID) {
+      has_parent_id = true;
+      *parent_id = value;
+    }
     // Writing back an unchanged id changes nothing.
     if (value != 0 && map_used) {
-      uint32_t mapped = mapped_or_same(id_map, value);
+      uint32_t mapped = map(value);
       if (mapped != value) name->set_uint_data(kind, mapped);
     }
   }
-  if (!name->is_group()) return;
+  if (!name->is_group()) return has_parent_id;
   VYR_GROUP_INSTANCE_NAME* group = dynamic_cast<VYR_GROUP_INSTANCE_NAME*>(name);
   VYR_ASSERT_TEXT(group != nullptr, "group");
   VYR_NAME_ID_VEC excludes;
   for (size_t i = 0; i < group->m_excludes.size(); ++i)
-    excludes.push_back(mapped_or_same(id_map, group->m_excludes[i]));
+    excludes.push_back(map(group->m_excludes[i]));
   VYR_NAME_ID_VEC members;
-  for (size_t i = 0; i < group->m_members.size(); ++i)
-    members.push_back(mapped_or_same(id_map, group->m_members[i]));
+  for (size_t i = 0; i < group->m_members.size(); ++i) members.push_back(map(group->m_members[i]));
   group->set_grp_excludes(excludes);
   group->set_grp_members(members);
+  return has_parent_id;
+}
+
+void VYR_NAME_MGR::update_name_id_references(VYR_INSTANCE_NAME* name, const NAME_ID_MAP* id_map) {
+  uint32_t parent_id = 0;
+  remap_links(
+      name, [id_map](uint32_t id) { return mapped_or_same(id_map, id); },
+      id_map && id_map->size() != 0, &parent_id);
 }
 
 bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC* names, const NAME_ID_MAP* id_map) {
@@ -278,6 +292,96 @@ bool VYR_NAME_MGR::zel_merge_remap_names(VYR_INAME_VEC* names, const NAME_ID_MAP
   return true;
 }
 
+namespace {
+
+// Puts a name into the children set its parent link names. Of two children of one key the
+// later in the vector stays; the other keeps its parent link.
+void place_child(VYR_INSTANCE_NAME* name) {
+  VYR_INSTANCE_NAME* parent = nullptr;
+  uint32_t parent_id = 0;
+  if (name->get_uint_data(INT_PARENT_ID, &parent_id)) {
+    name->set_uint_data(INT_PARENT_ID, 0);
+    if (parent_id != 0) {
+      parent = VYR_NAME_MGR::get_iname(parent_id);
+      VYR_ASSERT_TEXT(parent != nullptr, "parent");
+    }
+  } else {
+    parent = name->get_m_parent();
+  }
+  if (!parent || parent->insert_child(name)) return;
+  VYR_INSTANCE_NAME* same = parent->find_in_children(name);
+  if (same && same->get_name_id() > name->get_name_id()) {
+    name->set_m_parent(parent);
+    return;
+  }
+  if (same) parent->remove_child(same);
+  parent->insert_child(name);
+}
+
+// The children sets after a renumbering, as clearing them and placing every name in vector
+// order would leave them. Each name's expected set is the one of the parent its link names;
+// each set's ids are rewritten in place, entries whose name expects another set go, and only
+// names no set holds then are placed. Names whose parent is not known while the vector fills
+// expect no set.
+class CHILDREN_RENUMBERING {
+ public:
+  CHILDREN_RENUMBERING(const std::vector<uint32_t>& new_ids, size_t count)
+      : m_new_ids(new_ids), m_expected(count, nullptr), m_placed(count, 0) {}
+  // A stop midway leaves no set marked.
+  ~CHILDREN_RENUMBERING() { unmark(); }
+
+  // A name at its new id, with its parent's old id when its kind links the parent by id.
+  void add(VYR_INSTANCE_NAME* name, uint32_t new_id, bool has_parent_id, uint32_t parent_id,
+           const VYR_INAME_VEC& old_names) {
+    if (VYR_MAP_OF_INSTANCE_NAME* set = children_set(name)) {
+      if (!set->is_marked()) {
+        set->set_marked(true);
+        m_sets.push_back(set);
+      }
+    }
+    if (!has_parent_id || parent_id == 0 || parent_id >= m_new_ids.size() ||
+        m_new_ids[parent_id] == 0)
+      return;
+    m_expected[new_id] = children_set(old_names[parent_id]);
+  }
+
+  void finish(VYR_INAME_VEC* names) {
+    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) {
+      m_set = set;
+      if (!set->renumber_in_place(m_new_ids.data(), m_new_ids.size(), &keep, this)) set->clear();
+    }
+    unmark();
+    int merged = 0;
+    for (size_t id = 0; id < names->size(); ++id) {
+      VYR_INSTANCE_NAME* name = (*names)[id];
+      if (!name) continue;
+      ++merged;
+      if (!m_placed[id]) place_child(name);
+    }
+    vyr_debug_msg("Merged %d and discarded %d names", merged, 0);
+  }
+
+ private:
+  void unmark() {
+    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) set->set_marked(false);
+    m_sets.clear();
+  }
+  static bool keep(void* context, uint32_t id) {
+    CHILDREN_RENUMBERING* self = static_cast<CHILDREN_RENUMBERING*>(context);
+    if (id >= self->m_expected.size() || self->m_expected[id] != self->m_set) return false;
+    self->m_placed[id] = 1;
+    return true;
+  }
+
+  const std::vector<uint32_t>& m_new_ids;
+  std::vector<const VYR_MAP_OF_INSTANCE_NAME*> m_expected;
+  std::vector<uint8_t> m_placed;
+  std::vector<VYR_MAP_OF_INSTANCE_NAME*> m_sets;
+  const VYR_MAP_OF_INSTANCE_NAME* m_set = nullptr;
+};
+
+}  // namespace
+
 bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID_MAP* id_map) {
   VYR_ASSERT_TEXT(names != nullptr, "child_names");
   bool use_map = id_map && id_map->size() != 0;
@@ -289,23 +393,8 @@ bool VYR_NAME_MGR::zel_merge_update_children(VYR_INAME_VEC* names, const NAME_ID
       ++discarded;
       continue;
     }
-    VYR_INSTANCE_NAME* parent = nullptr;
-    uint32_t parent_id = 0;
-    if (name->get_uint_data(INT_PARENT_ID, &parent_id)) {
-      name->set_uint_data(INT_PARENT_ID, 0);
-      if (parent_id != 0) {
-        parent = get_iname(parent_id);
-        VYR_ASSERT_TEXT(parent != nullptr, "parent");
-      }
-    } else {
-      parent = name->get_m_parent();
-    }
     ++merged;
-    if (!parent) continue;
-    // A child of the same key makes the insert fail: it goes, and the name takes its place.
-    if (parent->insert_child(name)) continue;
-    if (VYR_INSTANCE_NAME* same = parent->find_in_children(name)) parent->remove_child(same);
-    parent->insert_child(name);
+    place_child(name);
   }
   vyr_debug_msg("Merged %d and discarded %d names", merged, discarded);
   return true;
@@ -322,22 +411,36 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
   VYR_INAME_VEC* names = mgr->m_curr_vector;
   VYR_ASSERT_TEXT(names != nullptr, "nv");
 
+  // An id map given with entries keeps the step by step form, which consults them.
+  const bool in_place = id_map->size() == 0;
   VYR_INAME_VEC old_names;
   old_names.swap(*names);
-  size_t kept = 0;
-  for (VYR_INSTANCE_NAME* name : old_names) kept += name != nullptr;
-  names->reserve(kept + 1);
+  // Old id -> new id, 0 for a gap.
+  std::vector<uint32_t> new_ids(old_names.size(), 0);
+  uint32_t kept = 0;
+  for (size_t i = 0; i < old_names.size(); ++i) {
+    if (old_names[i]) new_ids[i] = ++kept;
+  }
+  names->reserve(size_t(kept) + 1);
   mgr->m_next_id = 1;
+  auto dense = [&new_ids](uint32_t id) {
+    return id < new_ids.size() && new_ids[id] != 0 ? new_ids[id] : id;
+  };
+  CHILDREN_RENUMBERING children(new_ids, size_t(kept) + 1);
   for (size_t i = 0; i < old_names.size(); ++i) {
     VYR_INSTANCE_NAME* name = old_names[i];
     if (!name) continue;
     uint32_t new_id = mgr->m_next_id;
+    VYR_ASSERT(new_id == new_ids[i]);
     id_map->set(uint32_t(i), new_id);
     if (debug)
       vyr_debug_msg("Add mapping for %d to %d: %x", int(i), int(new_id), trace_address(name));
     mgr->assign_id(name, new_id);
+    if (!in_place) continue;
+    uint32_t parent_id = 0;
+    bool has_parent_id = remap_links(name, dense, true, &parent_id);
+    children.add(name, new_id, has_parent_id, parent_id, old_names);
   }
-  VYR_INAME_VEC().swap(old_names);
 
   VYR_ACTION_PT_INSTANCE_IMPL* body = cap->m_ap_inst_impl;
   if (body) {
@@ -345,8 +448,13 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     body->remap_name_ids(id_map);
     remap_synonym_table(body, id_map);
   }
-  mgr->zel_merge_remap_names(names, id_map);
-  mgr->zel_merge_update_children(names, nullptr);
+  VYR_INAME_VEC().swap(old_names);
+  if (in_place) {
+    children.finish(names);
+  } else {
+    mgr->zel_merge_remap_names(names, id_map);
+    mgr->zel_merge_update_children(names, nullptr);
+  }
   mgr->zel_remap_file_dependencies(id_map);
 
   cap->m_action_pt_tree_id = mapped_or_none(id_map, cap->m_action_pt_tree_id);

@@ -388,6 +388,66 @@ TEST_F(NameCompactTest, UpdateChildrenKeepsTheLaterOfTwoNamesOfOneKey) {
   EXPECT_EQ(1u, children);
 }
 
+// Renumbering keeps the children sets' nodes: it must still leave every set as placing each
+// name by its parent link would. Of two names of one key below one parent the later stays,
+// whichever of them the set held; a set shared by a name and its clone is renumbered once;
+// a second renumbering after another collection finds every set again.
+TEST_F(NameCompactTest, CompactionLeavesChildrenSetsAsTheParentLinksPlaceThem) {
+  VYR_INSTANCE_NAME* gap = name(m_tree, "gap");
+  VYR_INSTANCE_NAME* gap2 = name(m_tree, "gap2");
+  // The earlier of one key is held; the later names the parent only by its link.
+  VYR_INSTANCE_NAME* p1 = name(m_tree, "p1");
+  VYR_INSTANCE_NAME* a1 = name(m_tree, "a1");
+  VYR_INSTANCE_NAME* held1 = name(a1, "b");
+  VYR_INSTANCE_NAME* linked1 = name(p1, "b");
+  linked1->set_m_parent(a1);
+  // The later is held; the earlier names the parent only by its link.
+  VYR_INSTANCE_NAME* p2 = name(m_tree, "p2");
+  VYR_INSTANCE_NAME* a2 = name(m_tree, "a2");
+  VYR_INSTANCE_NAME* linked2 = name(p2, "b");
+  VYR_INSTANCE_NAME* held2 = name(a2, "b");
+  linked2->set_m_parent(a2);
+  // A clone shares its original's children set and takes its key's place in the parent.
+  VYR_INSTANCE_NAME* a3 = name(m_tree, "a3");
+  VYR_INSTANCE_NAME* c3 = name(a3, "c");
+  VYR_INSTANCE_NAME* d3 = name(a3, "d");
+  VYR_INSTANCE_NAME* twin = a3->clone(nullptr);
+  ASSERT_NE(nullptr, twin);
+  ASSERT_EQ(a3->get_m_children(), twin->get_m_children());
+  VYR_INSTANCE_NAME* late = name(m_tree, "late");
+
+  auto children = [](const VYR_INSTANCE_NAME* n) {
+    std::vector<const VYR_INSTANCE_NAME*> out;
+    for (auto it = n->begin_child(); it != n->end_child(); ++it) out.push_back(*it);
+    return out;
+  };
+  typedef std::vector<const VYR_INSTANCE_NAME*> NAMES;
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(NAMES{linked1}, children(a1));
+    EXPECT_EQ(NAMES{}, children(p1));
+    EXPECT_EQ(a1, held1->get_parent());
+    EXPECT_EQ(a1, linked1->get_parent());
+    EXPECT_EQ(NAMES{held2}, children(a2));
+    EXPECT_EQ(NAMES{}, children(p2));
+    EXPECT_EQ(a2, linked2->get_parent());
+    EXPECT_EQ((NAMES{c3, d3}), children(a3));
+    EXPECT_EQ((NAMES{c3, d3}), children(twin));
+    EXPECT_EQ(twin, m_tree->find_in_children(std::string_view("a3")));
+    EXPECT_EQ(a3, c3->get_parent());
+    EXPECT_EQ(late, m_tree->find_in_children(std::string_view("late")));
+  };
+  collect({gap});
+  ID_MAP first;
+  ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&first));
+  check("first renumbering");
+  collect({gap2});
+  ID_MAP second;
+  ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&second));
+  check("second renumbering");
+  EXPECT_EQ(uint32_t(second.size() + 1), uint32_t(m_inst->get_name_vector()->size()));
+}
+
 // The file graph's name tables follow an id map; overlapping old and new ids lose nothing.
 TEST_F(NameCompactTest, FileDependencyRemap) {
   struct CASE {
