@@ -196,7 +196,33 @@ int32_t intern(VYR_ASGN_INFO_MGR* mgr, const std::string& text) {
 }
 }  // namespace
 
+namespace {
+// The id's entry holds exactly this text and a reference besides this path's: dropping the
+// reference and looking the text up again would give the same id back.
+bool still_same(VYR_ASGN_INFO_MGR* mgr, int32_t id, std::string_view text) {
+  const VYR_ASGN_INFO_STR_DATA* data = id ? mgr->strings().get_entry(id) : nullptr;
+  return data && data->m_ref_count > 1 && std::string_view(data->m_str.c_str()) == text;
+}
+}  // namespace
+
 void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char* text) {
+  // A piece whose text stays keeps its id, as a release and a new lookup would; pieces of
+  // one id, a table without its hash and the split trace take the full way.
+  if (mgr && mgr == m_mgr && text && m_parent_id != m_unit_name_id && mgr->strings().has_hash() &&
+      !show_split_hpath()) {
+    const char* bar = std::strrchr(text, '|');
+    const std::string_view parent = bar ? std::string_view(text, size_t(bar - text)) : "";
+    const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
+    const bool keep_parent = bar && still_same(mgr, m_parent_id, parent);
+    const bool keep_unit = !unit.empty() && still_same(mgr, m_unit_name_id, unit);
+    if (keep_parent || keep_unit) {
+      if (!keep_parent && m_parent_id) mgr->strings().release_string(m_parent_id);
+      if (!keep_unit && m_unit_name_id) mgr->strings().release_string(m_unit_name_id);
+      if (!keep_parent) m_parent_id = bar ? intern(mgr, std::string(parent)) : 0;
+      if (!keep_unit) m_unit_name_id = unit.empty() ? 0 : intern(mgr, std::string(unit));
+      return;
+    }
+  }
   release();
   m_mgr = mgr;
   std::string parent, unit;
