@@ -170,4 +170,14 @@ TEST(AsgnStrTbl, ResettingAPathKeepsTheIdsTheFullWayGives) {
     }
     EXPECT_EQ(0u, fast.strings().entry_count()) << "run " << n;
   }
+  // A lookup builds a dropped hash again, also for the texts set last.
+  VYR_ASGN_INFO_MGR m;
+  VYR_ASSIGNMENT_INFO_HPATH a(&m, "h|k");
+  m.strings().drop_string_hash();
+  VYR_ASSIGNMENT_INFO_HPATH b(&m, "h|k");
+  EXPECT_TRUE(m.strings().has_hash());
+  EXPECT_EQ(a.get_unit_name_id(), b.get_unit_name_id());
+  EXPECT_EQ(2, refs(&m, b.get_unit_name_id()));
+  a.set_hpath_str(&m, "");
+  b.set_hpath_str(&m, "");
 }
