@@ -499,7 +499,6 @@ VYR_OPTION* VYR_INSTANCE_NAME::generate_option(VYR_ASSIGNMENT* asgn, std::string
     return nullptr;
   bool absolute = mrv_get_resolution(type) == MRV_RESOLUTION_ABSOLUTE;
   VYR_INSTANCE_SCHEMA* schema = get_schema();
-  if (has_option_on(asgn, this) || (!absolute && has_option_on(asgn, schema))) return nullptr;
   // A sound target of more levels than the name has above it cannot match it: such a
   // target is passed over without its walk (a traced split takes the walk).
   static const bool traced = cfg_is_on("vyr_show_split_hpath", false);
@@ -520,6 +519,7 @@ VYR_OPTION* VYR_INSTANCE_NAME::generate_option(VYR_ASSIGNMENT* asgn, std::string
       ++above;
     if (sound && count > above) return nullptr;
   }
+  if (has_option_on(asgn, this) || (!absolute && has_option_on(asgn, schema))) return nullptr;
   int levels = 0;
   bool bad_path = false;
   if (!matches_relative_asgn(asgn, entity, instance, &levels, &bad_path)) {
