@@ -161,18 +161,25 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
   return asgn;
 }
 
-// The place after the entry filed last when the key goes there: the first entry the key
-// is less than, where a plain insertion puts it too. Otherwise a walk from the root.
+// The place after the entry filed last, or after the one next to it, when the key goes
+// there: the first entry the key is less than, where a plain insertion puts it too (a key
+// equal to the next entry goes after it). Otherwise a walk from the root.
 void VYR_ASGN_CONTAINER::file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place) {
   VYR_ASSIGNMENT_INFO* ai = asgn->info();
   ai->set_flag(F_INSERTING);
   try {
     const VYR_ASGN_SEARCH_KEY key(asgn);
+    auto upper = m_asgns.end();
+    bool near = false;
+    if (!place && m_finger_valid && !(key < m_finger->first)) {
+      upper = std::next(m_finger);
+      near = upper == m_asgns.end() || key < upper->first;
+      if (!near) near = ++upper == m_asgns.end() || key < upper->first;
+    }
     if (place) {
       m_finger = m_asgns.emplace_hint(*place, key, asgn);
-    } else if (m_finger_valid && !(key < m_finger->first) &&
-               (std::next(m_finger) == m_asgns.end() || key < std::next(m_finger)->first)) {
-      m_finger = m_asgns.emplace_hint(std::next(m_finger), key, asgn);
+    } else if (near) {
+      m_finger = m_asgns.emplace_hint(upper, key, asgn);
     } else {
       m_finger = m_asgns.emplace(key, asgn);
     }

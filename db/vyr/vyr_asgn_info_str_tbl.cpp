@@ -188,22 +188,68 @@ void VYR_ASSIGNMENT_INFO_HPATH::release() {
 }
 
 namespace {
-int32_t intern(VYR_ASGN_INFO_MGR* mgr, const std::string& text) {
+
+// The pieces set last on this thread: a record made right after a lookup key of the same
+// path finds its texts there.
+thread_local int32_t t_last_parent = 0;
+thread_local int32_t t_last_unit = 0;
+
+// A live entry of the text under the hint is the table's one entry of that text, the one
+// the lookup finds; the lookup also builds a dropped hash, so a table without one looks up.
+int32_t intern(VYR_ASGN_INFO_MGR* mgr, std::string_view text, int32_t hint) {
   VYR_ASSERT_TEXT(mgr != nullptr, "mgr != 0");
+  VYR_ASGN_INFO_STR_TBL& strings = mgr->strings();
+  if (hint && strings.has_hash()) {
+    const VYR_ASGN_INFO_STR_DATA* data = strings.get_entry(hint);
+    if (data && std::string_view(data->m_str.c_str()) == text) {
+      strings.add_reference(hint);
+      return hint;
+    }
+  }
+  const std::string copy(text);
   int32_t id = 0;
-  if (!mgr->strings().find_string(text.c_str(), &id)) mgr->strings().add_string(text.c_str(), &id);
+  if (!strings.find_string(copy.c_str(), &id)) strings.add_string(copy.c_str(), &id);
   return id;
 }
+
+// The id's entry holds exactly this text and a reference besides this path's: dropping the
+// reference and looking the text up again would give the same id back.
+bool still_same(VYR_ASGN_INFO_MGR* mgr, int32_t id, std::string_view text) {
+  const VYR_ASGN_INFO_STR_DATA* data = id ? mgr->strings().get_entry(id) : nullptr;
+  return data && data->m_ref_count > 1 && std::string_view(data->m_str.c_str()) == text;
+}
+
 }  // namespace
 
 void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char* text) {
-  release();
-  m_mgr = mgr;
-  std::string parent, unit;
-  bool has_separator;
-  split_hpath(text, &parent, &unit, &has_separator);
-  m_parent_id = (!has_separator && parent.empty()) ? 0 : intern(mgr, parent);
-  m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit);
+  [&] {
+    // A piece whose text stays keeps its id, as a release and a new lookup would; pieces
+    // of one id, a table without its hash and the split trace take the full way.
+    if (mgr && mgr == m_mgr && text && m_parent_id != m_unit_name_id && mgr->strings().has_hash() &&
+        !show_split_hpath()) {
+      const char* bar = std::strrchr(text, '|');
+      const std::string_view parent = bar ? std::string_view(text, size_t(bar - text)) : "";
+      const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
+      const bool keep_parent = bar && still_same(mgr, m_parent_id, parent);
+      const bool keep_unit = !unit.empty() && still_same(mgr, m_unit_name_id, unit);
+      if (keep_parent || keep_unit) {
+        if (!keep_parent && m_parent_id) mgr->strings().release_string(m_parent_id);
+        if (!keep_unit && m_unit_name_id) mgr->strings().release_string(m_unit_name_id);
+        if (!keep_parent) m_parent_id = bar ? intern(mgr, parent, t_last_parent) : 0;
+        if (!keep_unit) m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+        return;
+      }
+    }
+    release();
+    m_mgr = mgr;
+    std::string parent, unit;
+    bool has_separator;
+    split_hpath(text, &parent, &unit, &has_separator);
+    m_parent_id = (!has_separator && parent.empty()) ? 0 : intern(mgr, parent, t_last_parent);
+    m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+  }();
+  if (m_parent_id) t_last_parent = m_parent_id;
+  if (m_unit_name_id) t_last_unit = m_unit_name_id;
 }
 
 const std::string& VYR_ASSIGNMENT_INFO_HPATH::get_hpath_str(std::string& out) const {

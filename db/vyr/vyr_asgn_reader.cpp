@@ -11,6 +11,7 @@
 #include "lodeasgn/lodeasgn.h"
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_files/pyr_files.h"
+#include "pyr_heap/pyr_heap.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_action_pt_inst_sys.h"
@@ -245,6 +246,8 @@ bool VYR_ASGN_READER_IMPL::read(READ_MODE mode) {
   if (wkr) entered = vyr_enter_settings_file_mode(true, m_wkr_fullpath.c_str());
   m_read_mode = mode;
   check_read_counter();
+  // The read's many small objects are counted once, when it ends.
+  MEM_COUNT_BATCH counting;
 
   bool result = false;
   std::string hpath_to_root;

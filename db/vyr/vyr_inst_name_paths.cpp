@@ -499,6 +499,26 @@ VYR_OPTION* VYR_INSTANCE_NAME::generate_option(VYR_ASSIGNMENT* asgn, std::string
     return nullptr;
   bool absolute = mrv_get_resolution(type) == MRV_RESOLUTION_ABSOLUTE;
   VYR_INSTANCE_SCHEMA* schema = get_schema();
+  // A sound target of more levels than the name has above it cannot match it: such a
+  // target is passed over without its walk (a traced split takes the walk).
+  static const bool traced = cfg_is_on("vyr_show_split_hpath", false);
+  if (!traced) {
+    thread_local std::string text;
+    asgn->get_target_str(text);
+    size_t count = 0;
+    bool sound = true;
+    for (size_t pos = !text.empty() && text[0] == '|' ? 1 : 0; pos < text.size() && sound;) {
+      size_t end = text.find('|', pos);
+      if (end == std::string::npos) end = text.size();
+      sound = end != pos;
+      ++count;
+      pos = end + 1;
+    }
+    size_t above = 0;
+    for (const VYR_INSTANCE_NAME* up = get_m_parent(); up && above < count; up = up->get_m_parent())
+      ++above;
+    if (sound && count > above) return nullptr;
+  }
   if (has_option_on(asgn, this) || (!absolute && has_option_on(asgn, schema))) return nullptr;
   int levels = 0;
   bool bad_path = false;

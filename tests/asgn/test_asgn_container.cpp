@@ -276,6 +276,20 @@ TEST_F(AsgnFind, FilingInAnyOrderMatchesThePlainOrder) {
        {"a", false},
        {"e", false}},
       {{"x|b", false}, {"x|a", false}, {"x|c", false}, {"x", false}, {"y|a", false}},
+      // Keys equal to or past the entry after the one filed last.
+      {{"a", false},
+       {"c", false},
+       {"e", false},
+       {"b", false},
+       {"e", false},
+       {"c", false},
+       {"d", false},
+       {"b", true},
+       {"c", true},
+       {"c", false},
+       {"a", false},
+       {"b", false},
+       {"f", false}},
   };
   for (size_t n = 0; n < orders.size(); ++n) {
     std::multimap<VYR_ASGN_SEARCH_KEY, VYR_ASSIGNMENT*, VYR_ASGN_LESS> plain;

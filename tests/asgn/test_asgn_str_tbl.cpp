@@ -125,3 +125,59 @@ TEST_F(AsgnTest, StatsAndSplitTraces) {
   std::unique_ptr<VYR_ASSIGNMENT> b(make(10, "", "top|u2"));
   EXPECT_EQ(a->info()->target_path().get_parent_id(), b->info()->target_path().get_parent_id());
 }
+
+// Setting a path again keeps the id of a piece whose text stays only where releasing it and
+// looking it up again would give that id back. A table without its hash always takes the
+// full way, so the same steps on it give the reference ids and counts.
+TEST(AsgnStrTbl, ResettingAPathKeepsTheIdsTheFullWayGives) {
+  // Each step sets the path in slot `slot`; slot 0 is the reused one, the others hold
+  // references (a null text empties the slot).
+  struct STEP {
+    int slot;
+    const char* text;
+  };
+  const std::vector<std::vector<STEP>> runs = {
+      {{1, "p|u1"}, {0, "p|u1"}, {0, "p|u2"}, {0, "p|u3"}, {0, "q|u3"}, {0, "p|u1"}},
+      {{0, "a|a"}, {0, "a|b"}, {0, "b|b"}, {0, "b|c"}},  // pieces of one id
+      {{0, "q|u"}, {0, "q|v"}, {0, "r|v"}},              // a piece referenced only here
+      {{1, "x|y"}, {0, "x|y"}, {1, nullptr}, {0, "x|z"}, {0, "|z"}, {0, "z"}, {0, "z|"}},
+      {{1, "m|n"}, {2, "n"}, {0, "m|n"}, {0, "n|m"}, {0, "m|m"}, {0, "m|n"}},
+  };
+  for (size_t n = 0; n < runs.size(); ++n) {
+    VYR_ASGN_INFO_MGR fast, full;
+    VYR_ASSIGNMENT_INFO_HPATH fast_paths[3], full_paths[3];
+    for (const STEP& step : runs[n]) {
+      full.strings().drop_string_hash();
+      fast_paths[step.slot].set_hpath_str(&fast, step.text ? step.text : "");
+      full_paths[step.slot].set_hpath_str(&full, step.text ? step.text : "");
+      for (int s = 0; s < 3; ++s) {
+        const VYR_ASSIGNMENT_INFO_HPATH& a = fast_paths[s];
+        const VYR_ASSIGNMENT_INFO_HPATH& b = full_paths[s];
+        ASSERT_EQ(b.get_parent_id(), a.get_parent_id())
+            << "run " << n << " at " << (step.text ? step.text : "-");
+        ASSERT_EQ(b.get_unit_name_id(), a.get_unit_name_id()) << "run " << n;
+        ASSERT_EQ(refs(&full, b.get_parent_id()), refs(&fast, a.get_parent_id())) << "run " << n;
+        ASSERT_EQ(refs(&full, b.get_unit_name_id()), refs(&fast, a.get_unit_name_id()));
+      }
+      std::string out;
+      EXPECT_EQ(step.text ? step.text : "", fast_paths[step.slot].get_hpath_str(out));
+    }
+    EXPECT_EQ(full.strings().get_next_id(), fast.strings().get_next_id()) << "run " << n;
+    EXPECT_EQ(full.strings().entry_count(), fast.strings().entry_count()) << "run " << n;
+    for (int s = 0; s < 3; ++s) {
+      fast_paths[s].set_hpath_str(&fast, "");
+      full_paths[s].set_hpath_str(&full, "");
+    }
+    EXPECT_EQ(0u, fast.strings().entry_count()) << "run " << n;
+  }
+  // A lookup builds a dropped hash again, also for the texts set last.
+  VYR_ASGN_INFO_MGR m;
+  VYR_ASSIGNMENT_INFO_HPATH a(&m, "h|k");
+  m.strings().drop_string_hash();
+  VYR_ASSIGNMENT_INFO_HPATH b(&m, "h|k");
+  EXPECT_TRUE(m.strings().has_hash());
+  EXPECT_EQ(a.get_unit_name_id(), b.get_unit_name_id());
+  EXPECT_EQ(2, refs(&m, b.get_unit_name_id()));
+  a.set_hpath_str(&m, "");
+  b.set_hpath_str(&m, "");
+}

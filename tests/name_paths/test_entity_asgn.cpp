@@ -124,6 +124,13 @@ TEST_F(ENTITY_ASGN, OneOptionPerAssignmentOnTheNameOrItsSchema) {
   VYR_DEBUG_CAPTURE debug;
   EXPECT_EQ(nullptr, m_c->generate_option(bad, &entity, &instance));
   EXPECT_EQ(2u, debug.lines().size()) << "the match and the generation both report it";
+  // Also one of more levels than the name has above it, and on the topmost name.
+  VYR_ASSIGNMENT* deep = attach(ent, ent, "a|b|c|d|e|f||c", kRelative);
+  for (VYR_INSTANCE_NAME* name : {m_c, m_ap}) {
+    debug.clear();
+    EXPECT_EQ(nullptr, name->generate_option(deep, &entity, &instance));
+    EXPECT_EQ(2u, debug.lines().size());
+  }
   EXPECT_INTERNAL_ERROR(m_c->generate_option(nullptr, &entity, &instance), "asgn != 0");
 }
 
