@@ -761,6 +761,10 @@ struct VLT_SEGMENT_STATE {
   // Reading: tokens up to `scan` have had their back references fetched.
   static constexpr size_t SCAN_AHEAD = 512;
   const unsigned char* scan = nullptr;
+  static constexpr size_t RECENT = 512;  // objects whose entries count as at hand
+  static constexpr size_t MAX_SCAN_PAUSE = 256;
+  size_t scan_pause = 0;  // bodies the last scans paused for
+  size_t scan_skip = 0;   // bodies left before the next scan
 
   explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
 
@@ -797,7 +801,7 @@ struct VLT_SEGMENT_STATE {
         }
       }
       if (reading)
-        fetch_back_refs_ahead();
+        fetch_back_refs_ahead(i);
       else if (i + PREFETCH_AHEAD < objects.size())
         fetch_identities_of(objects[i + PREFETCH_AHEAD]);
       OBJECT o = objects[i];
@@ -823,9 +827,14 @@ struct VLT_SEGMENT_STATE {
 
   // Reading: runs over the tokens ahead of the cursor and fetches the entries of the objects
   // that their back references name. Only a fetch: damage that misleads it costs nothing else.
-  void fetch_back_refs_ahead() {
+  void fetch_back_refs_ahead(size_t body) {
+    if (scan_skip) {
+      --scan_skip;
+      return;
+    }
     if (!scan || scan < in.p) scan = in.p;
     if (static_cast<size_t>(scan - in.p) >= SCAN_AHEAD / 2) return;
+    size_t far = 0;
     const unsigned char* limit = in.left() > SCAN_AHEAD ? in.p + SCAN_AHEAD : in.end;
     const unsigned char* p = scan;
     const unsigned char* end = in.end;
@@ -842,7 +851,10 @@ struct VLT_SEGMENT_STATE {
       switch (*p++) {
         case T_REF_BACK: {
           uint64_t id = varint();
-          if (id < objects.size()) __builtin_prefetch(&objects[id]);
+          if (id < objects.size()) {
+            __builtin_prefetch(&objects[id]);
+            far += id + RECENT < body || (id > body + RECENT && id + RECENT < objects.size());
+          }
           break;
         }
         case T_BYTES:
@@ -864,6 +876,14 @@ struct VLT_SEGMENT_STATE {
       }
     }
     scan = p;
+    // References only to objects near the bodies being read or the ones made last (whose
+    // entries are at hand): the scans pause for a growing number of bodies.
+    if (far) {
+      scan_pause = 0;
+    } else {
+      scan_pause = std::min<size_t>(scan_pause ? scan_pause * 2 : 1, MAX_SCAN_PAUSE);
+      scan_skip = scan_pause;
+    }
   }
 
   void set_body_context(void* object) {
@@ -1107,6 +1127,7 @@ struct VLT_SEGMENT_STATE {
     objects.clear();
     made.clear();
     scan = nullptr;
+    scan_pause = scan_skip = 0;
     classes.clear();
     hooks.clear();
     out.clear();
