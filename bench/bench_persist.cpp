@@ -4,7 +4,8 @@
 //          (synced, as a save is) and one read, then the pointers fixed up;
 //   peer:  cereal's binary archive over the same graph held by shared pointers (built when
 //          its headers are found; graphs up to 1M records, its recursion needs a large stack).
-// Counters: ms per operation of each side, ratios of this library to the floor and the peer.
+// Counters: ms per operation of each side, ratios of this library to the floor and the peer;
+// for saves, the resident memory the save added at its peak against the file's size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,6 +14,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -172,6 +175,24 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Resident kilobytes of the process: now (VmRSS) or at the peak (VmHWM).
+double status_kb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::atof(line.c_str() + n + 1);
+  return 0;
+}
+
+// Starts a new peak of resident memory; false where the system cannot.
+bool reset_peak_rss() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
 void sync_file(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY);
   if (fd >= 0) {
@@ -312,16 +333,24 @@ struct TIMES {
 // ratios to the floor and the peer (0: not run).
 struct RESULT {
   double ours = 0, to_raw = 0, to_peer = 0;
+  double peak_to_file = 0;  // saves: memory the save added at its peak / the file's size
 };
 std::map<std::pair<std::string, int>, RESULT> g_results;
 
-void report(benchmark::State& state, const char* op, int count, const TIMES& t, size_t bytes) {
+void report(benchmark::State& state, const char* op, int count, const TIMES& t, size_t bytes,
+            const std::vector<double>& peak_kb = {}) {
   std::vector<double> to_raw, to_peer;
   for (size_t i = 0; i < t.ours.size(); ++i) {
     to_raw.push_back(t.ours[i] / t.raw[i]);
     if (i < t.peer.size()) to_peer.push_back(t.ours[i] / t.peer[i]);
   }
   RESULT r{vyr_bench_median(t.ours), vyr_bench_median(to_raw), vyr_bench_median(to_peer)};
+  if (!peak_kb.empty() && bytes) {
+    double peak = vyr_bench_median(peak_kb) * 1024.0;
+    r.peak_to_file = peak / static_cast<double>(bytes);
+    state.counters["save_peak_MB"] = peak / 1e6;
+    state.counters["save_peak_to_file"] = r.peak_to_file;
+  }
   g_results[std::make_pair(std::string(op), count)] = r;
   state.counters["ours_ms"] = r.ours * 1e3;
   state.counters["raw_ms"] = vyr_bench_median(t.raw) * 1e3;
@@ -348,12 +377,16 @@ void save_bench(benchmark::State& state, const char* op, bool with_peer) {
   if (with_peer && count <= PEER_LIMIT) peer_graph = make_peer_graph(count);
 #endif
   TIMES t;
+  std::vector<double> peak_kb;  // resident memory the save added at its peak
   for (auto _ : state) {
+    bool peak_known = reset_peak_rss();
+    double rss_before = status_kb("VmRSS:");
     auto start = std::chrono::steady_clock::now();
     vlt_write_ptr(archive, "", VLT_VYR_SEG_BASE::extension(), vyr_xfr_root_ptr<ROOT, 149>,
                   root.get());
     t.ours.push_back(seconds_since(start));
     state.PauseTiming();
+    if (peak_known) peak_kb.push_back(status_kb("VmHWM:") - rss_before);
     start = std::chrono::steady_clock::now();
     raw_save(*root, raw_path);
     t.raw.push_back(seconds_since(start));
@@ -366,7 +399,7 @@ void save_bench(benchmark::State& state, const char* op, bool with_peer) {
 #endif
     state.ResumeTiming();
   }
-  report(state, op, count, t, file_size(path));
+  report(state, op, count, t, file_size(path), peak_kb);
   std::remove(path.c_str());
   std::remove(raw_path.c_str());
   std::remove(peer_path.c_str());
@@ -446,6 +479,8 @@ void print_targets() {
     const RESULT* mid = at(name, 1000000);
     if (mid) check((op + " 1M / raw dump").c_str(), mid->to_raw, 2.5);
     if (mid && mid->to_peer > 0) check((op + " 1M / cereal").c_str(), mid->to_peer, 0.5);
+    if (mid && mid->peak_to_file > 0)
+      check((op + " 1M peak memory / file").c_str(), mid->peak_to_file, 3.0);
     const RESULT* poly = at(name + "Poly", 1000000);
     if (mid && poly) check((op + " 1M polymorphic / plain").c_str(), poly->ours / mid->ours, 1.3);
     const RESULT* small = at(name, 250000);

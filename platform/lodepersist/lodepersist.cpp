@@ -193,8 +193,11 @@ namespace {
 
 constexpr size_t BIG_BLOCK = size_t(4) << 20;
 
-void* big_alloc(size_t bytes) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// `populate`: for a block that is about to be touched whole, its pages in one call rather than
+// one fault each.
+void* big_alloc(size_t bytes, bool populate = false) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }
@@ -289,7 +292,7 @@ class ZEROED_ARRAY {
     if (!n) return;
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     size_t bytes = n * sizeof(T);
-    void* p = bytes >= BIG_BLOCK ? big_alloc(bytes) : std::calloc(n, sizeof(T));
+    void* p = bytes >= BIG_BLOCK ? big_alloc(bytes, true) : std::calloc(n, sizeof(T));
     if (!p) throw std::bad_alloc();
     m_data = static_cast<T*>(p);
     m_size = n;
@@ -755,6 +758,13 @@ struct VLT_SEGMENT_STATE {
   std::vector<std::function<void()>> hooks;
 
   static constexpr size_t PREFETCH_AHEAD = 8;
+  // Reading: tokens up to `scan` have had their back references fetched.
+  static constexpr size_t SCAN_AHEAD = 512;
+  const unsigned char* scan = nullptr;
+  static constexpr size_t RECENT = 512;  // objects whose entries count as at hand
+  static constexpr size_t MAX_SCAN_PAUSE = 256;
+  size_t scan_pause = 0;  // bodies the last scans paused for
+  size_t scan_skip = 0;   // bodies left before the next scan
 
   explicit VLT_SEGMENT_STATE(bool r) : reading(r) {}
 
@@ -778,9 +788,10 @@ struct VLT_SEGMENT_STATE {
     bool ok = xfr(*segment);
     root_pending = false;
     for (size_t i = 0; ok && i < objects.size(); ++i) {
-      // The bodies ahead are far apart in memory: their first lines are fetched early.
-      if (i + PREFETCH_AHEAD < objects.size()) {
-        const char* ahead = static_cast<const char*>(objects[i + PREFETCH_AHEAD].object);
+      // The bodies ahead are far apart in memory: their first lines are fetched early, and
+      // what their references need (written-object slots, read-object entries) a little later.
+      if (i + 2 * PREFETCH_AHEAD < objects.size()) {
+        const char* ahead = static_cast<const char*>(objects[i + 2 * PREFETCH_AHEAD].object);
         if (reading) {
           __builtin_prefetch(ahead, 1);
           __builtin_prefetch(ahead + 64, 1);
@@ -789,6 +800,10 @@ struct VLT_SEGMENT_STATE {
           __builtin_prefetch(ahead + 64);
         }
       }
+      if (reading)
+        fetch_back_refs_ahead(i);
+      else if (i + PREFETCH_AHEAD < objects.size())
+        fetch_identities_of(objects[i + PREFETCH_AHEAD]);
       OBJECT o = objects[i];
       current_owner = static_cast<uint32_t>(i);
       set_body_context(o.object);
@@ -796,6 +811,79 @@ struct VLT_SEGMENT_STATE {
     }
     current_owner = CALLER;
     return ok;
+  }
+
+  // Writing: fetches the written-object slots of the words of an object's first lines that may
+  // be addresses (a word that is none only costs its check).
+  void fetch_identities_of(const OBJECT& o) const {
+    const char* p = static_cast<const char*>(o.object);
+    size_t words = std::min<size_t>(o.record->size(), 64) / sizeof(void*);
+    for (size_t w = 0; w < words; ++w) {
+      const void* word;
+      std::memcpy(&word, p + w * sizeof(void*), sizeof word);
+      if (word) identity.prefetch(word);
+    }
+  }
+
+  // Reading: runs over the tokens ahead of the cursor and fetches the entries of the objects
+  // that their back references name. Only a fetch: damage that misleads it costs nothing else.
+  void fetch_back_refs_ahead(size_t body) {
+    if (scan_skip) {
+      --scan_skip;
+      return;
+    }
+    if (!scan || scan < in.p) scan = in.p;
+    if (static_cast<size_t>(scan - in.p) >= SCAN_AHEAD / 2) return;
+    size_t far = 0;
+    const unsigned char* limit = in.left() > SCAN_AHEAD ? in.p + SCAN_AHEAD : in.end;
+    const unsigned char* p = scan;
+    const unsigned char* end = in.end;
+    auto varint = [&]() {
+      uint64_t v = 0;
+      for (unsigned shift = 0; p != end && shift < 64; shift += 7) {
+        unsigned char b = *p++;
+        v |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+      }
+      return v;
+    };
+    while (p < limit) {
+      switch (*p++) {
+        case T_REF_BACK: {
+          uint64_t id = varint();
+          if (id < objects.size()) {
+            __builtin_prefetch(&objects[id]);
+            far += id + RECENT < body || (id > body + RECENT && id + RECENT < objects.size());
+          }
+          break;
+        }
+        case T_BYTES:
+        case T_CSTR: {
+          uint64_t n = varint();
+          p = n < static_cast<size_t>(end - p) ? p + n : end;
+          break;
+        }
+        case T_INT:
+        case T_INT64:
+        case T_U16:
+        case T_COUNT:
+        case T_ENUM:
+        case T_REF_NEW:
+        case T_REF_SIDE:
+        case T_ARRAY:
+        case T_OBJ_BEGIN: varint(); break;
+        default: break;  // tokens without a value
+      }
+    }
+    scan = p;
+    // References only to objects near the bodies being read or the ones made last (whose
+    // entries are at hand): the scans pause for a growing number of bodies.
+    if (far) {
+      scan_pause = 0;
+    } else {
+      scan_pause = std::min<size_t>(scan_pause ? scan_pause * 2 : 1, MAX_SCAN_PAUSE);
+      scan_skip = scan_pause;
+    }
   }
 
   void set_body_context(void* object) {
@@ -1038,6 +1126,8 @@ struct VLT_SEGMENT_STATE {
   void reset() {
     objects.clear();
     made.clear();
+    scan = nullptr;
+    scan_pause = scan_skip = 0;
     classes.clear();
     hooks.clear();
     out.clear();
