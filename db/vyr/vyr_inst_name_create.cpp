@@ -133,7 +133,7 @@ void file_in_cache(VYR_HASH_MAP_OF_INAME* cache, VYR_INSTANCE_NAME* name) {
   } else {
     name->get_short_hpath(&path, VYR_HPATH_FORMAT_WITH_ENTITY);
   }
-  cache->insert(path, name);
+  cache->add(path, name);
   remember(cache, name, path);
 }
 
@@ -342,6 +342,20 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME* root, const
   missing.m_levels = &levels;
   VYR_INSTANCE_NAME* deepest = nullptr;
   VYR_INSTANCE_NAME* name = root->find_in_descendants(path, &missing, &deepest, search_first, col);
+  if (name == nullptr && deepest != nullptr && !levels.empty()) {
+    // The lookup searched the first missing level below the deepest name: a plain level
+    // (no bus part, mark or wildcard) is made there without a second search.
+    const LEVEL_RECORD& first = levels.front();
+    std::string_view text = std::string_view(path).substr(first.m_offset, first.m_length);
+    if (!first.m_wildcard && text.find('[') == text.npos && !VYR_COMP_PARSER(text).has_mark()) {
+      std::string level(text);
+      VYR_INSTANCE_NAME* made = nullptr;
+      create_child_helper(deepest, level, flags, value, false, col, nullptr, &made, nullptr);
+      if (made == nullptr) return nullptr;
+      levels.erase(levels.begin());
+      return create_missing_levels(made, path, levels, flags, value, col);
+    }
+  }
   if (name == nullptr)
     return create_missing_levels(deepest ? deepest : root, path, levels, flags, value, col);
   if (flags.m_flag & FLAG::USER_ENTERED) name->get_flag().set_flag(FLAG::USER_ENTERED);
@@ -676,10 +690,14 @@ void VYR_HASH_MAP_OF_INAME::filter_entity_hpath_copy(std::string_view path, std:
   }
 }
 
+bool VYR_HASH_MAP_OF_INAME::add(std::string_view path, VYR_INSTANCE_NAME* name) {
+  filter_entity_hpath_copy(path, &m_key);
+  return m_map.insert(m_key, name);
+}
+
 std::pair<VYR_HASH_MAP_OF_INAME::iterator, bool> VYR_HASH_MAP_OF_INAME::insert(
     std::string_view path, VYR_INSTANCE_NAME* name) {
-  filter_entity_hpath_copy(path, &m_key);
-  bool inserted = m_map.insert(m_key, name);
+  bool inserted = add(path, name);
   return {iterator(&m_map, m_map.bucket_of(m_key), m_map.find_node(m_key)), inserted};
 }
 

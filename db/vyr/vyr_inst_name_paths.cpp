@@ -357,6 +357,31 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   return find_in_descendants(path, nullptr, nullptr, include_self, nullptr);
 }
 
+namespace {
+
+// The level list of one lookup: the thread's buffer while the lookup runs, handed back for
+// the next one (a nested lookup finds it taken and starts an empty list).
+class LEVEL_LIST {
+ public:
+  LEVEL_LIST() {
+    m_levels.swap(spare());
+    m_levels.clear();
+  }
+  ~LEVEL_LIST() { spare().swap(m_levels); }
+  LEVEL_LIST(const LEVEL_LIST&) = delete;
+  LEVEL_LIST& operator=(const LEVEL_LIST&) = delete;
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels() { return m_levels; }
+
+ private:
+  static VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& spare() {
+    thread_local VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC buffer;
+    return buffer;
+  }
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC m_levels;
+};
+
+}  // namespace
+
 VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& path,
                                                           VYR_PRV_MISSING_PATHS_ARG* missing,
                                                           VYR_INSTANCE_NAME** deepest,
@@ -368,7 +393,8 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   const size_t wildcard = path.find_first_of("?*");
   // A mark makes its level the last one, so only the first mark of the path counts.
   const size_t mark = path.find('~');
-  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC levels;
+  LEVEL_LIST list;
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels = list.levels();
   for (size_t start = (size != 0 && path[0] == '|') ? 1 : 0; start < size;) {
     size_t end = path.find('|', start);
     if (end == std::string::npos) end = size;
