@@ -1,5 +1,6 @@
 // Creating names: from hierarchy paths, one level of a given kind for an existing schema,
 // normal names, the synthesized front ends, the path cache and the argument block.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,10 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL_RECORD;
 
-bool has_wildcard(std::string_view text) { return text.find_first_of("?*") != text.npos; }
+// The first '?' or '*' of the text, or npos.
+size_t first_wildcard(std::string_view text) { return std::min(text.find('?'), text.find('*')); }
+
+bool has_wildcard(std::string_view text) { return first_wildcard(text) != text.npos; }
 
 // Digits only, within the int range; an empty text is 0 when empty_is_zero is set.
 bool read_number(std::string_view text, bool empty_is_zero, int* value) {
@@ -239,7 +243,7 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   // end of the path. Empty levels are skipped.
   long last = long(path.size()) - 1;
   if (last > 0 && path[size_t(last)] == '|') --last;
-  size_t wildcard = path.find_first_of("?*");
+  size_t wildcard = first_wildcard(path);
   if (wildcard != path.npos && long(wildcard) > last) wildcard = path.npos;
   size_t prefix_end = wildcard != path.npos ? wildcard : size_t(last + 1);
 

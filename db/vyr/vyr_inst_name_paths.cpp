@@ -1,5 +1,6 @@
 // Paths of names (full, to the tree root, relative, short), depth, lookups of descendants by
 // path, comparison, and the options that entity-level assignments give a name.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -390,7 +391,7 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL;
   // A wildcard or a synthesized mark makes the rest of the path one level.
   const size_t size = path.size();
-  const size_t wildcard = path.find_first_of("?*");
+  const size_t wildcard = std::min(path.find('?'), path.find('*'));
   // A mark makes its level the last one, so only the first mark of the path counts.
   const size_t mark = path.find('~');
   LEVEL_LIST list;
