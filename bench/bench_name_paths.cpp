@@ -6,6 +6,7 @@
 //   does), and the simple form; the baseline inserts each text (target: at most 1.0x).
 // - Lookup: find_in_descendants of every path from the root; the baseline finds each text
 //   (target: at most 1.0x).
+// - Floor of lookup: every level's children map and one child's key, fetched once.
 // - Printing: get_hierarchy_path of every name, ns per path and against copying the
 //   baseline's text.
 // - Bytes per name of the tree (goal 150 B) and of the cache, peak RSS, and the per-name
@@ -24,6 +25,7 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_bench_support.h"
 #include "vyr_inst_name_sys.h"
+#include "vyr_inst_schema_sys.h"
 #include "vyr_mem_sys.h"
 #include "vyr_name_mgr_sys.h"
 #include "vyr_name_service_sys.h"
@@ -85,7 +87,7 @@ struct RECORD {
 
 struct SIZE_RESULTS {
   std::vector<double> cached_ns, simple_ns, base_build_ns;  // per path
-  std::vector<double> lookup_ns, base_lookup_ns;
+  std::vector<double> lookup_ns, base_lookup_ns, floor_ns;
   std::vector<double> print_ns, copy_ns;
   std::vector<double> tree_bytes, cache_bytes;
 };
@@ -128,6 +130,22 @@ void run_size(benchmark::State& state) {
                             n);
       for (size_t i = 0; i < count; ++i)
         if (found[i] != made[i]) state.SkipWithError("lookup differs");
+      // The floor of any search by level: each level's children map and one child's key,
+      // fetched once (a search compares several children per level).
+      size_t touched = 0;
+      r.floor_ns.push_back(vyr_bench_elapsed_ns([&] {
+                             for (size_t i = 0; i < count; ++i) {
+                               for (const VYR_INSTANCE_NAME* cur = made[i];
+                                    cur && cur != inst.m_root; cur = cur->get_m_parent()) {
+                                 const VYR_INSTANCE_NAME* parent = cur->get_m_parent();
+                                 touched += parent && parent->get_m_children() != nullptr;
+                                 const VYR_INSTANCE_SCHEMA* schema = cur->get_schema();
+                                 if (schema) touched += size_t(schema->schema_name()->c_str()[0]);
+                               }
+                             }
+                           }) /
+                           n);
+      benchmark::DoNotOptimize(touched);
       std::string text;
       size_t length = 0;
       r.print_ns.push_back(vyr_bench_elapsed_ns([&] {
@@ -188,6 +206,7 @@ void run_size(benchmark::State& state) {
   state.counters["base_build_ns"] = vyr_bench_median(r.base_build_ns);
   state.counters["lookup_ns"] = vyr_bench_median(r.lookup_ns);
   state.counters["base_lookup_ns"] = vyr_bench_median(r.base_lookup_ns);
+  state.counters["floor_ns"] = vyr_bench_median(r.floor_ns);
   state.counters["print_ns"] = vyr_bench_median(r.print_ns);
   state.counters["copy_ns"] = vyr_bench_median(r.copy_ns);
   state.counters["tree_B_per_name"] = vyr_bench_median(r.tree_bytes);
@@ -232,6 +251,8 @@ int main(int argc, char** argv) {
     vyr_bench_check(missed, "1M build, simple form / hash map",
                     ratios(big.simple_ns, big.base_build_ns), 1.0);
     vyr_bench_check(missed, "1M lookup / hash map", ratios(big.lookup_ns, big.base_lookup_ns), 1.0);
+    std::printf("%-44s %.2f (one key per level, no target)\n", "1M lookup floor / hash map",
+                vyr_bench_median(ratios(big.floor_ns, big.base_lookup_ns)));
     std::printf("%-44s %.2f (printing, no target)\n", "1M print / copy of the text",
                 vyr_bench_median(big.print_ns) / vyr_bench_median(big.copy_ns));
     std::printf("%-44s %.0f B (goal 150)\n", "1M tree bytes per name",

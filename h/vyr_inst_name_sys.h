@@ -995,6 +995,8 @@ class VYR_EXPORT VYR_HASH_MAP_OF_INAME {
   std::pair<iterator, bool> insert(const std::pair<std::string_view, VYR_INSTANCE_NAME*>& entry) {
     return insert(entry.first, entry.second);
   }
+  // insert without the position of the entry: true when added.
+  bool add(std::string_view path, VYR_INSTANCE_NAME* name);
   // Files the name under the key of the path, replacing any entry.
   void set(std::string_view path, VYR_INSTANCE_NAME* name);
   iterator find(std::string_view path);

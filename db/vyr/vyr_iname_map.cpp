@@ -72,6 +72,19 @@ bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_B
   return cmp(key_a, name_key(service, name_b, id_b, &keys.m_b)) < 0;
 }
 
+// The last child a level lookup found not ordered before its key, and whether their keys
+// are equal: the lower bound ends on that child, so the find compares it only once.
+struct LEVEL_MATCH {
+  bool m_valid = false;
+  bool m_equal = false;
+  uint32_t m_id = 0;
+};
+
+LEVEL_MATCH& level_match() {
+  static thread_local LEVEL_MATCH match;
+  return match;
+}
+
 // Orders a child id against a level key as the search probe of that key orders against it:
 // a missing name orders after every key.
 bool level_less(VYR_NAME_SERVICE* const* slot, uint32_t id, const char* key, bool id_first,
@@ -85,7 +98,10 @@ bool level_less(VYR_NAME_SERVICE* const* slot, uint32_t id, const char* key, boo
     return !id_first;
   }
   const char* own = name_key(service, name, name->get_ischema_id(), &keys.m_a);
-  return id_first ? cmp(own, key) < 0 : cmp(key, own) < 0;
+  if (!id_first) return cmp(key, own) < 0;
+  int order = cmp(own, key);
+  if (order >= 0) level_match() = LEVEL_MATCH{true, order == 0, id};
+  return order < 0;
 }
 
 }  // namespace
@@ -369,6 +385,16 @@ struct VYR_INAME_MAP_IMPL {
     if (pos != hint) hint = pos;
     if (pos == set.end() || set.key_comp()(key, *pos)) return at(map, set.end());
     return at(map, pos);
+  }
+  static VYR_NAME_ITERATOR find(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set, POSITION& hint,
+                                const VYR_INAME_LEVEL_KEY& key) {
+    LEVEL_MATCH& match = level_match();
+    match.m_valid = false;
+    POSITION pos = set.lower_bound(key);
+    if (pos != hint) hint = pos;
+    if (pos == set.end()) return at(map, pos);
+    bool equal = match.m_valid && match.m_id == *pos ? match.m_equal : !set.key_comp()(key, *pos);
+    return at(map, equal ? pos : set.end());
   }
   static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
     hint = set.end();

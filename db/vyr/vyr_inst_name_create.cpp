@@ -1,5 +1,6 @@
 // Creating names: from hierarchy paths, one level of a given kind for an existing schema,
 // normal names, the synthesized front ends, the path cache and the argument block.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,10 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL_RECORD;
 
-bool has_wildcard(std::string_view text) { return text.find_first_of("?*") != text.npos; }
+// The first '?' or '*' of the text, or npos.
+size_t first_wildcard(std::string_view text) { return std::min(text.find('?'), text.find('*')); }
+
+bool has_wildcard(std::string_view text) { return first_wildcard(text) != text.npos; }
 
 // Digits only, within the int range; an empty text is 0 when empty_is_zero is set.
 bool read_number(std::string_view text, bool empty_is_zero, int* value) {
@@ -133,7 +137,7 @@ void file_in_cache(VYR_HASH_MAP_OF_INAME* cache, VYR_INSTANCE_NAME* name) {
   } else {
     name->get_short_hpath(&path, VYR_HPATH_FORMAT_WITH_ENTITY);
   }
-  cache->insert(path, name);
+  cache->add(path, name);
   remember(cache, name, path);
 }
 
@@ -239,7 +243,7 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   // end of the path. Empty levels are skipped.
   long last = long(path.size()) - 1;
   if (last > 0 && path[size_t(last)] == '|') --last;
-  size_t wildcard = path.find_first_of("?*");
+  size_t wildcard = first_wildcard(path);
   if (wildcard != path.npos && long(wildcard) > last) wildcard = path.npos;
   size_t prefix_end = wildcard != path.npos ? wildcard : size_t(last + 1);
 
@@ -342,6 +346,20 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME* root, const
   missing.m_levels = &levels;
   VYR_INSTANCE_NAME* deepest = nullptr;
   VYR_INSTANCE_NAME* name = root->find_in_descendants(path, &missing, &deepest, search_first, col);
+  if (name == nullptr && deepest != nullptr && !levels.empty()) {
+    // The lookup searched the first missing level below the deepest name: a plain level
+    // (no bus part, mark or wildcard) is made there without a second search.
+    const LEVEL_RECORD& first = levels.front();
+    std::string_view text = std::string_view(path).substr(first.m_offset, first.m_length);
+    if (!first.m_wildcard && text.find('[') == text.npos && !VYR_COMP_PARSER(text).has_mark()) {
+      std::string level(text);
+      VYR_INSTANCE_NAME* made = nullptr;
+      create_child_helper(deepest, level, flags, value, false, col, nullptr, &made, nullptr);
+      if (made == nullptr) return nullptr;
+      levels.erase(levels.begin());
+      return create_missing_levels(made, path, levels, flags, value, col);
+    }
+  }
   if (name == nullptr)
     return create_missing_levels(deepest ? deepest : root, path, levels, flags, value, col);
   if (flags.m_flag & FLAG::USER_ENTERED) name->get_flag().set_flag(FLAG::USER_ENTERED);
@@ -676,10 +694,14 @@ void VYR_HASH_MAP_OF_INAME::filter_entity_hpath_copy(std::string_view path, std:
   }
 }
 
+bool VYR_HASH_MAP_OF_INAME::add(std::string_view path, VYR_INSTANCE_NAME* name) {
+  filter_entity_hpath_copy(path, &m_key);
+  return m_map.insert(m_key, name);
+}
+
 std::pair<VYR_HASH_MAP_OF_INAME::iterator, bool> VYR_HASH_MAP_OF_INAME::insert(
     std::string_view path, VYR_INSTANCE_NAME* name) {
-  filter_entity_hpath_copy(path, &m_key);
-  bool inserted = m_map.insert(m_key, name);
+  bool inserted = add(path, name);
   return {iterator(&m_map, m_map.bucket_of(m_key), m_map.find_node(m_key)), inserted};
 }
 

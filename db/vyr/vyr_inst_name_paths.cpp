@@ -1,5 +1,6 @@
 // Paths of names (full, to the tree root, relative, short), depth, lookups of descendants by
 // path, comparison, and the options that entity-level assignments give a name.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -357,6 +358,31 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   return find_in_descendants(path, nullptr, nullptr, include_self, nullptr);
 }
 
+namespace {
+
+// The level list of one lookup: the thread's buffer while the lookup runs, handed back for
+// the next one (a nested lookup finds it taken and starts an empty list).
+class LEVEL_LIST {
+ public:
+  LEVEL_LIST() {
+    m_levels.swap(spare());
+    m_levels.clear();
+  }
+  ~LEVEL_LIST() { spare().swap(m_levels); }
+  LEVEL_LIST(const LEVEL_LIST&) = delete;
+  LEVEL_LIST& operator=(const LEVEL_LIST&) = delete;
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels() { return m_levels; }
+
+ private:
+  static VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& spare() {
+    thread_local VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC buffer;
+    return buffer;
+  }
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC m_levels;
+};
+
+}  // namespace
+
 VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& path,
                                                           VYR_PRV_MISSING_PATHS_ARG* missing,
                                                           VYR_INSTANCE_NAME** deepest,
@@ -365,10 +391,11 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL;
   // A wildcard or a synthesized mark makes the rest of the path one level.
   const size_t size = path.size();
-  const size_t wildcard = path.find_first_of("?*");
+  const size_t wildcard = std::min(path.find('?'), path.find('*'));
   // A mark makes its level the last one, so only the first mark of the path counts.
   const size_t mark = path.find('~');
-  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC levels;
+  LEVEL_LIST list;
+  VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels = list.levels();
   for (size_t start = (size != 0 && path[0] == '|') ? 1 : 0; start < size;) {
     size_t end = path.find('|', start);
     if (end == std::string::npos) end = size;

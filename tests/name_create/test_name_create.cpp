@@ -467,17 +467,24 @@ TEST_F(NAME_CREATE, RandomPathSetsGiveTheSameTreeWithAndWithoutTheCache) {
     }
     VYR_INSTANCE_NAME* searched = empty_root();
     VYR_INSTANCE_NAME* cached = empty_root();
+    // The simple form makes the first missing level from its own lookup's miss.
+    VYR_INSTANCE_NAME* simple = empty_root();
+    VYR_SOURCE_COMPONENT_COL* col = m_inst->get_source_components();
     VYR_HASH_MAP_OF_INAME cache;
     for (const std::string& path : paths) {
       VYR_INSTANCE_NAME* a = nullptr;
       VYR_INSTANCE_NAME* b = nullptr;
       ASSERT_TRUE(create(path, searched, &a, nullptr, 0, true)) << path;
       ASSERT_TRUE(create(path, cached, &b, nullptr, 0, true, &cache)) << path;
+      VYR_INSTANCE_NAME* c = VYR_INSTANCE_NAME::create_name(simple, path, 0, 0, col, true);
       ASSERT_NE(nullptr, a);
       ASSERT_NE(nullptr, b);
+      ASSERT_NE(nullptr, c) << path;
       EXPECT_EQ(a->get_short_hpath(), b->get_short_hpath()) << path;
+      EXPECT_EQ(a->get_short_hpath(), c->get_short_hpath()) << path;
     }
     EXPECT_EQ(tree(searched), tree(cached));
+    EXPECT_EQ(tree(searched), tree(simple));
     EXPECT_FALSE(tree(cached).empty());
     // Every entry is the key of its name's short path.
     std::string key;
