@@ -33,7 +33,11 @@ struct RESULT {
   double bytes_per_entry;
 };
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+// Heap bytes in use, mapped blocks included (large arrays and chunks are mapped).
+size_t heap_in_use() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 double now_ns() {
   return std::chrono::duration<double, std::nano>(
