@@ -156,7 +156,7 @@ class ZRK_HASH_NODE_ITERATOR {
   }
   ZRK_HASH_NODE_ITERATOR& operator++() {
     check();
-    m_node = m_table->next_of(m_node);
+    m_node = m_node->m_next;
     if (m_node == nullptr) *this = m_table->first_from(m_bucket + 1);
     return *this;
   }
@@ -203,75 +203,19 @@ class ZRK_HASH_MODULUS {
 #endif
 };
 
-// Nodes of the chained table by index, in chunks of 8, 16, 32, ... nodes that never move: a
-// node's address holds until it is erased. Erased nodes go to a free list and serve again.
-// NODE starts with m_next, the index + 1 of the next node (0: none), which links the list.
-template <class NODE>
-class ZRK_HASH_NODE_CHUNKS {
-  static constexpr uint32_t FIRST_BITS = 3;  // the first chunk holds 8 nodes
-  static constexpr uint32_t CHUNKS = 32 - FIRST_BITS;
+// Pool of the chained table's nodes: small blocks first, so small tables stay small.
+inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_POOL = {4, 4, 512, 65536, 7};
 
- public:
-  ZRK_HASH_NODE_CHUNKS() = default;
-  ZRK_HASH_NODE_CHUNKS(const ZRK_HASH_NODE_CHUNKS&) = delete;
-  ZRK_HASH_NODE_CHUNKS& operator=(const ZRK_HASH_NODE_CHUNKS&) = delete;
-  ~ZRK_HASH_NODE_CHUNKS() { reset(); }
-
-  NODE* at(uint32_t index) const {
-    uint32_t v = index + (1u << FIRST_BITS);
-    uint32_t top = 31 - uint32_t(__builtin_clz(v));
-    return m_chunks[top - FIRST_BITS] + (v - (1u << top));
-  }
-  // Memory for a node, and its index.
-  void* take(uint32_t* index) {
-    if (m_free != 0) {
-      *index = m_free - 1;
-      void* p = at(*index);
-      std::memcpy(&m_free, p, sizeof m_free);
-      return p;
-    }
-    VYR_ASSERT(m_end < UINT32_MAX - (1u << FIRST_BITS));
-    uint32_t v = m_end + (1u << FIRST_BITS);
-    if ((v & (v - 1)) == 0) {  // the first node of a chunk
-      uint32_t top = 31 - uint32_t(__builtin_clz(v));
-      m_chunks[top - FIRST_BITS] = static_cast<NODE*>(vyr_mem_alloc(sizeof(NODE) * size_t(v)));
-    }
-    *index = m_end++;
-    return at(*index);
-  }
-  // Destroys a node and keeps its memory for the next take.
-  void give(uint32_t index, NODE* n) {
-    n->~NODE();
-    std::memcpy(static_cast<void*>(n), &m_free, sizeof m_free);
-    m_free = index + 1;
-  }
-  // Frees every chunk (the nodes are destroyed already).
-  void reset() {
-    for (uint32_t c = 0; c < CHUNKS && m_chunks[c] != nullptr; ++c) {
-      vyr_mem_free(m_chunks[c]);
-      m_chunks[c] = nullptr;
-    }
-    m_end = 0;
-    m_free = 0;
-  }
-
- private:
-  uint32_t m_end = 0;   // nodes handed out from the chunks so far
-  uint32_t m_free = 0;  // index + 1 of the first free node
-  NODE* m_chunks[CHUNKS] = {};
-};
-
-// Chained table. Buckets and links hold node indices + 1 (0: none), nodes live in chunks
-// (ZRK_HASH_NODE_CHUNKS) and keep their key's hash: re-bucketing and erase do not hash
-// again, and a compare checks the hash first. Chains are singly linked; erase unlinks while
-// it walks the chain.
+// Chained table. Nodes come from the table's pool (freed nodes from its free list) and keep
+// their key's hash: re-bucketing and erase do not hash again, and a compare checks the hash
+// first. Chains are singly linked; erase unlinks while it walks the chain.
 template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>>
 class ZRK_HASH {
  public:
   VYR_MEM_OPERATORS
 
   struct NODE {
-    uint32_t m_next;  // index + 1 of the next node of the chain, 0 at its end
+    NODE* m_next;
     uint32_t m_hash;
     K m_key;
     V m_value;
@@ -280,8 +224,10 @@ class ZRK_HASH {
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
 
-  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) { allocate_buckets(buckets); }
-  ZRK_HASH(const ZRK_HASH& other) {
+  explicit ZRK_HASH(uint32_t buckets = ZRK_HASH_INITIAL_BUCKETS) : m_nodes(ZRK_HASH_POOL) {
+    allocate_buckets(buckets);
+  }
+  ZRK_HASH(const ZRK_HASH& other) : m_nodes(ZRK_HASH_POOL) {
     allocate_buckets(other.m_bucket_count);
     copy_from(other);
   }
@@ -313,23 +259,17 @@ class ZRK_HASH {
   }
   V& find_or_insert(const K& key, bool& inserted) {
     uint32_t hash = OPS::hash(key);
-    uint32_t bucket;
-    NODE* n = find_in_bucket(hash, key, &bucket);
+    NODE* n = find_in_bucket(hash, key);
     inserted = n == nullptr;
     // The value is made in its node: a value that allocates is not made twice.
-    if (n == nullptr) {
-      uint32_t index;
-      n = new (m_nodes.take(&index)) NODE{0, hash, key, V()};
-      link(bucket, index, n);
-    }
+    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE{nullptr, hash, key, V()});
     return n->m_value;
   }
   // Adds an absent key; a present key keeps its value. True when added.
   bool insert(const K& key, const V& value) {
     uint32_t hash = OPS::hash(key);
-    uint32_t bucket;
-    if (find_in_bucket(hash, key, &bucket) != nullptr) return false;
-    add(bucket, hash, key, value);
+    if (find_in_bucket(hash, key) != nullptr) return false;
+    add(hash, key, value);
     return true;
   }
   // Sets a key's value, adding the key when absent; `hash` is OPS::hash(key).
@@ -337,19 +277,15 @@ class ZRK_HASH {
     insert_or_overwrite(OPS::hash(key), key, value);
   }
   void insert_or_overwrite(uint32_t hash, const K& key, const V& value) {
-    uint32_t bucket;
-    NODE* n = find_in_bucket(hash, key, &bucket);
+    NODE* n = find_in_bucket(hash, key);
     if (n != nullptr) {
       n->m_value = value;
     } else {
-      add(bucket, hash, key, value);
+      add(hash, key, value);
     }
   }
 
-  NODE* find_node(const K& key) const {
-    uint32_t bucket;
-    return find_in_bucket(OPS::hash(key), key, &bucket);
-  }
+  NODE* find_node(const K& key) const { return find_in_bucket(OPS::hash(key), key); }
   V* find(const K& key) {
     NODE* n = find_node(key);
     return n != nullptr ? &n->m_value : nullptr;
@@ -364,16 +300,14 @@ class ZRK_HASH {
   bool erase(const K& key) {
     if (m_buckets == nullptr) return false;
     uint32_t hash = OPS::hash(key);
-    for (uint32_t* link = &m_buckets[m_modulus(hash)]; *link != 0;) {
-      uint32_t index = *link - 1;
-      NODE* n = m_nodes.at(index);
+    for (NODE** link = &m_buckets[m_modulus(hash)]; *link != nullptr; link = &(*link)->m_next) {
+      NODE* n = *link;
       if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
         *link = n->m_next;
-        m_nodes.give(index, n);
+        m_nodes.give(n);
         --m_count;
         return true;
       }
-      link = &n->m_next;
     }
     return false;
   }
@@ -383,10 +317,10 @@ class ZRK_HASH {
     if (m_buckets == nullptr) return;
     if (!std::is_trivially_destructible<NODE>::value) {
       for (uint32_t b = 0; b < m_bucket_count; ++b) {
-        for (NODE* n = head(b); n != nullptr; n = next_of(n)) n->~NODE();
+        for (NODE* n = m_buckets[b]; n != nullptr; n = n->m_next) n->~NODE();
       }
     }
-    std::memset(m_buckets, 0, size_t(m_bucket_count) * sizeof(uint32_t));
+    std::memset(m_buckets, 0, size_t(m_bucket_count) * sizeof(NODE*));
     m_nodes.reset();
     m_count = 0;
   }
@@ -405,73 +339,55 @@ class ZRK_HASH {
  private:
   void allocate_buckets(uint32_t count) {
     if (count == 0) count = 1;
-    m_buckets = static_cast<uint32_t*>(vyr_mem_alloc(size_t(count) * sizeof(uint32_t)));
-    std::memset(m_buckets, 0, size_t(count) * sizeof(uint32_t));
+    m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
     m_modulus.set(count);
   }
 
   void copy_from(const ZRK_HASH& other) {
     for (uint32_t b = 0; b < other.m_bucket_count; ++b) {
-      for (NODE* o = other.head(b); o != nullptr; o = other.next_of(o)) {
-        uint32_t bucket;
-        NODE* n = find_in_bucket(o->m_hash, o->m_key, &bucket);
+      for (NODE* o = other.m_buckets[b]; o != nullptr; o = o->m_next) {
+        NODE* n = find_in_bucket(o->m_hash, o->m_key);
         if (n != nullptr) {
           n->m_value = o->m_value;
         } else {
-          add(bucket, o->m_hash, o->m_key, o->m_value);
+          add(o->m_hash, o->m_key, o->m_value);
         }
       }
     }
   }
 
-  NODE* head(uint32_t bucket) const {
-    uint32_t link = m_buckets[bucket];
-    return link != 0 ? m_nodes.at(link - 1) : nullptr;
-  }
-  NODE* next_of(const NODE* n) const {
-    return n->m_next != 0 ? m_nodes.at(n->m_next - 1) : nullptr;
-  }
-
   iterator first_from(uint32_t bucket) const {
-    while (bucket < m_bucket_count && m_buckets[bucket] == 0) ++bucket;
-    return bucket < m_bucket_count ? iterator(this, bucket, head(bucket)) : end();
+    uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);
+    return b < m_bucket_count ? iterator(this, b, m_buckets[b]) : end();
   }
 
-  // The node of a key, or null; `bucket` is the key's bucket (UINT32_MAX without buckets).
-  NODE* find_in_bucket(uint32_t hash, const K& key, uint32_t* bucket) const {
-    if (m_buckets == nullptr) {
-      *bucket = UINT32_MAX;
-      return nullptr;
-    }
-    *bucket = m_modulus(hash);
-    for (uint32_t link = m_buckets[*bucket]; link != 0;) {
-      NODE* n = m_nodes.at(link - 1);
+  NODE* find_in_bucket(uint32_t hash, const K& key) const {
+    if (m_buckets == nullptr) return nullptr;
+    for (NODE* n = m_buckets[m_modulus(hash)]; n != nullptr; n = n->m_next) {
       if (n->m_hash == hash && OPS::equal(n->m_key, key)) return n;
-      link = n->m_next;
     }
     return nullptr;
   }
 
-  void add(uint32_t bucket, uint32_t hash, const K& key, const V& value) {
-    uint32_t index;
-    NODE* n = new (m_nodes.take(&index)) NODE{0, hash, key, value};
-    link(bucket, index, n);
+  NODE* new_node(uint32_t hash, const K& key, const V& value) {
+    return new (m_nodes.take()) NODE{nullptr, hash, key, value};
   }
 
-  // Puts a new node at the head of its bucket (UINT32_MAX: the table has no buckets yet).
-  void link(uint32_t bucket, uint32_t index, NODE* n) {
-    if (m_buckets == nullptr) {
-      allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
-      bucket = m_modulus(n->m_hash);
-    }
-    uint32_t& head = m_buckets[bucket];
+  NODE* add(uint32_t hash, const K& key, const V& value) {
+    return link(hash, new_node(hash, key, value));
+  }
+
+  NODE* link(uint32_t hash, NODE* n) {
+    if (m_buckets == nullptr) allocate_buckets(ZRK_HASH_INITIAL_BUCKETS);
+    NODE*& head = m_buckets[m_modulus(hash)];
     n->m_next = head;
-    if (head != 0) ++m_collisions;
-    head = index + 1;
+    if (head != nullptr) ++m_collisions;
+    head = n;
     ++m_count;
     uint32_t wanted = (m_count / 4) * 5;
     if (wanted > m_bucket_count) rebucket(zrk_hash_50_percent_increase_size(wanted));
+    return n;
   }
 
   // Moves every node, old bucket by old bucket and each chain from its head, to the head of
@@ -481,34 +397,34 @@ class ZRK_HASH {
   // walked, its nodes' new buckets are fetched and the moves queued; a move is done LAG
   // moves after it was queued, in the order queued.
   void rebucket(uint32_t count) {
-    uint32_t* old = m_buckets;
+    NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
     constexpr uint32_t AHEAD = 32, LAG = 64, RING = 2 * LAG;
-    uint32_t ring_link[RING], ring_bucket[RING];
+    NODE* ring_node[RING];
+    uint32_t ring_bucket[RING];
     uint32_t queued = 0, done = 0;
     auto move = [&](uint32_t slot) {
-      NODE* n = m_nodes.at(ring_link[slot] - 1);
-      uint32_t& head = m_buckets[ring_bucket[slot]];
+      NODE* n = ring_node[slot];
+      NODE*& head = m_buckets[ring_bucket[slot]];
       n->m_next = head;
-      head = ring_link[slot];
+      head = n;
     };
     for (uint32_t b = 0; b < old_count; ++b) {
-      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != 0)
-        __builtin_prefetch(m_nodes.at(old[b + 2 * AHEAD] - 1));
-      if (b + AHEAD < old_count && old[b + AHEAD] != 0) {
-        uint32_t second = m_nodes.at(old[b + AHEAD] - 1)->m_next;
-        if (second != 0) __builtin_prefetch(m_nodes.at(second - 1));
+      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
+        __builtin_prefetch(old[b + 2 * AHEAD]);
+      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr) {
+        NODE* second = old[b + AHEAD]->m_next;
+        if (second != nullptr) __builtin_prefetch(second);
       }
-      for (uint32_t link = old[b]; link != 0;) {
-        NODE* n = m_nodes.at(link - 1);
+      for (NODE* n = old[b]; n != nullptr;) {
         uint32_t bucket = m_modulus(n->m_hash);
         __builtin_prefetch(&m_buckets[bucket], 1);
         if (queued - done == RING) move(done++ % RING);
-        ring_link[queued % RING] = link;
+        ring_node[queued % RING] = n;
         ring_bucket[queued % RING] = bucket;
         ++queued;
-        link = n->m_next;
+        n = n->m_next;
       }
       while (queued - done > LAG) move(done++ % RING);
     }
@@ -520,12 +436,13 @@ class ZRK_HASH {
 
   uint32_t m_bucket_count = 0;
   uint32_t m_count = 0;
-  uint32_t* m_buckets = nullptr;  // node index + 1 of each chain's head, 0 when empty
+  NODE** m_buckets = nullptr;
   uint32_t m_collisions = 0;
   uint32_t m_generation = 0;  // re-bucketings so far
   ZRK_HASH_MODULUS m_modulus;
-  ZRK_HASH_NODE_CHUNKS<NODE> m_nodes;
+  ZRK_HASH_NODE_SOURCE<NODE> m_nodes;
 };
+
 // Light table: singly linked chains, nodes from a free list or the table's pool. Grows when
 // the count exceeds four fifths of the bucket count.
 template <class K, class V, class OPS = ZRK_DEFAULT_OPS<K>,
@@ -619,7 +536,6 @@ class ZRK_HASH_LITE {
   NODE* new_node(const K& key, const V& value) {
     return new (m_nodes.take()) NODE{nullptr, key, value};
   }
-  NODE* next_of(const NODE* n) const { return n->m_next; }
 
   iterator first_from(uint32_t bucket) const {
     uint32_t b = ZRK_HASH_CHAINS::first_used(m_buckets, m_bucket_count, bucket);

@@ -271,8 +271,8 @@ std::vector<unsigned> iteration_order(const TABLE& table) {
 
 }  // namespace
 
-// Nodes live in chunks and erased ones serve again: across many growths, erases and reuses
-// a node keeps its address, and the iteration order stays the specified one.
+// Re-bucketing moves many nodes at once, and erased nodes serve again: across many growths,
+// erases and reuses a node keeps its address, and the iteration order stays the specified one.
 TEST(ZrkHash, NodesKeepTheirPlaceAndOrderThroughGrowthEraseAndReuse) {
   ZRK_HASH<unsigned, unsigned> table;
   CHAIN_MODEL model;
@@ -292,7 +292,7 @@ TEST(ZrkHash, NodesKeepTheirPlaceAndOrderThroughGrowthEraseAndReuse) {
     values.erase(key);
   }
   EXPECT_EQ(model.order(), iteration_order(table));
-  for (unsigned k = 200000; k < 206000; ++k) add(k);  // the erased nodes first, then new chunks
+  for (unsigned k = 200000; k < 206000; ++k) add(k);  // the erased nodes first, then new ones
   ASSERT_EQ(model.chains.size(), table.bucket_count());
   EXPECT_EQ(model.order(), iteration_order(table));
   EXPECT_EQ(values.size(), table.size());
@@ -313,8 +313,8 @@ TEST(ZrkHash, NodesKeepTheirPlaceAndOrderThroughGrowthEraseAndReuse) {
   EXPECT_EQ(99u, *table.find(99));
 }
 
-// Keys and values that own memory are destroyed once each by erase, clear and destroy,
-// whichever chunk their node is in (the sanitizer run checks the frees).
+// Keys and values that own memory are destroyed once each by erase, clear and destroy, also
+// in nodes that served before (the sanitizer run checks the frees).
 TEST(ZrkHash, OwningKeysAndValuesSurviveReuseAndAreFreedOnce) {
   ZRK_HASH<std::string, std::string, ZRK_STL_STRING_OPS> table;
   auto key = [](unsigned i) {
