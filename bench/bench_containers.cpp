@@ -1,15 +1,14 @@
 // ZRK_HASH against std::unordered_map and absl::flat_hash_map (when installed) in the same
 // run: 1M u32 keys and 100k string keys. Each repeat builds every table from empty, then
 // finds every key in shuffled order (hit), finds as many absent keys (miss) and erases every
-// key in shuffled order. Bytes per entry are the heap bytes the full table holds. The summary
-// gives medians over the repeats and the ratios, the insert figure of a table made at its
-// final size (the share of the fixed growth rule's re-bucketing), and its closing line the
-// targets met.
+// key in shuffled order. Times are the thread's CPU time; bytes per entry are the heap bytes the
+// full table holds. The summary gives medians over the repeats and the ratios, the insert figure of
+// a table made at its final size (the share of the fixed growth rule's re-bucketing), and its
+// closing line the targets met.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -33,13 +32,14 @@ struct RESULT {
   double bytes_per_entry;
 };
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
-
-double now_ns() {
-  return std::chrono::duration<double, std::nano>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// Heap bytes in use, mapped blocks included (large arrays and chunks are mapped).
+size_t heap_in_use() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
 }
+
+// The thread's CPU time: time the machine's other loads take from this one does not count.
+double now_ns() { return vyr_bench_thread_cpu_ns(); }
 
 template <class K>
 struct KEY_SET {

@@ -94,13 +94,15 @@ class TWO_LEVEL_TABLE {
   std::vector<RECORD**, VYR_STL_ALLOCATOR<RECORD**>> m_slices;
 };
 
+// ns per get of the thread's CPU time: time the machine's other loads take does not count.
 template <class GET>
 double time_gets(const std::vector<ZRK_OC_ID>& ids, const std::vector<uint32_t>& order, GET get) {
-  auto t = std::chrono::steady_clock::now();
   uint64_t sum = 0;
-  for (uint32_t i : order) sum += get(ids[i])->count;
+  double ns = vyr_bench_cpu_elapsed_ns([&] {
+    for (uint32_t i : order) sum += get(ids[i])->count;
+  });
   benchmark::DoNotOptimize(sum);
-  return elapsed_ns(t) / double(order.size());
+  return ns / double(order.size());
 }
 
 void BM_ObjectCacheWorkload(benchmark::State& state) {

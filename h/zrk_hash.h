@@ -391,27 +391,44 @@ class ZRK_HASH {
   }
 
   // Moves every node, old bucket by old bucket and each chain from its head, to the head of
-  // its new chain (chains come out reversed), by the hash the node keeps.
+  // its new chain (chains come out reversed), by the hash the node keeps. The moves are
+  // pipelined so that the memory of many moves is in flight at once: the head of the bucket
+  // 2 * AHEAD on is fetched, the second node of the bucket AHEAD on, then each chain is
+  // walked, its nodes' new buckets are fetched and the moves queued; a move is done LAG
+  // moves after it was queued, in the order queued.
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    // Chain heads are fetched two steps ahead, and their new buckets one step ahead.
-    constexpr uint32_t AHEAD = 16;
+    constexpr uint32_t AHEAD = 32, LAG = 64, RING = 2 * LAG;
+    NODE* ring_node[RING];
+    uint32_t ring_bucket[RING];
+    uint32_t queued = 0, done = 0;
+    auto move = [&](uint32_t slot) {
+      NODE* n = ring_node[slot];
+      NODE*& head = m_buckets[ring_bucket[slot]];
+      n->m_next = head;
+      head = n;
+    };
     for (uint32_t b = 0; b < old_count; ++b) {
       if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
         __builtin_prefetch(old[b + 2 * AHEAD]);
-      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr)
-        __builtin_prefetch(&m_buckets[m_modulus(old[b + AHEAD]->m_hash)], 1);
-      NODE* n = old[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        NODE*& head = m_buckets[m_modulus(n->m_hash)];
-        n->m_next = head;
-        head = n;
-        n = next;
+      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr) {
+        NODE* second = old[b + AHEAD]->m_next;
+        if (second != nullptr) __builtin_prefetch(second);
       }
+      for (NODE* n = old[b]; n != nullptr;) {
+        uint32_t bucket = m_modulus(n->m_hash);
+        __builtin_prefetch(&m_buckets[bucket], 1);
+        if (queued - done == RING) move(done++ % RING);
+        ring_node[queued % RING] = n;
+        ring_bucket[queued % RING] = bucket;
+        ++queued;
+        n = n->m_next;
+      }
+      while (queued - done > LAG) move(done++ % RING);
     }
+    while (done != queued) move(done++ % RING);
     vyr_mem_free(old);
     m_collisions = 0;
     ++m_generation;

@@ -222,3 +222,118 @@ TEST(ZrkHashSet, InsertReportsNewElementsAndCopiesAreIndependent) {
   std::set<int*> walked_set(set_copy.begin(), set_copy.end());
   EXPECT_EQ(walked, walked_set);
 }
+
+namespace {
+
+// The chained table as specified, one vector per chain from its head: the order a table's
+// iteration must give after any run of inserts, erases and re-bucketings.
+struct CHAIN_MODEL {
+  std::vector<std::vector<unsigned>> chains = std::vector<std::vector<unsigned>>(61);
+  unsigned count = 0;
+  void insert(unsigned key) {
+    auto& chain = chains[key % chains.size()];
+    for (unsigned k : chain)
+      if (k == key) return;
+    chain.insert(chain.begin(), key);
+    ++count;
+    if ((count / 4) * 5 > chains.size()) {
+      std::vector<std::vector<unsigned>> fresh(zrk_hash_50_percent_increase_size((count / 4) * 5));
+      for (const auto& old : chains)
+        for (unsigned k : old) {
+          auto& to = fresh[k % fresh.size()];
+          to.insert(to.begin(), k);
+        }
+      chains.swap(fresh);
+    }
+  }
+  void erase(unsigned key) {
+    auto& chain = chains[key % chains.size()];
+    for (auto it = chain.begin(); it != chain.end(); ++it)
+      if (*it == key) {
+        chain.erase(it);
+        --count;
+        return;
+      }
+  }
+  std::vector<unsigned> order() const {
+    std::vector<unsigned> keys;
+    for (const auto& chain : chains) keys.insert(keys.end(), chain.begin(), chain.end());
+    return keys;
+  }
+};
+
+template <class TABLE>
+std::vector<unsigned> iteration_order(const TABLE& table) {
+  std::vector<unsigned> keys;
+  for (auto it = table.begin(); it != table.end(); ++it) keys.push_back(it->m_key);
+  return keys;
+}
+
+}  // namespace
+
+// Re-bucketing moves many nodes at once, and erased nodes serve again: across many growths,
+// erases and reuses a node keeps its address, and the iteration order stays the specified one.
+TEST(ZrkHash, NodesKeepTheirPlaceAndOrderThroughGrowthEraseAndReuse) {
+  ZRK_HASH<unsigned, unsigned> table;
+  CHAIN_MODEL model;
+  std::map<unsigned, unsigned*> values;
+  auto add = [&](unsigned key) {
+    unsigned& value = table[key];
+    value = key * 3;
+    model.insert(key);
+    values[key] = &value;
+  };
+  for (unsigned k = 0; k < 3000; ++k) add(k * 7919u % 100003u);
+  EXPECT_EQ(model.order(), iteration_order(table));
+  for (unsigned k = 0; k < 3000; k += 3) {
+    unsigned key = k * 7919u % 100003u;
+    EXPECT_TRUE(table.erase(key));
+    model.erase(key);
+    values.erase(key);
+  }
+  EXPECT_EQ(model.order(), iteration_order(table));
+  for (unsigned k = 200000; k < 206000; ++k) add(k);  // the erased nodes first, then new ones
+  ASSERT_EQ(model.chains.size(), table.bucket_count());
+  EXPECT_EQ(model.order(), iteration_order(table));
+  EXPECT_EQ(values.size(), table.size());
+  for (const auto& [key, value] : values) {
+    ASSERT_EQ(value, table.find(key)) << key;
+    EXPECT_EQ(key * 3, *value);
+  }
+  // A copy inserts the pairs bucket by bucket at the chain heads: each chain comes out reversed.
+  ZRK_HASH<unsigned, unsigned> copy(table);
+  std::vector<unsigned> reversed;
+  for (const auto& chain : model.chains)
+    reversed.insert(reversed.end(), chain.rbegin(), chain.rend());
+  EXPECT_EQ(reversed, iteration_order(copy));
+  table.clear();
+  EXPECT_EQ(nullptr, table.find(200000));
+  for (unsigned k = 0; k < 100; ++k) table[k] = k;
+  EXPECT_EQ(100u, table.size());
+  EXPECT_EQ(99u, *table.find(99));
+}
+
+// Keys and values that own memory are destroyed once each by erase, clear and destroy, also
+// in nodes that served before (the sanitizer run checks the frees).
+TEST(ZrkHash, OwningKeysAndValuesSurviveReuseAndAreFreedOnce) {
+  ZRK_HASH<std::string, std::string, ZRK_STL_STRING_OPS> table;
+  auto key = [](unsigned i) {
+    return "top|core_" + std::to_string(i % 13) + "|reg[" + std::to_string(i) + "]";
+  };
+  for (unsigned i = 0; i < 500; ++i) table[key(i)] = std::string(40, char('a' + i % 26));
+  for (unsigned i = 0; i < 500; i += 2) EXPECT_TRUE(table.erase(key(i)));
+  for (unsigned i = 1000; i < 1300; ++i) table[key(i)] = key(i) + key(i);
+  EXPECT_EQ(550u, table.size());
+  EXPECT_EQ(std::string(40, char('a' + 7 % 26)), *table.find(key(7)));
+  EXPECT_EQ(key(1200) + key(1200), *table.find(key(1200)));
+  EXPECT_EQ(nullptr, table.find(key(8)));
+  auto it = table.begin();
+  for (uint32_t i = 0; i < table.size(); ++i) ++it;
+  EXPECT_TRUE(it == table.end());
+  table.clear();
+  table[key(1)] = "again";
+  EXPECT_EQ("again", *table.find(key(1)));
+  table.destroy();
+  table[key(2)] = "after destroy";
+  EXPECT_EQ(1u, table.size());
+}
