@@ -280,10 +280,6 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   // map class without that lookup.
   bool find_level(std::string_view level, VYR_NAME_ITERATOR* pos);
 
-  // Erases the entries whose ids have no name any more (the survivors of a collection keep
-  // their order). When most are gone the set is rebuilt from the survivors instead.
-  void erase_unnamed();
-
   VYR_NAME_SERVICE* get_name_service() const { return m_name_service; }
   // Binding a bound map to another service clears it first.
   void set_name_service(VYR_NAME_SERVICE* service);
@@ -343,7 +339,6 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  private:
-  friend class VYR_MAP_OF_INSTANCE_NAME;
   VYR_INAME_ID_SET_CS m_map;
   // Where the last lookup ended, so that inserting the id it missed searches no further.
   // Not stored; reset wherever set positions may go.
@@ -384,7 +379,6 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
  private:
-  friend class VYR_MAP_OF_INSTANCE_NAME;
   VYR_INAME_ID_SET_CI m_map;
   // Where the last lookup ended, so that inserting the id it missed searches no further.
   // Not stored; reset wherever set positions may go.

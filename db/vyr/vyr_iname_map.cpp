@@ -434,65 +434,6 @@ VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_L
 #undef VYR_INAME_MAP_MEMBERS
 
 // ---------------------------------------------------------------------------------------
-// Dropping the entries of deleted children
-
-namespace {
-
-// Survivors are inserted after the last one, in order: one comparison each. A set whose
-// survivors do not insert cleanly (keys equal or out of order) is erased from in place.
-template <class SET>
-void erase_unnamed_ids(SET& set, typename SET::const_iterator& hint, VYR_NAME_SERVICE* service) {
-  hint = set.end();
-  std::vector<uint32_t, VYR_STL_ALLOCATOR<uint32_t>> kept;
-  kept.reserve(set.size());
-  for (uint32_t id : set)
-    if (service->get_instance_name(id)) kept.push_back(id);
-  size_t gone = set.size() - kept.size();
-  if (gone == 0) return;
-  if (gone > kept.size()) {
-    SET fresh(set.key_comp(), set.get_allocator());
-    for (uint32_t id : kept) {
-      auto pos = fresh.insert(fresh.end(), id);
-      if (std::next(pos) != fresh.end()) break;
-    }
-    if (fresh.size() == kept.size()) {
-      set.swap(fresh);
-      hint = set.end();
-      return;
-    }
-  }
-  size_t next_kept = 0;  // survivors are met in set order
-  for (auto pos = set.begin(); pos != set.end();) {
-    if (next_kept < kept.size() && *pos == kept[next_kept]) {
-      ++next_kept;
-      ++pos;
-    } else {
-      pos = set.erase(pos);
-    }
-  }
-}
-
-}  // namespace
-
-void VYR_MAP_OF_INSTANCE_NAME::erase_unnamed() {
-  VYR_ASSERT_TEXT(m_name_service, "m_name_service");
-  if (!m_name_service) return;
-  if (m_set_kind == CS_SET) {
-    auto* map = static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this);
-    erase_unnamed_ids(map->m_map, map->m_hint, m_name_service);
-  } else if (m_set_kind == CI_SET) {
-    auto* map = static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this);
-    erase_unnamed_ids(map->m_map, map->m_hint, m_name_service);
-  } else {
-    for (VYR_NAME_ITERATOR pos = begin(); pos != end();) {
-      VYR_NAME_ITERATOR here = pos;
-      ++pos;
-      if (*here == nullptr) erase(here);
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------
 // The shared empty map
 
 namespace {

@@ -56,7 +56,13 @@ void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents,
 
 // Erases the map entries whose names are gone.
 void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
-  if (VYR_MAP_OF_INSTANCE_NAME* children = parent->get_m_children()) children->erase_unnamed();
+  VYR_MAP_OF_INSTANCE_NAME* children = parent->get_m_children();
+  if (!children) return;
+  for (VYR_NAME_ITERATOR pos = children->begin(); pos != children->end();) {
+    VYR_NAME_ITERATOR here = pos;
+    ++pos;
+    if (*here == nullptr) children->erase(here);
+  }
 }
 
 // Each surviving name drops the options whose source it outlived.

@@ -5,10 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <strings.h>
-
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,11 +29,6 @@ std::vector<std::string> lines_starting(const VYR_DEBUG_CAPTURE& capture, const 
 
 class CollectionTest : public NameServiceTest {
  protected:
-  static std::vector<std::string> keys_of(const VYR_MAP_OF_INSTANCE_NAME& map) {
-    std::vector<std::string> out;
-    for (auto it = map.begin(); it != map.end(); ++it) out.push_back(key(*it));
-    return out;
-  }
   uint64_t empty_slots() const {
     uint64_t count = 0;
     for (VYR_INSTANCE_NAME* name : *m_inst->get_name_vector()) count += name == nullptr;
@@ -218,73 +209,6 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
   m_service->keep_obsv_names(0);
   EXPECT_EQ(0u, live_names());
-}
-
-// A surviving parent drops the entries of its deleted children, rebuilding its map when
-// most are gone and erasing in place otherwise; in both case orderings the survivors keep
-// their order and the map takes new children in order afterwards.
-TEST_F(CollectionTest, SurvivingChildrenKeepTheirOrderInBothMapKinds) {
-  struct CASE {
-    int keep_every;  // a child in this many survives; 0: none
-    bool keep_rest;  // or the other way round
-  };
-  const CASE cases[] = {{10, false}, {10, true}, {0, false}, {1, false}};
-  for (const CASE& c : cases) {
-    VYR_INSTANCE_NAME* parent = prim(m_top, "p" + std::to_string(&c - cases));
-    VYR_MAP_OF_INSTANCE_NAME_CS cs;
-    VYR_MAP_OF_INSTANCE_NAME_CI ci;
-    cs.set_name_service(m_service);
-    ci.set_name_service(m_service);
-    std::vector<uint32_t> marked;
-    std::vector<VYR_INSTANCE_NAME*> kept;
-    for (int i = 0; i < 40; ++i) {
-      // Unique apart from case, in an order that is neither creation nor id order.
-      std::string text = std::string(i % 3 ? "k" : "K") + std::to_string((i * 17) % 40);
-      VYR_INSTANCE_NAME* name = prim(parent, text);
-      cs.insert(name->get_name_id());
-      ci.insert(name->get_name_id());
-      bool keep = c.keep_every != 0 && i % c.keep_every == 0;
-      if (keep != c.keep_rest)
-        kept.push_back(name);
-      else
-        marked.push_back(name->get_name_id());
-    }
-    auto survivors = [&](VYR_MAP_OF_INSTANCE_NAME& map) {
-      std::vector<std::string> out;
-      for (auto it = map.begin(); it != map.end(); ++it)
-        if (std::find(kept.begin(), kept.end(), *it) != kept.end()) out.push_back(key(*it));
-      return out;
-    };
-    std::vector<std::string> want_own;
-    for (const std::string& text : children(parent))
-      for (VYR_INSTANCE_NAME* name : kept)
-        if (key(name) == text) want_own.push_back(text);
-    const std::vector<std::string> want_cs = survivors(cs), want_ci = survivors(ci);
-    for (uint32_t id : marked) m_service->mark_for_garbage_collection(id);
-    m_service->garbage_collect();
-    cs.erase_unnamed();
-    ci.erase_unnamed();
-    EXPECT_EQ(want_cs, keys_of(cs)) << &c - cases;
-    EXPECT_EQ(want_ci, keys_of(ci)) << &c - cases;
-    EXPECT_EQ(want_own, children(parent)) << &c - cases;
-    for (VYR_INSTANCE_NAME* name : kept) EXPECT_EQ(name, parent->find_in_children(key(name)));
-    // New children go where the ordering puts them.
-    for (const char* text : {"A1", "b2", "Z9", "k41"}) {
-      VYR_INSTANCE_NAME* added = prim(parent, text);
-      cs.insert(added->get_name_id());
-      ci.insert(added->get_name_id());
-    }
-    for (VYR_MAP_OF_INSTANCE_NAME* map : {static_cast<VYR_MAP_OF_INSTANCE_NAME*>(&cs),
-                                          static_cast<VYR_MAP_OF_INSTANCE_NAME*>(&ci)}) {
-      std::vector<std::string> now = keys_of(*map);
-      EXPECT_EQ(kept.size() + 4, now.size());
-      for (size_t i = 1; i < now.size(); ++i) {
-        int order = map->is_case_sensitive() ? strcmp(now[i - 1].c_str(), now[i].c_str())
-                                             : strcasecmp(now[i - 1].c_str(), now[i].c_str());
-        EXPECT_LT(order, 0) << now[i - 1] << " " << now[i];
-      }
-    }
-  }
 }
 
 }  // namespace
