@@ -176,6 +176,8 @@ uint32_t VYR_AP_INST_NAME_SERVICE::garbage_collect_vector(VYR_INAME_VEC* names, 
 
 uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* names,
                                bool collect_all, const bool* caching_switch) {
+  // The frees are counted once at the end: a count per free would order every one.
+  MEM_COUNT_BATCH counting;
   COMPONENT_SCHEMA_SET components;
   SCHEMA_ID_VEC schema_ids;
   uint64_t empty = 0, names_deleted = 0, schemas_deleted = 0;
