@@ -1,6 +1,5 @@
 // Creating names: from hierarchy paths, one level of a given kind for an existing schema,
 // normal names, the synthesized front ends, the path cache and the argument block.
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
+#include "vyr_inst_name_impl.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_msgs_sys.h"
@@ -47,10 +47,7 @@ namespace {
 typedef VYR_INSTANCE_NAME_FLAG FLAG;
 typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL_RECORD;
 
-// The first '?' or '*' of the text, or npos.
-size_t first_wildcard(std::string_view text) { return std::min(text.find('?'), text.find('*')); }
-
-bool has_wildcard(std::string_view text) { return first_wildcard(text) != text.npos; }
+bool has_wildcard(std::string_view text) { return vyr_first_wildcard(text) != text.npos; }
 
 // Digits only, within the int range; an empty text is 0 when empty_is_zero is set.
 bool read_number(std::string_view text, bool empty_is_zero, int* value) {
@@ -243,7 +240,7 @@ bool VYR_INSTANCE_NAME::create_name(VYR_CREATE_NAME_INFO* info, VYR_INSTANCE_NAM
   // end of the path. Empty levels are skipped.
   long last = long(path.size()) - 1;
   if (last > 0 && path[size_t(last)] == '|') --last;
-  size_t wildcard = first_wildcard(path);
+  size_t wildcard = vyr_first_wildcard(path);
   if (wildcard != path.npos && long(wildcard) > last) wildcard = path.npos;
   size_t prefix_end = wildcard != path.npos ? wildcard : size_t(last + 1);
 

@@ -1,8 +1,10 @@
 // Helpers the instance-name sources share (not exported).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class VYR_INSTANCE_NAME;
 class VYR_NAME_SERVICE;
@@ -14,3 +16,7 @@ std::string vyr_iname_short_text(const VYR_INSTANCE_NAME* name);
 VYR_INSTANCE_NAME* vyr_iname_of_id(const VYR_INSTANCE_NAME* name, uint32_t id);
 // Gives up one hold on a children map; the last holder clears and deletes it.
 void vyr_iname_release_map(VYR_MAP_OF_INSTANCE_NAME* map);
+// The first '?' or '*' of the text, or npos.
+inline size_t vyr_first_wildcard(std::string_view text) {
+  return std::min(text.find('?'), text.find('*'));
+}

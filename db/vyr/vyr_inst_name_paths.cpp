@@ -1,6 +1,5 @@
 // Paths of names (full, to the tree root, relative, short), depth, lookups of descendants by
 // path, comparison, and the options that entity-level assignments give a name.
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 #include "vyr_asgn_sys.h"
 #include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
+#include "vyr_inst_name_impl.h"
 #include "vyr_inst_name_sys.h"
 #include "vyr_inst_schema_sys.h"
 #include "vyr_msgs_sys.h"
@@ -391,7 +391,7 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_in_descendants(const std::string& pat
   typedef VYR_PRV_MISSING_PATHS_ARG::LEVEL LEVEL;
   // A wildcard or a synthesized mark makes the rest of the path one level.
   const size_t size = path.size();
-  const size_t wildcard = std::min(path.find('?'), path.find('*'));
+  const size_t wildcard = vyr_first_wildcard(path);
   // A mark makes its level the last one, so only the first mark of the path counts.
   const size_t mark = path.find('~');
   LEVEL_LIST list;
