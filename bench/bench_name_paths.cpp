@@ -7,6 +7,8 @@
 // - Lookup: find_in_descendants of every path from the root; the baseline finds each text
 //   (target: at most 1.0x).
 // - Floor of lookup: every level's children map and one child's key, fetched once.
+// - Floor of the cached build: the path cache's own work alone (the parent's key found, the
+//   new key filed), before any name is made.
 // - Printing: get_hierarchy_path of every name, ns per path and against copying the
 //   baseline's text.
 // - Bytes per name of the tree (goal 150 B) and of the cache, peak RSS, and the per-name
@@ -87,7 +89,7 @@ struct RECORD {
 
 struct SIZE_RESULTS {
   std::vector<double> cached_ns, simple_ns, base_build_ns;  // per path
-  std::vector<double> lookup_ns, base_lookup_ns, floor_ns;
+  std::vector<double> lookup_ns, base_lookup_ns, floor_ns, cache_floor_ns;
   std::vector<double> print_ns, copy_ns;
   std::vector<double> tree_bytes, cache_bytes;
 };
@@ -120,6 +122,21 @@ void run_size(benchmark::State& state) {
                             }) /
                             n);
       if (!ok) state.SkipWithError("creation failed");
+      {
+        VYR_HASH_MAP_OF_INAME alone;
+        size_t parents = 0;
+        r.cache_floor_ns.push_back(vyr_bench_elapsed_ns([&] {
+                                     for (size_t i = 0; i < count; ++i) {
+                                       std::string_view path = paths[i];
+                                       size_t bar = path.rfind('|');
+                                       if (bar != std::string_view::npos)
+                                         parents += alone.find(path.substr(0, bar)) != alone.end();
+                                       alone.add(path, made[i]);
+                                     }
+                                   }) /
+                                   n);
+        if (parents + 10 != count) state.SkipWithError("cache floor missed a parent");
+      }
       uint64_t with_cache = live_bytes();
       size_t names = inst.names();
       std::vector<VYR_INSTANCE_NAME*> found(count);
@@ -253,6 +270,9 @@ int main(int argc, char** argv) {
     vyr_bench_check(missed, "1M lookup / hash map", ratios(big.lookup_ns, big.base_lookup_ns), 1.0);
     std::printf("%-44s %.2f (one key per level, no target)\n", "1M lookup floor / hash map",
                 vyr_bench_median(ratios(big.floor_ns, big.base_lookup_ns)));
+    std::printf("%-44s %.2f (the cache alone, no name made; no target)\n",
+                "1M cached-build floor / hash map",
+                vyr_bench_median(ratios(big.cache_floor_ns, big.base_build_ns)));
     std::printf("%-44s %.2f (printing, no target)\n", "1M print / copy of the text",
                 vyr_bench_median(big.print_ns) / vyr_bench_median(big.copy_ns));
     std::printf("%-44s %.0f B (goal 150)\n", "1M tree bytes per name",
