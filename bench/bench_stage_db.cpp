@@ -5,13 +5,15 @@
 // Targets: save and load at most 2x the flat dump, the file at most 1.3x the dump's bytes,
 // save at most 3x the raw write, a hit at most 3x its two file-system queries; load against
 // the raw read, a get_cached_vlt_no_update waiting for a stale re-read, and peak RSS are
-// reported.
+// reported. Two floors are printed: the raw write of the file against the flat save, and the
+// load's own allocations alone (same count and mean size) against the flat load.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -22,6 +24,7 @@
 #include "lodemgr/lodemgr.h"
 #include "lodepersist/lodepersist.h"
 #include "pyr_files/pyr_files.h"
+#include "pyr_heap/pyr_heap.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_bench_support.h"
@@ -159,8 +162,9 @@ void BM_StageDatabase(benchmark::State& state) {
   }
   std::vector<std::string> paths = make_paths(names);
   double save_ns = 0, load_ns = 0, hit_ns = 0, fsq_ns = 0, raw_write_ns = 0, raw_read_ns = 0,
-         flat_save_ns = 0, flat_load_ns = 0, wait_ns = 0, save_cpu_ns = 0, load_cpu_ns = 0;
-  uint64_t bytes = 0, flat_bytes = 0;
+         flat_save_ns = 0, flat_load_ns = 0, wait_ns = 0, save_cpu_ns = 0, load_cpu_ns = 0,
+         alloc_floor_ns = 0;
+  uint64_t bytes = 0, flat_bytes = 0, load_allocs = 0, load_alloc_bytes = 0;
   for (auto _ : state) {
     CAP* cap = CAP::create("bench", "top", "user", "var");
     VYR_NAME_MGR::init(cap);
@@ -197,9 +201,13 @@ void BM_StageDatabase(benchmark::State& state) {
     raw_write_ns = vyr_bench_elapsed_ns([&] { VLT_IO::write_file(dir + "/raw.bin", raw, true); });
 
     CAP* read = nullptr;
+    MEM_TOTALS before_load = mem_get_totals(vyr_mem_category());
     cpu_at = vyr_bench_thread_cpu_ns();
     load_ns = vyr_bench_elapsed_ns([&] { read = CAP::read_vlt(kDir, "bench", AP::VLT_CMP); });
     load_cpu_ns = vyr_bench_thread_cpu_ns() - cpu_at;
+    MEM_TOTALS after_load = mem_get_totals(vyr_mem_category());
+    load_allocs = after_load.allocations - before_load.allocations;
+    load_alloc_bytes = after_load.total_bytes - before_load.total_bytes;
     if (!read) state.SkipWithError("read failed");
     const int hits = 2000;
     hit_ns = vyr_bench_elapsed_ns([&] {
@@ -237,6 +245,19 @@ void BM_StageDatabase(benchmark::State& state) {
     FLAT flat;
     flat_load_ns = vyr_bench_elapsed_ns([&] { flat_load(dir + "/flat.bin", &flat); });
     benchmark::DoNotOptimize(flat.names.data());
+
+    // The load's allocations alone: as many blocks of the mean size, each first touched.
+    if (load_allocs != 0) {
+      const size_t mean = size_t(load_alloc_bytes / load_allocs);
+      std::vector<void*> blocks(load_allocs);
+      alloc_floor_ns = vyr_bench_elapsed_ns([&] {
+        for (void*& block : blocks) {
+          block = std::malloc(mean);
+          if (block) std::memset(block, 0, mean < 16 ? mean : 16);
+        }
+      });
+      for (void* block : blocks) std::free(block);
+    }
   }
   state.counters["save_s"] = save_ns / 1e9;
   state.counters["load_s"] = load_ns / 1e9;
@@ -255,6 +276,14 @@ void BM_StageDatabase(benchmark::State& state) {
               vyr_bench_verdict(double(bytes) <= 1.3 * double(flat_bytes)));
   std::printf("save against raw write %.3f s: ratio %.2f (target <= 3) %s\n", raw_write_ns / 1e9,
               save_ns / raw_write_ns, vyr_bench_verdict(save_ns <= 3 * raw_write_ns));
+  std::printf("floor: raw write of the file %.3f s / flat save: ratio %.2f (no target)\n",
+              raw_write_ns / 1e9, raw_write_ns / flat_save_ns);
+  std::printf(
+      "floor: the load's %llu allocations (%.0f B mean) alone %.3f s / flat load: ratio "
+      "%.2f (no target)\n",
+      (unsigned long long)load_allocs,
+      load_allocs ? double(load_alloc_bytes) / double(load_allocs) : 0.0, alloc_floor_ns / 1e9,
+      alloc_floor_ns / flat_load_ns);
   std::printf("save %.3f s, load %.3f s of this thread's CPU time (reported)\n", save_cpu_ns / 1e9,
               load_cpu_ns / 1e9);
   std::printf("load against raw read %.3f s: ratio %.2f (reported)\n", raw_read_ns / 1e9,
