@@ -1460,10 +1460,12 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 // Partition merge: a child compile instance into the open top instance
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
+#include "pyr_notes/pyr_notes.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_design_unit_sys.h"
@@ -1509,12 +1511,16 @@ std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
 }  // namespace
 
 // What the name merge keeps of one child name between reading the child and writing the top.
+// Its texts go into one buffer that all records of a merge share (`texts`): the lookup key
+// ("component:identifier", or the identifier alone), the component name and the library,
+// each NUL-terminated.
 class VYR_MERGE_NAME_INFO {
  public:
   VYR_MEM_OPERATORS
-  // parent is the name's get_parent.
+  // parent is the name's get_parent; library is scratch space.
   VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME* root,
-                      const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location);
+                      const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location, std::string* texts,
+                      std::string* library);
   VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
   // Deletes the type and location still owned.
@@ -1522,6 +1528,12 @@ class VYR_MERGE_NAME_INFO {
     m_type.reset();
     m_location.reset();
   }
+  std::string_view key(const char* texts) const { return {texts + m_key_at, m_key_size}; }
+  const char* src_comp_name(const char* texts) const { return texts + m_key_at + m_key_size + 1; }
+  const char* schema_identifier(const char* texts) const {
+    return texts + m_key_at + (m_comp_size ? m_comp_size + 1 : 0);
+  }
+  const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
@@ -1529,9 +1541,10 @@ class VYR_MERGE_NAME_INFO {
   uint32_t m_syn_from_id = 0;
   uint32_t m_syn_from_count = 0;
   int32_t m_root_index = -1;
-  std::string m_src_comp_name;
-  std::string m_schema_identifier;
-  std::string m_library;
+  size_t m_key_at = 0;
+  uint32_t m_key_size = 0;
+  uint32_t m_comp_size = 0;
+  bool m_has_library = false;
   VYR_INAME_TYPE m_kind = INAME_INVALID;
   VYR_INSTANCE_NAME_FLAG m_flags;
   int32_t m_member_id = -1;
@@ -1543,7 +1556,8 @@ class VYR_MERGE_NAME_INFO {
 
 VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent,
                                          VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
-                                         const MSG_LOCATION_SCHEMA* location) {
+                                         const MSG_LOCATION_SCHEMA* location, std::string* texts,
+                                         std::string* library) {
   name->get_uint_data(UINT_NAME_ID, &m_name_id);
   name->get_uint_data(UINT_GROUP_ID, &m_group_id);
   name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
@@ -1566,11 +1580,21 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   }
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_ASSERT(schema);
-  if (VYR_SOURCE_COMPONENT* sc = schema->get_source_component()) {
-    sc->get_component_name_str(&m_src_comp_name);
-  }
-  schema->schema_name()->get_string_str(&m_schema_identifier);
-  VYR_NAME_MGR::get_iname_library(name, &m_library);
+  const VYR_SOURCE_COMPONENT* sc = schema->get_source_component();
+  const char* comp = sc ? sc->get_component_name().c_str() : "";
+  m_key_at = texts->size();
+  texts->append(comp);
+  m_comp_size = uint32_t(texts->size() - m_key_at);
+  if (m_comp_size) texts->push_back(':');
+  texts->append(schema->schema_name()->c_str());
+  m_key_size = uint32_t(texts->size() - m_key_at);
+  texts->push_back('\0');
+  texts->append(comp, m_comp_size);
+  texts->push_back('\0');
+  VYR_NAME_MGR::get_iname_library(name, library);
+  m_has_library = !library->empty();
+  texts->append(*library);
+  texts->push_back('\0');
   m_kind = name->get_iname_type();
   m_flags = name->get_flag();
   m_member_id = schema->get_member_id();
@@ -1647,6 +1671,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
 
   // Owned here, so that a stop midway leaks no record; the null entries are left out.
   std::vector<VYR_MERGE_NAME_INFO> records;
+  std::string texts;
+  std::string library;
   open_cap_inst(child_cap);
   VYR_INAME_VEC* child_names = child_cap->get_name_vector();
   VYR_ASSERT(child_names);
@@ -1685,6 +1711,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   const bool multi = roots.size() >= 2;
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
+  const bool trace_null_children = msg_local_debug_enabled();
   records.reserve(child_names->size());
   for (size_t i = 0; i < child_names->size(); ++i) {
     VYR_INSTANCE_NAME* name = (*child_names)[i];
@@ -1696,7 +1723,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
                     name->get_short_hpath().c_str());
       root = name;
     }
-    if (VYR_MAP_OF_INSTANCE_NAME* children = children_set(name)) {
+    // The null-child trace is all this walk gives: without a debug sink it is skipped.
+    VYR_MAP_OF_INSTANCE_NAME* children = trace_null_children ? children_set(name) : nullptr;
+    if (children) {
       VYR_NAME_SERVICE* service = name->get_name_service();
       if (children->begin() != children->end()) VYR_ASSERT_TEXT(service, "m_name_service");
       for (auto it = children->begin(); it != children->end(); ++it) {
@@ -1716,7 +1745,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
     }
-    records.emplace_back(name, parent, root, type, location);
+    records.emplace_back(name, parent, root, type, location, &texts, &library);
   }
   close_cap_inst(child_cap);
 
@@ -1725,9 +1754,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
-  std::string key;
+  const char* text = texts.c_str();
   for (VYR_MERGE_NAME_INFO& record : records) {
     VYR_MERGE_NAME_INFO* ni = &record;
+    const char* src_comp_name = ni->src_comp_name(text);
     VYR_INSTANCE_NAME* new_name = nullptr;
     if (ni->m_parent_id == 0) {
       if (multi) {
@@ -1748,29 +1778,24 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       }
     } else {
       if (debug) {
-        vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id),
-                      ni->m_src_comp_name.c_str(), ni->m_schema_identifier.c_str());
+        vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id), src_comp_name,
+                      ni->schema_identifier(text));
       }
       const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
       VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
       VYR_INSTANCE_NAME* parent = get_iname(*iiter);
       VYR_ASSERT(parent);
-      key.assign(ni->m_src_comp_name);
-      if (!key.empty()) key += ':';
-      key += ni->m_schema_identifier;
-      new_name = parent->find_in_children(std::string_view(key));
+      new_name = parent->find_in_children(ni->key(text));
       const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
       auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
-        VYR_SOURCE_COMPONENT* sc = source_comps
-                                       ? source_comps->find(ni->m_src_comp_name.c_str(),
-                                                            VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
-                                       : nullptr;
+        VYR_SOURCE_COMPONENT* sc =
+            source_comps ? source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
+                         : nullptr;
         if (!sc && source_comps) {
-          const bool primitive = ni->m_src_comp_name.empty() &&
+          const bool primitive = ni->m_comp_size == 0 &&
                                  (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
-          sc = source_comps->create(ni->m_src_comp_name.c_str(),
-                                    primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
-                                              : VYR_SOURCE_COMPONENT::TYPE_IP);
+          sc = source_comps->create(src_comp_name, primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
+                                                             : VYR_SOURCE_COMPONENT::TYPE_IP);
           if (sc) {
             sc->set_extracted(true);
             if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::CASE_SENSITIVE)
@@ -1778,12 +1803,13 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           }
         }
         VYR_INSTANCE_SCHEMA* schema = nullptr;
+        const std::string identifier(ni->schema_identifier(text));
         MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
         if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
-          schema = create_group_inst_schema(ni->m_schema_identifier, nullptr, sc,
+          schema = create_group_inst_schema(identifier, nullptr, sc,
                                             VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
         } else {
-          schema = create_comp_inst_schema(ni->m_schema_identifier, nullptr, sc, loc);
+          schema = create_comp_inst_schema(identifier, nullptr, sc, loc);
         }
         schema->set_member_id(ni->m_member_id);
         schema->reset_flag();
@@ -1798,14 +1824,12 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           bool same_component = true;
           if (!ignore_source_component) {
             if (VYR_SOURCE_COMPONENT* sc = s->get_source_component()) {
-              std::string sc_name;
-              sc->get_component_name_str(&sc_name);
-              if (sc_name != ni->m_src_comp_name) {
+              const char* sc_name = sc->get_component_name().c_str();
+              if (std::strcmp(sc_name, src_comp_name) != 0) {
                 same_component = false;
                 if (debug) {
-                  vyr_debug_msg("source component differs %s != %s for name %d (%s)",
-                                sc_name.c_str(), ni->m_src_comp_name.c_str(),
-                                int(new_name->get_name_id()),
+                  vyr_debug_msg("source component differs %s != %s for name %d (%s)", sc_name,
+                                src_comp_name, int(new_name->get_name_id()),
                                 new_name->get_hierarchy_path().c_str());
                 }
               }
@@ -1871,10 +1895,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       }
     }
     id_map->set(ni->m_name_id, new_name->get_name_id());
-    if (!ni->m_library.empty()) {
+    if (ni->m_has_library) {
       VYR_NAME_SERVICE* service = new_name->get_name_service();
       VYR_ACTION_PT_INSTANCE* owner = service ? service->get_ap_inst() : nullptr;
-      if (owner) owner->set_iname_library(new_name, ni->m_library.c_str());
+      if (owner) owner->set_iname_library(new_name, ni->library(text));
     }
     if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
     record.release();
