@@ -1511,18 +1511,21 @@ std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
 }  // namespace
 
 // What the name merge keeps of one child name between reading the child and writing the top.
-// Its texts go into one buffer that all records of a merge share (`texts`): the lookup key
-// ("component:identifier", or the identifier alone), the component name and the library,
-// each NUL-terminated.
+// It is read in two steps: the parent and ids in the scan for the child root, while the
+// name's record is at hand, then the rest. Its texts go into one buffer that all records of
+// a merge share (`texts`): the lookup key ("component:identifier", or the identifier alone),
+// the component name and the library, each NUL-terminated.
 class VYR_MERGE_NAME_INFO {
  public:
   VYR_MEM_OPERATORS
-  // parent is the name's get_parent; library is scratch space.
-  VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME* root,
-                      const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location, std::string* texts,
-                      std::string* library);
+  VYR_MERGE_NAME_INFO() = default;
   VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
+  // The parent (get_parent), its id and the name's ids (get_uint_data).
+  void read_links(VYR_INSTANCE_NAME* name);
+  // The rest; the record is merged afterwards. library is scratch space.
+  void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
+            const MSG_LOCATION_SCHEMA* location, std::string* texts, std::string* library);
   // Deletes the type and location still owned.
   void release() {
     m_type.reset();
@@ -1535,6 +1538,7 @@ class VYR_MERGE_NAME_INFO {
   }
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
+  VYR_INSTANCE_NAME* m_parent = nullptr;  // between the two reads
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
   uint32_t m_group_id = 0;
@@ -1545,6 +1549,7 @@ class VYR_MERGE_NAME_INFO {
   uint32_t m_key_size = 0;
   uint32_t m_comp_size = 0;
   bool m_has_library = false;
+  bool m_merged = false;  // false for the null entries
   VYR_INAME_TYPE m_kind = INAME_INVALID;
   VYR_INSTANCE_NAME_FLAG m_flags;
   int32_t m_member_id = -1;
@@ -1554,14 +1559,19 @@ class VYR_MERGE_NAME_INFO {
   std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
 };
 
-VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent,
-                                         VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
-                                         const MSG_LOCATION_SCHEMA* location, std::string* texts,
-                                         std::string* library) {
+void VYR_MERGE_NAME_INFO::read_links(VYR_INSTANCE_NAME* name) {
+  m_parent = name->get_parent();
+  if (m_parent) m_parent_id = m_parent->get_name_id();
   name->get_uint_data(UINT_NAME_ID, &m_name_id);
   name->get_uint_data(UINT_GROUP_ID, &m_group_id);
   name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
   name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
+}
+
+void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
+                               const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location,
+                               std::string* texts, std::string* library) {
+  VYR_INSTANCE_NAME* parent = m_parent;
   if (name == root) {
     VYR_ASSERT(parent);
     m_parent_id = 0;
@@ -1575,7 +1585,6 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
       VYR_ASSERT(m_root_index >= 0);
     }
   } else if (parent) {
-    m_parent_id = parent->get_name_id();
     VYR_ASSERT_TEXT(m_parent_id != 0, "Name ID was not set");
   }
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
@@ -1613,6 +1622,7 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   } else if (MSG_LOCATION_SCHEMA* own = name->get_location()) {
     m_location.reset(own->clone());
   }
+  m_merged = true;
 }
 
 bool VYR_NAME_MGR::zel_merge_child_cap(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
@@ -1669,7 +1679,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
-  // Owned here, so that a stop midway leaks no record; the null entries are left out.
+  // Owned here, so that a stop midway leaks no record; the null entries are not merged.
   std::vector<VYR_MERGE_NAME_INFO> records;
   std::string texts;
   std::string library;
@@ -1684,15 +1694,16 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     }
   }
   VYR_INSTANCE_NAME* child_root = nullptr;
-  // Each name's parent, read once for the scan and the records.
-  std::vector<VYR_INSTANCE_NAME*> parents(child_names->size(), nullptr);
+  // One record per vector entry; each name's parent is read once for the scan and the record.
+  records.resize(child_names->size());
+  texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) parents[i] = name->get_parent();
+    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
   }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
     uint32_t found = 0;
     for (size_t i = 0; i < child_names->size(); ++i) {
-      if ((*child_names)[i] && parents[i] == tree_root) {
+      if ((*child_names)[i] && records[i].m_parent == tree_root) {
         child_root = (*child_names)[i];
         ++found;
       }
@@ -1712,11 +1723,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
   const bool trace_null_children = msg_local_debug_enabled();
-  records.reserve(child_names->size());
   for (size_t i = 0; i < child_names->size(); ++i) {
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
-    VYR_INSTANCE_NAME* parent = parents[i];
+    VYR_INSTANCE_NAME* parent = records[i].m_parent;
     VYR_INSTANCE_NAME* root = child_root;
     if (multi && zel_schema_component(parent) == dummy_src_comp) {
       vyr_debug_msg("%d (%s) is a multi-hierarchy partition root", int(i),
@@ -1745,7 +1755,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
     }
-    records.emplace_back(name, parent, root, type, location, &texts, &library);
+    records[i].read(name, root, type, location, &texts, &library);
   }
   close_cap_inst(child_cap);
 
@@ -1756,6 +1766,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   uint32_t next_id = vector_size(m_curr_vector);
   const char* text = texts.c_str();
   for (VYR_MERGE_NAME_INFO& record : records) {
+    if (!record.m_merged) continue;
     VYR_MERGE_NAME_INFO* ni = &record;
     const char* src_comp_name = ni->src_comp_name(text);
     VYR_INSTANCE_NAME* new_name = nullptr;
