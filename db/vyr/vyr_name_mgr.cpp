@@ -1765,6 +1765,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
   const char* text = texts.c_str();
+  uint32_t last_parent_id = 0;
+  VYR_INSTANCE_NAME* last_parent = nullptr;
   for (VYR_MERGE_NAME_INFO& record : records) {
     if (!record.m_merged) continue;
     VYR_MERGE_NAME_INFO* ni = &record;
@@ -1792,10 +1794,15 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id), src_comp_name,
                       ni->schema_identifier(text));
       }
-      const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
-      VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
-      VYR_INSTANCE_NAME* parent = get_iname(*iiter);
-      VYR_ASSERT(parent);
+      // Siblings follow each other: a mapped parent stays mapped to the same top name.
+      if (ni->m_parent_id != last_parent_id) {
+        const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
+        VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
+        last_parent = get_iname(*iiter);
+        VYR_ASSERT(last_parent);
+        last_parent_id = ni->m_parent_id;
+      }
+      VYR_INSTANCE_NAME* parent = last_parent;
       new_name = parent->find_in_children(ni->key(text));
       const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
       auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
