@@ -1477,6 +1477,9 @@ namespace {
 
 const char* const kZelDummyEntity = "tavrin_reserved_zel_dummy_entity";
 
+// How many names ahead the reads of the child fetch a name's object.
+const size_t kMergeAhead = 16;
+
 // Pointers print as the low 32 bits of their address.
 unsigned zel_addr(const void* p) { return unsigned(uintptr_t(p)); }
 
@@ -1698,6 +1701,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   records.resize(child_names->size());
   texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
   for (size_t i = 0; i < child_names->size(); ++i) {
+    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
     if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
   }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
@@ -1724,6 +1728,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
   const bool trace_null_children = msg_local_debug_enabled();
   for (size_t i = 0; i < child_names->size(); ++i) {
+    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
     VYR_INSTANCE_NAME* parent = records[i].m_parent;
