@@ -1460,10 +1460,12 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 // Partition merge: a child compile instance into the open top instance
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_notes/pyr_msgs.h"
+#include "pyr_notes/pyr_notes.h"
 #include "vyr_action_point_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_design_unit_sys.h"
@@ -1474,6 +1476,9 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 namespace {
 
 const char* const kZelDummyEntity = "tavrin_reserved_zel_dummy_entity";
+
+// How many names ahead the reads of the child fetch a name's object.
+const size_t kMergeAhead = 16;
 
 // Pointers print as the low 32 bits of their address.
 unsigned zel_addr(const void* p) { return unsigned(uintptr_t(p)); }
@@ -1509,29 +1514,45 @@ std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
 }  // namespace
 
 // What the name merge keeps of one child name between reading the child and writing the top.
+// It is read in two steps: the parent and ids in the scan for the child root, while the
+// name's record is at hand, then the rest. Its texts go into one buffer that all records of
+// a merge share (`texts`): the lookup key ("component:identifier", or the identifier alone),
+// the component name and the library, each NUL-terminated.
 class VYR_MERGE_NAME_INFO {
  public:
   VYR_MEM_OPERATORS
-  // parent is the name's get_parent.
-  VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME* root,
-                      const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location);
+  VYR_MERGE_NAME_INFO() = default;
   VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
+  // The parent (get_parent), its id and the name's ids (get_uint_data).
+  void read_links(VYR_INSTANCE_NAME* name);
+  // The rest; the record is merged afterwards. library is scratch space.
+  void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
+            const MSG_LOCATION_SCHEMA* location, std::string* texts, std::string* library);
   // Deletes the type and location still owned.
   void release() {
     m_type.reset();
     m_location.reset();
   }
+  std::string_view key(const char* texts) const { return {texts + m_key_at, m_key_size}; }
+  const char* src_comp_name(const char* texts) const { return texts + m_key_at + m_key_size + 1; }
+  const char* schema_identifier(const char* texts) const {
+    return texts + m_key_at + (m_comp_size ? m_comp_size + 1 : 0);
+  }
+  const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
+  VYR_INSTANCE_NAME* m_parent = nullptr;  // between the two reads
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
   uint32_t m_group_id = 0;
   uint32_t m_syn_from_id = 0;
   uint32_t m_syn_from_count = 0;
   int32_t m_root_index = -1;
-  std::string m_src_comp_name;
-  std::string m_schema_identifier;
-  std::string m_library;
+  size_t m_key_at = 0;
+  uint32_t m_key_size = 0;
+  uint32_t m_comp_size = 0;
+  bool m_has_library = false;
+  bool m_merged = false;  // false for the null entries
   VYR_INAME_TYPE m_kind = INAME_INVALID;
   VYR_INSTANCE_NAME_FLAG m_flags;
   int32_t m_member_id = -1;
@@ -1541,13 +1562,19 @@ class VYR_MERGE_NAME_INFO {
   std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
 };
 
-VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* parent,
-                                         VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
-                                         const MSG_LOCATION_SCHEMA* location) {
+void VYR_MERGE_NAME_INFO::read_links(VYR_INSTANCE_NAME* name) {
+  m_parent = name->get_parent();
+  if (m_parent) m_parent_id = m_parent->get_name_id();
   name->get_uint_data(UINT_NAME_ID, &m_name_id);
   name->get_uint_data(UINT_GROUP_ID, &m_group_id);
   name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
   name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
+}
+
+void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
+                               const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location,
+                               std::string* texts, std::string* library) {
+  VYR_INSTANCE_NAME* parent = m_parent;
   if (name == root) {
     VYR_ASSERT(parent);
     m_parent_id = 0;
@@ -1561,16 +1588,25 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
       VYR_ASSERT(m_root_index >= 0);
     }
   } else if (parent) {
-    m_parent_id = parent->get_name_id();
     VYR_ASSERT_TEXT(m_parent_id != 0, "Name ID was not set");
   }
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_ASSERT(schema);
-  if (VYR_SOURCE_COMPONENT* sc = schema->get_source_component()) {
-    sc->get_component_name_str(&m_src_comp_name);
-  }
-  schema->schema_name()->get_string_str(&m_schema_identifier);
-  VYR_NAME_MGR::get_iname_library(name, &m_library);
+  const VYR_SOURCE_COMPONENT* sc = schema->get_source_component();
+  const char* comp = sc ? sc->get_component_name().c_str() : "";
+  m_key_at = texts->size();
+  texts->append(comp);
+  m_comp_size = uint32_t(texts->size() - m_key_at);
+  if (m_comp_size) texts->push_back(':');
+  texts->append(schema->schema_name()->c_str());
+  m_key_size = uint32_t(texts->size() - m_key_at);
+  texts->push_back('\0');
+  texts->append(comp, m_comp_size);
+  texts->push_back('\0');
+  VYR_NAME_MGR::get_iname_library(name, library);
+  m_has_library = !library->empty();
+  texts->append(*library);
+  texts->push_back('\0');
   m_kind = name->get_iname_type();
   m_flags = name->get_flag();
   m_member_id = schema->get_member_id();
@@ -1589,6 +1625,7 @@ VYR_MERGE_NAME_INFO::VYR_MERGE_NAME_INFO(VYR_INSTANCE_NAME* name, VYR_INSTANCE_N
   } else if (MSG_LOCATION_SCHEMA* own = name->get_location()) {
     m_location.reset(own->clone());
   }
+  m_merged = true;
 }
 
 bool VYR_NAME_MGR::zel_merge_child_cap(const ROOT_VEC& roots, VYR_CMP_ACTION_PT_INSTANCE* child_cap,
@@ -1645,8 +1682,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
-  // Owned here, so that a stop midway leaks no record; the null entries are left out.
+  // Owned here, so that a stop midway leaks no record; the null entries are not merged.
   std::vector<VYR_MERGE_NAME_INFO> records;
+  std::string texts;
+  std::string library;
   open_cap_inst(child_cap);
   VYR_INAME_VEC* child_names = child_cap->get_name_vector();
   VYR_ASSERT(child_names);
@@ -1658,15 +1697,17 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     }
   }
   VYR_INSTANCE_NAME* child_root = nullptr;
-  // Each name's parent, read once for the scan and the records.
-  std::vector<VYR_INSTANCE_NAME*> parents(child_names->size(), nullptr);
+  // One record per vector entry; each name's parent is read once for the scan and the record.
+  records.resize(child_names->size());
+  texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) parents[i] = name->get_parent();
+    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
+    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
   }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
     uint32_t found = 0;
     for (size_t i = 0; i < child_names->size(); ++i) {
-      if ((*child_names)[i] && parents[i] == tree_root) {
+      if ((*child_names)[i] && records[i].m_parent == tree_root) {
         child_root = (*child_names)[i];
         ++found;
       }
@@ -1685,18 +1726,21 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   const bool multi = roots.size() >= 2;
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
-  records.reserve(child_names->size());
+  const bool trace_null_children = msg_local_debug_enabled();
   for (size_t i = 0; i < child_names->size(); ++i) {
+    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
-    VYR_INSTANCE_NAME* parent = parents[i];
+    VYR_INSTANCE_NAME* parent = records[i].m_parent;
     VYR_INSTANCE_NAME* root = child_root;
     if (multi && zel_schema_component(parent) == dummy_src_comp) {
       vyr_debug_msg("%d (%s) is a multi-hierarchy partition root", int(i),
                     name->get_short_hpath().c_str());
       root = name;
     }
-    if (VYR_MAP_OF_INSTANCE_NAME* children = children_set(name)) {
+    // The null-child trace is all this walk gives: without a debug sink it is skipped.
+    VYR_MAP_OF_INSTANCE_NAME* children = trace_null_children ? children_set(name) : nullptr;
+    if (children) {
       VYR_NAME_SERVICE* service = name->get_name_service();
       if (children->begin() != children->end()) VYR_ASSERT_TEXT(service, "m_name_service");
       for (auto it = children->begin(); it != children->end(); ++it) {
@@ -1716,7 +1760,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       VYR_ASSERT(schema != 0);
       type = schema->get_vyr_type();
     }
-    records.emplace_back(name, parent, root, type, location);
+    records[i].read(name, root, type, location, &texts, &library);
   }
   close_cap_inst(child_cap);
 
@@ -1725,9 +1769,13 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
-  std::string key;
+  const char* text = texts.c_str();
+  uint32_t last_parent_id = 0;
+  VYR_INSTANCE_NAME* last_parent = nullptr;
   for (VYR_MERGE_NAME_INFO& record : records) {
+    if (!record.m_merged) continue;
     VYR_MERGE_NAME_INFO* ni = &record;
+    const char* src_comp_name = ni->src_comp_name(text);
     VYR_INSTANCE_NAME* new_name = nullptr;
     if (ni->m_parent_id == 0) {
       if (multi) {
@@ -1748,29 +1796,29 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       }
     } else {
       if (debug) {
-        vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id),
-                      ni->m_src_comp_name.c_str(), ni->m_schema_identifier.c_str());
+        vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id), src_comp_name,
+                      ni->schema_identifier(text));
       }
-      const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
-      VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
-      VYR_INSTANCE_NAME* parent = get_iname(*iiter);
-      VYR_ASSERT(parent);
-      key.assign(ni->m_src_comp_name);
-      if (!key.empty()) key += ':';
-      key += ni->m_schema_identifier;
-      new_name = parent->find_in_children(std::string_view(key));
+      // Siblings follow each other: a mapped parent stays mapped to the same top name.
+      if (ni->m_parent_id != last_parent_id) {
+        const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
+        VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
+        last_parent = get_iname(*iiter);
+        VYR_ASSERT(last_parent);
+        last_parent_id = ni->m_parent_id;
+      }
+      VYR_INSTANCE_NAME* parent = last_parent;
+      new_name = parent->find_in_children(ni->key(text));
       const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
       auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
-        VYR_SOURCE_COMPONENT* sc = source_comps
-                                       ? source_comps->find(ni->m_src_comp_name.c_str(),
-                                                            VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
-                                       : nullptr;
+        VYR_SOURCE_COMPONENT* sc =
+            source_comps ? source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
+                         : nullptr;
         if (!sc && source_comps) {
-          const bool primitive = ni->m_src_comp_name.empty() &&
+          const bool primitive = ni->m_comp_size == 0 &&
                                  (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
-          sc = source_comps->create(ni->m_src_comp_name.c_str(),
-                                    primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
-                                              : VYR_SOURCE_COMPONENT::TYPE_IP);
+          sc = source_comps->create(src_comp_name, primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
+                                                             : VYR_SOURCE_COMPONENT::TYPE_IP);
           if (sc) {
             sc->set_extracted(true);
             if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::CASE_SENSITIVE)
@@ -1778,12 +1826,13 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           }
         }
         VYR_INSTANCE_SCHEMA* schema = nullptr;
+        const std::string identifier(ni->schema_identifier(text));
         MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
         if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
-          schema = create_group_inst_schema(ni->m_schema_identifier, nullptr, sc,
+          schema = create_group_inst_schema(identifier, nullptr, sc,
                                             VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
         } else {
-          schema = create_comp_inst_schema(ni->m_schema_identifier, nullptr, sc, loc);
+          schema = create_comp_inst_schema(identifier, nullptr, sc, loc);
         }
         schema->set_member_id(ni->m_member_id);
         schema->reset_flag();
@@ -1798,14 +1847,12 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           bool same_component = true;
           if (!ignore_source_component) {
             if (VYR_SOURCE_COMPONENT* sc = s->get_source_component()) {
-              std::string sc_name;
-              sc->get_component_name_str(&sc_name);
-              if (sc_name != ni->m_src_comp_name) {
+              const char* sc_name = sc->get_component_name().c_str();
+              if (std::strcmp(sc_name, src_comp_name) != 0) {
                 same_component = false;
                 if (debug) {
-                  vyr_debug_msg("source component differs %s != %s for name %d (%s)",
-                                sc_name.c_str(), ni->m_src_comp_name.c_str(),
-                                int(new_name->get_name_id()),
+                  vyr_debug_msg("source component differs %s != %s for name %d (%s)", sc_name,
+                                src_comp_name, int(new_name->get_name_id()),
                                 new_name->get_hierarchy_path().c_str());
                 }
               }
@@ -1871,10 +1918,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
       }
     }
     id_map->set(ni->m_name_id, new_name->get_name_id());
-    if (!ni->m_library.empty()) {
+    if (ni->m_has_library) {
       VYR_NAME_SERVICE* service = new_name->get_name_service();
       VYR_ACTION_PT_INSTANCE* owner = service ? service->get_ap_inst() : nullptr;
-      if (owner) owner->set_iname_library(new_name, ni->m_library.c_str());
+      if (owner) owner->set_iname_library(new_name, ni->library(text));
     }
     if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
     record.release();

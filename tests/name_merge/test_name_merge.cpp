@@ -113,6 +113,32 @@ TEST_F(NameMerge, SingleRootChildLandsBelowThePartitionRootAndASecondMergeCreate
   EXPECT_TRUE(t_u1->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::POST_FITTING));
 }
 
+// A children set that holds an id naming no name is traced while a debug sink listens.
+TEST_F(NameMerge, ChildIdNamingNoNameIsTracedToTheDebugChannel) {
+  build();
+  open(child);
+  VYR_INSTANCE_NAME* gone = add(u1, "", "gone");
+  const uint32_t gone_id = gone->get_name_id();
+  VYR_INAME_VEC* names = child->get_name_vector();
+  (*names)[gone_id] = nullptr;
+  close(child);
+  open(top);
+  VYR_NAME_MGR::ROOT_VEC roots(1, part);
+  ID_MAP ids;
+  std::vector<std::string> traced;
+  {
+    VYR_DEBUG_CAPTURE capture;
+    VYR_NAME_MGR_TEST_ACCESS::merge_names(roots, child, &ids, false, false);
+    for (const std::string& line : capture.lines())
+      if (line.find("has a null child!") != std::string::npos) traced.push_back(line);
+  }
+  (*names)[gone_id] = gone;
+  ASSERT_EQ(1u, traced.size());
+  EXPECT_NE(std::string::npos, traced[0].find("u1 has a null child!")) << traced[0];
+  EXPECT_FALSE(ids.contains(gone_id));
+  EXPECT_NE(0u, mapped(ids, leaf->get_name_id()));
+}
+
 // The child's collection mark stays in the child: the top's own name keeps living.
 TEST_F(NameMerge, ExistingTopNameGainsTheChildFlagsButNotItsCollectionMark) {
   build();
