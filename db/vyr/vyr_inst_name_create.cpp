@@ -617,9 +617,9 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_group_helper(
   VYR_INSTANCE_NAME* name = search_first ? parent->find_in_children(std::string_view(text))
                                          : nullptr;
   const bool found = name != nullptr;
-  if (!found &&
-      (!create_child_helper(parent, text, flags, value, search_first, col, cache, &name, nullptr) ||
-       name == nullptr))
+  if (!found && (!create_child_helper(parent, text, flags, value, search_first, col, cache, &name,
+                                      nullptr, search_first) ||
+                 name == nullptr))
     return nullptr;
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_GROUP_INSTANCE_SCHEMA* group = schema ? schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()
