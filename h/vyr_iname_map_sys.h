@@ -280,6 +280,12 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   // map class without that lookup.
   bool find_level(std::string_view level, VYR_NAME_ITERATOR* pos);
 
+  // The place the next insert tries first (where the last lookup ended; end without one), and
+  // putting back a place taken earlier, across a lookup of another key. The caller puts back
+  // only a place no erase has passed since it was taken.
+  VYR_NAME_ITERATOR insert_hint();
+  void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
+
   VYR_NAME_SERVICE* get_name_service() const { return m_name_service; }
   // Binding a bound map to another service clears it first.
   void set_name_service(VYR_NAME_SERVICE* service);
@@ -346,6 +352,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
   // The entry whose child orders equal to the key, or end.
   VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
   void renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
+  VYR_NAME_ITERATOR insert_hint();
+  void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
 
   // Stored form: the base, then the ids in map order (read back in stored order).
   void operator<<(VYR_VLT_SEGMENT& segment);
@@ -388,6 +396,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
   // The entry whose child orders equal to the key, or end.
   VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
   void renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
+  VYR_NAME_ITERATOR insert_hint();
+  void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

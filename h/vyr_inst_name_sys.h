@@ -270,6 +270,8 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   virtual VYR_INSTANCE_NAME* find_member(int index, std::string* tmp_buffer) const;
   virtual VYR_INSTANCE_NAME* create_member(int index, VYR_INSTANCE_NAME_FLAG flags);
   virtual VYR_INSTANCE_NAME* get_member(int index);
+  // get_member of a member the caller knows its parent does not hold yet: nothing is searched.
+  VYR_INSTANCE_NAME* get_absent_member(int index);
   virtual void debug_dump(std::ostream& out, int indent) const;
   virtual void debug_dump(std::ostream& out) const;
   virtual VYR_INSTANCE_NAME* clone(MEM_SEGMENT* segment) const;
@@ -457,11 +459,12 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
                                         VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
                                         VYR_SOURCE_COMPONENT_COL* col, bool search_first);
   // The rest of that form once its search (find_in_descendants) has missed: the levels it
-  // did not find are made below the name it reached last.
+  // did not find are made below the name it reached last. first_missed: the caller's own
+  // lookup of the first level's text among the children of reached has just missed.
   static VYR_INSTANCE_NAME* create_missing_levels(
       VYR_INSTANCE_NAME* reached, const std::string& path,
       const VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels, VYR_INSTANCE_NAME_FLAG flags,
-      uint32_t value, VYR_SOURCE_COMPONENT_COL* col);
+      uint32_t value, VYR_SOURCE_COMPONENT_COL* col, bool first_missed = false);
   static VYR_INSTANCE_NAME* create_child(VYR_INSTANCE_NAME* parent, const std::string& level,
                                          VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
                                          bool search_first, VYR_SOURCE_COMPONENT_COL* col);
@@ -531,13 +534,12 @@ class VYR_EXPORT VYR_INSTANCE_NAME : public VYR_OPTION_TARGET {
   static bool create_child_helper(VYR_INSTANCE_NAME* parent, const std::string& text,
                                   VYR_INSTANCE_NAME_FLAG flags, uint32_t value, bool search_first,
                                   VYR_SOURCE_COMPONENT_COL* col, VYR_HASH_MAP_OF_INAME* cache,
-                                  VYR_INSTANCE_NAME** out, VYR_INAME_VEC* created);
-  static VYR_INSTANCE_NAME* create_group_helper(VYR_INSTANCE_NAME* parent,
-                                                VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
-                                                bool search_first, const VYR_HLEVEL* level,
-                                                VYR_SOURCE_COMPONENT* comp,
-                                                VYR_SOURCE_COMPONENT_COL* col,
-                                                VYR_HASH_MAP_OF_INAME* cache);
+                                  VYR_INSTANCE_NAME** out, VYR_INAME_VEC* created,
+                                  bool text_missed = false);
+  static VYR_INSTANCE_NAME* create_group_helper(
+      VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME_FLAG flags, uint32_t value, bool search_first,
+      const VYR_HLEVEL* level, VYR_SOURCE_COMPONENT* comp, VYR_SOURCE_COMPONENT_COL* col,
+      VYR_HASH_MAP_OF_INAME* cache, bool* untouched = nullptr);
 };
 
 // ---------------------------------------------------------------------------------------

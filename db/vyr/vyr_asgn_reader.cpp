@@ -750,11 +750,13 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
                        m_target_str.find_first_of("?*~") == std::string::npos &&
                        m_target_str.find("||") == std::string::npos;
     const std::string_view prefix = std::string_view(m_target_str).substr(0, plain ? bar : 0);
+    bool missed_here = false;
     if (m_target_str == "|") {
       name = tree;
     } else if (plain && m_last_tree == tree && m_last_parent && prefix == m_last_prefix) {
       reached = m_last_parent;
       name = reached->find_in_children(std::string_view(m_target_str).substr(bar + 1));
+      missed_here = !name;
       if (!name)
         levels.assign(1, VYR_PRV_MISSING_PATHS_ARG::LEVEL{
                              uint32_t(bar + 1), uint32_t(m_target_str.size() - bar - 1), false});
@@ -772,7 +774,7 @@ bool VYR_ASGN_READER_IMPL::read_generic_assignment(MRV_ASSIGNMENT* asgn, VYR_SEC
     if (!name && !wide)
       name = VYR_INSTANCE_NAME::create_missing_levels(reached ? reached : tree, m_target_str,
                                                       levels, k_user_entered_comb, 0,
-                                                      inst->get_source_components());
+                                                      inst->get_source_components(), missed_here);
     else if (!name)
       name = VYR_INSTANCE_NAME::create_name(tree, m_target_str, k_user_entered_comb, 0,
                                             inst->get_source_components(), false);

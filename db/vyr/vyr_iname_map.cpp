@@ -490,6 +490,32 @@ bool VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(const uint32_t* new_ids, size_t
 }
 
 // ---------------------------------------------------------------------------------------
+// Insert hints kept across a lookup of another key
+
+VYR_NAME_ITERATOR VYR_MAP_OF_INSTANCE_NAME_CS::insert_hint() { return CS_IMPL::at(*this, m_hint); }
+void VYR_MAP_OF_INSTANCE_NAME_CS::restore_insert_hint(const VYR_NAME_ITERATOR& hint) {
+  m_hint = CS_IMPL::position(hint, VYR_CS_SET_POSITION());
+}
+VYR_NAME_ITERATOR VYR_MAP_OF_INSTANCE_NAME_CI::insert_hint() { return CI_IMPL::at(*this, m_hint); }
+void VYR_MAP_OF_INSTANCE_NAME_CI::restore_insert_hint(const VYR_NAME_ITERATOR& hint) {
+  m_hint = CI_IMPL::position(hint, VYR_CI_SET_POSITION());
+}
+
+VYR_NAME_ITERATOR VYR_MAP_OF_INSTANCE_NAME::insert_hint() {
+  if (m_set_kind == CS_SET) return static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->insert_hint();
+  if (m_set_kind == CI_SET) return static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->insert_hint();
+  return end();
+}
+
+void VYR_MAP_OF_INSTANCE_NAME::restore_insert_hint(const VYR_NAME_ITERATOR& hint) {
+  // A place of the other kind of set is not one of this map's.
+  if (m_set_kind == CS_SET && hint.is_case_sensitive())
+    static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->restore_insert_hint(hint);
+  else if (m_set_kind == CI_SET && !hint.is_case_sensitive())
+    static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->restore_insert_hint(hint);
+}
+
+// ---------------------------------------------------------------------------------------
 // The shared empty map
 
 namespace {

@@ -478,9 +478,11 @@ namespace {
 
 // The member of the index below the group: an existing sibling of the member text is
 // reused, otherwise a member schema and a member name are made. reuse gives the flag word
-// of a reused member, fresh the flag word of a new one.
+// of a reused member, fresh the flag word of a new one. Without search the caller knows
+// there is no such sibling.
 template <typename REUSE, typename FRESH>
-VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, FRESH fresh) {
+VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, FRESH fresh,
+                               bool search = true) {
   VYR_INSTANCE_SCHEMA* schema = self->get_schema();
   VYR_GROUP_INSTANCE_SCHEMA* group = schema ? schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()
                                             : nullptr;
@@ -488,7 +490,8 @@ VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, 
   bool one_dimension = group_of_one_dimension(group);
   std::string text = member_text(group, index);
   VYR_INSTANCE_NAME* parent = self->get_m_parent();
-  if (parent) {
+  if (!search) {
+  } else if (parent) {
     VYR_INSTANCE_NAME* result = parent->find_in_children(std::string_view(text));
     if (result) {
       VYR_INSTANCE_NAME_FLAG flags = reuse(result->get_flag());
@@ -541,17 +544,31 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_member(int index, VYR_INSTANCE_NAME
       });
 }
 
-VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::get_member(int index) {
-  VYR_INSTANCE_NAME_FLAG own = get_flag();
+namespace {
+
+// A member with the group's own flag word.
+VYR_INSTANCE_NAME* member_of_own_flags(VYR_INSTANCE_NAME* self, int index, bool search) {
+  VYR_INSTANCE_NAME_FLAG own = self->get_flag();
   return make_member(
-      this, index, [&](VYR_INSTANCE_NAME_FLAG) { return own; },
+      self, index, [&](VYR_INSTANCE_NAME_FLAG) { return own; },
       [&](bool one_dimension) {
         VYR_INSTANCE_NAME_FLAG fresh = own;
         if (one_dimension)
           fresh.clear_flag(VYR_INSTANCE_NAME_FLAG::GROUP | VYR_INSTANCE_NAME_FLAG::USER_TYPE);
         fresh.m_flag &= 0x7fffeefdu;
         return fresh;
-      });
+      },
+      search);
+}
+
+}  // namespace
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::get_member(int index) {
+  return member_of_own_flags(this, index, true);
+}
+
+VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::get_absent_member(int index) {
+  return member_of_own_flags(this, index, false);
 }
 
 namespace {

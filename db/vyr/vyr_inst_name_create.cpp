@@ -15,6 +15,7 @@
 #include "vyr_name_service_sys.h"
 #include "vyr_primitive_sys.h"
 #include "vyr_src_comp_sys.h"
+#include "vyr_vlt_containers.h"
 
 // The schema's case bit is put back as it was before the name was made.
 VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_child(MEM_SEGMENT*, VYR_INAME_TYPE kind,
@@ -218,6 +219,19 @@ void post_and_delete(MSG_BASE* message, const char* text, const MSG_LOCATION_SCH
   delete message;
 }
 
+// Whether the group's member of the index has the text key (the member's own key text).
+bool absent_member_text(const VYR_INSTANCE_NAME* group, int index, std::string_view key) {
+  const VYR_INSTANCE_SCHEMA* schema = group->get_schema();
+  const VYR_GROUP_INSTANCE_SCHEMA* bus =
+      schema ? schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA() : nullptr;
+  if (bus == nullptr) return false;
+  std::string_view base(bus->schema_name()->c_str());
+  std::string digits = std::to_string(index);
+  return key.size() == base.size() + digits.size() + 2 && key.substr(0, base.size()) == base &&
+         key[base.size()] == '[' && key.substr(base.size() + 1, digits.size()) == digits &&
+         key.back() == ']';
+}
+
 void finish_flags(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME_FLAG flags) {
   if (flags.m_flag == 0) name->get_flag().set_combinatorial(true);
   if ((flags.m_flag & FLAG::GROUP) == 0) name->get_flag().clear_flag(FLAG::GROUP);
@@ -366,15 +380,19 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_name(VYR_INSTANCE_NAME* root, const
 VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_missing_levels(
     VYR_INSTANCE_NAME* reached, const std::string& path,
     const VYR_PRV_MISSING_PATHS_ARG::LEVEL_VEC& levels, VYR_INSTANCE_NAME_FLAG flags,
-    uint32_t value, VYR_SOURCE_COMPONENT_COL* col) {
+    uint32_t value, VYR_SOURCE_COMPONENT_COL* col, bool first_missed) {
   VYR_ASSERT_TEXT(reached != nullptr, "root != 0");
   VYR_INSTANCE_NAME* name = reached;
   std::string text;
   for (const LEVEL_RECORD& level : levels) {
     text.assign(path, level.m_offset, level.m_length);
     VYR_INSTANCE_NAME* out = nullptr;
+    const bool missed = first_missed && &level == &levels.front();
     if (level.m_wildcard) {
       create_child_helper(name, text, flags, value, false, col, nullptr, &out, nullptr);
+    } else if (missed && !has_wildcard(text) && !VYR_COMP_PARSER(text).has_mark()) {
+      // create_child without the search the caller has just made.
+      create_child_helper(name, text, flags, value, true, col, nullptr, &out, nullptr, true);
     } else {
       // Searching first: a missing bus member's group may exist already.
       out = create_child(name, text, flags, value, true, col);
@@ -411,11 +429,11 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
                                             VYR_INSTANCE_NAME_FLAG flags, uint32_t value,
                                             bool search_first, VYR_SOURCE_COMPONENT_COL* col,
                                             VYR_HASH_MAP_OF_INAME* cache, VYR_INSTANCE_NAME** out,
-                                            VYR_INAME_VEC* created) {
+                                            VYR_INAME_VEC* created, bool text_missed) {
   *out = nullptr;
   if (created) created->clear();
   VYR_ASSERT_TEXT(parent != nullptr, "parent != 0");
-  if (search_first) {
+  if (search_first && !text_missed) {
     if (VYR_INSTANCE_NAME* child = parent->find_in_children(std::string_view(text))) {
       *out = child;
       return true;
@@ -483,8 +501,15 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
       for (size_t d = 0; d < count && numeric; ++d)
         numeric = read_number(level.get_index(d).c_str(), false, &index);
       if (numeric) {
-        VYR_INSTANCE_NAME* group =
-            create_group_helper(parent, flags, value, search_first, &level, comp, col, cache);
+        // The place the missed search of the text ended, where a new member goes, outlives a
+        // group lookup that changes nothing.
+        VYR_MAP_OF_INSTANCE_NAME* siblings = text_missed && count == 1 && !vyr_iname_key_to_position
+                                                 ? parent->get_m_children()
+                                                 : nullptr;
+        VYR_NAME_ITERATOR place = siblings ? siblings->insert_hint() : VYR_NAME_ITERATOR();
+        bool untouched = false;
+        VYR_INSTANCE_NAME* group = create_group_helper(parent, flags, value, search_first, &level,
+                                                       comp, col, cache, &untouched);
         if (group == nullptr) return false;
         uint32_t dimensions = group->size_dimension();
         if (count == 0 || count > dimensions) {
@@ -495,10 +520,18 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
           return false;
         }
         VYR_INSTANCE_NAME* member = group;
-        for (size_t d = count; d-- > 0 && member != nullptr;) {
-          read_number(level.get_index(d).c_str(), false, &index);
-          member = member->get_member(index);
+        if (siblings && untouched && group->get_iname_type() != INAME_SYNTHESIZED &&
+            absent_member_text(group, index, vyr_iname_level_key(text))) {
+          // The member's text is the one the search missed, in a map nothing changed since.
+          siblings->restore_insert_hint(place);
+          member = group->get_absent_member(index);
           file_in_cache(cache, member);
+        } else {
+          for (size_t d = count; d-- > 0 && member != nullptr;) {
+            read_number(level.get_index(d).c_str(), false, &index);
+            member = member->get_member(index);
+            file_in_cache(cache, member);
+          }
         }
         if (member == nullptr) return false;
         finish_flags(member, flags);
@@ -573,20 +606,26 @@ bool VYR_INSTANCE_NAME::create_child_helper(VYR_INSTANCE_NAME* parent, const std
 VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::create_group_helper(
     VYR_INSTANCE_NAME* parent, VYR_INSTANCE_NAME_FLAG flags, uint32_t value, bool search_first,
     const VYR_HLEVEL* level, VYR_SOURCE_COMPONENT* comp, VYR_SOURCE_COMPONENT_COL* col,
-    VYR_HASH_MAP_OF_INAME* cache) {
+    VYR_HASH_MAP_OF_INAME* cache, bool* untouched) {
   std::string text;
   if (comp != nullptr && !comp->is_primitive()) {
     text.assign(comp->get_component_name().c_str());
     text.push_back(':');
   }
   text.append(level->get_instance().c_str());
-  VYR_INSTANCE_NAME* name = nullptr;
-  if (!create_child_helper(parent, text, flags, value, search_first, col, cache, &name, nullptr) ||
-      name == nullptr)
+  // The lookup create_child_helper starts with, made here to tell a found group apart.
+  VYR_INSTANCE_NAME* name = search_first ? parent->find_in_children(std::string_view(text))
+                                         : nullptr;
+  const bool found = name != nullptr;
+  if (!found && (!create_child_helper(parent, text, flags, value, search_first, col, cache, &name,
+                                      nullptr, search_first) ||
+                 name == nullptr))
     return nullptr;
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_GROUP_INSTANCE_SCHEMA* group = schema ? schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()
                                             : nullptr;
+  // A found group keeps its schema: the parent's children stay as they were.
+  if (untouched) *untouched = found && group != nullptr;
   if (group == nullptr) {
     VYR_ASSERT_TEXT(parent != nullptr, "parent");
     VYR_NAME_SERVICE* service = parent->get_name_service();

@@ -146,7 +146,12 @@ void offer_applied(VYR_INSTANCE_NAME* name, VYR_SOURCE_COMPONENT* component, boo
   for (auto it = target->begin_applied_asgn(); it != target->end_applied_asgn(); ++it)
     applied.push_back(*it);
   std::string entity, instance;
-  for (VYR_ASSIGNMENT* asgn : applied) {
+  // The walk waits on memory: each assignment, then its record, is fetched ahead.
+  const size_t count = applied.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 32 < count) __builtin_prefetch(applied[i + 32]);
+    if (i + 16 < count) __builtin_prefetch(applied[i + 16]->read_info());
+    VYR_ASSIGNMENT* asgn = applied[i];
     if (skip_flag6 && asgn->test_flag(kFlag6)) continue;
     VYR_OPTION* option = name->generate_option(asgn, &entity, &instance);
     if (!option) continue;

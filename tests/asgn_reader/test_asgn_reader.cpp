@@ -472,6 +472,53 @@ TEST_F(AsgnReaderTest, GenericTargetsOnBitsOfOneBusShareTheGroup) {
   }
 }
 
+// Bus members read one after another below one parent: a new member is made without a
+// search of its own only when its text is the one the reader missed. A spelling of an
+// existing member ("reg[05]": its option follows the first one's), a group made by the member
+// itself, and a plain name that becomes a group each reach the member a search finds, never a
+// second one.
+TEST_F(AsgnReaderTest, BusMembersInFileOrderAreMadeOnce) {
+  WAITS_FOR_SEARCH_KEY();
+  open(
+      "fanout_cap = 1 to=core|reg[5]\n"
+      "fanout_cap = 3 to=core|reg[10]\n"
+      "fanout_cap = 2 to=core|reg[05]\n"
+      "fanout_cap = 4 to=core|reg[2]\n"
+      "fanout_cap = 5 to=core|q\n"
+      "fanout_cap = 6 to=core|q[1]\n"
+      "fanout_cap = 7 to=core|q[001]\n"
+      "fanout_cap = 8 to=core|reg[3]\n");
+  std::unique_ptr<CAP> cap = read_cap();
+  ASSERT_TRUE(cap);
+  OPEN_SCOPE open_scope(cap.get());
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"core|reg[5]", 1}, {"core|reg[10]", 3}, {"core|reg[2]", 4},
+      {"core|q[1]", 6},   {"core|reg[3]", 8},
+  };
+  for (const auto& row : expected) {
+    VYR_INSTANCE_NAME* name = cap->get_rooted_at()->find_in_descendants(row.first, false);
+    ASSERT_NE(nullptr, name) << row.first;
+    EXPECT_EQ(name->get_m_parent(), cap->get_rooted_at()->find_in_descendants("core", false));
+    VYR_OPTION* fanout = VYR_OPTION::get_option_on_target(name, var(11));
+    ASSERT_NE(nullptr, fanout) << row.first;
+    EXPECT_EQ(row.second, fanout->get_int_value()) << row.first;
+  }
+  // reg, q and the five members, each once and in the map's order.
+  VYR_INSTANCE_NAME* core = cap->get_rooted_at()->find_in_descendants("core", false);
+  ASSERT_NE(nullptr, core);
+  std::vector<std::string> children;
+  for (auto it = core->begin_child(); it != core->end_child(); ++it)
+    children.push_back((*it)->get_short_hpath());
+  EXPECT_EQ((std::vector<std::string>{"core|q", "core|q[1]", "core|reg", "core|reg[10]",
+                                      "core|reg[2]", "core|reg[3]", "core|reg[5]"}),
+            children);
+  // Nor a name outside the tree.
+  size_t below_core = 0;
+  for (VYR_INSTANCE_NAME* name : *cap->get_name_vector())
+    if (name && name->get_short_hpath().rfind("core|", 0) == 0) ++below_core;
+  EXPECT_EQ(children.size(), below_core);
+}
+
 // Paths read one after another, sharing their levels before the last or not, each reach
 // the name a search from the tree finds, new or already made.
 TEST_F(AsgnReaderTest, GenericTargetsInFileOrderReachTheirOwnNames) {
