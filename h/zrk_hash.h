@@ -76,6 +76,7 @@ struct ZRK_HASH_CHAINS {
   template <class NODE>
   static NODE** alloc(uint32_t count) {
     NODE** buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
+    zrk_mem_advise_huge(buckets, size_t(count) * sizeof(NODE*));
     std::memset(buckets, 0, size_t(count) * sizeof(NODE*));
     return buckets;
   }
@@ -92,20 +93,43 @@ struct ZRK_HASH_CHAINS {
     while (from < count && buckets[from] == nullptr) ++from;
     return from;
   }
-  // Moves every node, old bucket by old bucket and each chain from its head, to the head
-  // of its new chain, and frees the old array.
-  template <class OPS, class NODE>
-  static void move_all(NODE** old, uint32_t old_count, NODE** fresh, uint32_t count) {
+  // Moves every node, old bucket by old bucket and each chain from its head, to the head of
+  // its new chain (chains come out reversed), and frees the old array; `bucket(n)` gives a
+  // node's new bucket. The moves are pipelined so that the memory of many moves is in flight
+  // at once: the head of the bucket 2 * AHEAD on is fetched, the second node of the bucket
+  // AHEAD on, then each chain is walked, its nodes' new buckets are fetched and the moves
+  // queued; a move is done LAG moves after it was queued, in the order queued.
+  template <class NODE, class BUCKET>
+  static void move_all(NODE** old, uint32_t old_count, NODE** fresh, BUCKET bucket) {
+    constexpr uint32_t AHEAD = 32, LAG = 64, RING = 2 * LAG;
+    NODE* ring_node[RING];
+    uint32_t ring_bucket[RING];
+    uint32_t queued = 0, done = 0;
+    auto move = [&](uint32_t slot) {
+      NODE* n = ring_node[slot];
+      NODE*& head = fresh[ring_bucket[slot]];
+      n->m_next = head;
+      head = n;
+    };
     for (uint32_t b = 0; b < old_count; ++b) {
-      NODE* n = old[b];
-      while (n != nullptr) {
-        NODE* next = n->m_next;
-        NODE*& head = fresh[OPS::hash(n->m_key) % count];
-        n->m_next = head;
-        head = n;
-        n = next;
+      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
+        __builtin_prefetch(old[b + 2 * AHEAD]);
+      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr) {
+        NODE* second = old[b + AHEAD]->m_next;
+        if (second != nullptr) __builtin_prefetch(second);
       }
+      for (NODE* n = old[b]; n != nullptr;) {
+        uint32_t to = bucket(n);
+        __builtin_prefetch(&fresh[to], 1);
+        if (queued - done == RING) move(done++ % RING);
+        ring_node[queued % RING] = n;
+        ring_bucket[queued % RING] = to;
+        ++queued;
+        n = n->m_next;
+      }
+      while (queued - done > LAG) move(done++ % RING);
     }
+    while (done != queued) move(done++ % RING);
     vyr_mem_free(old);
   }
 };
@@ -390,46 +414,13 @@ class ZRK_HASH {
     return n;
   }
 
-  // Moves every node, old bucket by old bucket and each chain from its head, to the head of
-  // its new chain (chains come out reversed), by the hash the node keeps. The moves are
-  // pipelined so that the memory of many moves is in flight at once: the head of the bucket
-  // 2 * AHEAD on is fetched, the second node of the bucket AHEAD on, then each chain is
-  // walked, its nodes' new buckets are fetched and the moves queued; a move is done LAG
-  // moves after it was queued, in the order queued.
+  // Moves every node to its new chain by the hash the node keeps (ZRK_HASH_CHAINS::move_all).
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    constexpr uint32_t AHEAD = 32, LAG = 64, RING = 2 * LAG;
-    NODE* ring_node[RING];
-    uint32_t ring_bucket[RING];
-    uint32_t queued = 0, done = 0;
-    auto move = [&](uint32_t slot) {
-      NODE* n = ring_node[slot];
-      NODE*& head = m_buckets[ring_bucket[slot]];
-      n->m_next = head;
-      head = n;
-    };
-    for (uint32_t b = 0; b < old_count; ++b) {
-      if (b + 2 * AHEAD < old_count && old[b + 2 * AHEAD] != nullptr)
-        __builtin_prefetch(old[b + 2 * AHEAD]);
-      if (b + AHEAD < old_count && old[b + AHEAD] != nullptr) {
-        NODE* second = old[b + AHEAD]->m_next;
-        if (second != nullptr) __builtin_prefetch(second);
-      }
-      for (NODE* n = old[b]; n != nullptr;) {
-        uint32_t bucket = m_modulus(n->m_hash);
-        __builtin_prefetch(&m_buckets[bucket], 1);
-        if (queued - done == RING) move(done++ % RING);
-        ring_node[queued % RING] = n;
-        ring_bucket[queued % RING] = bucket;
-        ++queued;
-        n = n->m_next;
-      }
-      while (queued - done > LAG) move(done++ % RING);
-    }
-    while (done != queued) move(done++ % RING);
-    vyr_mem_free(old);
+    ZRK_HASH_CHAINS::move_all(old, old_count, m_buckets,
+                              [this](const NODE* n) { return m_modulus(n->m_hash); });
     m_collisions = 0;
     ++m_generation;
   }
@@ -550,7 +541,10 @@ class ZRK_HASH_LITE {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all<OPS>(old, old_count, m_buckets, m_bucket_count);
+    const uint32_t fresh_count = m_bucket_count;
+    ZRK_HASH_CHAINS::move_all(old, old_count, m_buckets, [fresh_count](const NODE* n) {
+      return OPS::hash(n->m_key) % fresh_count;
+    });
     ++m_generation;
   }
 

@@ -79,12 +79,14 @@ struct ZRK_OC_SLICE {
   uint16_t m_used = 0;          // live objects
   uint8_t m_exists : 1;
   uint8_t m_loaded : 1;
-  uint8_t m_dirty : 1;
   uint8_t m_full : 1;
   uint8_t m_locks : ZRK_OC_LOCK_BITS;
   uint8_t m_on_disk : 1;  // this cache wrote the slice's file and has not removed it
+  // Apart from the bits and not a byte type: a get sets it with one store, and the store does
+  // not make the compiler load the cache's slice table again.
+  bool m_dirty;
 
-  ZRK_OC_SLICE() : m_exists(0), m_loaded(0), m_dirty(0), m_full(0), m_locks(0), m_on_disk(0) {}
+  ZRK_OC_SLICE() : m_exists(0), m_loaded(0), m_full(0), m_locks(0), m_on_disk(0), m_dirty(false) {}
 
   // Stored form (zrk_object_cache_vlt.h): "m_items" (count = m_reserve_size, then the item
   // pointers through the element's record), "m_size", "m_used". Reading recomputes the flags.
@@ -486,13 +488,17 @@ class ZRK_OBJECT_CACHE {
   // load_slice set the items; unload_slice, delete_slice and release_all clear them). None
   // ids, deleted and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
-    const size_t number = id.slice_number, offset = id.slice_offset;
-    if (number < m_slices.size()) {
-      SLICE& slice = m_slices[number];
+    // The slice's address checked against the table's end as integers: no division of the
+    // table's length by the record size.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(m_slices.data());
+    const uintptr_t end = first + m_slices.size() * sizeof(SLICE);
+    const uintptr_t at = first + uintptr_t(id.slice_number) * sizeof(SLICE);
+    if (at < end) {
+      SLICE& slice = *reinterpret_cast<SLICE*>(at);
       T** items = slice.m_items;
-      if (items != nullptr && offset < slice.m_size) {
-        if (mark_dirty && !slice.m_dirty) slice.m_dirty = 1;
-        return items[offset];
+      if (items != nullptr && id.slice_offset < slice.m_size) {
+        if (mark_dirty) slice.m_dirty = true;
+        return items[id.slice_offset];
       }
     }
     return lookup_slow(id, mark_dirty);

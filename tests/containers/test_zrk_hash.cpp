@@ -227,17 +227,25 @@ namespace {
 
 // The chained table as specified, one vector per chain from its head: the order a table's
 // iteration must give after any run of inserts, erases and re-bucketings.
+// With `lite`, the light table's growth: past four fifths, to the next light bucket count.
 struct CHAIN_MODEL {
   std::vector<std::vector<unsigned>> chains = std::vector<std::vector<unsigned>>(61);
   unsigned count = 0;
+  bool lite = false;
   void insert(unsigned key) {
     auto& chain = chains[key % chains.size()];
     for (unsigned k : chain)
       if (k == key) return;
     chain.insert(chain.begin(), key);
     ++count;
-    if ((count / 4) * 5 > chains.size()) {
-      std::vector<std::vector<unsigned>> fresh(zrk_hash_50_percent_increase_size((count / 4) * 5));
+    uint32_t buckets = uint32_t(chains.size());
+    uint32_t grown =
+        lite ? (count > uint64_t(buckets) * 4 / 5 ? zrk_hash_lite_50_percent_increase_size(buckets)
+                                                  : buckets)
+             : ((count / 4) * 5 > buckets ? zrk_hash_50_percent_increase_size((count / 4) * 5)
+                                          : buckets);
+    if (grown != buckets) {
+      std::vector<std::vector<unsigned>> fresh(grown);
       for (const auto& old : chains)
         for (unsigned k : old) {
           auto& to = fresh[k % fresh.size()];
@@ -311,6 +319,30 @@ TEST(ZrkHash, NodesKeepTheirPlaceAndOrderThroughGrowthEraseAndReuse) {
   for (unsigned k = 0; k < 100; ++k) table[k] = k;
   EXPECT_EQ(100u, table.size());
   EXPECT_EQ(99u, *table.find(99));
+}
+
+// The light table shares the pipelined re-bucketing: its chains through many growths and
+// erases are the specified ones too.
+TEST(ZrkHashLite, IterationOrderThroughGrowthAndEraseIsTheSpecifiedOne) {
+  ZRK_HASH_LITE<unsigned, unsigned> table;
+  CHAIN_MODEL model;
+  model.lite = true;
+  auto add = [&](unsigned key) {
+    EXPECT_TRUE(table.set(key, key * 3));
+    model.insert(key);
+  };
+  for (unsigned k = 0; k < 5000; ++k) add(k * 7919u % 100003u);
+  ASSERT_EQ(model.chains.size(), table.bucket_count());
+  EXPECT_EQ(model.order(), iteration_order(table));
+  for (unsigned k = 0; k < 5000; k += 3) {
+    unsigned key = k * 7919u % 100003u;
+    EXPECT_TRUE(table.erase(key));
+    model.erase(key);
+  }
+  for (unsigned k = 200000; k < 210000; ++k) add(k);
+  ASSERT_EQ(model.chains.size(), table.bucket_count());
+  EXPECT_EQ(model.order(), iteration_order(table));
+  for (unsigned k = 200000; k < 210000; ++k) ASSERT_EQ(k * 3, *table.lookup(k)) << k;
 }
 
 // Keys and values that own memory are destroyed once each by erase, clear and destroy, also
