@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -209,6 +210,78 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
   m_service->keep_obsv_names(0);
   EXPECT_EQ(0u, live_names());
+}
+
+// The sweep drops a surviving parent's entries when it moves on to another parent's names;
+// children of two parents in alternating ids meet each parent again after that.
+TEST_F(CollectionTest, ParentsMetAgainLoseEveryDeletedChild) {
+  VYR_INSTANCE_NAME* left = prim(m_top, "left");
+  VYR_INSTANCE_NAME* right = prim(m_top, "right");
+  std::vector<std::string> left_kept, right_kept;
+  for (int i = 0; i < 12; ++i) {
+    bool kept = i % 5 == 0;
+    uint32_t flags = kept ? uint32_t(FLAG::USER_ENTERED) : 0u;
+    std::string text = "c" + std::to_string(i);
+    prim(left, text, flags);
+    prim(right, text, flags);
+    if (kept) left_kept.push_back(text), right_kept.push_back(text);
+  }
+  std::sort(left_kept.begin(), left_kept.end());  // maps order by text
+  std::sort(right_kept.begin(), right_kept.end());
+  m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
+  EXPECT_EQ(left_kept, children(left));
+  EXPECT_EQ(right_kept, children(right));
+  for (VYR_INSTANCE_NAME* parent : {left, right}) {
+    EXPECT_EQ(nullptr, parent->find_in_children("c1"));
+    EXPECT_NE(nullptr, parent->find_in_children("c10"));
+  }
+}
+
+// A dying name's schema goes with the name only when nothing else needs it: a schema two
+// dying names share must outlive the first (the second's parent compares by it, ASan), one a
+// survivor shares stays, and a kept group's dying member is left to the group's pass.
+TEST_F(CollectionTest, SchemasGoWithTheirNamesOnlyWhenAlone) {
+  VYR_INSTANCE_SCHEMA* shared = nullptr;
+  VYR_INSTANCE_SCHEMA* kept_shared = nullptr;
+  VYR_INSTANCE_NAME *first = nullptr, *second = nullptr, *survivor = nullptr;
+  VYR_INSTANCE_NAME *bus = nullptr, *bit0 = nullptr, *bit1 = nullptr;
+  {
+    VYR_INSTANCE_NAME* a = prim(m_top, "a");
+    VYR_INSTANCE_NAME* b = prim(m_top, "b");
+    first = prim(a, "twin");
+    shared = first->get_schema();
+    prim(b, "b0");
+    second = m_service->create_instance_name(INAME_NORMAL, shared, 0, b, 0);
+    prim(b, "z1");
+    kept_shared = prim(a, "pair")->get_schema();
+    survivor =
+        m_service->create_instance_name(INAME_NORMAL, kept_shared, FLAG::USER_ENTERED, m_top, 0);
+    bus = prim(m_top, "g[1:0]");
+  }
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  ASSERT_NE(nullptr, survivor);
+  ASSERT_NE(nullptr, bus);
+  bit0 = m_top->find_in_children("g[0]");
+  bit1 = m_top->find_in_children("g[1]");
+  ASSERT_NE(nullptr, bit0);
+  ASSERT_NE(nullptr, bit1);
+  bit0->get_flags().set_flag(FLAG::USER_ENTERED);
+  const ZRK_OC_ID shared_id = shared->get_ischema_id(), bit1_schema = bit1->get_ischema_id();
+  const uint32_t second_id = second->get_name_id();
+
+  m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
+  EXPECT_EQ(nullptr, m_service->get_instance_name(second_id));
+  EXPECT_EQ(nullptr, m_service->get_instance_schema(shared_id, false));
+  EXPECT_EQ(kept_shared, survivor->get_schema());
+  EXPECT_EQ("pair", key(survivor));
+  EXPECT_EQ(nullptr, m_service->get_instance_schema(bit1_schema, false));
+  ASSERT_EQ(bus, m_service->get_instance_name(bus->get_name_id()));
+  VYR_GROUP_INSTANCE_SCHEMA* group = bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  ASSERT_NE(nullptr, group);
+  VYR_ISCHEMA_VEC members;
+  group->get_members(&members);
+  EXPECT_EQ(VYR_ISCHEMA_VEC{bit0->get_schema()}, members);
 }
 
 }  // namespace
