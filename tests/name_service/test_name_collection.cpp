@@ -40,6 +40,16 @@ class CollectionTest : public NameServiceTest {
            "): " + std::to_string(empty) + " empty slots, " + std::to_string(names) +
            " names deleted," + std::to_string(schemas) + " schemas deleted";
   }
+  // A two-bit bus below top whose bit 0 is kept, which keeps the bus.
+  struct BUS {
+    VYR_INSTANCE_NAME *bus, *bit0, *bit1;
+  };
+  BUS bus_keeping_bit0(const std::string& base) {
+    BUS made{prim(m_top, base + "[1:0]"), m_top->find_in_children(base + "[0]"),
+             m_top->find_in_children(base + "[1]")};
+    if (made.bit0) made.bit0->get_flags().set_flag(FLAG::USER_ENTERED);
+    return made;
+  }
 };
 
 TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
@@ -59,15 +69,13 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
     pre = prim(m_top, "pre", FLAG::PRE_SYNTHESIS);
     dropped = prim(m_top, "dropped", FLAG::POST_FITTING);
     ip = child(m_top, "ip", "ipcore");  // a macrofunction instance
-    bus = prim(m_top, "kb[1:0]");
+    BUS made = bus_keeping_bit0("kb");
+    bus = made.bus, bit0 = made.bit0, bit1 = made.bit1;
   }
   ASSERT_NE(nullptr, ip);
   ASSERT_NE(nullptr, bus);
-  bit0 = m_top->find_in_children("kb[0]");
-  bit1 = m_top->find_in_children("kb[1]");
   ASSERT_NE(nullptr, bit0);
   ASSERT_NE(nullptr, bit1);
-  bit0->get_flags().set_flag(FLAG::USER_ENTERED);  // keeps its group
   m_service->add_synonym(keep, syn);
   VYR_GROUP_INSTANCE_SCHEMA* gschema =
       m_service->create_group_instance_schema("grp", 1, ip->get_source_component(), nullptr);
@@ -256,17 +264,11 @@ TEST_F(CollectionTest, SchemasGoWithTheirNamesOnlyWhenAlone) {
     kept_shared = prim(a, "pair")->get_schema();
     survivor =
         m_service->create_instance_name(INAME_NORMAL, kept_shared, FLAG::USER_ENTERED, m_top, 0);
-    bus = prim(m_top, "g[1:0]");
+    BUS made = bus_keeping_bit0("g");
+    bus = made.bus, bit0 = made.bit0, bit1 = made.bit1;
   }
-  ASSERT_NE(nullptr, first);
-  ASSERT_NE(nullptr, second);
-  ASSERT_NE(nullptr, survivor);
-  ASSERT_NE(nullptr, bus);
-  bit0 = m_top->find_in_children("g[0]");
-  bit1 = m_top->find_in_children("g[1]");
-  ASSERT_NE(nullptr, bit0);
-  ASSERT_NE(nullptr, bit1);
-  bit0->get_flags().set_flag(FLAG::USER_ENTERED);
+  for (VYR_INSTANCE_NAME* name : {first, second, survivor, bus, bit0, bit1})
+    ASSERT_NE(nullptr, name);
   const ZRK_OC_ID shared_id = shared->get_ischema_id(), bit1_schema = bit1->get_ischema_id();
   const uint32_t second_id = second->get_name_id();
 
