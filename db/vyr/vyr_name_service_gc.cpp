@@ -2,7 +2,6 @@
 // name uses, and the keeping collection that marks what observable names need.
 #include <cinttypes>
 #include <ctime>
-#include <optional>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -58,9 +57,11 @@ void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
 // once more at the end.
 class SWEEP_FREES {
  public:
-  ~SWEEP_FREES() {
+  // Does the parents not done yet, after the last deletion.
+  void finish_all() {
     finish();
     for (VYR_INSTANCE_NAME* parent : m_pending) drop_deleted_children(parent);
+    m_pending.clear();
   }
   // A name was deleted; its surviving parent, when it has one, is noted.
   void deleted(VYR_INSTANCE_NAME* parent) {
@@ -329,7 +330,7 @@ uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* nam
     for (const BUCKET& bucket : buckets) marked += bucket.size();
     std::vector<const VYR_OPTION_TARGET*, VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>> deleted;
     deleted.reserve(marked);
-    std::optional<SWEEP_FREES> frees(std::in_place);
+    SWEEP_FREES frees;
     for (size_t level = buckets.size(); level-- > 0;) {
       for (const DOOMED& doomed : buckets[level]) {
         VYR_INSTANCE_NAME* name = doomed.name;
@@ -348,11 +349,11 @@ uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* nam
             id = ZRK_OC_ID();
           }
         }
-        frees->deleted(parent);
+        frees.deleted(parent);
       }
       buckets[level] = BUCKET();
     }
-    frees.reset();
+    frees.finish_all();
     for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
     // Pinned: a group's own collection unlocks slices, and an unpinned schema could be
     // paged out before its flags are edited.
