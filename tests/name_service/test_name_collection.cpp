@@ -246,8 +246,8 @@ TEST_F(CollectionTest, ParentsMetAgainLoseEveryDeletedChild) {
 }
 
 // A dying name's schema goes with the name only when nothing else needs it: a schema two
-// dying names share must outlive the first (the second's parent compares by it, ASan), one a
-// survivor shares stays, and a kept group's dying member is left to the group's pass.
+// dying names share goes once, one a survivor shares stays, and a kept group's dying member is
+// left to the group's own pass (which needs it).
 TEST_F(CollectionTest, SchemasGoWithTheirNamesOnlyWhenAlone) {
   VYR_INSTANCE_SCHEMA* shared = nullptr;
   VYR_INSTANCE_SCHEMA* kept_shared = nullptr;
