@@ -30,29 +30,14 @@ typedef std::unordered_set<const VYR_OPTION_TARGET*, std::hash<const VYR_OPTION_
                            VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>>
     DELETED_SET;
 
+typedef std::unordered_set<const VYR_INSTANCE_SCHEMA*, std::hash<const VYR_INSTANCE_SCHEMA*>,
+                           std::equal_to<const VYR_INSTANCE_SCHEMA*>,
+                           VYR_STL_ALLOCATOR<const VYR_INSTANCE_SCHEMA*>>
+    SCHEMA_SET;
+
 typedef std::unordered_set<VYR_INSTANCE_NAME*, std::hash<VYR_INSTANCE_NAME*>,
                            std::equal_to<VYR_INSTANCE_NAME*>, VYR_STL_ALLOCATOR<VYR_INSTANCE_NAME*>>
     PARENT_SET;
-
-// Unlinks a dying name from a parent that survives the sweep, so that its destructor leaves
-// the parent's map alone; the parent is noted for drop_deleted_children (once in a row of
-// siblings: `last` is the parent noted last).
-void detach_from_surviving_parent(VYR_INSTANCE_NAME* name, PARENT_SET* parents,
-                                  VYR_INSTANCE_NAME** last) {
-  VYR_INAME_TYPE kind = name->get_iname_type();
-  if (kind != INAME_NORMAL && kind != INAME_GROUP && kind != INAME_AP_INST && kind != INAME_MEMBER)
-    return;
-  VYR_INSTANCE_NAME* parent = name->get_m_parent();
-  if (!parent || parent->check_flag(FLAG::DESTROY) || parent->is_group()) return;
-  if (parent != *last) {
-    parents->insert(parent);
-    *last = parent;
-  }
-  if (kind == INAME_MEMBER)
-    name->set_m_group(nullptr);  // a member's parent is its group's
-  else
-    name->set_m_parent(nullptr);
-}
 
 // Erases the map entries whose names are gone.
 void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
@@ -63,6 +48,64 @@ void drop_deleted_children(VYR_INSTANCE_NAME* parent) {
     ++pos;
     if (*here == nullptr) children->erase(here);
   }
+}
+
+// The frees of the sweep, in the order that keeps the C library's merging of freed blocks
+// cheap: a surviving parent's map drops the entries of its deleted children in one pass as
+// soon as the sweep moves on to another parent's names, and the blocks freed so far are
+// merged then, while they are still in the cache. A parent met again after its pass is done
+// once more at the end.
+class SWEEP_FREES {
+ public:
+  // Does the parents not done yet, after the last deletion.
+  void finish_all() {
+    finish();
+    for (VYR_INSTANCE_NAME* parent : m_pending) drop_deleted_children(parent);
+    m_pending.clear();
+  }
+  // A name was deleted; its surviving parent, when it has one, is noted.
+  void deleted(VYR_INSTANCE_NAME* parent) {
+    if (parent && parent != m_current) {
+      finish();
+      m_current = parent;
+    }
+    if (++m_since_merge >= kMergeAtMost) merge();
+  }
+
+ private:
+  static constexpr uint32_t kMergeAtLeast = 64, kMergeAtMost = 1024;  // names between merges
+  void merge() {
+    mem_merge_freed();
+    m_since_merge = 0;
+  }
+  void finish() {
+    if (!m_current) return;
+    if (m_dropped.insert(m_current).second) {
+      drop_deleted_children(m_current);
+      if (m_since_merge >= kMergeAtLeast) merge();
+    } else {
+      m_pending.insert(m_current);
+    }
+    m_current = nullptr;
+  }
+  PARENT_SET m_dropped, m_pending;
+  VYR_INSTANCE_NAME* m_current = nullptr;
+  uint32_t m_since_merge = 0;
+};
+
+// Unlinks a dying name from a parent that survives the sweep, so that its destructor leaves
+// the parent's map alone; gives that parent, else null.
+VYR_INSTANCE_NAME* detach_from_surviving_parent(VYR_INSTANCE_NAME* name) {
+  VYR_INAME_TYPE kind = name->get_iname_type();
+  if (kind != INAME_NORMAL && kind != INAME_GROUP && kind != INAME_AP_INST && kind != INAME_MEMBER)
+    return nullptr;
+  VYR_INSTANCE_NAME* parent = name->get_m_parent();
+  if (!parent || parent->check_flag(FLAG::DESTROY) || parent->is_group()) return nullptr;
+  if (kind == INAME_MEMBER)
+    name->set_m_group(nullptr);  // a member's parent is its group's
+  else
+    name->set_m_parent(nullptr);
+  return parent;
 }
 
 // Each surviving name drops the options whose source it outlived.
@@ -237,7 +280,19 @@ uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* nam
                   uint64_t(names->size()), empty, names_deleted, schemas_deleted);
   } else {
     bool caching = caching_switch ? *caching_switch : reset_schema_states(names);
-    std::vector<VYR_INAME_VEC, VYR_STL_ALLOCATOR<VYR_INAME_VEC>> buckets;
+    // A dying name, with the place of its schema in schema_ids when the name put it there.
+    struct DOOMED {
+      VYR_INSTANCE_NAME* name;
+      uint32_t schema_at;
+    };
+    constexpr uint32_t kNotFirst = UINT32_MAX;
+    typedef std::vector<DOOMED, VYR_STL_ALLOCATOR<DOOMED>> BUCKET;
+    std::vector<BUCKET, VYR_STL_ALLOCATOR<BUCKET>> buckets;
+    // A dying name's schema goes right after the name, so that their blocks are freed
+    // together, unless another name uses it, a group lists it or it is a group: those go in
+    // the pass over the schemas below, as do all of them when slices may page out.
+    bool schemas_with_names = store.get_caching_mode() == VYR_ISCHEMA_MGR::CACHE::NO_CACHING;
+    SCHEMA_SET not_alone;
     for (VYR_INSTANCE_NAME* name : *names) {
       if (!name) {
         ++empty;
@@ -245,11 +300,22 @@ uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* nam
       }
       SCHEMA* schema = name->get_schema();
       VYR_ASSERT_TEXT(schema != nullptr, "ischema != 0");
+      uint32_t schema_at = kNotFirst;
       if (!schema->check_flag(SCHEMA::VISITED)) {
         schema->set_flag(SCHEMA::VISITED);
         VYR_ASSERT_TEXT(schema->check_flag(SCHEMA::OWN_BY_NAME),
                         "Unexpected.  Instance Schema not own by Name.");
+        schema_at = uint32_t(schema_ids.size());
         schema_ids.push_back(schema->get_ischema_id());
+        if (VYR_GROUP_INSTANCE_SCHEMA* group =
+                schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()) {
+          VYR_ISCHEMA_VEC members;
+          group->get_members(&members);
+          not_alone.insert(members.begin(), members.end());
+          not_alone.insert(group);
+        }
+      } else {
+        not_alone.insert(schema);
       }
       if (VYR_COMPONENT_SCHEMA* parent = schema->parent_component()) components.insert(parent);
       if (!name->check_flag(FLAG::DESTROY)) {
@@ -258,27 +324,36 @@ uint32_t VYR_NAME_SWEEP::sweep(VYR_ISCHEMA_MGR::CACHE& store, VYR_INAME_VEC* nam
       }
       uint32_t level = name->get_dependent_level(false, caching);
       if (level >= buckets.size()) buckets.resize(size_t(level) + 1);
-      buckets[level].push_back(name);
+      buckets[level].push_back({name, schema_at});
     }
     size_t marked = 0;
-    for (const VYR_INAME_VEC& bucket : buckets) marked += bucket.size();
+    for (const BUCKET& bucket : buckets) marked += bucket.size();
     std::vector<const VYR_OPTION_TARGET*, VYR_STL_ALLOCATOR<const VYR_OPTION_TARGET*>> deleted;
     deleted.reserve(marked);
-    // A surviving parent drops the entries of its deleted children in one pass at the end,
-    // instead of one lookup per child.
-    PARENT_SET compacted;
-    VYR_INSTANCE_NAME* last_compacted = nullptr;
+    SWEEP_FREES frees;
     for (size_t level = buckets.size(); level-- > 0;) {
-      for (VYR_INSTANCE_NAME* name : buckets[level]) {
+      for (const DOOMED& doomed : buckets[level]) {
+        VYR_INSTANCE_NAME* name = doomed.name;
         if (caching) name->m_dependent_level = 0;
         if (!name->check_flag(FLAG::DESTROY)) continue;
-        detach_from_surviving_parent(name, &compacted, &last_compacted);
+        VYR_INSTANCE_NAME* parent = detach_from_surviving_parent(name);
         deleted.push_back(name);
         delete_at(name->get_name_id());
+        if (schemas_with_names && doomed.schema_at != kNotFirst) {
+          ZRK_OC_ID& id = schema_ids[doomed.schema_at];
+          SCHEMA* schema = store.find_resident(id);
+          if (schema && !schema->check_flag(SCHEMA::KEEP) && !schema->parent_component() &&
+              !not_alone.count(schema)) {
+            store.erase(id);
+            ++schemas_deleted;
+            id = ZRK_OC_ID();
+          }
+        }
+        frees.deleted(parent);
       }
-      buckets[level] = VYR_INAME_VEC();
+      buckets[level] = BUCKET();
     }
-    for (VYR_INSTANCE_NAME* parent : compacted) drop_deleted_children(parent);
+    frees.finish_all();
     for (VYR_COMPONENT_SCHEMA* component : components) component->garbage_collect();
     // Pinned: a group's own collection unlocks slices, and an unpinned schema could be
     // paged out before its flags are edited.

@@ -156,6 +156,12 @@ void mem_free(void* p) noexcept {
   std::free(h);
 }
 
+void mem_merge_freed() noexcept {
+  // A request above the small sizes (and above the per-thread caches) merges them first.
+  void* volatile block = std::malloc(4096);
+  std::free(block);
+}
+
 MEM_TOTALS mem_get_totals(MEM_CATEGORY_ID category) {
   if (category < 0 || category >= MEM_MAX_CATEGORIES) return MEM_TOTALS();
   return snapshot(g_categories[category]);

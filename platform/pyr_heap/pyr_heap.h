@@ -43,6 +43,11 @@ const char* mem_category_name(MEM_CATEGORY_ID id);
 void* mem_alloc(size_t size, MEM_CATEGORY_ID category, const char* tracker = nullptr);
 void mem_free(void* p) noexcept;
 
+// Has the C library merge the small blocks freed so far, which it otherwise leaves until a
+// large request: a long run of frees that calls it now and then merges its blocks while they
+// are still in the cache. Frees and counts nothing.
+void mem_merge_freed() noexcept;
+
 MEM_TOTALS mem_get_totals(MEM_CATEGORY_ID category);
 MEM_TOTALS mem_get_process_totals();
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -39,6 +40,16 @@ class CollectionTest : public NameServiceTest {
            "): " + std::to_string(empty) + " empty slots, " + std::to_string(names) +
            " names deleted," + std::to_string(schemas) + " schemas deleted";
   }
+  // A two-bit bus below top whose bit 0 is kept, which keeps the bus.
+  struct BUS {
+    VYR_INSTANCE_NAME *bus, *bit0, *bit1;
+  };
+  BUS bus_keeping_bit0(const std::string& base) {
+    BUS made{prim(m_top, base + "[1:0]"), m_top->find_in_children(base + "[0]"),
+             m_top->find_in_children(base + "[1]")};
+    if (made.bit0) made.bit0->get_flags().set_flag(FLAG::USER_ENTERED);
+    return made;
+  }
 };
 
 TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
@@ -58,15 +69,13 @@ TEST_F(CollectionTest, KeepingRuleKeepsFlaggedNamesAndWhatTheyNeed) {
     pre = prim(m_top, "pre", FLAG::PRE_SYNTHESIS);
     dropped = prim(m_top, "dropped", FLAG::POST_FITTING);
     ip = child(m_top, "ip", "ipcore");  // a macrofunction instance
-    bus = prim(m_top, "kb[1:0]");
+    BUS made = bus_keeping_bit0("kb");
+    bus = made.bus, bit0 = made.bit0, bit1 = made.bit1;
   }
   ASSERT_NE(nullptr, ip);
   ASSERT_NE(nullptr, bus);
-  bit0 = m_top->find_in_children("kb[0]");
-  bit1 = m_top->find_in_children("kb[1]");
   ASSERT_NE(nullptr, bit0);
   ASSERT_NE(nullptr, bit1);
-  bit0->get_flags().set_flag(FLAG::USER_ENTERED);  // keeps its group
   m_service->add_synonym(keep, syn);
   VYR_GROUP_INSTANCE_SCHEMA* gschema =
       m_service->create_group_instance_schema("grp", 1, ip->get_source_component(), nullptr);
@@ -209,6 +218,72 @@ TEST_F(CollectionTest, LimitedCachingModeCollectsThroughPagedSlices) {
   mgr->cache().set_caching_mode(VYR_ISCHEMA_MGR::CACHE::NO_CACHING);
   m_service->keep_obsv_names(0);
   EXPECT_EQ(0u, live_names());
+}
+
+// The sweep drops a surviving parent's entries when it moves on to another parent's names;
+// children of two parents in alternating ids meet each parent again after that.
+TEST_F(CollectionTest, ParentsMetAgainLoseEveryDeletedChild) {
+  VYR_INSTANCE_NAME* left = prim(m_top, "left");
+  VYR_INSTANCE_NAME* right = prim(m_top, "right");
+  std::vector<std::string> left_kept, right_kept;
+  for (int i = 0; i < 12; ++i) {
+    bool kept = i % 5 == 0;
+    uint32_t flags = kept ? uint32_t(FLAG::USER_ENTERED) : 0u;
+    std::string text = "c" + std::to_string(i);
+    prim(left, text, flags);
+    prim(right, text, flags);
+    if (kept) left_kept.push_back(text), right_kept.push_back(text);
+  }
+  std::sort(left_kept.begin(), left_kept.end());  // maps order by text
+  std::sort(right_kept.begin(), right_kept.end());
+  m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
+  EXPECT_EQ(left_kept, children(left));
+  EXPECT_EQ(right_kept, children(right));
+  for (VYR_INSTANCE_NAME* parent : {left, right}) {
+    EXPECT_EQ(nullptr, parent->find_in_children("c1"));
+    EXPECT_NE(nullptr, parent->find_in_children("c10"));
+  }
+}
+
+// A dying name's schema goes with the name only when nothing else needs it: a schema two
+// dying names share goes once, one a survivor shares stays, and a kept group's dying member is
+// left to the group's own pass (which needs it).
+TEST_F(CollectionTest, SchemasGoWithTheirNamesOnlyWhenAlone) {
+  VYR_INSTANCE_SCHEMA* shared = nullptr;
+  VYR_INSTANCE_SCHEMA* kept_shared = nullptr;
+  VYR_INSTANCE_NAME *first = nullptr, *second = nullptr, *survivor = nullptr;
+  VYR_INSTANCE_NAME *bus = nullptr, *bit0 = nullptr, *bit1 = nullptr;
+  {
+    VYR_INSTANCE_NAME* a = prim(m_top, "a");
+    VYR_INSTANCE_NAME* b = prim(m_top, "b");
+    first = prim(a, "twin");
+    shared = first->get_schema();
+    prim(b, "b0");
+    second = m_service->create_instance_name(INAME_NORMAL, shared, 0, b, 0);
+    prim(b, "z1");
+    kept_shared = prim(a, "pair")->get_schema();
+    survivor =
+        m_service->create_instance_name(INAME_NORMAL, kept_shared, FLAG::USER_ENTERED, m_top, 0);
+    BUS made = bus_keeping_bit0("g");
+    bus = made.bus, bit0 = made.bit0, bit1 = made.bit1;
+  }
+  for (VYR_INSTANCE_NAME* name : {first, second, survivor, bus, bit0, bit1})
+    ASSERT_NE(nullptr, name);
+  const ZRK_OC_ID shared_id = shared->get_ischema_id(), bit1_schema = bit1->get_ischema_id();
+  const uint32_t second_id = second->get_name_id();
+
+  m_service->keep_obsv_names(FLAG::PRE_SYNTHESIS);
+  EXPECT_EQ(nullptr, m_service->get_instance_name(second_id));
+  EXPECT_EQ(nullptr, m_service->get_instance_schema(shared_id, false));
+  EXPECT_EQ(kept_shared, survivor->get_schema());
+  EXPECT_EQ("pair", key(survivor));
+  EXPECT_EQ(nullptr, m_service->get_instance_schema(bit1_schema, false));
+  ASSERT_EQ(bus, m_service->get_instance_name(bus->get_name_id()));
+  VYR_GROUP_INSTANCE_SCHEMA* group = bus->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
+  ASSERT_NE(nullptr, group);
+  VYR_ISCHEMA_VEC members;
+  group->get_members(&members);
+  EXPECT_EQ(VYR_ISCHEMA_VEC{bit0->get_schema()}, members);
 }
 
 }  // namespace
