@@ -514,6 +514,7 @@ class VYR_INAME_RENUMBERING {
     while (m_next < m_map_count) {
       if (m_next + kLanes < m_map_count) __builtin_prefetch(m_maps[m_next + kLanes]);
       VYR_MAP_OF_INSTANCE_NAME* map = m_maps[m_next++];
+      map->set_marked(false);
       lane->m_map = map;
       if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
         if (begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), &lane->m_cs)) return true;

@@ -395,9 +395,10 @@ class CHILDREN_RENUMBERING {
   }
 
   void finish(VYR_INAME_VEC* names) {
+    // The pass clears the marks.
     VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets.data(), m_sets.size(), m_new_ids.data(),
                                                 m_new_ids.size(), &keep, this);
-    unmark();
+    m_sets.clear();
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
       VYR_INSTANCE_NAME* name = (*names)[id];
