@@ -298,15 +298,18 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
-  // Renumbering in place: each id becomes new_ids[id] (0 at or past count); an entry whose
-  // new id is 0 or that keep(context, new id) refuses goes. The children's keys do not change,
-  // so the order holds and kept entries keep their nodes. False, with nothing changed, for a
-  // map class without that pass.
-  typedef bool (*KEEP_FN)(void* context, uint32_t new_id);
-  bool renumber_in_place(const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
+  // Renumbering in place of maps[0, map_count): each id becomes new_ids[id] (0 at or past
+  // count); an entry whose new id is 0 or that keep(context, its map, new id) refuses goes.
+  // The children's keys do not change, so the order holds and kept entries keep their nodes.
+  // Maps of a class without that pass are cleared; each map's mark is cleared. A few maps
+  // are walked side by side.
+  typedef bool (*KEEP_FN)(void* context, const VYR_MAP_OF_INSTANCE_NAME* map, uint32_t new_id);
+  static void renumber_in_place(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count,
+                                const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
   // A pass over names that may share a map marks the maps it has done. Not stored.
   bool is_marked() const { return m_marked; }
   void set_marked(bool marked) { m_marked = marked; }
+  friend class VYR_INAME_RENUMBERING;
 
  protected:
   // Which set a map holds, for the lookups outside the virtual slots.
@@ -351,9 +354,9 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
                                      VLT_MATCH_DATA* data) const;
   // The entry whose child orders equal to the key, or end.
   VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
-  void renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
   VYR_NAME_ITERATOR insert_hint();
   void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
+  friend class VYR_INAME_RENUMBERING;
 
   // Stored form: the base, then the ids in map order (read back in stored order).
   void operator<<(VYR_VLT_SEGMENT& segment);
@@ -395,9 +398,9 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
                                      VLT_MATCH_DATA* data) const;
   // The entry whose child orders equal to the key, or end.
   VYR_NAME_ITERATOR find(const VYR_INAME_LEVEL_KEY& key);
-  void renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
   VYR_NAME_ITERATOR insert_hint();
   void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
+  friend class VYR_INAME_RENUMBERING;
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 

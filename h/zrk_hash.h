@@ -476,6 +476,25 @@ class ZRK_HASH_LITE {
 
   uint32_t size() const { return m_count; }
   uint32_t bucket_count() const { return m_bucket_count; }
+  // Sizes the table once for `count` entries: re-buckets to the size that growing to them
+  // would reach and, when the table is empty, takes their nodes' memory as one block (later
+  // nodes come in the pool's largest blocks). An empty table's nodes are all free already.
+  void reserve(uint32_t count) {
+    uint32_t buckets = m_bucket_count;
+    while (count > uint32_t(uint64_t(buckets) * 4 / 5)) {
+      uint32_t grown = zrk_hash_lite_50_percent_increase_size(buckets);
+      if (grown <= buckets) break;
+      buckets = grown;
+    }
+    if (buckets != m_bucket_count) rebucket(buckets);
+    uint64_t bytes = uint64_t(count) * sizeof(NODE);
+    if (m_count != 0 || bytes <= POOL.largest_block_size || bytes > UINT32_MAX - 7) return;
+    ZRK_MEM_POOL_PARAMS params = POOL;
+    params.countdown = 1;
+    params.block_size = uint32_t(bytes);
+    m_nodes.~ZRK_HASH_NODE_SOURCE<NODE>();
+    new (&m_nodes) ZRK_HASH_NODE_SOURCE<NODE>(params);
+  }
 
   // Inserts an absent key; false (and the stored value kept) for a present one.
   bool set(const K& key, const V& value) {

@@ -404,21 +404,6 @@ struct VYR_INAME_MAP_IMPL {
     hint = set.end();
     return set.erase(id);
   }
-  // The order is by the children's keys, which a new id leaves alone: the ids are rewritten
-  // in their nodes.
-  static void renumber(SET& set, POSITION& hint, const uint32_t* new_ids, size_t count,
-                       VYR_MAP_OF_INSTANCE_NAME::KEEP_FN keep, void* context) {
-    hint = set.end();
-    for (auto it = set.begin(); it != set.end();) {
-      uint32_t id = *it < count ? new_ids[*it] : 0;
-      if (id == 0 || !keep(context, id)) {
-        it = set.erase(it);
-        continue;
-      }
-      const_cast<uint32_t&>(*it) = id;
-      ++it;
-    }
-  }
 };
 
 typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CS, VYR_CS_SET_POSITION> CS_IMPL;
@@ -465,11 +450,7 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   VYR_NAME_ITERATOR MAP::end() { return IMPL::at(*this, m_map.end()); }                            \
   void MAP::erase(VYR_NAME_ITERATOR pos) { IMPL::erase(m_map, m_hint, pos); }                      \
   size_t MAP::erase(const uint32_t& id) { return IMPL::erase(m_map, m_hint, id); }                 \
-  VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }          \
-  void MAP::renumber_entries(const uint32_t* new_ids, size_t count, KEEP_FN keep,                   \
-                              void* context) {                                                     \
-    IMPL::renumber(m_map, m_hint, new_ids, count, keep, context);                                  \
-  }
+  VYR_MAP_OF_INSTANCE_NAME* MAP::alloc_clone(MEM_SEGMENT*) const { return new MAP(); }
 // clang-format on
 
 VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CS, VYR_INSTANCE_NAME_UNIT_NAME_LESS, CS_IMPL,
@@ -478,15 +459,118 @@ VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_L
                       CI_SET)
 #undef VYR_INAME_MAP_MEMBERS
 
-bool VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(const uint32_t* new_ids, size_t count,
-                                                 KEEP_FN keep, void* context) {
-  if (m_set_kind == CS_SET)
-    static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->renumber_entries(new_ids, count, keep,
-                                                                      context);
-  else if (m_set_kind == CI_SET)
-    static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->renumber_entries(new_ids, count, keep,
-                                                                      context);
-  return m_set_kind != OTHER_SET;
+// ---------------------------------------------------------------------------------------
+// Renumbering in place. The order is by the children's keys, which a new id leaves alone: the
+// ids are rewritten in their nodes. Walking one set is a chain of dependent loads through
+// scattered nodes, so kLanes sets are walked side by side, one entry of each in turn, and the
+// node each walk reaches next is fetched ahead.
+
+class VYR_INAME_RENUMBERING {
+ public:
+  VYR_INAME_RENUMBERING(const uint32_t* new_ids, size_t count,
+                        VYR_MAP_OF_INSTANCE_NAME::KEEP_FN keep, void* context)
+      : m_new_ids(new_ids), m_count(count), m_keep(keep), m_context(context) {}
+
+  void run(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count) {
+    m_maps = maps;
+    m_map_count = map_count;
+    size_t active = 0;
+    while (active < kLanes && start(&m_lanes[active])) ++active;
+    while (active > 0) {
+      for (size_t l = 0; l < active;) {
+        if (step(&m_lanes[l]) || start(&m_lanes[l])) {
+          ++l;
+          continue;
+        }
+        m_lanes[l] = m_lanes[--active];
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kLanes = 8;
+
+  template <class SET>
+  struct WALK {
+    SET* m_set = nullptr;
+    typename SET::iterator m_it{};
+  };
+  struct LANE {
+    VYR_MAP_OF_INSTANCE_NAME* m_map = nullptr;
+    WALK<VYR_INAME_ID_SET_CS> m_cs;
+    WALK<VYR_INAME_ID_SET_CI> m_ci;
+  };
+
+  // The node around an entry: its links and its id.
+  template <class IT>
+  static void fetch(IT it) {
+    const char* value = reinterpret_cast<const char*>(&*it);
+    __builtin_prefetch(value - 32);
+    __builtin_prefetch(value);
+  }
+
+  // The next map with entries into the lane; maps of other classes are cleared on the way.
+  bool start(LANE* lane) {
+    while (m_next < m_map_count) {
+      if (m_next + kLanes < m_map_count) __builtin_prefetch(m_maps[m_next + kLanes]);
+      VYR_MAP_OF_INSTANCE_NAME* map = m_maps[m_next++];
+      map->set_marked(false);
+      lane->m_map = map;
+      if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
+        if (begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), &lane->m_cs)) return true;
+      } else if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CI_SET) {
+        if (begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map), &lane->m_ci)) return true;
+      } else {
+        map->clear();
+      }
+    }
+    return false;
+  }
+  template <class MAP, class SET>
+  static bool begin(MAP* map, WALK<SET>* walk) {
+    map->m_hint = map->m_map.end();
+    walk->m_set = &map->m_map;
+    walk->m_it = map->m_map.begin();
+    if (walk->m_it == map->m_map.end()) return false;
+    fetch(walk->m_it);
+    return true;
+  }
+
+  // One entry of the lane's map; false when its walk is done.
+  bool step(LANE* lane) {
+    if (lane->m_map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET)
+      return step(lane->m_map, &lane->m_cs);
+    return step(lane->m_map, &lane->m_ci);
+  }
+  template <class SET>
+  bool step(const VYR_MAP_OF_INSTANCE_NAME* map, WALK<SET>* walk) {
+    uint32_t old_id = *walk->m_it;
+    uint32_t id = old_id < m_count ? m_new_ids[old_id] : 0;
+    if (id == 0 || !m_keep(m_context, map, id)) {
+      walk->m_it = walk->m_set->erase(walk->m_it);
+    } else {
+      const_cast<uint32_t&>(*walk->m_it) = id;
+      ++walk->m_it;
+    }
+    if (walk->m_it == walk->m_set->end()) return false;
+    fetch(walk->m_it);
+    return true;
+  }
+
+  const uint32_t* m_new_ids;
+  size_t m_count;
+  VYR_MAP_OF_INSTANCE_NAME::KEEP_FN m_keep;
+  void* m_context;
+  VYR_MAP_OF_INSTANCE_NAME* const* m_maps = nullptr;
+  size_t m_map_count = 0;
+  size_t m_next = 0;
+  LANE m_lanes[kLanes];
+};
+
+void VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(VYR_MAP_OF_INSTANCE_NAME* const* maps,
+                                                 size_t map_count, const uint32_t* new_ids,
+                                                 size_t count, KEEP_FN keep, void* context) {
+  VYR_INAME_RENUMBERING(new_ids, count, keep, context).run(maps, map_count);
 }
 
 // ---------------------------------------------------------------------------------------

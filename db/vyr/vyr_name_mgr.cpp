@@ -34,6 +34,8 @@
 // Renumbering of the name vector, root exchange, filtering, assignment collection, the link
 // check, and the merge of a child's source files, file graph and partition digests.
 
+#include <typeinfo>
+
 #include "vyr_action_point_sys.h"
 #include "vyr_clock_sys.h"
 #include "vyr_file_deps_sys.h"
@@ -318,6 +320,47 @@ void place_child(VYR_INSTANCE_NAME* name) {
   parent->insert_child(name);
 }
 
+// Fetches ahead of a pass over a name vector: the name kFar slots ahead, the record of the
+// one kMid ahead and, when asked, the children set of the one kNear ahead, which it keeps
+// for the pass.
+class NAME_PIPELINE {
+ public:
+  NAME_PIPELINE(const VYR_INAME_VEC& names, bool sets) : m_names(names), m_with_sets(sets) {}
+
+  // Called for each slot in order, before the slot is used.
+  void advance(size_t i) {
+    const size_t n = m_names.size();
+    if (i + kFar < n && m_names[i + kFar]) __builtin_prefetch(m_names[i + kFar]);
+    if (i + kMid < n && m_names[i + kMid]) fetch_record(m_names[i + kMid]);
+    if (!m_with_sets) return;
+    if (i == 0) {
+      for (size_t k = 0; k < kNear && k < n; ++k) note_set(k);
+    }
+    if (i + kNear < n) note_set(i + kNear);
+  }
+  VYR_MAP_OF_INSTANCE_NAME* children_of(size_t i) const { return m_sets[i % kRing]; }
+
+ private:
+  static constexpr size_t kFar = 12, kMid = 8, kNear = 4, kRing = 8;
+  static_assert(kRing > kNear, "a set is kept until its slot is used");
+
+  static void fetch_record(const VYR_INSTANCE_NAME* name) {
+    if (typeid(*name) != typeid(VYR_NORM_INSTANCE_NAME)) return;
+    const VYR_NAME_SERVICE* service = name->get_name_service();
+    ZRK_OC_ID id = static_cast<const VYR_NORM_INSTANCE_NAME*>(name)->get_name_info_id();
+    if (service && !id.is_none()) __builtin_prefetch(service->get_name_info(id, false));
+  }
+  void note_set(size_t k) {
+    VYR_MAP_OF_INSTANCE_NAME* set = m_names[k] ? children_set(m_names[k]) : nullptr;
+    if (set) __builtin_prefetch(set);
+    m_sets[k % kRing] = set;
+  }
+
+  const VYR_INAME_VEC& m_names;
+  const bool m_with_sets;
+  VYR_MAP_OF_INSTANCE_NAME* m_sets[kRing] = {};
+};
+
 // The children sets after a renumbering, as clearing them and placing every name in vector
 // order would leave them. Each name's expected set is the one of the parent its link names;
 // each set's ids are rewritten in place, entries whose name expects another set go, and only
@@ -326,31 +369,36 @@ void place_child(VYR_INSTANCE_NAME* name) {
 class CHILDREN_RENUMBERING {
  public:
   CHILDREN_RENUMBERING(const std::vector<uint32_t>& new_ids, size_t count)
-      : m_new_ids(new_ids), m_expected(count, nullptr), m_placed(count, 0) {}
+      : m_new_ids(new_ids), m_expected(count, nullptr), m_own(count, nullptr), m_placed(count, 0) {
+    // Grown step by step, the list would cost more allocator work than the pass.
+    m_sets.reserve(count);
+  }
   // A stop midway leaves no set marked.
   ~CHILDREN_RENUMBERING() { unmark(); }
 
-  // A name at its new id, with its parent's old id when its kind links the parent by id.
-  void add(VYR_INSTANCE_NAME* name, uint32_t new_id, bool has_parent_id, uint32_t parent_id,
+  // A name at its new id with its children set, and its parent's old id when its kind links
+  // the parent by id.
+  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id, uint32_t parent_id,
            const VYR_INAME_VEC& old_names) {
-    if (VYR_MAP_OF_INSTANCE_NAME* set = children_set(name)) {
-      if (!set->is_marked()) {
-        set->set_marked(true);
-        m_sets.push_back(set);
-      }
+    m_own[new_id] = set;
+    if (set && !set->is_marked()) {
+      set->set_marked(true);
+      m_sets.push_back(set);
     }
     if (!has_parent_id || parent_id == 0 || parent_id >= m_new_ids.size() ||
         m_new_ids[parent_id] == 0)
       return;
-    m_expected[new_id] = children_set(old_names[parent_id]);
+    // A parent earlier in the vector has its set noted already.
+    uint32_t parent_new_id = m_new_ids[parent_id];
+    m_expected[new_id] = parent_new_id < new_id ? m_own[parent_new_id]
+                                                : children_set(old_names[parent_id]);
   }
 
   void finish(VYR_INAME_VEC* names) {
-    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) {
-      m_set = set;
-      if (!set->renumber_in_place(m_new_ids.data(), m_new_ids.size(), &keep, this)) set->clear();
-    }
-    unmark();
+    // The pass clears the marks.
+    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets.data(), m_sets.size(), m_new_ids.data(),
+                                                m_new_ids.size(), &keep, this);
+    m_sets.clear();
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
       VYR_INSTANCE_NAME* name = (*names)[id];
@@ -366,18 +414,19 @@ class CHILDREN_RENUMBERING {
     for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) set->set_marked(false);
     m_sets.clear();
   }
-  static bool keep(void* context, uint32_t id) {
+  static bool keep(void* context, const VYR_MAP_OF_INSTANCE_NAME* set, uint32_t id) {
     CHILDREN_RENUMBERING* self = static_cast<CHILDREN_RENUMBERING*>(context);
-    if (id >= self->m_expected.size() || self->m_expected[id] != self->m_set) return false;
+    if (id >= self->m_expected.size() || self->m_expected[id] != set) return false;
     self->m_placed[id] = 1;
     return true;
   }
 
   const std::vector<uint32_t>& m_new_ids;
+  // By new id: the set a name is expected in, and its own set.
   std::vector<const VYR_MAP_OF_INSTANCE_NAME*> m_expected;
+  std::vector<const VYR_MAP_OF_INSTANCE_NAME*> m_own;
   std::vector<uint8_t> m_placed;
   std::vector<VYR_MAP_OF_INSTANCE_NAME*> m_sets;
-  const VYR_MAP_OF_INSTANCE_NAME* m_set = nullptr;
 };
 
 }  // namespace
@@ -426,20 +475,28 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
   auto dense = [&new_ids](uint32_t id) {
     return id < new_ids.size() && new_ids[id] != 0 ? new_ids[id] : id;
   };
-  CHILDREN_RENUMBERING children(new_ids, size_t(kept) + 1);
+  // The caller's map first, in one pass at its final size: filling it between the names'
+  // updates costs more than the pass.
+  if (in_place) id_map->reserve(kept);
   for (size_t i = 0; i < old_names.size(); ++i) {
+    if (new_ids[i] != 0) id_map->set(uint32_t(i), new_ids[i]);
+  }
+  CHILDREN_RENUMBERING children(new_ids, size_t(kept) + 1);
+  // The names, their records and their children sets are scattered: each is fetched ahead.
+  NAME_PIPELINE ahead(old_names, in_place);
+  for (size_t i = 0; i < old_names.size(); ++i) {
+    ahead.advance(i);
     VYR_INSTANCE_NAME* name = old_names[i];
     if (!name) continue;
     uint32_t new_id = mgr->m_next_id;
     VYR_ASSERT(new_id == new_ids[i]);
-    id_map->set(uint32_t(i), new_id);
     if (debug)
       vyr_debug_msg("Add mapping for %d to %d: %x", int(i), int(new_id), trace_address(name));
     mgr->assign_id(name, new_id);
     if (!in_place) continue;
     uint32_t parent_id = 0;
     bool has_parent_id = remap_links(name, dense, true, &parent_id);
-    children.add(name, new_id, has_parent_id, parent_id, old_names);
+    children.add(ahead.children_of(i), new_id, has_parent_id, parent_id, old_names);
   }
 
   VYR_ACTION_PT_INSTANCE_IMPL* body = cap->m_ap_inst_impl;

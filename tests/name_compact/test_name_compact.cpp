@@ -448,6 +448,82 @@ TEST_F(NameCompactTest, CompactionLeavesChildrenSetsAsTheParentLinksPlaceThem) {
   EXPECT_EQ(uint32_t(second.size() + 1), uint32_t(m_inst->get_name_vector()->size()));
 }
 
+// Renumbering walks several children sets side by side and fetches names ahead of its pass:
+// a tree wider than either reach, with sets of every size from none to a dozen, collected
+// children among them, and a name moved below a parent made after it, comes out with every
+// set, parent and answer as before.
+TEST_F(NameCompactTest, CompactionOfAWideTreeKeepsEveryChildrenSet) {
+  std::vector<VYR_INSTANCE_NAME*> doomed;
+  VYR_INSTANCE_NAME* first = nullptr;
+  VYR_INSTANCE_NAME* moved = nullptr;
+  for (int p = 0; p < 30; ++p) {
+    VYR_INSTANCE_NAME* parent = name(m_tree, ("p" + std::to_string(p)).c_str());
+    if (!first) {
+      first = parent;
+      moved = name(parent, "moved");
+    }
+    for (int c = 0; c < p % 13; ++c) {
+      VYR_INSTANCE_NAME* kid = name(parent, ("c" + std::to_string(c)).c_str());
+      if ((p + c) % 4 == 0) doomed.push_back(kid);
+      if (c == 2) option(kid, std::to_string(p).c_str());
+    }
+    if (p % 5 == 0) option(parent, "7");
+  }
+  VYR_INSTANCE_NAME* late = name(m_tree, "late");
+  ASSERT_TRUE(first->remove_child(moved));
+  moved->set_m_parent(late);
+  ASSERT_TRUE(late->insert_child(moved));
+  ASSERT_LT(moved->get_name_id(), late->get_name_id());
+  for (VYR_INSTANCE_NAME* kid : doomed) VYR_NAME_MGR::destroy_iname(kid->get_name_id());
+  VYR_NAME_MGR::garbage_collect(m_inst);
+  std::vector<std::string> before = describe();
+  std::vector<std::string> before_problems = link_problems();
+
+  ID_MAP map;
+  ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&map));
+  EXPECT_EQ(before, describe());
+  EXPECT_EQ(before_problems, link_problems());
+  EXPECT_EQ(late, moved->get_parent());
+  EXPECT_EQ(moved, late->find_in_children(std::string_view("moved")));
+  EXPECT_EQ(nullptr, first->find_in_children(std::string_view("moved")));
+}
+
+// The renumbering's id map is sized once for its count: as large as growing to the count
+// makes it, with no re-bucketing while those entries go in; its nodes, taken as one block,
+// serve past the count, after erasing and after a reserve of an emptied table.
+TEST(IdMapReserve, ReservedTableIsTheGrownOneAndItsNodesServeLikeAnyOthers) {
+  for (uint32_t count : {0u, 10u, 48u, 49u, 300u, 5000u}) {
+    SCOPED_TRACE(count);
+    ID_MAP grown, reserved;
+    for (uint32_t k = 0; k < count; ++k) grown.set(k * 7, k);
+    reserved.reserve(count);
+    EXPECT_EQ(grown.bucket_count(), reserved.bucket_count());
+    for (uint32_t k = 0; k < count; ++k) reserved.set(k * 7, k);
+    EXPECT_EQ(grown.bucket_count(), reserved.bucket_count());
+    EXPECT_EQ(count, reserved.size());
+  }
+  ID_MAP map;
+  map.reserve(1000);
+  for (uint32_t k = 0; k < 1500; ++k) ASSERT_TRUE(map.set(k, k + 1));
+  for (uint32_t k = 0; k < 1500; k += 2) ASSERT_TRUE(map.erase(k));
+  for (uint32_t k = 0; k < 1500; k += 2) ASSERT_TRUE(map.set(k, k + 2));
+  for (uint32_t k = 0; k < 1500; ++k) {
+    ASSERT_NE(nullptr, map.lookup(k));
+    EXPECT_EQ(k % 2 ? k + 1 : k + 2, *map.lookup(k));
+  }
+  for (uint32_t k = 0; k < 1500; ++k) ASSERT_TRUE(map.erase(k));
+  map.reserve(3000);
+  for (uint32_t k = 0; k < 3000; ++k) ASSERT_TRUE(map.set(k * 3, k));
+  EXPECT_EQ(3000u, map.size());
+  for (uint32_t k = 0; k < 3000; ++k) EXPECT_EQ(k, *map.lookup(k * 3));
+  // A table with entries keeps them.
+  ID_MAP full;
+  for (uint32_t k = 0; k < 100; ++k) full.set(k, k);
+  full.reserve(10000);
+  EXPECT_EQ(100u, full.size());
+  for (uint32_t k = 0; k < 100; ++k) EXPECT_EQ(k, *full.lookup(k));
+}
+
 // The file graph's name tables follow an id map; overlapping old and new ids lose nothing.
 TEST_F(NameCompactTest, FileDependencyRemap) {
   struct CASE {
