@@ -487,7 +487,8 @@ class ZRK_HASH_LITE {
       buckets = grown;
     }
     if (buckets != m_bucket_count) rebucket(buckets);
-    uint64_t bytes = uint64_t(count) * sizeof(NODE);
+    // The pool hands out nodes in multiples of 8 bytes.
+    uint64_t bytes = uint64_t(count) * ((sizeof(NODE) + 7) & ~size_t(7));
     if (m_count != 0 || bytes <= POOL.largest_block_size || bytes > UINT32_MAX - 7) return;
     ZRK_MEM_POOL_PARAMS params = POOL;
     params.countdown = 1;
