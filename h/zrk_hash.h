@@ -76,7 +76,6 @@ struct ZRK_HASH_CHAINS {
   template <class NODE>
   static NODE** alloc(uint32_t count) {
     NODE** buckets = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
-    zrk_mem_advise_huge(buckets, size_t(count) * sizeof(NODE*));
     std::memset(buckets, 0, size_t(count) * sizeof(NODE*));
     return buckets;
   }
@@ -481,7 +480,7 @@ class ZRK_HASH_LITE {
   // nodes come in the pool's largest blocks). An empty table's nodes are all free already.
   void reserve(uint32_t count) {
     uint32_t buckets = m_bucket_count;
-    while (count > uint32_t(uint64_t(buckets) * 4 / 5)) {
+    while (count > threshold_of(buckets)) {
       uint32_t grown = zrk_hash_lite_50_percent_increase_size(buckets);
       if (grown <= buckets) break;
       buckets = grown;
@@ -541,8 +540,10 @@ class ZRK_HASH_LITE {
     if (count == 0) count = 1;
     m_buckets = ZRK_HASH_CHAINS::alloc<NODE>(count);
     m_bucket_count = count;
-    m_threshold = uint32_t(uint64_t(count) * 4 / 5);
+    m_threshold = threshold_of(count);
   }
+  // The entry count past which a table of that many buckets grows.
+  static uint32_t threshold_of(uint32_t buckets) { return uint32_t(uint64_t(buckets) * 4 / 5); }
 
   NODE* new_node(const K& key, const V& value) {
     return new (m_nodes.take()) NODE{nullptr, key, value};

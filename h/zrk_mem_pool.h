@@ -1,9 +1,6 @@
 // Bump-pointer memory pool: small allocations that live until the pool is destroyed.
 #pragma once
 
-#include <sys/mman.h>
-
-#include <cstddef>
 #include <cstdint>
 
 #include "vyr_assert.h"
@@ -21,21 +18,6 @@ struct ZRK_MEM_POOL_PARAMS {
 inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_SET_LITE_POOL = {4, 4, 256, 4096, 7};
 inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_LITE_POOL = {4, 4, 512, 4096, 7};
 inline constexpr ZRK_MEM_POOL_PARAMS ZRK_LIST_POOL = {4, 4, 480, 8184, 7};
-
-// Asks for huge pages over the 2 MB-aligned part of a block of 4 MB or more: random accesses
-// into a large table then miss the address translation cache far less. Only a hint.
-inline void zrk_mem_advise_huge(void* p, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
-  if (bytes < 2 * HUGE_PAGE) return;
-  uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(HUGE_PAGE - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
 
 struct ZRK_MEM_BLOCK {
   VYR_MEM_OPERATORS
@@ -82,7 +64,6 @@ class ZRK_MEM_POOL {
     }
     ZRK_MEM_BLOCK* block = new ZRK_MEM_BLOCK;
     block->m_data = static_cast<char*>(vyr_mem_alloc(block_size));
-    zrk_mem_advise_huge(block->m_data, block_size);
     block->m_position = block->m_data;
     block->m_remaining = block_size;
     block->m_next = nullptr;

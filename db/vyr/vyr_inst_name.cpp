@@ -156,12 +156,11 @@ bool check_dup_iname() {
   VYR_INTERNAL_ERROR(text);
 }
 
-// "%s[%d]" of the group schema's own identifier and the index.
-std::string member_text(const VYR_GROUP_INSTANCE_SCHEMA* group, int index) {
+}  // namespace
+
+std::string vyr_iname_member_text(const VYR_GROUP_INSTANCE_SCHEMA* group, int index) {
   return std::string(group->schema_name()->c_str()) + "[" + std::to_string(index) + "]";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Lifetime and option-interface overrides
@@ -470,7 +469,7 @@ VYR_INSTANCE_NAME* VYR_INSTANCE_NAME::find_member(int index, std::string* tmp_bu
   VYR_ASSERT(parent != 0);
   const VYR_GROUP_INSTANCE_SCHEMA* group = schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA();
   VYR_ASSERT(group != 0);
-  *tmp_buffer = member_text(group, index);
+  *tmp_buffer = vyr_iname_member_text(group, index);
   return parent->find_in_children(std::string_view(*tmp_buffer));
 }
 
@@ -488,7 +487,7 @@ VYR_INSTANCE_NAME* make_member(VYR_INSTANCE_NAME* self, int index, REUSE reuse, 
                                             : nullptr;
   if (!group) return nullptr;
   bool one_dimension = group_of_one_dimension(group);
-  std::string text = member_text(group, index);
+  std::string text = vyr_iname_member_text(group, index);
   VYR_INSTANCE_NAME* parent = self->get_m_parent();
   if (!search) {
   } else if (parent) {

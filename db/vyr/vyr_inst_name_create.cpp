@@ -224,12 +224,7 @@ bool absent_member_text(const VYR_INSTANCE_NAME* group, int index, std::string_v
   const VYR_INSTANCE_SCHEMA* schema = group->get_schema();
   const VYR_GROUP_INSTANCE_SCHEMA* bus =
       schema ? schema->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA() : nullptr;
-  if (bus == nullptr) return false;
-  std::string_view base(bus->schema_name()->c_str());
-  std::string digits = std::to_string(index);
-  return key.size() == base.size() + digits.size() + 2 && key.substr(0, base.size()) == base &&
-         key[base.size()] == '[' && key.substr(base.size() + 1, digits.size()) == digits &&
-         key.back() == ']';
+  return bus != nullptr && key == vyr_iname_member_text(bus, index);
 }
 
 void finish_flags(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME_FLAG flags) {
