@@ -61,16 +61,34 @@ struct ZRK_OC_SLICE {
     return items;
   }
   static void free_items(T** items) { vyr_mem_free(items); }
-  // Deletes the items below `end` and frees the item array.
-  void delete_items(uint16_t end) {
+  // Destroys an object: in place when it lives in `arena` (the block a slice read made the
+  // slice's objects in), through delete otherwise.
+  static void destroy(T* item, const VLT_CHUNK_ALLOCATOR* arena) {
+    if (arena && arena->owns(item))
+      item->~T();
+    else
+      delete item;
+  }
+  // Destroys the items below `end` (in place where `in_place` says so) and frees the item
+  // array.
+  template <class IN_PLACE>
+  void delete_items(uint16_t end, IN_PLACE in_place) {
     MEM_COUNT_BATCH counting;      // the frees are counted once
     constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
     for (uint16_t i = 0; i < end; ++i) {
       if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
-      delete m_items[i];
+      T* item = m_items[i];
+      if (item && in_place(item))
+        item->~T();
+      else
+        delete item;
     }
     free_items(m_items);
     m_items = nullptr;
+  }
+  void delete_items(uint16_t end, const VLT_CHUNK_ALLOCATOR* arena) {
+    if (!arena) return delete_items(end, [](const T*) { return false; });
+    delete_items(end, [arena](const T* item) { return arena->owns(item); });
   }
 
   T** m_items = nullptr;
@@ -109,6 +127,9 @@ class ZRK_OC_SLICE_STORE {
   // Reads a slice back into a zero record: items (from ZRK_OC_SLICE<T>::alloc_items), the
   // counts and the flags of a stored slice. False when the slice cannot be read.
   virtual bool read_slice(uint16_t slice_num, const std::string& file, ZRK_OC_SLICE<T>& out) = 0;
+  // The block that the last slice read made the slice's objects in, which then goes with the
+  // slice; null when each object is its own allocation.
+  virtual std::unique_ptr<VLT_CHUNK_ALLOCATOR> take_arena() { return nullptr; }
   // Removes a slice file; a missing file is no error.
   virtual void remove_slice(const std::string& file) = 0;
 };
@@ -166,26 +187,37 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
     return ok;
   }
 
+  // The slice's objects are made in one block (take_arena), the objects they own as usual.
   bool read_slice(uint16_t slice_num, const std::string&, SLICE& out) override {
     SLICE* read = nullptr;
+    m_arena = std::make_unique<VLT_CHUNK_ALLOCATOR>(true, ARENA_CHUNK);
+    m_reader.segment.m_root_owned_chunks = m_arena.get();
     try {
       vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
                    &vyr_xfr_root_ptr<SLICE>, read, m_reader, m_read_bytes);
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
+    }
+    m_reader.segment.m_root_owned_chunks = nullptr;
+    if (read == nullptr) {
+      m_arena.reset();
       return false;
     }
-    if (read == nullptr) return false;
     out = *read;
     read->m_items = nullptr;
     delete read;
     return true;
   }
+  std::unique_ptr<VLT_CHUNK_ALLOCATOR> take_arena() override { return std::move(m_arena); }
 
   void remove_slice(const std::string& file) override { std::remove(file.c_str()); }
 
  private:
+  // Chunks of a slice's block: a slice of 1024 small objects in one.
+  static constexpr size_t ARENA_CHUNK =
+      sizeof(T) * 1024 < 4096 ? 4096 : (sizeof(T) * 1024 > (256 << 10) ? 256 << 10 : sizeof(T) * 1024);
   VLT_ARCHIVE m_archive;
+  std::unique_ptr<VLT_CHUNK_ALLOCATOR> m_arena;  // of the last slice read
   // Kept from one slice to the next for their capacity: the last image written and read,
   // and the writer's and reader's state (identity map, object table, output buffer).
   std::vector<unsigned char> m_bytes;
@@ -282,7 +314,7 @@ class ZRK_OBJECT_CACHE {
     T*& item = slice->m_items[id.slice_offset];
     if (item == nullptr) return;
     slice->m_dirty = 1;
-    delete item;
+    SLICE::destroy(item, arena_of(id.slice_number));
     item = nullptr;
     --slice->m_used;
     if (slice->m_used == 0 && slice->m_full && slice->m_locks == 0) delete_slice(id.slice_number);
@@ -369,6 +401,11 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT(read.m_full == m_slices[slice_num].m_full);
     slice->m_items = read.m_items;
     slice->m_loaded = 1;
+    std::unique_ptr<VLT_CHUNK_ALLOCATOR> arena = m_store->take_arena();
+    if (arena) {
+      if (m_arenas.size() <= slice_num) m_arenas.resize(size_t(slice_num) + 1);
+      m_arenas[slice_num] = std::move(arena);
+    }
   }
 
   // Writes a slice that exists, is loaded and is dirty. It stays dirty, and the failure is
@@ -404,7 +441,8 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT(slice->m_locks == 0);
     if (!slice->m_exists || !slice->m_loaded) return true;
     if (slice->m_dirty && !flush_slice(slice_num)) return false;
-    slice->delete_items(slice->m_size);
+    slice->delete_items(slice->m_size, arena_of(slice_num));
+    drop_arena(slice_num);
     VYR_ASSERT(m_slices_loaded > 0);
     --m_slices_loaded;
     slice->m_loaded = 0;
@@ -419,6 +457,7 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT(slice->m_used == 0);
     SLICE::free_items(slice->m_items);
     slice->m_items = nullptr;
+    drop_arena(slice_num);
     slice->m_reserve_size = 0;
     slice->m_exists = 0;
     slice->m_dirty = 0;
@@ -473,11 +512,13 @@ class ZRK_OBJECT_CACHE {
       slice->m_dirty = 0;
       if (slice->m_items) {
         VYR_ASSERT(slice->m_locks == 0);
-        slice->delete_items(slice->m_size < slice->m_reserve_size ? slice->m_size
-                                                                  : slice->m_reserve_size);
+        slice->delete_items(
+            slice->m_size < slice->m_reserve_size ? slice->m_size : slice->m_reserve_size,
+            arena_of(uint16_t(n)));
       }
       remove_own_file(uint16_t(n));
     }
+    m_arenas.clear();
     m_slices.clear();
     m_slices_loaded = 0;
     m_store.reset();
@@ -521,6 +562,14 @@ class ZRK_OBJECT_CACHE {
     return s.m_exists && s.m_loaded && s.m_locks == 0 && !(n < unwritable.size() && unwritable[n]);
   }
 
+  // The block a slice read made the slice's objects in; null for objects on their own.
+  const VLT_CHUNK_ALLOCATOR* arena_of(uint16_t slice_num) const {
+    return slice_num < m_arenas.size() ? m_arenas[slice_num].get() : nullptr;
+  }
+  void drop_arena(uint16_t slice_num) {
+    if (slice_num < m_arenas.size()) m_arenas[slice_num].reset();
+  }
+
   void remove_own_file(uint16_t slice_num) {
     SLICE* slice = &m_slices[slice_num];
     if (!slice->m_on_disk) return;
@@ -541,6 +590,8 @@ class ZRK_OBJECT_CACHE {
   ZRK_OC_STORE_FACTORY<T> m_store_factory;
   std::string m_archive_base;
   uint32_t m_write_failures = 0;
+  // Per slice number, the block its objects were read into while it is loaded.
+  std::vector<std::unique_ptr<VLT_CHUNK_ALLOCATOR>> m_arenas;
 };
 
 // Records of a cache over T, its slice and its item pointer (T* through T's own record), in

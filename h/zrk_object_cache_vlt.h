@@ -65,7 +65,9 @@ void ZRK_OC_SLICE<T>::operator<<(VYR_VLT_SEGMENT& s) {
 template <class T>
 void zrk_oc_slice_destruct(void* object) {
   ZRK_OC_SLICE<T>* slice = static_cast<ZRK_OC_SLICE<T>*>(object);
-  if (slice->m_items) slice->delete_items(slice->m_reserve_size);
+  if (slice->m_items)
+    slice->delete_items(slice->m_reserve_size,
+                        [](const T* item) { return vlt_discarding_in_place(item); });
 }
 
 template <class T>

@@ -697,22 +697,35 @@ std::string VLT_BASE_SEGMENT::filename(const VLT_ARCHIVE& archive, const char* s
 namespace {
 
 thread_local bool t_discarding = false;
+thread_local const VLT_CHUNK_ALLOCATOR* t_discard_in_place = nullptr;
 
 // Marks the thread as discarding for the destructors that a failed read runs.
 class DISCARD_SCOPE {
  public:
-  DISCARD_SCOPE() : m_saved(t_discarding) { t_discarding = true; }
-  ~DISCARD_SCOPE() { t_discarding = m_saved; }
+  explicit DISCARD_SCOPE(const VLT_CHUNK_ALLOCATOR* in_place)
+      : m_saved(t_discarding), m_saved_in_place(t_discard_in_place) {
+    t_discarding = true;
+    t_discard_in_place = in_place;
+  }
+  ~DISCARD_SCOPE() {
+    t_discarding = m_saved;
+    t_discard_in_place = m_saved_in_place;
+  }
   DISCARD_SCOPE(const DISCARD_SCOPE&) = delete;
   DISCARD_SCOPE& operator=(const DISCARD_SCOPE&) = delete;
 
  private:
   bool m_saved;
+  const VLT_CHUNK_ALLOCATOR* m_saved_in_place;
 };
 
 }  // namespace
 
 bool vlt_discarding() { return t_discarding; }
+
+bool vlt_discarding_in_place(const void* object) {
+  return t_discarding && t_discard_in_place && t_discard_in_place->owns(object);
+}
 
 struct VLT_SEGMENT_STATE {
   // Owner of an object made by a read: another object of the read (its id), the caller (the
@@ -738,6 +751,7 @@ struct VLT_SEGMENT_STATE {
   int array_depth = 0;
   bool root_pending = false;
   uint32_t current_owner = CALLER;  // the object whose body is being read
+  uint32_t root_object = NO_OWNER;  // reading: the root's id once it is made
 
   // Objects in creation order; an object's id is its index and bodies follow this order.
   PAGED_ARRAY<OBJECT> objects;
@@ -1066,9 +1080,12 @@ struct VLT_SEGMENT_STATE {
         if (actual->is_abstract()) fail("object of an abstract class");
         if (!same_family(actual, wanted)) fail("reference to an object of the wrong class");
         if (!actual->m_create || !actual->m_construct) fail("class cannot be created");
-        void* mem = actual->m_create(actual, chunks);
+        VLT_CHUNK_ALLOCATOR* from = chunks;
+        if (owned && current_owner == root_object && segment->m_root_owned_chunks)
+          from = segment->m_root_owned_chunks;
+        void* mem = actual->m_create(actual, from);
         if (!mem) throw std::bad_alloc();
-        bool in_chunk = chunks && chunks->owns(mem);
+        bool in_chunk = from && from->owns(mem);
         try {
           actual->m_construct(mem);
         } catch (...) {
@@ -1078,6 +1095,7 @@ struct VLT_SEGMENT_STATE {
         uint32_t id = static_cast<uint32_t>(objects.size());
         made.push_back({NO_OWNER, id, in_chunk});  // first: discard walks `objects`
         objects.push_back({mem, actual});
+        if (was_root) root_object = id;
         // The type first: an object of the wrong class never reaches its owner's member, so
         // it must stay unowned for the discard to free it.
         check_type(mem, actual, wanted);
@@ -1113,7 +1131,7 @@ struct VLT_SEGMENT_STATE {
   // container holds it exactly once. Destructors run with vlt_discarding() true and follow no
   // reference that does not own.
   void discard_created() {
-    DISCARD_SCOPE discarding;
+    DISCARD_SCOPE discarding(reading ? segment->m_root_owned_chunks : nullptr);
     for (size_t i = objects.size(); i-- > 0;) {
       const OBJECT& o = objects[i];
       if (made[i].owner != NO_OWNER && made[i].owner != CALLER) continue;
@@ -1136,6 +1154,7 @@ struct VLT_SEGMENT_STATE {
     last_class = nullptr;
     array_depth = 0;
     current_owner = CALLER;
+    root_object = NO_OWNER;
     for (IS_A& e : is_a) e = IS_A{nullptr, nullptr, false};
   }
 };

@@ -217,6 +217,9 @@ class VLT_ARCHIVE {
 // not own may point at an object that is gone or half read (in a member or a container), and
 // the object's own invariants need not hold.
 bool vlt_discarding();
+// While discarding: true for an object made in the root-owned allocator of the read being
+// discarded (VLT_BASE_SEGMENT::m_root_owned_chunks), which its owner destroys in place.
+bool vlt_discarding_in_place(const void* object);
 
 // Read-side options, for tools and tests that read damaged data on purpose.
 struct VLT_READ_OPTIONS {
@@ -240,6 +243,12 @@ class VLT_BASE_SEGMENT {
   VLT_BASE_SEGMENT(const VLT_BASE_SEGMENT&) = delete;
   VLT_BASE_SEGMENT& operator=(const VLT_BASE_SEGMENT&) = delete;
   virtual ~VLT_BASE_SEGMENT();
+
+  // Reading: set by the caller before a read, the allocator that the objects owned directly
+  // by the root object are made in (the objects those own are made as usual). Their owner
+  // destroys them without freeing them (vlt_discarding_in_place), and the allocator's owner
+  // frees their storage.
+  VLT_CHUNK_ALLOCATOR* m_root_owned_chunks = nullptr;
 
   // Set by a serializer right before an embedded container whose elements its object owns;
   // that container's serializer takes it and clears it. Naming a field clears it too.

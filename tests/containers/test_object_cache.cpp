@@ -307,6 +307,42 @@ TEST_F(ObjectCache, SliceFilesAreRewrittenInPlaceAndShrinkWithTheirSlice) {
   EXPECT_EQ(2, log.reads);
 }
 
+// A reloaded slice holds its objects in one block beside objects inserted or made later:
+// erasing, unloading, a failed reload and the cache's end each destroy every one of them once,
+// with what they own (long texts: heap memory a skipped destructor would leak).
+TEST_F(ObjectCache, ReloadedObjectsAndLaterOnesAreEachDestroyedOnce) {
+  const std::string tail(40, 't');
+  auto cache = make(4);
+  for (int i = 0; i < 3; ++i) cache->insert(new REC(i));
+  for (uint16_t o = 0; o < 3; ++o) cache->get(ZRK_OC_ID(0, o))->text += tail;
+  ASSERT_TRUE(cache->unload_slice(0));
+  ASSERT_EQ(0, REC::live);
+
+  cache->erase(ZRK_OC_ID(0, 1));  // reloads, then destroys one read object in place
+  EXPECT_EQ(2, REC::live);
+  ZRK_OC_ID later = cache->insert(new REC(9));  // its own allocation, in the reloaded slice
+  EXPECT_EQ(ZRK_OC_ID(0, 3), later);
+  cache->get(later)->text += tail;
+  EXPECT_EQ(3, REC::live);
+  ASSERT_TRUE(cache->unload_slice(0));
+  EXPECT_EQ(0, REC::live);
+
+  EXPECT_EQ("rec2" + tail, cache->get_const(ZRK_OC_ID(0, 2))->text);
+  EXPECT_EQ(nullptr, cache->get_const(ZRK_OC_ID(0, 1)));
+  EXPECT_EQ("rec9" + tail, cache->get_const(later)->text);
+  EXPECT_EQ(3, REC::live);
+  for (uint16_t o : {0, 2, 3}) cache->erase(ZRK_OC_ID(0, o));  // the last one deletes the slice
+  EXPECT_EQ(0, REC::live);
+  EXPECT_FALSE(cache->slice(0).m_exists);
+
+  for (int i = 0; i < 6; ++i) cache->insert(new REC(10 + i));
+  for (uint16_t n = 1; n < 3; ++n) ASSERT_TRUE(cache->unload_slice(n));
+  EXPECT_EQ(10, cache->get_const(ZRK_OC_ID(1, 0))->value);
+  EXPECT_EQ(4, REC::live);
+  cache.reset();
+  EXPECT_EQ(0, REC::live);
+}
+
 TEST_F(ObjectCache, SweepAdvancesTheHandRoundRobin) {
   auto cache = make(1);
   insert_values(*cache, 0, 4);
