@@ -3,6 +3,7 @@
 // written to one slice file each through a slice store and read back on use.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -215,7 +216,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
  private:
   // Chunks of a slice's block: a slice of 1024 small objects in one.
   static constexpr size_t ARENA_CHUNK =
-      sizeof(T) * 1024 < 4096 ? 4096 : (sizeof(T) * 1024 > (256 << 10) ? 256 << 10 : sizeof(T) * 1024);
+      std::clamp(sizeof(T) * 1024, size_t(4096), size_t(256) << 10);
   VLT_ARCHIVE m_archive;
   std::unique_ptr<VLT_CHUNK_ALLOCATOR> m_arena;  // of the last slice read
   // Kept from one slice to the next for their capacity: the last image written and read,
@@ -512,9 +513,9 @@ class ZRK_OBJECT_CACHE {
       slice->m_dirty = 0;
       if (slice->m_items) {
         VYR_ASSERT(slice->m_locks == 0);
-        slice->delete_items(
-            slice->m_size < slice->m_reserve_size ? slice->m_size : slice->m_reserve_size,
-            arena_of(uint16_t(n)));
+        slice->delete_items(slice->m_size < slice->m_reserve_size ? slice->m_size
+                                                                  : slice->m_reserve_size,
+                            arena_of(uint16_t(n)));
       }
       remove_own_file(uint16_t(n));
     }
