@@ -500,18 +500,20 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
   for (VYR_INSTANCE_NAME* name : *names) {
     if (name) ++kept;
   }
+  mgr->m_next_id = 1;
+  // The caller's map first, in one pass at its final size: filling it between the names'
+  // updates costs more than the pass. Its memory is taken before the renumbering's tables,
+  // which touch only part of theirs.
+  if (in_place) id_map->reserve(kept);
+  uint32_t next = 0;
+  for (size_t i = 0; i < old_count; ++i) {
+    if ((*names)[i]) id_map->set(uint32_t(i), ++next);
+  }
   CHILDREN_RENUMBERING children(old_count, size_t(kept) + 1);
   // Old id -> new id, 0 for a gap.
   uint32_t* new_ids = children.new_ids();
-  kept = 0;
-  for (size_t i = 0; i < old_count; ++i) new_ids[i] = (*names)[i] ? ++kept : 0;
-  mgr->m_next_id = 1;
-  // The caller's map first, in one pass at its final size: filling it between the names'
-  // updates costs more than the pass.
-  if (in_place) id_map->reserve(kept);
-  for (size_t i = 0; i < old_count; ++i) {
-    if (new_ids[i] != 0) id_map->set(uint32_t(i), new_ids[i]);
-  }
+  next = 0;
+  for (size_t i = 0; i < old_count; ++i) new_ids[i] = (*names)[i] ? ++next : 0;
   // The vector closes its gaps in place: a name's new id is at most its old one, so every
   // slot a name moves to has been emptied before. The names, their records and their
   // children sets are scattered: each is fetched ahead.
