@@ -26,6 +26,7 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
 #include "vyr_init_order.h"
+#include "vyr_inst_name_impl.h"
 #include "vyr_msgs_sys.h"
 #include "vyr_name_info_sys.h"
 #include "vyr_name_service_sys.h"
@@ -402,8 +403,7 @@ class CHILDREN_RENUMBERING {
 
   // A name at its new id with its children set, and its parent's old id when its kind links
   // the parent by id.
-  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id,
-           uint32_t parent_id) {
+  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id, uint32_t parent_id) {
     if (set && !set->is_marked()) {
       set->set_marked(true);
       m_sets[m_set_count] = set;
@@ -417,8 +417,8 @@ class CHILDREN_RENUMBERING {
   void finish(VYR_INAME_VEC* names) {
     m_names = names;
     // The pass clears the marks.
-    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets, m_set_count, m_new_ids, m_old_count,
-                                                &keep, this);
+    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets, m_set_count, m_new_ids, m_old_count, &keep,
+                                                this);
     m_set_count = 0;
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
@@ -444,7 +444,7 @@ class CHILDREN_RENUMBERING {
     if (parent == kNone || parent == kHeld) return false;
     if (parent != self->m_owners[index]) {
       VYR_INSTANCE_NAME* holder = parent < self->m_names->size() ? (*self->m_names)[parent]
-                                                                  : nullptr;
+                                                                 : nullptr;
       if (!holder || children_set(holder) != self->m_sets[index]) return false;
     }
     self->m_parents[id] = kHeld;
@@ -1577,9 +1577,6 @@ namespace {
 
 const char* const kZelDummyEntity = "tavrin_reserved_zel_dummy_entity";
 
-// How many names ahead the reads of the child fetch a name's object.
-const size_t kMergeAhead = 16;
-
 // Pointers print as the low 32 bits of their address.
 unsigned zel_addr(const void* p) { return unsigned(uintptr_t(p)); }
 
@@ -1663,12 +1660,20 @@ class VYR_MERGE_NAME_INFO {
 };
 
 void VYR_MERGE_NAME_INFO::read_links(VYR_INSTANCE_NAME* name) {
-  m_parent = name->get_parent();
+  if (const VYR_NAME_INFO* record = normal_record(name)) {
+    // A normal name's parent link and count are in its record, read once; it has no group
+    // or synthesized-from id.
+    m_parent = vyr_iname_of_id(name, record->m_parent_id);
+    m_name_id = name->get_name_id();
+    m_syn_from_count = record->m_count_synthesized_from;
+  } else {
+    m_parent = name->get_parent();
+    name->get_uint_data(UINT_NAME_ID, &m_name_id);
+    name->get_uint_data(UINT_GROUP_ID, &m_group_id);
+    name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
+    name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
+  }
   if (m_parent) m_parent_id = m_parent->get_name_id();
-  name->get_uint_data(UINT_NAME_ID, &m_name_id);
-  name->get_uint_data(UINT_GROUP_ID, &m_group_id);
-  name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
-  name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
 }
 
 void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
@@ -1800,8 +1805,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   // One record per vector entry; each name's parent is read once for the scan and the record.
   records.resize(child_names->size());
   texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
+  // Names and their records are fetched ahead of both passes over the child.
+  NAME_PIPELINE links_ahead(*child_names, false);
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
+    links_ahead.advance(i);
     if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
   }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
@@ -1827,8 +1834,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
   const bool trace_null_children = msg_local_debug_enabled();
+  NAME_PIPELINE read_ahead(*child_names, false);
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
+    read_ahead.advance(i);
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
     VYR_INSTANCE_NAME* parent = records[i].m_parent;
@@ -1869,6 +1877,13 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
+  // Every merged record adds its own key to a map that starts empty: sized once, it ends
+  // as growing to that count would leave it.
+  if (id_map->size() == 0) {
+    uint32_t merged = 0;
+    for (const VYR_MERGE_NAME_INFO& record : records) merged += record.m_merged ? 1 : 0;
+    id_map->reserve(merged);
+  }
   const char* text = texts.c_str();
   uint32_t last_parent_id = 0;
   VYR_INSTANCE_NAME* last_parent = nullptr;
