@@ -1877,13 +1877,6 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = vector_size(m_curr_vector);
-  // Every merged record adds its own key to a map that starts empty: sized once, it ends
-  // as growing to that count would leave it.
-  if (id_map->size() == 0) {
-    uint32_t merged = 0;
-    for (const VYR_MERGE_NAME_INFO& record : records) merged += record.m_merged ? 1 : 0;
-    id_map->reserve(merged);
-  }
   const char* text = texts.c_str();
   uint32_t last_parent_id = 0;
   VYR_INSTANCE_NAME* last_parent = nullptr;
