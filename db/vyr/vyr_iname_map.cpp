@@ -497,6 +497,7 @@ class VYR_INAME_RENUMBERING {
   };
   struct LANE {
     VYR_MAP_OF_INSTANCE_NAME* m_map = nullptr;
+    size_t m_index = 0;
     WALK<VYR_INAME_ID_SET_CS> m_cs;
     WALK<VYR_INAME_ID_SET_CI> m_ci;
   };
@@ -513,6 +514,7 @@ class VYR_INAME_RENUMBERING {
   bool start(LANE* lane) {
     while (m_next < m_map_count) {
       if (m_next + kLanes < m_map_count) __builtin_prefetch(m_maps[m_next + kLanes]);
+      lane->m_index = m_next;
       VYR_MAP_OF_INSTANCE_NAME* map = m_maps[m_next++];
       map->set_marked(false);
       lane->m_map = map;
@@ -539,14 +541,14 @@ class VYR_INAME_RENUMBERING {
   // One entry of the lane's map; false when its walk is done.
   bool step(LANE* lane) {
     if (lane->m_map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET)
-      return step(lane->m_map, &lane->m_cs);
-    return step(lane->m_map, &lane->m_ci);
+      return step(lane->m_index, &lane->m_cs);
+    return step(lane->m_index, &lane->m_ci);
   }
   template <class SET>
-  bool step(const VYR_MAP_OF_INSTANCE_NAME* map, WALK<SET>* walk) {
+  bool step(size_t index, WALK<SET>* walk) {
     uint32_t old_id = *walk->m_it;
     uint32_t id = old_id < m_count ? m_new_ids[old_id] : 0;
-    if (id == 0 || !m_keep(m_context, map, id)) {
+    if (id == 0 || !m_keep(m_context, index, id)) {
       walk->m_it = walk->m_set->erase(walk->m_it);
     } else {
       const_cast<uint32_t&>(*walk->m_it) = id;

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "pyr_settings/pyr_settings.h"
@@ -25,7 +26,9 @@
 #include "vyr_action_pt_inst_sys.h"
 #include "vyr_assert.h"
 #include "vyr_init_order.h"
+#include "vyr_inst_name_impl.h"
 #include "vyr_msgs_sys.h"
+#include "vyr_name_info_sys.h"
 #include "vyr_name_service_sys.h"
 #include "vyr_options_sys.h"
 #include "vyr_src_comp_sys.h"
@@ -320,6 +323,15 @@ void place_child(VYR_INSTANCE_NAME* name) {
   parent->insert_child(name);
 }
 
+// The record of a normal name, which holds its parent link and children set; null for the
+// other kinds.
+VYR_NAME_INFO* normal_record(const VYR_INSTANCE_NAME* name) {
+  if (typeid(*name) != typeid(VYR_NORM_INSTANCE_NAME)) return nullptr;
+  const VYR_NAME_SERVICE* service = name->get_name_service();
+  ZRK_OC_ID id = static_cast<const VYR_NORM_INSTANCE_NAME*>(name)->get_name_info_id();
+  return service && !id.is_none() ? service->get_name_info(id, false) : nullptr;
+}
+
 // Fetches ahead of a pass over a name vector: the name kFar slots ahead, the record of the
 // one kMid ahead and, when asked, the children set of the one kNear ahead, which it keeps
 // for the pass.
@@ -331,7 +343,9 @@ class NAME_PIPELINE {
   void advance(size_t i) {
     const size_t n = m_names.size();
     if (i + kFar < n && m_names[i + kFar]) __builtin_prefetch(m_names[i + kFar]);
-    if (i + kMid < n && m_names[i + kMid]) fetch_record(m_names[i + kMid]);
+    if (i + kMid < n && m_names[i + kMid]) {
+      if (VYR_NAME_INFO* record = normal_record(m_names[i + kMid])) __builtin_prefetch(record);
+    }
     if (!m_with_sets) return;
     if (i == 0) {
       for (size_t k = 0; k < kNear && k < n; ++k) note_set(k);
@@ -341,15 +355,9 @@ class NAME_PIPELINE {
   VYR_MAP_OF_INSTANCE_NAME* children_of(size_t i) const { return m_sets[i % kRing]; }
 
  private:
-  static constexpr size_t kFar = 12, kMid = 8, kNear = 4, kRing = 8;
+  static constexpr size_t kFar = 24, kMid = 16, kNear = 8, kRing = 16;
   static_assert(kRing > kNear, "a set is kept until its slot is used");
 
-  static void fetch_record(const VYR_INSTANCE_NAME* name) {
-    if (typeid(*name) != typeid(VYR_NORM_INSTANCE_NAME)) return;
-    const VYR_NAME_SERVICE* service = name->get_name_service();
-    ZRK_OC_ID id = static_cast<const VYR_NORM_INSTANCE_NAME*>(name)->get_name_info_id();
-    if (service && !id.is_none()) __builtin_prefetch(service->get_name_info(id, false));
-  }
   void note_set(size_t k) {
     VYR_MAP_OF_INSTANCE_NAME* set = m_names[k] ? children_set(m_names[k]) : nullptr;
     if (set) __builtin_prefetch(set);
@@ -362,71 +370,96 @@ class NAME_PIPELINE {
 };
 
 // The children sets after a renumbering, as clearing them and placing every name in vector
-// order would leave them. Each name's expected set is the one of the parent its link names;
-// each set's ids are rewritten in place, entries whose name expects another set go, and only
-// names no set holds then are placed. Names whose parent is not known while the vector fills
-// expect no set.
+// order would leave them. Each name expects the set of the parent its link names; each set's
+// ids are rewritten in place, entries whose name expects another set go, and only names no
+// set holds then are placed. Its tables share one block, whose pages are touched only as
+// they are written: old id -> new id, then by new id the new id of the parent each name
+// expects (kNone, or kHeld once a set holds the name), then the sets met with the new id
+// of the first name holding each.
 class CHILDREN_RENUMBERING {
  public:
-  CHILDREN_RENUMBERING(const std::vector<uint32_t>& new_ids, size_t count)
-      : m_new_ids(new_ids), m_expected(count, nullptr), m_own(count, nullptr), m_placed(count, 0) {
-    // Grown step by step, the list would cost more allocator work than the pass.
-    m_sets.reserve(count);
+  static constexpr uint32_t kNone = 0;
+  static constexpr uint32_t kHeld = UINT32_MAX;
+
+  // old_count ids before, at most new_count after.
+  CHILDREN_RENUMBERING(size_t old_count, size_t new_count)
+      : m_old_count(old_count), m_new_count(new_count) {
+    size_t ids = old_count + 2 * new_count;
+    size_t words = (ids * sizeof(uint32_t) + sizeof(void*) - 1) / sizeof(void*) + new_count;
+    m_block.reset(new void*[words]);
+    m_new_ids = reinterpret_cast<uint32_t*>(m_block.get());
+    m_parents = m_new_ids + old_count;
+    m_owners = m_parents + new_count;
+    m_sets = reinterpret_cast<VYR_MAP_OF_INSTANCE_NAME**>(m_block.get()) + (words - new_count);
   }
   // A stop midway leaves no set marked.
   ~CHILDREN_RENUMBERING() { unmark(); }
 
+  uint32_t* new_ids() { return m_new_ids; }
+  // The new id of an old one, or the id itself when it names no kept name.
+  uint32_t map(uint32_t id) const {
+    return id < m_old_count && m_new_ids[id] != 0 ? m_new_ids[id] : id;
+  }
+
   // A name at its new id with its children set, and its parent's old id when its kind links
   // the parent by id.
-  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id, uint32_t parent_id,
-           const VYR_INAME_VEC& old_names) {
-    m_own[new_id] = set;
+  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id, uint32_t parent_id) {
     if (set && !set->is_marked()) {
       set->set_marked(true);
-      m_sets.push_back(set);
+      m_sets[m_set_count] = set;
+      m_owners[m_set_count] = new_id;
+      ++m_set_count;
     }
-    if (!has_parent_id || parent_id == 0 || parent_id >= m_new_ids.size() ||
-        m_new_ids[parent_id] == 0)
-      return;
-    // A parent earlier in the vector has its set noted already.
-    uint32_t parent_new_id = m_new_ids[parent_id];
-    m_expected[new_id] = parent_new_id < new_id ? m_own[parent_new_id]
-                                                : children_set(old_names[parent_id]);
+    bool known = has_parent_id && parent_id != 0 && parent_id < m_old_count;
+    m_parents[new_id] = known ? m_new_ids[parent_id] : kNone;
   }
 
   void finish(VYR_INAME_VEC* names) {
+    m_names = names;
     // The pass clears the marks.
-    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets.data(), m_sets.size(), m_new_ids.data(),
-                                                m_new_ids.size(), &keep, this);
-    m_sets.clear();
+    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets, m_set_count, m_new_ids, m_old_count, &keep,
+                                                this);
+    m_set_count = 0;
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
       VYR_INSTANCE_NAME* name = (*names)[id];
       if (!name) continue;
       ++merged;
-      if (!m_placed[id]) place_child(name);
+      if (m_parents[id] != kHeld) place_child(name);
     }
     vyr_debug_msg("Merged %d and discarded %d names", merged, 0);
   }
 
  private:
   void unmark() {
-    for (VYR_MAP_OF_INSTANCE_NAME* set : m_sets) set->set_marked(false);
-    m_sets.clear();
+    for (size_t k = 0; k < m_set_count; ++k) m_sets[k]->set_marked(false);
+    m_set_count = 0;
   }
-  static bool keep(void* context, const VYR_MAP_OF_INSTANCE_NAME* set, uint32_t id) {
+  // Entry `id` of set `index` stays when that set is its parent's: the name that first
+  // held the set, or another holder of a shared one.
+  static bool keep(void* context, size_t index, uint32_t id) {
     CHILDREN_RENUMBERING* self = static_cast<CHILDREN_RENUMBERING*>(context);
-    if (id >= self->m_expected.size() || self->m_expected[id] != set) return false;
-    self->m_placed[id] = 1;
+    if (id >= self->m_new_count) return false;
+    uint32_t parent = self->m_parents[id];
+    if (parent == kNone || parent == kHeld) return false;
+    if (parent != self->m_owners[index]) {
+      VYR_INSTANCE_NAME* holder = parent < self->m_names->size() ? (*self->m_names)[parent]
+                                                                 : nullptr;
+      if (!holder || children_set(holder) != self->m_sets[index]) return false;
+    }
+    self->m_parents[id] = kHeld;
     return true;
   }
 
-  const std::vector<uint32_t>& m_new_ids;
-  // By new id: the set a name is expected in, and its own set.
-  std::vector<const VYR_MAP_OF_INSTANCE_NAME*> m_expected;
-  std::vector<const VYR_MAP_OF_INSTANCE_NAME*> m_own;
-  std::vector<uint8_t> m_placed;
-  std::vector<VYR_MAP_OF_INSTANCE_NAME*> m_sets;
+  const size_t m_old_count;
+  const size_t m_new_count;
+  std::unique_ptr<void*[]> m_block;
+  uint32_t* m_new_ids = nullptr;
+  uint32_t* m_parents = nullptr;
+  uint32_t* m_owners = nullptr;
+  VYR_MAP_OF_INSTANCE_NAME** m_sets = nullptr;
+  size_t m_set_count = 0;
+  const VYR_INAME_VEC* m_names = nullptr;
 };
 
 }  // namespace
@@ -462,32 +495,35 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
 
   // An id map given with entries keeps the step by step form, which consults them.
   const bool in_place = id_map->size() == 0;
-  VYR_INAME_VEC old_names;
-  old_names.swap(*names);
-  // Old id -> new id, 0 for a gap.
-  std::vector<uint32_t> new_ids(old_names.size(), 0);
+  const size_t old_count = names->size();
   uint32_t kept = 0;
-  for (size_t i = 0; i < old_names.size(); ++i) {
-    if (old_names[i]) new_ids[i] = ++kept;
+  for (VYR_INSTANCE_NAME* name : *names) {
+    if (name) ++kept;
   }
-  names->reserve(size_t(kept) + 1);
   mgr->m_next_id = 1;
-  auto dense = [&new_ids](uint32_t id) {
-    return id < new_ids.size() && new_ids[id] != 0 ? new_ids[id] : id;
-  };
   // The caller's map first, in one pass at its final size: filling it between the names'
-  // updates costs more than the pass.
+  // updates costs more than the pass. Its memory is taken before the renumbering's tables,
+  // which touch only part of theirs.
   if (in_place) id_map->reserve(kept);
-  for (size_t i = 0; i < old_names.size(); ++i) {
-    if (new_ids[i] != 0) id_map->set(uint32_t(i), new_ids[i]);
+  uint32_t next = 0;
+  for (size_t i = 0; i < old_count; ++i) {
+    if ((*names)[i]) id_map->set(uint32_t(i), ++next);
   }
-  CHILDREN_RENUMBERING children(new_ids, size_t(kept) + 1);
-  // The names, their records and their children sets are scattered: each is fetched ahead.
-  NAME_PIPELINE ahead(old_names, in_place);
-  for (size_t i = 0; i < old_names.size(); ++i) {
+  CHILDREN_RENUMBERING children(old_count, size_t(kept) + 1);
+  // Old id -> new id, 0 for a gap.
+  uint32_t* new_ids = children.new_ids();
+  next = 0;
+  for (size_t i = 0; i < old_count; ++i) new_ids[i] = (*names)[i] ? ++next : 0;
+  // The vector closes its gaps in place: a name's new id is at most its old one, so every
+  // slot a name moves to has been emptied before. The names, their records and their
+  // children sets are scattered: each is fetched ahead.
+  NAME_PIPELINE ahead(*names, in_place);
+  auto dense = [&children](uint32_t id) { return children.map(id); };
+  for (size_t i = 0; i < old_count; ++i) {
     ahead.advance(i);
-    VYR_INSTANCE_NAME* name = old_names[i];
+    VYR_INSTANCE_NAME* name = (*names)[i];
     if (!name) continue;
+    (*names)[i] = nullptr;
     uint32_t new_id = mgr->m_next_id;
     VYR_ASSERT(new_id == new_ids[i]);
     if (debug)
@@ -495,9 +531,17 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     mgr->assign_id(name, new_id);
     if (!in_place) continue;
     uint32_t parent_id = 0;
-    bool has_parent_id = remap_links(name, dense, true, &parent_id);
-    children.add(ahead.children_of(i), new_id, has_parent_id, parent_id, old_names);
+    bool has_parent_id = true;
+    if (VYR_NAME_INFO* record = normal_record(name)) {
+      // A normal name's only id link is its parent's, in its record.
+      parent_id = record->m_parent_id;
+      if (parent_id != 0) record->m_parent_id = dense(parent_id);
+    } else {
+      has_parent_id = remap_links(name, dense, true, &parent_id);
+    }
+    children.add(ahead.children_of(i), new_id, has_parent_id, parent_id);
   }
+  names->resize(kept ? size_t(kept) + 1 : 0);
 
   VYR_ACTION_PT_INSTANCE_IMPL* body = cap->m_ap_inst_impl;
   if (body) {
@@ -505,7 +549,6 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     body->remap_name_ids(id_map);
     remap_synonym_table(body, id_map);
   }
-  VYR_INAME_VEC().swap(old_names);
   if (in_place) {
     children.finish(names);
   } else {
@@ -1534,9 +1577,6 @@ namespace {
 
 const char* const kZelDummyEntity = "tavrin_reserved_zel_dummy_entity";
 
-// How many names ahead the reads of the child fetch a name's object.
-const size_t kMergeAhead = 16;
-
 // Pointers print as the low 32 bits of their address.
 unsigned zel_addr(const void* p) { return unsigned(uintptr_t(p)); }
 
@@ -1620,12 +1660,20 @@ class VYR_MERGE_NAME_INFO {
 };
 
 void VYR_MERGE_NAME_INFO::read_links(VYR_INSTANCE_NAME* name) {
-  m_parent = name->get_parent();
+  if (const VYR_NAME_INFO* record = normal_record(name)) {
+    // A normal name's parent link and count are in its record, read once; it has no group
+    // or synthesized-from id.
+    m_parent = vyr_iname_of_id(name, record->m_parent_id);
+    m_name_id = name->get_name_id();
+    m_syn_from_count = record->m_count_synthesized_from;
+  } else {
+    m_parent = name->get_parent();
+    name->get_uint_data(UINT_NAME_ID, &m_name_id);
+    name->get_uint_data(UINT_GROUP_ID, &m_group_id);
+    name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
+    name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
+  }
   if (m_parent) m_parent_id = m_parent->get_name_id();
-  name->get_uint_data(UINT_NAME_ID, &m_name_id);
-  name->get_uint_data(UINT_GROUP_ID, &m_group_id);
-  name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
-  name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
 }
 
 void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
@@ -1757,8 +1805,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   // One record per vector entry; each name's parent is read once for the scan and the record.
   records.resize(child_names->size());
   texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
+  // Names and their records are fetched ahead of both passes over the child.
+  NAME_PIPELINE links_ahead(*child_names, false);
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
+    links_ahead.advance(i);
     if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
   }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
@@ -1784,8 +1834,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
   const bool trace_null_children = msg_local_debug_enabled();
+  NAME_PIPELINE read_ahead(*child_names, false);
   for (size_t i = 0; i < child_names->size(); ++i) {
-    if (i + kMergeAhead < child_names->size()) __builtin_prefetch((*child_names)[i + kMergeAhead]);
+    read_ahead.advance(i);
     VYR_INSTANCE_NAME* name = (*child_names)[i];
     if (!name) continue;
     VYR_INSTANCE_NAME* parent = records[i].m_parent;
