@@ -86,6 +86,21 @@ struct ZRK_HASH_CHAINS {
     }
     return nullptr;
   }
+  // Whether no two keys can share both a bucket of `old_count` and one of `count` buckets:
+  // true for keys whose hash is their value (integers of up to 32 bits) when the two counts
+  // have a common multiple of 2^32 or more, so that two such hashes only agree in both when
+  // they are equal.
+  template <class K, class OPS>
+  static bool buckets_tell_apart(uint32_t old_count, uint32_t count) {
+    if (!std::is_same<OPS, ZRK_INTEGER_OPS<K>>::value || sizeof(K) > 4) return false;
+    uint64_t a = old_count, b = count;
+    while (b != 0) {
+      uint64_t r = a % b;
+      a = b;
+      b = r;
+    }
+    return uint64_t(old_count) / a * count > UINT32_MAX;
+  }
   // The first non-empty bucket at or after `from`, or count.
   template <class NODE>
   static uint32_t first_used(NODE* const* buckets, uint32_t count, uint32_t from) {
@@ -157,7 +172,126 @@ class ZRK_HASH_NODE_SOURCE {
     m_free = nullptr;
   }
 
+  // Moves every node of a table of `count` nodes from `old` to its new chain, as
+  // ZRK_HASH_CHAINS::move_all does; in memory order when `distinct` says that no two nodes
+  // share both their old and their new bucket and every node handed out is live.
+  template <class BUCKET, class OLD_BUCKET>
+  void move_all(bool distinct, uint32_t count, NODE** old, uint32_t old_count, NODE** fresh,
+                uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
+    if (!distinct || !move_in_memory_order(count, old, fresh, fresh_count, bucket, old_bucket))
+      ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
+  }
+
  private:
+  // The chains ZRK_HASH_CHAINS::move_all makes hold their nodes by old bucket, highest
+  // first, and nodes of one old bucket by their old chain position, last first. When no two
+  // nodes share both their old and their new bucket, the old bucket alone fixes that order:
+  // each node can then be put before the first node of its new chain that has a lower old
+  // bucket, in any visiting order. This visits the `count` nodes of the table in memory
+  // order, so that they stream in, and only the new bucket heads (fetched AHEAD nodes ahead)
+  // and the chains they start (AHEAD / 2 ahead) are random reads. A chain that would take
+  // more than WALK steps to place a node in takes it at its head and is sorted at the end,
+  // so that keys crowding one chain cost no quadratic time. `bucket` and `old_bucket` give
+  // a node's buckets. False, and nothing moved, unless every node the pool handed out is
+  // live; true after the old array is freed.
+  template <class BUCKET, class OLD_BUCKET>
+  bool move_in_memory_order(uint32_t count, NODE** old, NODE** fresh, uint32_t fresh_count,
+                            BUCKET bucket, OLD_BUCKET old_bucket) const {
+    constexpr size_t STRIDE = (sizeof(NODE) + 7) & ~size_t(7);  // the pool's rounding
+    uint64_t handed_out = 0;
+    for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next)
+      handed_out += size_t(b->m_position - b->m_data) / STRIDE;
+    if (handed_out != count) return false;
+    constexpr uint32_t AHEAD = 32, RING = 64, WALK = 16;
+    uint32_t to[RING];
+    uint64_t* unsorted = nullptr;  // one bit per new bucket
+    for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next) {
+      char* first = b->m_data;
+      uint32_t n = uint32_t(size_t(b->m_position - b->m_data) / STRIDE);
+      auto node = [first](uint32_t i) { return reinterpret_cast<NODE*>(first + i * STRIDE); };
+      auto fetch = [&](uint32_t i) {
+        to[i % RING] = bucket(node(i));
+        __builtin_prefetch(&fresh[to[i % RING]], 1);
+      };
+      for (uint32_t i = 0; i < n && i < AHEAD; ++i) fetch(i);
+      for (uint32_t i = 0; i < n; ++i) {
+        if (i + AHEAD < n) fetch(i + AHEAD);
+        if (i + AHEAD / 2 < n && fresh[to[(i + AHEAD / 2) % RING]] != nullptr)
+          __builtin_prefetch(fresh[to[(i + AHEAD / 2) % RING]]);
+        NODE* moved = node(i);
+        uint32_t into = to[i % RING];
+        NODE** link = &fresh[into];
+        if (*link != nullptr &&
+            (unsorted == nullptr || (unsorted[into / 64] >> (into % 64) & 1) == 0)) {
+          uint32_t from = old_bucket(moved);
+          uint32_t steps = 0;
+          while (*link != nullptr && old_bucket(*link) > from) {
+            link = &(*link)->m_next;
+            if (++steps == WALK) {
+              if (unsorted == nullptr) {
+                size_t bytes = (size_t(fresh_count) + 63) / 64 * 8;
+                unsorted = static_cast<uint64_t*>(vyr_mem_alloc(bytes));
+                std::memset(unsorted, 0, bytes);
+              }
+              unsorted[into / 64] |= uint64_t(1) << (into % 64);
+              link = &fresh[into];
+              break;
+            }
+          }
+        }
+        moved->m_next = *link;
+        *link = moved;
+      }
+    }
+    if (unsorted != nullptr) {
+      for (uint32_t w = 0; w < (fresh_count + 63) / 64; ++w) {
+        for (uint64_t bits = unsorted[w]; bits != 0; bits &= bits - 1) {
+          uint32_t into = w * 64 + uint32_t(__builtin_ctzll(bits));
+          fresh[into] = sort_descending(fresh[into], old_bucket);
+        }
+      }
+      vyr_mem_free(unsorted);
+    }
+    vyr_mem_free(old);
+    return true;
+  }
+
+  // A chain sorted by key(node), highest first, with a bottom-up merge sort.
+  template <class KEY>
+  static NODE* sort_descending(NODE* list, KEY key) {
+    for (size_t width = 1;; width *= 2) {
+      NODE* p = list;
+      NODE** tail = &list;
+      size_t merges = 0;
+      while (p != nullptr) {
+        ++merges;
+        NODE* q = p;
+        size_t p_size = 0, q_size = width;
+        while (q != nullptr && p_size < width) {
+          q = q->m_next;
+          ++p_size;
+        }
+        while (p_size > 0 || (q_size > 0 && q != nullptr)) {
+          NODE* e;
+          if (p_size > 0 && (q_size == 0 || q == nullptr || key(p) >= key(q))) {
+            e = p;
+            p = p->m_next;
+            --p_size;
+          } else {
+            e = q;
+            q = q->m_next;
+            --q_size;
+          }
+          *tail = e;
+          tail = &e->m_next;
+        }
+        p = q;
+      }
+      *tail = nullptr;
+      if (merges <= 1) return list;
+    }
+  }
+
   NODE* m_free = nullptr;
   ZRK_MEM_POOL m_pool;
 };
@@ -413,13 +547,17 @@ class ZRK_HASH {
     return n;
   }
 
-  // Moves every node to its new chain by the hash the node keeps (ZRK_HASH_CHAINS::move_all).
+  // Moves every node to its new chain by the hash the node keeps (ZRK_HASH_CHAINS::move_all),
+  // in memory order where that gives the same chains.
   void rebucket(uint32_t count) {
     NODE** old = m_buckets;
     uint32_t old_count = m_bucket_count;
+    ZRK_HASH_MODULUS old_modulus = m_modulus;
     allocate_buckets(count);
-    ZRK_HASH_CHAINS::move_all(old, old_count, m_buckets,
-                              [this](const NODE* n) { return m_modulus(n->m_hash); });
+    auto bucket = [this](const NODE* n) { return m_modulus(n->m_hash); };
+    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, m_bucket_count),
+                     m_count, old, old_count, m_buckets, m_bucket_count, bucket,
+                     [&old_modulus](const NODE* n) { return old_modulus(n->m_hash); });
     m_collisions = 0;
     ++m_generation;
   }
@@ -563,9 +701,10 @@ class ZRK_HASH_LITE {
     uint32_t old_count = m_bucket_count;
     allocate_buckets(count);
     const uint32_t fresh_count = m_bucket_count;
-    ZRK_HASH_CHAINS::move_all(old, old_count, m_buckets, [fresh_count](const NODE* n) {
-      return OPS::hash(n->m_key) % fresh_count;
-    });
+    auto bucket = [fresh_count](const NODE* n) { return OPS::hash(n->m_key) % fresh_count; };
+    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, fresh_count), m_count,
+                     old, old_count, m_buckets, fresh_count, bucket,
+                     [old_count](const NODE* n) { return OPS::hash(n->m_key) % old_count; });
     ++m_generation;
   }
 

@@ -244,15 +244,16 @@ struct CHAIN_MODEL {
                                                   : buckets)
              : ((count / 4) * 5 > buckets ? zrk_hash_50_percent_increase_size((count / 4) * 5)
                                           : buckets);
-    if (grown != buckets) {
-      std::vector<std::vector<unsigned>> fresh(grown);
-      for (const auto& old : chains)
-        for (unsigned k : old) {
-          auto& to = fresh[k % fresh.size()];
-          to.insert(to.begin(), k);
-        }
-      chains.swap(fresh);
-    }
+    if (grown != buckets) rebucket(grown);
+  }
+  void rebucket(uint32_t buckets) {
+    std::vector<std::vector<unsigned>> fresh(buckets);
+    for (const auto& old : chains)
+      for (unsigned k : old) {
+        auto& to = fresh[k % fresh.size()];
+        to.insert(to.begin(), k);
+      }
+    chains.swap(fresh);
   }
   void erase(unsigned key) {
     auto& chain = chains[key % chains.size()];
@@ -343,6 +344,83 @@ TEST(ZrkHashLite, IterationOrderThroughGrowthAndEraseIsTheSpecifiedOne) {
   ASSERT_EQ(model.chains.size(), table.bucket_count());
   EXPECT_EQ(model.order(), iteration_order(table));
   for (unsigned k = 200000; k < 210000; ++k) ASSERT_EQ(k * 3, *table.lookup(k)) << k;
+}
+
+namespace {
+
+void add_key(ZRK_HASH<unsigned, unsigned>& table, unsigned key) { table[key] = key; }
+void add_key(ZRK_HASH_LITE<unsigned, unsigned>& table, unsigned key) { table.set(key, key); }
+
+// Drives a table and the model through growths of tables past 60000 buckets; the iteration
+// order must be the model's after each phase. Growth follows from the count alone, so a
+// copy of the model tells the next bucket count, and `crowd` keys aimed at it spread over
+// the buckets before that growth and all share bucket 0 after it.
+template <class TABLE>
+void check_large_growth(bool lite) {
+  SCOPED_TRACE(lite ? "light table" : "chained table");
+  TABLE table;
+  CHAIN_MODEL model;
+  model.lite = lite;
+  auto add = [&](unsigned key) {
+    add_key(table, key);
+    model.insert(key);
+  };
+  auto check = [&](const char* phase) {
+    ASSERT_EQ(model.chains.size(), table.bucket_count()) << phase;
+    EXPECT_TRUE(model.order() == iteration_order(table)) << phase;
+  };
+  auto grow = [&](unsigned step, unsigned offset) {
+    for (unsigned k = 0, before = table.bucket_count(); table.bucket_count() == before; ++k)
+      add(k * step + offset);
+  };
+  while (table.bucket_count() < 60000) grow(2654435761u, 0);
+  check("past 60000 buckets");
+  CHAIN_MODEL probe = model;
+  for (unsigned k = 0; probe.chains.size() == model.chains.size(); ++k) probe.insert(~k);
+  unsigned next = unsigned(probe.chains.size());
+  for (unsigned k = 1; k <= 300; ++k) add(k * next);
+  grow(2246822519u, 1);
+  ASSERT_EQ(next, table.bucket_count());
+  EXPECT_LE(300u, model.chains[0].size());
+  check("a crowded chain");
+  grow(3266489917u, 2);
+  check("after the crowded chain");
+  // Erased nodes serve again before the next growth, so that memory order is no longer the
+  // order of insertion.
+  std::vector<unsigned> keys = iteration_order(table);
+  for (size_t i = 0; i < keys.size(); i += 5) {
+    EXPECT_TRUE(table.erase(keys[i]));
+    model.erase(keys[i]);
+  }
+  grow(668265263u, 3);
+  check("growth after reuse");
+}
+
+}  // namespace
+
+// Large tables of 32-bit keys re-bucket in the nodes' memory order; crowded chains or not,
+// nodes reused or not, their chains come out as the chain-by-chain move makes them.
+TEST(ZrkHash, LargeTablesKeepTheChainOrderThroughGrowth) {
+  check_large_growth<ZRK_HASH<unsigned, unsigned>>(false);
+  check_large_growth<ZRK_HASH_LITE<unsigned, unsigned>>(true);
+}
+
+// Only a light table re-buckets while erased nodes wait for reuse: when reserved for more.
+TEST(ZrkHashLite, ReserveWithErasedNodesKeepsTheChainOrder) {
+  ZRK_HASH_LITE<unsigned, unsigned> table;
+  CHAIN_MODEL model;
+  model.lite = true;
+  for (unsigned k = 0; k < 70000; ++k) {
+    table.set(k * 2654435761u, k);
+    model.insert(k * 2654435761u);
+  }
+  for (unsigned k = 0; k < 70000; k += 7) {
+    table.erase(k * 2654435761u);
+    model.erase(k * 2654435761u);
+  }
+  table.reserve(200000);
+  model.rebucket(table.bucket_count());
+  EXPECT_TRUE(model.order() == iteration_order(table));
 }
 
 // Keys and values that own memory are destroyed once each by erase, clear and destroy, also
