@@ -331,6 +331,35 @@ class VYR_EXPORT VYR_ASSIGNMENT {
                         const char* parameter, const char* value);
   void detach_option(VYR_OPTION* option);
 
+  // The record's fields that decide the container order, beside the handle so that most
+  // comparisons read no record. Every change made through the handle refreshes them; a
+  // handle made by the persistence reader has none (no VALID) and compares by its record.
+  struct KEY_FIELDS {
+    enum BITS : uint32_t {
+      VALID = 1u << 0,
+      ARG_4 = 1u << 1,
+      ARG_5 = 1u << 2,
+      MATCH_ALL = 1u << 3,     // flag 7
+      LOW_PRIORITY = 1u << 4,  // flag 10
+      INSERTING = 1u << 5,     // flag 11
+      NO_SOURCE = 1u << 6,
+      NAMED = 1u << 7,     // type 0 or a parameter type: the name is part of the key
+      OWN_PATH = 1u << 8,  // the target's ids are in the handle's manager, or it is empty
+      // Set by a container only while it files the handle at a place it checked: every
+      // comparison with the handle then answers "neither", so the tree takes the place.
+      PLACED = 1u << 9,
+      FLAG_BITS = MATCH_ALL | LOW_PRIORITY | INSERTING,
+    };
+    int32_t m_type = 0;
+    uint32_t m_bits = 0;
+    int32_t m_parent_id = 0;
+    int32_t m_unit_id = 0;
+    // The unit name's first eight bytes, big-endian, zero-padded.
+    uint64_t m_unit_prefix = 0;
+  };
+  void refresh_key(const VYR_ASSIGNMENT_INFO* ai);
+  void refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai);
+
   VYR_ASSIGNMENT_TARGET* m_attachment_pt = nullptr;
   VYR_ASSIGNMENT_TARGET* m_application_pt = nullptr;
   VYR_ASGN_INFO_MGR* m_mgr = nullptr;
@@ -339,6 +368,7 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   VYR_SECTION* m_section = nullptr;
   // The container other than its points' that holds it; not stored, set by each insertion.
   VYR_ASGN_CONTAINER* m_holder = nullptr;
+  KEY_FIELDS m_key;  // not stored
 };
 
 inline VYR_ASSIGNMENT::FLAG_ENUM vyr_asgn_flag(unsigned n) {
@@ -462,7 +492,10 @@ class VYR_EXPORT VYR_ASGN_SEARCH_KEY {
   explicit VYR_ASGN_SEARCH_KEY(VYR_ASSIGNMENT* asgn) : m_vyr_assignment(asgn) {}
   void set_vyr_assignment(VYR_ASSIGNMENT* asgn) { m_vyr_assignment = asgn; }
   VYR_ASSIGNMENT* get_vyr_assignment() const { return m_vyr_assignment; }
-  bool operator<(const VYR_ASGN_SEARCH_KEY& other) const;
+  bool operator<(const VYR_ASGN_SEARCH_KEY& other) const { return order(*this, other) < 0; }
+  // Both answers at once: negative when a goes first, positive when b does, zero when
+  // neither.
+  static int order(const VYR_ASGN_SEARCH_KEY& a, const VYR_ASGN_SEARCH_KEY& b);
   void operator<<(VYR_VLT_SEGMENT& segment);
 
   VYR_ASSIGNMENT* m_vyr_assignment = nullptr;
@@ -607,7 +640,8 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   VYR_ASGN_MMAP::iterator first_equal(VYR_ASSIGNMENT* key);
   uint32_t collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns);
   VYR_ASGN_MMAP::iterator find_entry(VYR_ASSIGNMENT* asgn);
-  VYR_ASGN_MMAP::iterator lower_bound(const VYR_ASGN_SEARCH_KEY& key);
+  VYR_ASGN_MMAP::iterator lower_bound(const VYR_ASGN_SEARCH_KEY& key, bool* equal);
+  bool fits_before(const VYR_ASGN_SEARCH_KEY& key, VYR_ASGN_MMAP::iterator at) const;
   void file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place);
   void erase_entry(VYR_ASGN_MMAP::iterator pos) {
     m_finger_valid = false;
