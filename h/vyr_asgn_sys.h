@@ -156,6 +156,9 @@ class VYR_EXPORT VYR_ASSIGNMENT_INFO_HPATH {
 
   void set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char* text);
   const std::string& get_hpath_str(std::string& out) const;
+  // The text of a path given by its manager and ids, as get_hpath_str rebuilds it.
+  static const std::string& hpath_str_of(VYR_ASGN_INFO_MGR* mgr, int32_t parent_id,
+                                         int32_t unit_name_id, std::string& out);
   // Gives back both references; the path is then empty.
   void release();
 
@@ -331,31 +334,31 @@ class VYR_EXPORT VYR_ASSIGNMENT {
                         const char* parameter, const char* value);
   void detach_option(VYR_OPTION* option);
 
-  // The record's fields that decide the container order, beside the handle so that most
-  // comparisons read no record. Every change made through the handle refreshes them; a
-  // handle made by the persistence reader has none (no VALID) and compares by its record.
+  // The record's type, flag word and target ids and what else decides the container order,
+  // beside the handle so that most comparisons and reads of these fields leave the record
+  // alone. Every change made through the handle refreshes them; a handle made by the
+  // persistence reader has none (no VALID) and reads its record.
   struct KEY_FIELDS {
     enum BITS : uint32_t {
       VALID = 1u << 0,
       ARG_4 = 1u << 1,
       ARG_5 = 1u << 2,
-      MATCH_ALL = 1u << 3,     // flag 7
-      LOW_PRIORITY = 1u << 4,  // flag 10
-      INSERTING = 1u << 5,     // flag 11
-      NO_SOURCE = 1u << 6,
-      NAMED = 1u << 7,     // type 0 or a parameter type: the name is part of the key
-      OWN_PATH = 1u << 8,  // the target's ids are in the handle's manager, or it is empty
+      NO_SOURCE = 1u << 3,
+      NAMED = 1u << 4,     // type 0 or a parameter type: the name is part of the key
+      OWN_PATH = 1u << 5,  // the target's ids are in the handle's manager, or it is empty
       // Set by a container only while it files the handle at a place it checked: every
       // comparison with the handle then answers "neither", so the tree takes the place.
-      PLACED = 1u << 9,
-      FLAG_BITS = MATCH_ALL | LOW_PRIORITY | INSERTING,
+      PLACED = 1u << 6,
     };
     int32_t m_type = 0;
     uint32_t m_bits = 0;
+    uint32_t m_flags = 0;
     int32_t m_parent_id = 0;
     int32_t m_unit_id = 0;
     // The unit name's first eight bytes, big-endian, zero-padded.
     uint64_t m_unit_prefix = 0;
+    bool valid() const { return m_bits & VALID; }
+    bool has_flag(unsigned n) const { return (m_flags >> (n & 31u)) & 1u; }
   };
   void refresh_key(const VYR_ASSIGNMENT_INFO* ai);
   void refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai);

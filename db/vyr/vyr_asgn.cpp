@@ -233,11 +233,7 @@ uint64_t prefix_of(const char* text) {
 }  // namespace
 
 void VYR_ASSIGNMENT::refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai) {
-  uint32_t bits = m_key.m_bits & ~uint32_t(KEY_FIELDS::FLAG_BITS);
-  if (ai->test_flag(vyr_asgn_flag(7))) bits |= KEY_FIELDS::MATCH_ALL;
-  if (ai->test_flag(F_LOW_PRIORITY)) bits |= KEY_FIELDS::LOW_PRIORITY;
-  if (ai->test_flag(vyr_asgn_flag(11))) bits |= KEY_FIELDS::INSERTING;
-  m_key.m_bits = bits;
+  m_key.m_flags = ai->get_flag();
 }
 
 void VYR_ASSIGNMENT::refresh_key(const VYR_ASSIGNMENT_INFO* ai) {
@@ -258,7 +254,7 @@ void VYR_ASSIGNMENT::refresh_key(const VYR_ASSIGNMENT_INFO* ai) {
       path.get_unit_name_id() && path.get_mgr()
           ? prefix_of(path.get_mgr()->strings().get_string(path.get_unit_name_id()))
           : 0;
-  refresh_key_flags(ai);
+  m_key.m_flags = ai->get_flag();
 }
 
 void VYR_ASSIGNMENT::insert_into_points() {
@@ -412,6 +408,8 @@ const std::string& VYR_ASSIGNMENT::get_source_str(std::string& out, VYR_ACTION_P
 }
 
 const std::string& VYR_ASSIGNMENT::get_target_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid() && (m_key.m_bits & KEY_FIELDS::OWN_PATH))
+    return VYR_ASSIGNMENT_INFO_HPATH::hpath_str_of(m_mgr, m_key.m_parent_id, m_key.m_unit_id, out);
   return read_info()->get_target_str(out, m_mgr);
 }
 
@@ -424,6 +422,7 @@ bool VYR_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument, std::st
 }
 
 MRV_VARIABLE_TYPE_ENUM VYR_ASSIGNMENT::get_mrv_type(VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid()) return MRV_VARIABLE_TYPE_ENUM(m_key.m_type);
   return read_info()->get_mrv_type();
 }
 
@@ -432,6 +431,7 @@ bool VYR_ASSIGNMENT::is_parameter(VYR_ACTION_PT_INSTANCE*) const {
 }
 
 bool VYR_ASSIGNMENT::test_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid()) return m_key.has_flag(flag);
   return read_info()->test_flag(flag);
 }
 
@@ -498,6 +498,7 @@ void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
   } else {
     ai->clear_flag(F_DEFAULT_VALUE);
   }
+  refresh_key_flags(ai);
 }
 
 void VYR_ASSIGNMENT::set_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) {
