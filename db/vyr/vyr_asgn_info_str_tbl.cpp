@@ -242,6 +242,14 @@ void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char
     }
     release();
     m_mgr = mgr;
+    if (text && !show_split_hpath()) {
+      // The split of split_hpath, read in place.
+      const char* bar = std::strrchr(text, '|');
+      const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
+      m_parent_id = bar ? intern(mgr, std::string_view(text, size_t(bar - text)), t_last_parent) : 0;
+      m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+      return;
+    }
     std::string parent, unit;
     bool has_separator;
     split_hpath(text, &parent, &unit, &has_separator);
