@@ -363,15 +363,16 @@ class VYR_EXPORT VYR_ASSIGNMENT {
   void refresh_key(const VYR_ASSIGNMENT_INFO* ai);
   void refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai);
 
+  // First, so that a comparison reads one cache line of the handle.
+  KEY_FIELDS m_key;  // not stored
+  VYR_ASGN_INFO_MGR* m_mgr = nullptr;
   VYR_ASSIGNMENT_TARGET* m_attachment_pt = nullptr;
   VYR_ASSIGNMENT_TARGET* m_application_pt = nullptr;
-  VYR_ASGN_INFO_MGR* m_mgr = nullptr;
   OPTION_LIST m_generated_options;
   ZRK_OC_ID m_info_id;
   VYR_SECTION* m_section = nullptr;
   // The container other than its points' that holds it; not stored, set by each insertion.
   VYR_ASGN_CONTAINER* m_holder = nullptr;
-  KEY_FIELDS m_key;  // not stored
 };
 
 inline VYR_ASSIGNMENT::FLAG_ENUM vyr_asgn_flag(unsigned n) {
