@@ -246,7 +246,8 @@ void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char
       // The split of split_hpath, read in place.
       const char* bar = std::strrchr(text, '|');
       const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
-      m_parent_id = bar ? intern(mgr, std::string_view(text, size_t(bar - text)), t_last_parent) : 0;
+      m_parent_id = bar ? intern(mgr, std::string_view(text, size_t(bar - text)), t_last_parent)
+                        : 0;
       m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
       return;
     }
@@ -265,8 +266,7 @@ const std::string& VYR_ASSIGNMENT_INFO_HPATH::get_hpath_str(std::string& out) co
 }
 
 const std::string& VYR_ASSIGNMENT_INFO_HPATH::hpath_str_of(VYR_ASGN_INFO_MGR* mgr,
-                                                           int32_t parent_id,
-                                                           int32_t unit_name_id,
+                                                           int32_t parent_id, int32_t unit_name_id,
                                                            std::string& out) {
   out.clear();
   const bool show = show_split_hpath();
