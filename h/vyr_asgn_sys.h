@@ -156,6 +156,9 @@ class VYR_EXPORT VYR_ASSIGNMENT_INFO_HPATH {
 
   void set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char* text);
   const std::string& get_hpath_str(std::string& out) const;
+  // The text of a path given by its manager and ids, as get_hpath_str rebuilds it.
+  static const std::string& hpath_str_of(VYR_ASGN_INFO_MGR* mgr, int32_t parent_id,
+                                         int32_t unit_name_id, std::string& out);
   // Gives back both references; the path is then empty.
   void release();
 
@@ -331,9 +334,40 @@ class VYR_EXPORT VYR_ASSIGNMENT {
                         const char* parameter, const char* value);
   void detach_option(VYR_OPTION* option);
 
+  // The record's type, flag word and target ids and what else decides the container order,
+  // beside the handle so that most comparisons and reads of these fields leave the record
+  // alone. Every change made through the handle refreshes them; a handle made by the
+  // persistence reader has none (no VALID) and reads its record.
+  struct KEY_FIELDS {
+    enum BITS : uint32_t {
+      VALID = 1u << 0,
+      ARG_4 = 1u << 1,
+      ARG_5 = 1u << 2,
+      NO_SOURCE = 1u << 3,
+      NAMED = 1u << 4,     // type 0 or a parameter type: the name is part of the key
+      OWN_PATH = 1u << 5,  // the target's ids are in the handle's manager, or it is empty
+      // Set by a container only while it files the handle at a place it checked: every
+      // comparison with the handle then answers "neither", so the tree takes the place.
+      PLACED = 1u << 6,
+    };
+    int32_t m_type = 0;
+    uint32_t m_bits = 0;
+    uint32_t m_flags = 0;
+    int32_t m_parent_id = 0;
+    int32_t m_unit_id = 0;
+    // The unit name's first eight bytes, big-endian, zero-padded.
+    uint64_t m_unit_prefix = 0;
+    bool valid() const { return m_bits & VALID; }
+    bool has_flag(unsigned n) const { return (m_flags >> (n & 31u)) & 1u; }
+  };
+  void refresh_key(const VYR_ASSIGNMENT_INFO* ai);
+  void refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai);
+
+  // First, so that a comparison reads one cache line of the handle.
+  KEY_FIELDS m_key;  // not stored
+  VYR_ASGN_INFO_MGR* m_mgr = nullptr;
   VYR_ASSIGNMENT_TARGET* m_attachment_pt = nullptr;
   VYR_ASSIGNMENT_TARGET* m_application_pt = nullptr;
-  VYR_ASGN_INFO_MGR* m_mgr = nullptr;
   OPTION_LIST m_generated_options;
   ZRK_OC_ID m_info_id;
   VYR_SECTION* m_section = nullptr;
@@ -462,7 +496,10 @@ class VYR_EXPORT VYR_ASGN_SEARCH_KEY {
   explicit VYR_ASGN_SEARCH_KEY(VYR_ASSIGNMENT* asgn) : m_vyr_assignment(asgn) {}
   void set_vyr_assignment(VYR_ASSIGNMENT* asgn) { m_vyr_assignment = asgn; }
   VYR_ASSIGNMENT* get_vyr_assignment() const { return m_vyr_assignment; }
-  bool operator<(const VYR_ASGN_SEARCH_KEY& other) const;
+  bool operator<(const VYR_ASGN_SEARCH_KEY& other) const { return order(*this, other) < 0; }
+  // Both answers at once: negative when a goes first, positive when b does, zero when
+  // neither.
+  static int order(const VYR_ASGN_SEARCH_KEY& a, const VYR_ASGN_SEARCH_KEY& b);
   void operator<<(VYR_VLT_SEGMENT& segment);
 
   VYR_ASSIGNMENT* m_vyr_assignment = nullptr;
@@ -607,7 +644,8 @@ class VYR_EXPORT VYR_ASGN_CONTAINER {
   VYR_ASGN_MMAP::iterator first_equal(VYR_ASSIGNMENT* key);
   uint32_t collect_equal(VYR_ASSIGNMENT* key, VYR_ASGN_LIST* asgns);
   VYR_ASGN_MMAP::iterator find_entry(VYR_ASSIGNMENT* asgn);
-  VYR_ASGN_MMAP::iterator lower_bound(const VYR_ASGN_SEARCH_KEY& key);
+  VYR_ASGN_MMAP::iterator lower_bound(const VYR_ASGN_SEARCH_KEY& key, bool* equal);
+  bool fits_before(const VYR_ASGN_SEARCH_KEY& key, VYR_ASGN_MMAP::iterator at) const;
   void file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place);
   void erase_entry(VYR_ASGN_MMAP::iterator pos) {
     m_finger_valid = false;

@@ -218,6 +218,43 @@ void VYR_ASSIGNMENT::create_record(const char* parameter, MRV_VARIABLE_TYPE_ENUM
   VYR_ASSIGNMENT_INFO* ai =
       new VYR_ASSIGNMENT_INFO(parameter, type, value, source, target, flags, m_mgr);
   m_info_id = m_mgr->m_asgn_info_mgr_impl.insert(ai);
+  refresh_key(ai);
+}
+
+namespace {
+
+uint64_t prefix_of(const char* text) {
+  uint64_t prefix = 0;
+  for (int i = 0; i < 8 && text[i]; ++i)
+    prefix |= uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * i);
+  return prefix;
+}
+
+}  // namespace
+
+void VYR_ASSIGNMENT::refresh_key_flags(const VYR_ASSIGNMENT_INFO* ai) {
+  m_key.m_flags = ai->get_flag();
+}
+
+void VYR_ASSIGNMENT::refresh_key(const VYR_ASSIGNMENT_INFO* ai) {
+  const MRV_VARIABLE_TYPE_ENUM type = ai->get_mrv_type();
+  const VYR_ASSIGNMENT_INFO_HPATH& path = ai->target_path();
+  uint32_t bits = KEY_FIELDS::VALID | (m_key.m_bits & KEY_FIELDS::PLACED);
+  if (ai->has_argument(MRV_ARGUMENT_TYPE_RISE)) bits |= KEY_FIELDS::ARG_4;
+  if (ai->has_argument(MRV_ARGUMENT_TYPE_FALL)) bits |= KEY_FIELDS::ARG_5;
+  if (*ai->source_c_str() == 0) bits |= KEY_FIELDS::NO_SOURCE;
+  if (type == MRV_VARIABLE_TYPE_NONE || type_is_parameter(type)) bits |= KEY_FIELDS::NAMED;
+  const bool empty = path.get_parent_id() == 0 && path.get_unit_name_id() == 0;
+  if (m_mgr && (path.get_mgr() == m_mgr || empty)) bits |= KEY_FIELDS::OWN_PATH;
+  m_key.m_type = type;
+  m_key.m_bits = bits;
+  m_key.m_parent_id = path.get_parent_id();
+  m_key.m_unit_id = path.get_unit_name_id();
+  m_key.m_unit_prefix =
+      path.get_unit_name_id() && path.get_mgr()
+          ? prefix_of(path.get_mgr()->strings().get_string(path.get_unit_name_id()))
+          : 0;
+  m_key.m_flags = ai->get_flag();
 }
 
 void VYR_ASSIGNMENT::insert_into_points() {
@@ -371,6 +408,8 @@ const std::string& VYR_ASSIGNMENT::get_source_str(std::string& out, VYR_ACTION_P
 }
 
 const std::string& VYR_ASSIGNMENT::get_target_str(std::string& out, VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid() && (m_key.m_bits & KEY_FIELDS::OWN_PATH))
+    return VYR_ASSIGNMENT_INFO_HPATH::hpath_str_of(m_mgr, m_key.m_parent_id, m_key.m_unit_id, out);
   return read_info()->get_target_str(out, m_mgr);
 }
 
@@ -383,6 +422,7 @@ bool VYR_ASSIGNMENT::get_argument_value(MRV_ARGUMENT_TYPE_ENUM argument, std::st
 }
 
 MRV_VARIABLE_TYPE_ENUM VYR_ASSIGNMENT::get_mrv_type(VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid()) return MRV_VARIABLE_TYPE_ENUM(m_key.m_type);
   return read_info()->get_mrv_type();
 }
 
@@ -391,6 +431,7 @@ bool VYR_ASSIGNMENT::is_parameter(VYR_ACTION_PT_INSTANCE*) const {
 }
 
 bool VYR_ASSIGNMENT::test_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) const {
+  if (m_key.valid()) return m_key.has_flag(flag);
   return read_info()->test_flag(flag);
 }
 
@@ -423,15 +464,21 @@ const char* VYR_ASSIGNMENT::get_source_str_for_internal_read() const {
 
 void VYR_ASSIGNMENT::set_target(const char* target, VYR_ACTION_PT_INSTANCE*) {
   VYR_ASSERT_TEXT(m_mgr != nullptr, "m_mgr != 0");
-  info()->set_target(target, m_mgr);
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->set_target(target, m_mgr);
+  refresh_key(ai);
 }
 
 void VYR_ASSIGNMENT::set_source(const char* source, VYR_ACTION_PT_INSTANCE*) {
-  info()->set_source(source);
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->set_source(source);
+  refresh_key(ai);
 }
 
 void VYR_ASSIGNMENT::set_type(MRV_VARIABLE_TYPE_ENUM type, VYR_ACTION_PT_INSTANCE*) {
-  info()->set_mrv_type(type);
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->set_mrv_type(type);
+  refresh_key(ai);
 }
 
 void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
@@ -451,12 +498,19 @@ void VYR_ASSIGNMENT::set_value(const char* value, VYR_ACTION_PT_INSTANCE*) {
   } else {
     ai->clear_flag(F_DEFAULT_VALUE);
   }
+  refresh_key_flags(ai);
 }
 
-void VYR_ASSIGNMENT::set_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) { info()->set_flag(flag); }
+void VYR_ASSIGNMENT::set_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) {
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->set_flag(flag);
+  refresh_key_flags(ai);
+}
 
 void VYR_ASSIGNMENT::clear_flag(FLAG_ENUM flag, VYR_ACTION_PT_INSTANCE*) {
-  info()->clear_flag(flag);
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->clear_flag(flag);
+  refresh_key_flags(ai);
 }
 
 void VYR_ASSIGNMENT::clone_flags(const VYR_ASSIGNMENT* other, VYR_ACTION_PT_INSTANCE*,
@@ -468,6 +522,7 @@ void VYR_ASSIGNMENT::clone_flags(const VYR_ASSIGNMENT* other, VYR_ACTION_PT_INST
   VYR_ASSIGNMENT_INFO* ai = m_mgr->m_asgn_info_mgr_impl.get_locked(m_info_id);
   VYR_ASSERT_TEXT(ai != nullptr, "ai != 0");
   ai->set_flag(src_ai->get_flag());
+  refresh_key_flags(ai);
   m_mgr->m_asgn_info_mgr_impl.unlock_slice(m_info_id.slice_number);
   other->m_mgr->m_asgn_info_mgr_impl.unlock_slice(other->m_info_id.slice_number);
 }
@@ -501,6 +556,7 @@ class VYR_ASSIGNMENT::REINSERT_SCOPE {
 
  private:
   void reinsert() {
+    m_asgn->refresh_key(m_asgn->read_info());
     for (VYR_ASGN_CONTAINER*& c : m_removed) {
       if (c) c->insert_assignment(m_asgn);
       c = nullptr;
@@ -679,7 +735,9 @@ void VYR_ASSIGNMENT::reset_search_key(const char* source, const char* target,
   m_section = nullptr;
   uint32_t flags = wildcard_flags(source, target);
   map_parameter_name(&type, &parameter);
-  info()->reset(source, target, type, parameter, value, flags, m_mgr);
+  VYR_ASSIGNMENT_INFO* ai = info();
+  ai->reset(source, target, type, parameter, value, flags, m_mgr);
+  refresh_key(ai);
 }
 
 // ---------------------------------------------------------------------------------------

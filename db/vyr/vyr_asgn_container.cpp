@@ -20,20 +20,31 @@ const VYR_ASSIGNMENT::FLAG_ENUM F_SOURCE_WILDCARD = vyr_asgn_flag(4);
 const MRV_ARGUMENT_TYPE_ENUM ARG_4 = MRV_ARGUMENT_TYPE_RISE;
 const MRV_ARGUMENT_TYPE_ENUM ARG_5 = MRV_ARGUMENT_TYPE_FALL;
 
+// A target path as its manager and the ids of its parent part and unit name.
+struct PATH_IDS {
+  VYR_ASGN_INFO_MGR* mgr;
+  int32_t parent;
+  int32_t unit;
+};
+
+PATH_IDS ids_of(const VYR_ASSIGNMENT_INFO_HPATH& path) {
+  return {path.get_mgr(), path.get_parent_id(), path.get_unit_name_id()};
+}
+
+const char* text_of(VYR_ASGN_INFO_MGR* mgr, int32_t id) {
+  const VYR_ASGN_INFO_STR_DATA* data = mgr->strings().get_entry(id);
+  return data ? data->m_str.c_str() : "";
+}
+
 // The pieces of a rebuilt target path (parent, "|", unit), read as one text.
 struct PATH_PIECES {
-  explicit PATH_PIECES(const VYR_ASSIGNMENT_INFO_HPATH& path) {
-    VYR_ASGN_INFO_MGR* mgr = path.get_mgr();
-    if (!mgr) return;
-    if (path.get_parent_id()) {
-      piece[count++] = text_of(mgr, path.get_parent_id());
+  explicit PATH_PIECES(const PATH_IDS& path) {
+    if (!path.mgr) return;
+    if (path.parent) {
+      piece[count++] = text_of(path.mgr, path.parent);
       piece[count++] = "|";
     }
-    if (path.get_unit_name_id()) piece[count++] = text_of(mgr, path.get_unit_name_id());
-  }
-  static const char* text_of(VYR_ASGN_INFO_MGR* mgr, int32_t id) {
-    const VYR_ASGN_INFO_STR_DATA* data = mgr->strings().get_entry(id);
-    return data ? data->m_str.c_str() : "";
+    if (path.unit) piece[count++] = text_of(path.mgr, path.unit);
   }
   const char* piece[3] = {"", "", ""};
   int count = 0;
@@ -43,13 +54,12 @@ int compare_chars(unsigned char c, unsigned char d) { return c < d ? -1 : (c > d
 
 // gen_strcmp of two rebuilt paths (its sign), without building them. Equal ids stand for
 // equal texts.
-int compare_paths(const VYR_ASSIGNMENT_INFO_HPATH& a, const VYR_ASSIGNMENT_INFO_HPATH& b) {
-  VYR_ASGN_INFO_MGR* mgr = a.get_mgr();
-  if (mgr != nullptr && mgr == b.get_mgr() && a.get_parent_id() == b.get_parent_id()) {
+int compare_paths(const PATH_IDS& a, const PATH_IDS& b) {
+  if (a.mgr != nullptr && a.mgr == b.mgr && a.parent == b.parent) {
     // The same parent text: the unit names decide.
-    if (a.get_unit_name_id() == b.get_unit_name_id()) return 0;
-    const char* p = a.get_unit_name_id() ? PATH_PIECES::text_of(mgr, a.get_unit_name_id()) : "";
-    const char* q = b.get_unit_name_id() ? PATH_PIECES::text_of(mgr, b.get_unit_name_id()) : "";
+    if (a.unit == b.unit) return 0;
+    const char* p = a.unit ? text_of(a.mgr, a.unit) : "";
+    const char* q = b.unit ? text_of(a.mgr, b.unit) : "";
     return std::strcmp(p, q);
   }
   PATH_PIECES x(a), y(b);
@@ -66,41 +76,77 @@ int compare_paths(const VYR_ASSIGNMENT_INFO_HPATH& a, const VYR_ASSIGNMENT_INFO_
   }
 }
 
-// 0 when a and b agree, else the result of a < b.
-int order_by(bool a_less, bool b_less) { return a_less ? 1 : (b_less ? -1 : 0); }
+// The side without the mark goes first: -1 when only b has it, 1 when only a does.
+int first_without(bool a, bool b) { return a == b ? 0 : (a ? 1 : -1); }
 
-}  // namespace
+int sign_of(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
-bool VYR_ASGN_SEARCH_KEY::operator<(const VYR_ASGN_SEARCH_KEY& other) const {
-  if (vyr_asgn_to_position) return vyr_asgn_position_less(m_vyr_assignment, other.m_vyr_assignment);
-  VYR_ASSIGNMENT::PINNED_INFO pinned(m_vyr_assignment);
+// The order read from both records.
+int order_records(const VYR_ASSIGNMENT* x, const VYR_ASSIGNMENT* y) {
+  VYR_ASSIGNMENT::PINNED_INFO pinned(x);
   const VYR_ASSIGNMENT_INFO* a = pinned.get();
-  const VYR_ASSIGNMENT_INFO* b = other.m_vyr_assignment->read_info();
+  const VYR_ASSIGNMENT_INFO* b = y->read_info();
   int32_t ta = a->get_mrv_type(), tb = b->get_mrv_type();
-  int decided = order_by(ta < tb, tb < ta);
-  if (decided == 0) {
-    bool a4 = a->has_argument(ARG_4), b4 = b->has_argument(ARG_4);
-    decided = order_by(!a4 && b4, a4 && !b4);
-    if (decided == 0) {
-      bool a5 = a->has_argument(ARG_5), b5 = b->has_argument(ARG_5);
-      decided = order_by(!a5 && b5, a5 && !b5);
-    }
-  }
-  if (a->test_flag(F_MATCH_ALL) || b->test_flag(F_MATCH_ALL)) return decided > 0;
-  if (decided != 0) return decided > 0;
+  int decided = ta < tb ? -1 : (tb < ta ? 1 : 0);
+  if (decided == 0) decided = first_without(a->has_argument(ARG_4), b->has_argument(ARG_4));
+  if (decided == 0) decided = first_without(a->has_argument(ARG_5), b->has_argument(ARG_5));
+  if (a->test_flag(F_MATCH_ALL) || b->test_flag(F_MATCH_ALL)) return decided;
+  if (decided != 0) return decided;
   const char* source_a = a->source_c_str();
   const char* source_b = b->source_c_str();
   int c = (*source_a == 0 && *source_b == 0) ? 0 : std::strcmp(source_a, source_b);
-  if (c != 0) return c < 0;
-  c = compare_paths(a->target_path(), b->target_path());
-  if (c != 0) return c < 0;
+  if (c != 0) return sign_of(c);
+  c = compare_paths(ids_of(a->target_path()), ids_of(b->target_path()));
+  if (c != 0) return sign_of(c);
   if (ta == MRV_VARIABLE_TYPE_NONE ||
       VYR_ASSIGNMENT::type_is_parameter(MRV_VARIABLE_TYPE_ENUM(ta))) {
     c = gen_stricmp(a->name_c_str(), b->name_c_str());
-    if (c != 0) return c < 0;
+    if (c != 0) return sign_of(c);
   }
-  if (!a->test_flag(F_INSERTING) && !b->test_flag(F_INSERTING)) return false;
-  return !a->test_flag(F_LOW_PRIORITY) && b->test_flag(F_LOW_PRIORITY);
+  if (!a->test_flag(F_INSERTING) && !b->test_flag(F_INSERTING)) return 0;
+  return first_without(a->test_flag(F_LOW_PRIORITY), b->test_flag(F_LOW_PRIORITY));
+}
+
+}  // namespace
+
+// The handles' copies of the key fields decide what they can; sources, parameter names and
+// handles without copies take the records.
+int VYR_ASGN_SEARCH_KEY::order(const VYR_ASGN_SEARCH_KEY& l, const VYR_ASGN_SEARCH_KEY& r) {
+  typedef VYR_ASSIGNMENT::KEY_FIELDS K;
+  const VYR_ASSIGNMENT* x = l.m_vyr_assignment;
+  const VYR_ASSIGNMENT* y = r.m_vyr_assignment;
+  const K& a = x->m_key;
+  const K& b = y->m_key;
+  if ((a.m_bits | b.m_bits) & K::PLACED) return 0;
+  if (vyr_asgn_to_position) {
+    if (vyr_asgn_position_less(x, y)) return -1;
+    return vyr_asgn_position_less(y, x) ? 1 : 0;
+  }
+  const uint32_t both = a.m_bits & b.m_bits;
+  if (!(both & K::VALID)) return order_records(x, y);
+  int decided = a.m_type < b.m_type ? -1 : (b.m_type < a.m_type ? 1 : 0);
+  if (decided == 0) decided = first_without(a.m_bits & K::ARG_4, b.m_bits & K::ARG_4);
+  if (decided == 0) decided = first_without(a.m_bits & K::ARG_5, b.m_bits & K::ARG_5);
+  if (a.has_flag(7) || b.has_flag(7)) return decided;
+  if (decided != 0) return decided;
+  if (!(both & K::NO_SOURCE) || !(both & K::OWN_PATH) || (a.m_bits & K::NAMED))
+    return order_records(x, y);
+  int c;
+  if (x->m_mgr == y->m_mgr && a.m_parent_id == b.m_parent_id) {
+    if (a.m_unit_id == b.m_unit_id)
+      c = 0;
+    else if (a.m_unit_prefix != b.m_unit_prefix)
+      c = a.m_unit_prefix < b.m_unit_prefix ? -1 : 1;
+    else
+      c = compare_paths({x->m_mgr, a.m_parent_id, a.m_unit_id},
+                        {y->m_mgr, b.m_parent_id, b.m_unit_id});
+  } else {
+    c = compare_paths({x->m_mgr, a.m_parent_id, a.m_unit_id},
+                      {y->m_mgr, b.m_parent_id, b.m_unit_id});
+  }
+  if (c != 0) return sign_of(c);
+  if (!a.has_flag(11) && !b.has_flag(11)) return 0;
+  return first_without(a.has_flag(10), b.has_flag(10));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,34 +207,52 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::create_assignment(
   return asgn;
 }
 
+// The key goes right before the position: a hinted insertion there takes the hint.
+bool VYR_ASGN_CONTAINER::fits_before(const VYR_ASGN_SEARCH_KEY& key,
+                                     VYR_ASGN_MMAP::iterator at) const {
+  if (at != m_asgns.end() && at->first < key) return false;
+  return at == m_asgns.begin() || !(key < std::prev(at)->first);
+}
+
 // The place after the entry filed last, or after the one next to it, when the key goes
 // there: the first entry the key is less than, where a plain insertion puts it too (a key
-// equal to the next entry goes after it). Otherwise a walk from the root.
+// equal to the next entry goes after it). Otherwise a walk from the root. A place checked
+// here is taken without the tree's own comparisons.
 void VYR_ASGN_CONTAINER::file(VYR_ASSIGNMENT* asgn, const VYR_ASGN_MMAP::iterator* place) {
+  typedef VYR_ASSIGNMENT::KEY_FIELDS K;
   VYR_ASSIGNMENT_INFO* ai = asgn->info();
   ai->set_flag(F_INSERTING);
+  asgn->refresh_key_flags(ai);
   try {
     const VYR_ASGN_SEARCH_KEY key(asgn);
-    auto upper = m_asgns.end();
-    bool near = false;
-    if (!place && m_finger_valid && !(key < m_finger->first)) {
-      upper = std::next(m_finger);
-      near = upper == m_asgns.end() || key < upper->first;
-      if (!near) near = ++upper == m_asgns.end() || key < upper->first;
-    }
+    auto at = m_asgns.end();
+    bool checked = false;
     if (place) {
+      at = *place;
+      checked = fits_before(key, at);
+    } else if (m_finger_valid && !(key < m_finger->first)) {
+      at = std::next(m_finger);
+      checked = at == m_asgns.end() || key < at->first;
+      if (!checked) checked = ++at == m_asgns.end() || key < at->first;
+    }
+    if (checked) {
+      asgn->m_key.m_bits |= K::PLACED;
+      m_finger = m_asgns.emplace_hint(at, key, asgn);
+      asgn->m_key.m_bits &= ~uint32_t(K::PLACED);
+    } else if (place) {
       m_finger = m_asgns.emplace_hint(*place, key, asgn);
-    } else if (near) {
-      m_finger = m_asgns.emplace_hint(upper, key, asgn);
     } else {
       m_finger = m_asgns.emplace(key, asgn);
     }
     m_finger_valid = true;
   } catch (...) {
+    asgn->m_key.m_bits &= ~uint32_t(K::PLACED);
     ai->clear_flag(F_INSERTING);
+    asgn->refresh_key_flags(ai);
     throw;
   }
   ai->clear_flag(F_INSERTING);
+  asgn->refresh_key_flags(ai);
   note_holder(asgn);
 }
 
@@ -199,20 +263,31 @@ void VYR_ASGN_CONTAINER::insert_assignment(VYR_ASSIGNMENT* asgn, VYR_ASGN_MMAP::
   file(asgn, &place);
 }
 
-// The first entry not less than the key, tried next to the entry filed last first.
-VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::lower_bound(const VYR_ASGN_SEARCH_KEY& key) {
+// The first entry not less than the key, tried next to the entry filed last first, and
+// whether its key equals the key.
+VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::lower_bound(const VYR_ASGN_SEARCH_KEY& key,
+                                                        bool* equal) {
   if (m_finger_valid && m_finger->first < key) {
     auto next = std::next(m_finger);
-    if (next == m_asgns.end() || !(next->first < key)) return next;
+    if (next == m_asgns.end()) {
+      *equal = false;
+      return next;
+    }
+    const int order = VYR_ASGN_SEARCH_KEY::order(next->first, key);
+    if (order >= 0) {
+      *equal = order == 0;
+      return next;
+    }
   }
-  return m_asgns.lower_bound(key);
+  auto it = m_asgns.lower_bound(key);
+  *equal = it != m_asgns.end() && !(key < it->first);
+  return it;
 }
 
 VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::first_equal(VYR_ASSIGNMENT* key) {
-  VYR_ASGN_SEARCH_KEY probe(key);
-  auto it = lower_bound(probe);
-  if (it != m_asgns.end() && !(probe < it->first)) return it;
-  return m_asgns.end();
+  bool equal = false;
+  auto it = lower_bound(VYR_ASGN_SEARCH_KEY(key), &equal);
+  return equal ? it : m_asgns.end();
 }
 
 VYR_ASGN_MMAP::iterator VYR_ASGN_CONTAINER::find_entry(VYR_ASSIGNMENT* asgn) {
@@ -312,10 +387,10 @@ VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type,
 VYR_ASSIGNMENT* VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,
                                                     const char* target,
                                                     VYR_ASGN_MMAP::iterator* place) {
-  VYR_ASGN_SEARCH_KEY key(probe(source, target, type, nullptr, false));
-  auto it = lower_bound(key);
+  bool equal = false;
+  auto it = lower_bound(VYR_ASGN_SEARCH_KEY(probe(source, target, type, nullptr, false)), &equal);
   *place = it;
-  return it != m_asgns.end() && !(key < it->first) ? it->second : nullptr;
+  return equal ? it->second : nullptr;
 }
 
 uint32_t VYR_ASGN_CONTAINER::find_assignment(MRV_VARIABLE_TYPE_ENUM type, const char* source,

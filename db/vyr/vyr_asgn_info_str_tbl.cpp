@@ -242,6 +242,15 @@ void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char
     }
     release();
     m_mgr = mgr;
+    if (text && !show_split_hpath()) {
+      // The split of split_hpath, read in place.
+      const char* bar = std::strrchr(text, '|');
+      const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
+      m_parent_id = bar ? intern(mgr, std::string_view(text, size_t(bar - text)), t_last_parent)
+                        : 0;
+      m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+      return;
+    }
     std::string parent, unit;
     bool has_separator;
     split_hpath(text, &parent, &unit, &has_separator);
@@ -253,15 +262,21 @@ void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char
 }
 
 const std::string& VYR_ASSIGNMENT_INFO_HPATH::get_hpath_str(std::string& out) const {
+  return hpath_str_of(m_mgr, m_parent_id, m_unit_name_id, out);
+}
+
+const std::string& VYR_ASSIGNMENT_INFO_HPATH::hpath_str_of(VYR_ASGN_INFO_MGR* mgr,
+                                                           int32_t parent_id, int32_t unit_name_id,
+                                                           std::string& out) {
   out.clear();
   const bool show = show_split_hpath();
-  if (m_parent_id && m_mgr) {
-    const char* parent = m_mgr->strings().get_string(m_parent_id);
+  if (parent_id && mgr) {
+    const char* parent = mgr->strings().get_string(parent_id);
     out.append(parent).append("|");
     if (show) vyr_debug_msg("reconstructed hpath: parent %s", parent);
   }
-  if (m_unit_name_id && m_mgr) {
-    const char* unit = m_mgr->strings().get_string(m_unit_name_id);
+  if (unit_name_id && mgr) {
+    const char* unit = mgr->strings().get_string(unit_name_id);
     out.append(unit);
     if (show) vyr_debug_msg("reconstructed hpath: unit name %s", unit);
   }

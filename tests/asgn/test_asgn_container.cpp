@@ -98,6 +98,16 @@ TEST_F(AsgnTest, KeyOrderSteps) {
       {"7 shared parent, equal units",
        [](const MAKE& m) { return PAIR(m(10, "", "a|b|c", nullptr), m(10, "", "a|b|c", nullptr)); },
        false, false},
+      {"7 shared parent, units alike in their first eight bytes",
+       [](const MAKE& m) {
+         return PAIR(m(10, "", "a|abcdefgh2", nullptr), m(10, "", "a|abcdefgh10", nullptr));
+       },
+       false, true},
+      {"7 shared parent, an eight-byte unit before its longer kin",
+       [](const MAKE& m) {
+         return PAIR(m(10, "", "a|abcdefgh", nullptr), m(10, "", "a|abcdefgh!", nullptr));
+       },
+       true, false},
       {"7 bytes compare unsigned",
        [](const MAKE& m) { return PAIR(m(10, "", "a|\xe9", nullptr), m(10, "", "a|z", nullptr)); },
        false, true},
@@ -138,6 +148,45 @@ TEST_F(AsgnTest, KeyOrderSteps) {
     EXPECT_EQ(row.b_less, less(p.second, p.first)) << row.step;
     delete p.first;
     delete p.second;
+  }
+}
+
+// Changes made through the handle count in the next comparison.
+TEST_F(AsgnTest, KeyOrderFollowsChangesToTheAssignment) {
+  struct ROW {
+    const char* change;
+    std::function<void(VYR_ASSIGNMENT*)> apply;
+    bool a_less;
+    bool b_less;
+  };
+  const std::vector<ROW> rows = {
+      {"none", [](VYR_ASSIGNMENT*) {}, true, false},
+      {"target", [](VYR_ASSIGNMENT* a) { a->set_target("p|z"); }, false, true},
+      {"target to an empty one", [](VYR_ASSIGNMENT* a) { a->set_target(""); }, true, false},
+      {"source", [](VYR_ASSIGNMENT* a) { a->set_source("s"); }, false, true},
+      {"type", [](VYR_ASSIGNMENT* a) { a->set_type(var(11)); }, false, true},
+      {"argument 4", [](VYR_ASSIGNMENT* a) { a->add_argument(arg(4), "x"); }, false, true},
+      {"argument 4 and back",
+       [](VYR_ASSIGNMENT* a) {
+         a->add_argument(arg(4), "x");
+         a->clear_arguments();
+       },
+       true, false},
+      {"flag 7", [](VYR_ASSIGNMENT* a) { a->set_flag(flag(7)); }, false, false},
+      {"flag word with flag 7",
+       [this](VYR_ASSIGNMENT* a) {
+         std::unique_ptr<VYR_ASSIGNMENT> from(make(10, "", ""));
+         from->set_flag(flag(7));
+         a->clone_flags(from.get());
+       },
+       false, false},
+  };
+  for (const ROW& row : rows) {
+    std::unique_ptr<VYR_ASSIGNMENT> a(make(10, "", "p|a"));
+    std::unique_ptr<VYR_ASSIGNMENT> b(make(10, "", "p|b"));
+    row.apply(a.get());
+    EXPECT_EQ(row.a_less, less(a.get(), b.get())) << row.change;
+    EXPECT_EQ(row.b_less, less(b.get(), a.get())) << row.change;
   }
 }
 
@@ -245,6 +294,14 @@ TEST_F(AsgnFind, LookupPlaceFilesInKeyOrder) {
       out.push_back(std::to_string(a->get_type()) + " " + target_of(a));
     return out;
   };
+  EXPECT_EQ(keys(plain), keys(c));
+  // A place that is not the key's own files it in key order all the same.
+  for (const char* target : {"a|b|cc", "a", "zz"}) {
+    for (auto wrong : {c.begin_assignment(), c.end_assignment()}) {
+      c.insert_assignment(make(10, "", target), wrong.get_internal_pos());
+      plain.insert_assignment(make(10, "", target));
+    }
+  }
   EXPECT_EQ(keys(plain), keys(c));
   VYR_ASGN_MMAP::iterator place;
   VYR_ASSIGNMENT* found = c.find_assignment(var(10), "", "a|b", &place);
