@@ -127,7 +127,7 @@ int VYR_ASGN_SEARCH_KEY::order(const VYR_ASGN_SEARCH_KEY& l, const VYR_ASGN_SEAR
   int decided = a.m_type < b.m_type ? -1 : (b.m_type < a.m_type ? 1 : 0);
   if (decided == 0) decided = first_without(a.m_bits & K::ARG_4, b.m_bits & K::ARG_4);
   if (decided == 0) decided = first_without(a.m_bits & K::ARG_5, b.m_bits & K::ARG_5);
-  if (a.has_flag(7) || b.has_flag(7)) return decided;
+  if (a.has_flag(F_MATCH_ALL) || b.has_flag(F_MATCH_ALL)) return decided;
   if (decided != 0) return decided;
   if (!(both & K::NO_SOURCE) || !(both & K::OWN_PATH) || (a.m_bits & K::NAMED))
     return order_records(x, y);
@@ -145,8 +145,8 @@ int VYR_ASGN_SEARCH_KEY::order(const VYR_ASGN_SEARCH_KEY& l, const VYR_ASGN_SEAR
                       {y->m_mgr, b.m_parent_id, b.m_unit_id});
   }
   if (c != 0) return sign_of(c);
-  if (!a.has_flag(11) && !b.has_flag(11)) return 0;
-  return first_without(a.has_flag(10), b.has_flag(10));
+  if (!a.has_flag(F_INSERTING) && !b.has_flag(F_INSERTING)) return 0;
+  return first_without(a.has_flag(F_LOW_PRIORITY), b.has_flag(F_LOW_PRIORITY));
 }
 
 // ---------------------------------------------------------------------------------------
