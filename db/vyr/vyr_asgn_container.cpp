@@ -115,13 +115,14 @@ int VYR_ASGN_SEARCH_KEY::order(const VYR_ASGN_SEARCH_KEY& l, const VYR_ASGN_SEAR
   typedef VYR_ASSIGNMENT::KEY_FIELDS K;
   const VYR_ASSIGNMENT* x = l.m_vyr_assignment;
   const VYR_ASSIGNMENT* y = r.m_vyr_assignment;
-  const K& a = x->m_key;
-  const K& b = y->m_key;
-  if ((a.m_bits | b.m_bits) & K::PLACED) return 0;
+  // A stored container being read orders by position; its keys may not be checked yet.
   if (vyr_asgn_to_position) {
     if (vyr_asgn_position_less(x, y)) return -1;
     return vyr_asgn_position_less(y, x) ? 1 : 0;
   }
+  const K& a = x->m_key;
+  const K& b = y->m_key;
+  if ((a.m_bits | b.m_bits) & K::PLACED) return 0;
   const uint32_t both = a.m_bits & b.m_bits;
   if (!(both & K::VALID)) return order_records(x, y);
   int decided = a.m_type < b.m_type ? -1 : (b.m_type < a.m_type ? 1 : 0);
