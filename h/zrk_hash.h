@@ -197,7 +197,7 @@ class ZRK_HASH_NODE_SOURCE {
   template <class BUCKET, class OLD_BUCKET>
   bool move_in_memory_order(uint32_t count, NODE** old, NODE** fresh, uint32_t fresh_count,
                             BUCKET bucket, OLD_BUCKET old_bucket) const {
-    constexpr size_t STRIDE = (sizeof(NODE) + 7) & ~size_t(7);  // the pool's rounding
+    constexpr size_t STRIDE = ZRK_MEM_POOL::round_up(sizeof(NODE));
     uint64_t handed_out = 0;
     for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next)
       handed_out += size_t(b->m_position - b->m_data) / STRIDE;
@@ -624,8 +624,7 @@ class ZRK_HASH_LITE {
       buckets = grown;
     }
     if (buckets != m_bucket_count) rebucket(buckets);
-    // The pool hands out nodes in multiples of 8 bytes.
-    uint64_t bytes = uint64_t(count) * ((sizeof(NODE) + 7) & ~size_t(7));
+    uint64_t bytes = uint64_t(count) * ZRK_MEM_POOL::round_up(sizeof(NODE));
     if (m_count != 0 || bytes <= POOL.largest_block_size || bytes > UINT32_MAX - 7) return;
     ZRK_MEM_POOL_PARAMS params = POOL;
     params.countdown = 1;

@@ -99,12 +99,13 @@ class ZRK_MEM_POOL {
   const ZRK_MEM_BLOCK* last_block() const { return m_tail; }
   uint32_t next_block_size() const { return m_block_size; }
 
- private:
-  static uint32_t round_up(uint32_t n) {
+  // n rounded up to the multiple of 8 the pool hands out.
+  static constexpr uint32_t round_up(uint32_t n) {
     VYR_ASSERT(n <= UINT32_MAX - 7);
     return (n + 7) & ~7u;
   }
 
+ private:
   static void* take(ZRK_MEM_BLOCK* b, uint32_t size) {
     void* p = b->m_position;
     b->m_position += size;

@@ -62,10 +62,10 @@ struct ZRK_OC_SLICE {
     return items;
   }
   static void free_items(T** items) { vyr_mem_free(items); }
-  // Destroys an object: in place when it lives in `arena` (the block a slice read made the
-  // slice's objects in), through delete otherwise.
-  static void destroy(T* item, const VLT_CHUNK_ALLOCATOR* arena) {
-    if (arena && arena->owns(item))
+  // Destroys an object: in place when it lives in a block a slice read made the slice's
+  // objects in, through delete otherwise.
+  static void destroy(T* item, bool in_place) {
+    if (in_place)
       item->~T();
     else
       delete item;
@@ -79,17 +79,13 @@ struct ZRK_OC_SLICE {
     for (uint16_t i = 0; i < end; ++i) {
       if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
       T* item = m_items[i];
-      if (item && in_place(item))
-        item->~T();
-      else
-        delete item;
+      destroy(item, item && in_place(item));
     }
     free_items(m_items);
     m_items = nullptr;
   }
   void delete_items(uint16_t end, const VLT_CHUNK_ALLOCATOR* arena) {
-    if (!arena) return delete_items(end, [](const T*) { return false; });
-    delete_items(end, [arena](const T* item) { return arena->owns(item); });
+    delete_items(end, [arena](const T* item) { return arena && arena->owns(item); });
   }
 
   T** m_items = nullptr;
@@ -315,7 +311,8 @@ class ZRK_OBJECT_CACHE {
     T*& item = slice->m_items[id.slice_offset];
     if (item == nullptr) return;
     slice->m_dirty = 1;
-    SLICE::destroy(item, arena_of(id.slice_number));
+    const VLT_CHUNK_ALLOCATOR* arena = arena_of(id.slice_number);
+    SLICE::destroy(item, arena && arena->owns(item));
     item = nullptr;
     --slice->m_used;
     if (slice->m_used == 0 && slice->m_full && slice->m_locks == 0) delete_slice(id.slice_number);

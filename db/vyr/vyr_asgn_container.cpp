@@ -132,19 +132,12 @@ int VYR_ASGN_SEARCH_KEY::order(const VYR_ASGN_SEARCH_KEY& l, const VYR_ASGN_SEAR
   if (decided != 0) return decided;
   if (!(both & K::NO_SOURCE) || !(both & K::OWN_PATH) || (a.m_bits & K::NAMED))
     return order_records(x, y);
-  int c;
-  if (x->m_mgr == y->m_mgr && a.m_parent_id == b.m_parent_id) {
-    if (a.m_unit_id == b.m_unit_id)
-      c = 0;
-    else if (a.m_unit_prefix != b.m_unit_prefix)
-      c = a.m_unit_prefix < b.m_unit_prefix ? -1 : 1;
-    else
-      c = compare_paths({x->m_mgr, a.m_parent_id, a.m_unit_id},
-                        {y->m_mgr, b.m_parent_id, b.m_unit_id});
-  } else {
-    c = compare_paths({x->m_mgr, a.m_parent_id, a.m_unit_id},
-                      {y->m_mgr, b.m_parent_id, b.m_unit_id});
-  }
+  // Under one parent, unit names whose first bytes differ are ordered by those bytes.
+  const bool by_prefix = x->m_mgr == y->m_mgr && a.m_parent_id == b.m_parent_id &&
+                         a.m_unit_prefix != b.m_unit_prefix;
+  int c = by_prefix ? (a.m_unit_prefix < b.m_unit_prefix ? -1 : 1)
+                    : compare_paths({x->m_mgr, a.m_parent_id, a.m_unit_id},
+                                    {y->m_mgr, b.m_parent_id, b.m_unit_id});
   if (c != 0) return sign_of(c);
   if (!a.has_flag(F_INSERTING) && !b.has_flag(F_INSERTING)) return 0;
   return first_without(a.has_flag(F_LOW_PRIORITY), b.has_flag(F_LOW_PRIORITY));

@@ -157,25 +157,40 @@ size_t VYR_ASGN_INFO_STR_TBL::memory_bytes() const {
 // ---------------------------------------------------------------------------------------
 // Paths
 
+namespace {
+
+// A target path split at its last '|', read in place: the parent part before it (none
+// without one) and the unit name after it. A null text has neither.
+struct HPATH_SPLIT {
+  bool has_separator = false;
+  std::string_view parent;
+  std::string_view unit;
+};
+
+HPATH_SPLIT split_of(const char* text) {
+  HPATH_SPLIT split;
+  if (text == nullptr) return split;
+  const char* bar = std::strrchr(text, '|');
+  split.has_separator = bar != nullptr;
+  split.parent = bar ? std::string_view(text, size_t(bar - text)) : std::string_view();
+  split.unit = bar ? std::string_view(bar + 1) : std::string_view(text);
+  if (show_split_hpath()) {
+    const std::string parent(split.parent), unit(split.unit);
+    vyr_debug_msg("target:               %s", text);
+    vyr_debug_msg("        parent_hpath: %s", parent.c_str());
+    vyr_debug_msg("        unit_name: %s", unit.c_str());
+  }
+  return split;
+}
+
+}  // namespace
+
 void VYR_ASSIGNMENT_INFO_HPATH::split_hpath(const char* text, std::string* parent,
                                             std::string* unit, bool* has_separator) {
-  parent->clear();
-  unit->clear();
-  *has_separator = false;
-  if (text == nullptr) return;
-  const char* bar = std::strrchr(text, '|');
-  if (bar) {
-    *has_separator = true;
-    parent->assign(text, static_cast<size_t>(bar - text));
-    unit->assign(bar + 1);
-  } else {
-    unit->assign(text);
-  }
-  if (show_split_hpath()) {
-    vyr_debug_msg("target:               %s", text);
-    vyr_debug_msg("        parent_hpath: %s", parent->c_str());
-    vyr_debug_msg("        unit_name: %s", unit->c_str());
-  }
+  const HPATH_SPLIT split = split_of(text);
+  parent->assign(split.parent);
+  unit->assign(split.unit);
+  *has_separator = split.has_separator;
 }
 
 void VYR_ASSIGNMENT_INFO_HPATH::release() {
@@ -225,37 +240,26 @@ void VYR_ASSIGNMENT_INFO_HPATH::set_hpath_str(VYR_ASGN_INFO_MGR* mgr, const char
   [&] {
     // A piece whose text stays keeps its id, as a release and a new lookup would; pieces
     // of one id, a table without its hash and the split trace take the full way.
-    if (mgr && mgr == m_mgr && text && m_parent_id != m_unit_name_id && mgr->strings().has_hash() &&
-        !show_split_hpath()) {
-      const char* bar = std::strrchr(text, '|');
-      const std::string_view parent = bar ? std::string_view(text, size_t(bar - text)) : "";
-      const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
-      const bool keep_parent = bar && still_same(mgr, m_parent_id, parent);
-      const bool keep_unit = !unit.empty() && still_same(mgr, m_unit_name_id, unit);
+    const bool keeps = mgr && mgr == m_mgr && text && m_parent_id != m_unit_name_id &&
+                       mgr->strings().has_hash() && !show_split_hpath();
+    const HPATH_SPLIT split = split_of(text);
+    const bool bar = split.has_separator;
+    if (keeps) {
+      const bool keep_parent = bar && still_same(mgr, m_parent_id, split.parent);
+      const bool keep_unit = !split.unit.empty() && still_same(mgr, m_unit_name_id, split.unit);
       if (keep_parent || keep_unit) {
         if (!keep_parent && m_parent_id) mgr->strings().release_string(m_parent_id);
         if (!keep_unit && m_unit_name_id) mgr->strings().release_string(m_unit_name_id);
-        if (!keep_parent) m_parent_id = bar ? intern(mgr, parent, t_last_parent) : 0;
-        if (!keep_unit) m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+        if (!keep_parent) m_parent_id = bar ? intern(mgr, split.parent, t_last_parent) : 0;
+        if (!keep_unit)
+          m_unit_name_id = split.unit.empty() ? 0 : intern(mgr, split.unit, t_last_unit);
         return;
       }
     }
     release();
     m_mgr = mgr;
-    if (text && !show_split_hpath()) {
-      // The split of split_hpath, read in place.
-      const char* bar = std::strrchr(text, '|');
-      const std::string_view unit = bar ? std::string_view(bar + 1) : std::string_view(text);
-      m_parent_id = bar ? intern(mgr, std::string_view(text, size_t(bar - text)), t_last_parent)
-                        : 0;
-      m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
-      return;
-    }
-    std::string parent, unit;
-    bool has_separator;
-    split_hpath(text, &parent, &unit, &has_separator);
-    m_parent_id = (!has_separator && parent.empty()) ? 0 : intern(mgr, parent, t_last_parent);
-    m_unit_name_id = unit.empty() ? 0 : intern(mgr, unit, t_last_unit);
+    m_parent_id = bar ? intern(mgr, split.parent, t_last_parent) : 0;
+    m_unit_name_id = split.unit.empty() ? 0 : intern(mgr, split.unit, t_last_unit);
   }();
   if (m_parent_id) t_last_parent = m_parent_id;
   if (m_unit_name_id) t_last_unit = m_unit_name_id;
