@@ -414,6 +414,7 @@ class CHILDREN_RENUMBERING {
     m_parents[new_id] = known ? m_new_ids[parent_id] : kNone;
   }
 
+  // Renumbers the sets, places the names no set holds, and frees the tables.
   void finish(VYR_INAME_VEC* names) {
     m_names = names;
     // The pass clears the marks.
@@ -428,6 +429,7 @@ class CHILDREN_RENUMBERING {
       if (m_parents[id] != kHeld) place_child(name);
     }
     vyr_debug_msg("Merged %d and discarded %d names", merged, 0);
+    m_block.reset();
   }
 
  private:
@@ -501,19 +503,30 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     if (name) ++kept;
   }
   mgr->m_next_id = 1;
-  // The caller's map first, in one pass at its final size: filling it between the names'
-  // updates costs more than the pass. Its memory is taken before the renumbering's tables,
-  // which touch only part of theirs.
-  if (in_place) id_map->reserve(kept);
-  uint32_t next = 0;
-  for (size_t i = 0; i < old_count; ++i) {
-    if ((*names)[i]) id_map->set(uint32_t(i), ++next);
-  }
+  // The caller's map is filled from the bits of the old slots that hold a name, in one pass
+  // at its final size: filling it between the names' updates costs more than the pass. The
+  // step by step form needs it first; the other fills it once the renumbering's tables are
+  // freed, so that it takes their memory in place of fresh pages.
+  std::vector<uint64_t> held((old_count + 63) / 64);
+  auto fill_map = [&] {
+    if (in_place) id_map->reserve(kept);
+    uint32_t next = 0;
+    for (size_t w = 0; w < held.size(); ++w) {
+      for (uint64_t bits = held[w]; bits != 0; bits &= bits - 1)
+        id_map->set(uint32_t(w * 64 + size_t(__builtin_ctzll(bits))), ++next);
+    }
+  };
   CHILDREN_RENUMBERING children(old_count, size_t(kept) + 1);
   // Old id -> new id, 0 for a gap.
   uint32_t* new_ids = children.new_ids();
-  next = 0;
-  for (size_t i = 0; i < old_count; ++i) new_ids[i] = (*names)[i] ? ++next : 0;
+  uint32_t next = 0;
+  for (size_t i = 0; i < old_count; ++i) {
+    new_ids[i] = 0;
+    if (!(*names)[i]) continue;
+    new_ids[i] = ++next;
+    held[i / 64] |= uint64_t(1) << (i % 64);
+  }
+  if (!in_place) fill_map();
   // The vector closes its gaps in place: a name's new id is at most its old one, so every
   // slot a name moves to has been emptied before. The names, their records and their
   // children sets are scattered: each is fetched ahead.
@@ -542,6 +555,11 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     children.add(ahead.children_of(i), new_id, has_parent_id, parent_id);
   }
   names->resize(kept ? size_t(kept) + 1 : 0);
+  if (in_place) {
+    // The children sets depend on the names alone.
+    children.finish(names);
+    fill_map();
+  }
 
   VYR_ACTION_PT_INSTANCE_IMPL* body = cap->m_ap_inst_impl;
   if (body) {
@@ -549,9 +567,7 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
     body->remap_name_ids(id_map);
     remap_synonym_table(body, id_map);
   }
-  if (in_place) {
-    children.finish(names);
-  } else {
+  if (!in_place) {
     mgr->zel_merge_remap_names(names, id_map);
     mgr->zel_merge_update_children(names, nullptr);
   }
