@@ -474,13 +474,26 @@ TEST_F(NameCompactTest, CompactionOfAWideTreeKeepsEveryChildrenSet) {
   moved->set_m_parent(late);
   ASSERT_TRUE(late->insert_child(moved));
   ASSERT_LT(moved->get_name_id(), late->get_name_id());
-  for (VYR_INSTANCE_NAME* kid : doomed) VYR_NAME_MGR::destroy_iname(kid->get_name_id());
+  std::vector<uint32_t> doomed_ids;
+  for (VYR_INSTANCE_NAME* kid : doomed) doomed_ids.push_back(kid->get_name_id());
+  for (uint32_t id : doomed_ids) VYR_NAME_MGR::destroy_iname(id);
   VYR_NAME_MGR::garbage_collect(m_inst);
+  std::vector<std::pair<VYR_INSTANCE_NAME*, uint32_t>> kept;
+  for (VYR_INSTANCE_NAME* n : *m_inst->get_name_vector())
+    if (n) kept.emplace_back(n, n->get_name_id());
+  ASSERT_GT(kept.back().second, 128u) << "the gaps span several words of kept-slot bits";
   std::vector<std::string> before = describe();
   std::vector<std::string> before_problems = link_problems();
 
   ID_MAP map;
   ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&map));
+  // Every kept old id maps to its name's new id; collected ids are absent.
+  EXPECT_EQ(kept.size(), map.size());
+  for (const auto& [n, old_id] : kept) {
+    ASSERT_NE(nullptr, map.lookup(old_id)) << old_id;
+    EXPECT_EQ(n->get_name_id(), *map.lookup(old_id)) << old_id;
+  }
+  for (uint32_t id : doomed_ids) EXPECT_EQ(nullptr, map.lookup(id)) << id;
   EXPECT_EQ(before, describe());
   EXPECT_EQ(before_problems, link_problems());
   EXPECT_EQ(late, moved->get_parent());
