@@ -1563,6 +1563,7 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "pyr_basics/pyr_basics.h"
 #include "pyr_heap/pyr_heap.h"
@@ -1627,7 +1628,8 @@ class VYR_MERGE_NAME_INFO {
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
   // The parent (get_parent), its id and the name's ids (get_uint_data).
   void read_links(VYR_INSTANCE_NAME* name);
-  // The rest; the record is merged afterwards. library is scratch space.
+  // The rest; the record is merged afterwards. library is scratch space, null when the child
+  // gives no name a library.
   void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
             const MSG_LOCATION_SCHEMA* location, std::string* texts, std::string* library);
   // Deletes the type and location still owned.
@@ -1643,6 +1645,7 @@ class VYR_MERGE_NAME_INFO {
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
   VYR_INSTANCE_NAME* m_parent = nullptr;  // between the two reads
+  const VYR_SOURCE_COMPONENT* m_src_comp = nullptr;  // the child's, not dereferenced on the top
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
   uint32_t m_group_id = 0;
@@ -1702,6 +1705,7 @@ void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_ASSERT(schema);
   const VYR_SOURCE_COMPONENT* sc = schema->get_source_component();
+  m_src_comp = sc;
   const char* comp = sc ? sc->get_component_name().c_str() : "";
   m_key_at = texts->size();
   texts->append(comp);
@@ -1712,9 +1716,11 @@ void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
   texts->push_back('\0');
   texts->append(comp, m_comp_size);
   texts->push_back('\0');
-  VYR_NAME_MGR::get_iname_library(name, library);
-  m_has_library = !library->empty();
-  texts->append(*library);
+  if (library) {
+    VYR_NAME_MGR::get_iname_library(name, library);
+    m_has_library = !library->empty();
+    texts->append(*library);
+  }
   texts->push_back('\0');
   m_kind = name->get_iname_type();
   m_flags = name->get_flag();
@@ -1843,6 +1849,12 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   std::vector<VYR_MERGE_NAME_INFO> records;
   std::string texts;
   std::string library;
+  // A child whose names have no library is not asked for each name's.
+  const VYR_ACTION_PT_INSTANCE_IMPL* child_body = child_cap->m_ap_inst_impl;
+  std::string* libraries =
+      child_body && child_body->m_iname_library_map.empty() ? nullptr : &library;
+  // The top's component of each child component a created schema asked for (see make_schema).
+  std::unordered_map<const VYR_SOURCE_COMPONENT*, VYR_SOURCE_COMPONENT*> top_comps;
   NAME_PIPELINE read_ahead(*child_names, false);
   VYR_SOURCE_COMPONENT_COL* source_comps = top->get_source_components();
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
@@ -1891,7 +1903,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         VYR_ASSERT(schema != 0);
         type = schema->get_vyr_type();
       }
-      record.read(name, root, type, location, &texts, &library);
+      record.read(name, root, type, location, &texts, libraries);
     }
     close_cap_inst(child_cap);
 
@@ -1937,9 +1949,16 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         new_name = parent->find_in_children(ni->key(text));
         const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
         auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
-          VYR_SOURCE_COMPONENT* sc =
-              source_comps ? source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
-                           : nullptr;
+          // A component found before is found again while it has the name asked for and no
+          // library: then it holds that exact key, which the lookup tries first.
+          VYR_SOURCE_COMPONENT* sc = nullptr;
+          auto known = top_comps.find(ni->m_src_comp);
+          if (known != top_comps.end() && known->second->get_library().empty() &&
+              std::strcmp(known->second->get_component_name().c_str(), src_comp_name) == 0) {
+            sc = known->second;
+          } else if (source_comps) {
+            sc = source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH);
+          }
           if (!sc && source_comps) {
             const bool primitive = ni->m_comp_size == 0 &&
                                    (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
@@ -1951,6 +1970,7 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
                 sc->set_is_case_sensitive(true);
             }
           }
+          if (sc) top_comps[ni->m_src_comp] = sc;
           VYR_INSTANCE_SCHEMA* schema = nullptr;
           const std::string identifier(ni->schema_identifier(text));
           MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
