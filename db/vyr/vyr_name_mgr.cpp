@@ -1644,7 +1644,7 @@ class VYR_MERGE_NAME_INFO {
   }
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
-  VYR_INSTANCE_NAME* m_parent = nullptr;  // between the two reads
+  VYR_INSTANCE_NAME* m_parent = nullptr;             // between the two reads
   const VYR_SOURCE_COMPONENT* m_src_comp = nullptr;  // the child's, not dereferenced on the top
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
@@ -1851,8 +1851,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   std::string library;
   // A child whose names have no library is not asked for each name's.
   const VYR_ACTION_PT_INSTANCE_IMPL* child_body = child_cap->m_ap_inst_impl;
-  std::string* libraries =
-      child_body && child_body->m_iname_library_map.empty() ? nullptr : &library;
+  std::string* libraries = child_body && child_body->m_iname_library_map.empty() ? nullptr
+                                                                                 : &library;
   // The top's component of each child component a created schema asked for (see make_schema).
   std::unordered_map<const VYR_SOURCE_COMPONENT*, VYR_SOURCE_COMPONENT*> top_comps;
   NAME_PIPELINE read_ahead(*child_names, false);
@@ -1934,8 +1934,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         }
       } else {
         if (debug) {
-          vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id), src_comp_name,
-                        ni->schema_identifier(text));
+          vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id),
+                        src_comp_name, ni->schema_identifier(text));
         }
         // Siblings follow each other: a mapped parent stays mapped to the same top name.
         if (ni->m_parent_id != last_parent_id) {
@@ -1962,8 +1962,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           if (!sc && source_comps) {
             const bool primitive = ni->m_comp_size == 0 &&
                                    (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
-            sc = source_comps->create(src_comp_name, primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
-                                                               : VYR_SOURCE_COMPONENT::TYPE_IP);
+            sc = source_comps->create(src_comp_name, primitive
+                                                         ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
+                                                         : VYR_SOURCE_COMPONENT::TYPE_IP);
             if (sc) {
               sc->set_extracted(true);
               if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::CASE_SENSITIVE)
@@ -1976,7 +1977,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
           if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
             schema = create_group_inst_schema(identifier, nullptr, sc,
-                                              VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
+                                              VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind),
+                                              loc);
           } else {
             schema = create_comp_inst_schema(identifier, nullptr, sc, loc);
           }
@@ -2018,13 +2020,13 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
             }
           }
           if (debug) {
-            vyr_debug_msg("%d: name exists: %d %s", int(ni->m_name_id), int(new_name->get_name_id()),
-                          new_name->get_hierarchy_path().c_str());
+            vyr_debug_msg("%d: name exists: %d %s", int(ni->m_name_id),
+                          int(new_name->get_name_id()), new_name->get_hierarchy_path().c_str());
           }
         } else {
           VYR_INSTANCE_SCHEMA* schema = make_schema();
-          new_name = VYR_INSTANCE_NAME::create_child(nullptr, ni->m_kind, parent, schema, ni->m_flags,
-                                                     next_id);
+          new_name = VYR_INSTANCE_NAME::create_child(nullptr, ni->m_kind, parent, schema,
+                                                     ni->m_flags, next_id);
           ++next_id;
           if (debug) {
             vyr_debug_msg("%d: name created: %d %s (%d %d) = (%d %d)", int(ni->m_name_id),
@@ -2069,7 +2071,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
         VYR_ACTION_PT_INSTANCE* owner = service ? service->get_ap_inst() : nullptr;
         if (owner) owner->set_iname_library(new_name, ni->library(text));
       }
-      if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
+      if (debug)
+        vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
       record.release();
     }
     if (end == count) break;
