@@ -1575,11 +1575,14 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 // ---------------------------------------------------------------------------------------
 // Partition merge: a child compile instance into the open top instance
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "pyr_basics/pyr_basics.h"
+#include "pyr_heap/pyr_heap.h"
 #include "pyr_notes/pyr_msgs.h"
 #include "pyr_notes/pyr_notes.h"
 #include "vyr_action_point_sys.h"
@@ -1592,6 +1595,8 @@ VYR_UI_NAME_MGR* vyr_get_ui_name_mgr() {
 namespace {
 
 const char* const kZelDummyEntity = "tavrin_reserved_zel_dummy_entity";
+// Child names read before they are written to the top.
+constexpr size_t kMergeBlock = 1024;
 
 // Pointers print as the low 32 bits of their address.
 unsigned zel_addr(const void* p) { return unsigned(uintptr_t(p)); }
@@ -1639,7 +1644,8 @@ class VYR_MERGE_NAME_INFO {
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
   // The parent (get_parent), its id and the name's ids (get_uint_data).
   void read_links(VYR_INSTANCE_NAME* name);
-  // The rest; the record is merged afterwards. library is scratch space.
+  // The rest; the record is merged afterwards. library is scratch space, null when the child
+  // gives no name a library.
   void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
             const MSG_LOCATION_SCHEMA* location, std::string* texts, std::string* library);
   // Deletes the type and location still owned.
@@ -1654,7 +1660,8 @@ class VYR_MERGE_NAME_INFO {
   }
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
-  VYR_INSTANCE_NAME* m_parent = nullptr;  // between the two reads
+  VYR_INSTANCE_NAME* m_parent = nullptr;             // between the two reads
+  const VYR_SOURCE_COMPONENT* m_src_comp = nullptr;  // the child's, not dereferenced on the top
   uint32_t m_parent_id = 0;
   uint32_t m_name_id = 0;
   uint32_t m_group_id = 0;
@@ -1714,6 +1721,7 @@ void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
   VYR_INSTANCE_SCHEMA* schema = name->get_schema();
   VYR_ASSERT(schema);
   const VYR_SOURCE_COMPONENT* sc = schema->get_source_component();
+  m_src_comp = sc;
   const char* comp = sc ? sc->get_component_name().c_str() : "";
   m_key_at = texts->size();
   texts->append(comp);
@@ -1724,9 +1732,11 @@ void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
   texts->push_back('\0');
   texts->append(comp, m_comp_size);
   texts->push_back('\0');
-  VYR_NAME_MGR::get_iname_library(name, library);
-  m_has_library = !library->empty();
-  texts->append(*library);
+  if (library) {
+    VYR_NAME_MGR::get_iname_library(name, library);
+    m_has_library = !library->empty();
+    texts->append(*library);
+  }
   texts->push_back('\0');
   m_kind = name->get_iname_type();
   m_flags = name->get_flag();
@@ -1791,8 +1801,9 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   VYR_ASSERT(!roots.empty());
   VYR_CMP_ACTION_PT_INSTANCE* top = m_cap_inst;
   VYR_ASSERT(top);
+  MEM_COUNT_BATCH counting;  // the names, schemas and records made are counted once
 
-  // Phase 1: one record per child name, read while the child is open.
+  // A lower-level import gives the created schemas the location of the top's entity.
   const MSG_LOCATION_SCHEMA* location = nullptr;
   if (is_lower_level_import) {
     VYR_INSTANCE_SCHEMA* iname_schema = roots[0] ? roots[0]->get_schema() : nullptr;
@@ -1803,13 +1814,10 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     if (VYR_ENTITY* entity = top->find_entity(component, false)) location = entity->get_location();
   }
 
-  // Owned here, so that a stop midway leaks no record; the null entries are not merged.
-  std::vector<VYR_MERGE_NAME_INFO> records;
-  std::string texts;
-  std::string library;
   open_cap_inst(child_cap);
   VYR_INAME_VEC* child_names = child_cap->get_name_vector();
   VYR_ASSERT(child_names);
+  const size_t count = child_names->size();
   VYR_INSTANCE_NAME* tree_root = nullptr;
   for (VYR_INSTANCE_NAME* name : *child_names) {
     if (name) {
@@ -1818,20 +1826,18 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     }
   }
   VYR_INSTANCE_NAME* child_root = nullptr;
-  // One record per vector entry; each name's parent is read once for the scan and the record.
-  records.resize(child_names->size());
-  texts.reserve(child_names->size() * 16);  // pages are touched as the texts are written
-  // Names and their records are fetched ahead of both passes over the child.
-  NAME_PIPELINE links_ahead(*child_names, false);
-  for (size_t i = 0; i < child_names->size(); ++i) {
-    links_ahead.advance(i);
-    if (VYR_INSTANCE_NAME* name = (*child_names)[i]) records[i].read_links(name);
-  }
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
+    // Names and their records are fetched ahead of this scan and of the reads below.
+    NAME_PIPELINE scan_ahead(*child_names, false);
     uint32_t found = 0;
-    for (size_t i = 0; i < child_names->size(); ++i) {
-      if ((*child_names)[i] && records[i].m_parent == tree_root) {
-        child_root = (*child_names)[i];
+    for (size_t i = 0; i < count; ++i) {
+      scan_ahead.advance(i);
+      VYR_INSTANCE_NAME* name = (*child_names)[i];
+      if (!name) continue;
+      VYR_MERGE_NAME_INFO links;
+      links.read_links(name);
+      if (links.m_parent == tree_root) {
+        child_root = name;
         ++found;
       }
     }
@@ -1850,205 +1856,243 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
   if (multi) VYR_ASSERT(dummy_src_comp);
   VYR_INSTANCE_NAME* child_rooted_at = child_cap->get_rooted_at();
   const bool trace_null_children = msg_local_debug_enabled();
-  NAME_PIPELINE read_ahead(*child_names, false);
-  for (size_t i = 0; i < child_names->size(); ++i) {
-    read_ahead.advance(i);
-    VYR_INSTANCE_NAME* name = (*child_names)[i];
-    if (!name) continue;
-    VYR_INSTANCE_NAME* parent = records[i].m_parent;
-    VYR_INSTANCE_NAME* root = child_root;
-    if (multi && zel_schema_component(parent) == dummy_src_comp) {
-      vyr_debug_msg("%d (%s) is a multi-hierarchy partition root", int(i),
-                    name->get_short_hpath().c_str());
-      root = name;
-    }
-    // The null-child trace is all this walk gives: without a debug sink it is skipped.
-    VYR_MAP_OF_INSTANCE_NAME* children = trace_null_children ? children_set(name) : nullptr;
-    if (children) {
-      VYR_NAME_SERVICE* service = name->get_name_service();
-      if (children->begin() != children->end()) VYR_ASSERT_TEXT(service, "m_name_service");
-      for (auto it = children->begin(); it != children->end(); ++it) {
-        if (!service->get_instance_name(it.get_id()))
-          vyr_debug_msg("%s has a null child!", name->get_hierarchy_path().c_str());
-      }
-    }
-    // The tree root stands above every partition root and has no number of its own.
-    if (multi &&
-        (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at || !parent)) {
-      continue;
-    }
-    const VYR_TYPE* type = nullptr;
-    if (name->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::USER_TYPE |
-                                   VYR_INSTANCE_NAME_FLAG::ENUM)) {
-      VYR_INSTANCE_SCHEMA* schema = name->get_schema();
-      VYR_ASSERT(schema != 0);
-      type = schema->get_vyr_type();
-    }
-    records[i].read(name, root, type, location, &texts, &library);
-  }
-  close_cap_inst(child_cap);
 
-  // Phase 2: every record onto a top name, the top open again.
+  // The child is read and the top written a block of names at a time, so that the records
+  // and their texts stay few and in cache. While debug lines are written, one block keeps
+  // every line of the reads ahead of those of the writes.
+  const size_t block = debug || trace_null_children ? count : kMergeBlock;
+  // Owned here, so that a stop midway leaks no record; the null entries are not merged.
+  std::vector<VYR_MERGE_NAME_INFO> records;
+  std::string texts;
+  std::string library;
+  // A child whose names have no library is not asked for each name's.
+  const VYR_ACTION_PT_INSTANCE_IMPL* child_body = child_cap->m_ap_inst_impl;
+  std::string* libraries = child_body && child_body->m_iname_library_map.empty() ? nullptr
+                                                                                 : &library;
+  // The top's component of each child component a created schema asked for (see make_schema).
+  std::unordered_map<const VYR_SOURCE_COMPONENT*, VYR_SOURCE_COMPONENT*> top_comps;
+  NAME_PIPELINE read_ahead(*child_names, false);
   VYR_SOURCE_COMPONENT_COL* source_comps = top->get_source_components();
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
-  uint32_t next_id = vector_size(m_curr_vector);
-  const char* text = texts.c_str();
+  uint32_t next_id = 0;
   uint32_t last_parent_id = 0;
   VYR_INSTANCE_NAME* last_parent = nullptr;
-  for (VYR_MERGE_NAME_INFO& record : records) {
-    if (!record.m_merged) continue;
-    VYR_MERGE_NAME_INFO* ni = &record;
-    const char* src_comp_name = ni->src_comp_name(text);
-    VYR_INSTANCE_NAME* new_name = nullptr;
-    if (ni->m_parent_id == 0) {
-      if (multi) {
-        VYR_ASSERT(ni->m_root_index >= 0 && ni->m_root_index < (int)roots.size());
-        new_name = roots[ni->m_root_index];
-      } else {
-        new_name = roots[0];
+  for (size_t begin = 0;; begin += block) {
+    // Phase 1: one record per vector entry of the block, read while the child is open.
+    const size_t end = std::min(count, begin + block);
+    records.clear();
+    records.resize(end - begin);
+    texts.clear();
+    for (size_t i = begin; i < end; ++i) {
+      read_ahead.advance(i);
+      VYR_INSTANCE_NAME* name = (*child_names)[i];
+      if (!name) continue;
+      VYR_MERGE_NAME_INFO& record = records[i - begin];
+      record.read_links(name);
+      VYR_INSTANCE_NAME* parent = record.m_parent;
+      VYR_INSTANCE_NAME* root = child_root;
+      if (multi && zel_schema_component(parent) == dummy_src_comp) {
+        vyr_debug_msg("%d (%s) is a multi-hierarchy partition root", int(i),
+                      name->get_short_hpath().c_str());
+        root = name;
       }
-      VYR_INSTANCE_SCHEMA* schema = new_name->get_schema();
-      const uint32_t kEncrypted = VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_FILE |
-                                  VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_TAVRIN_IP;
-      if (schema) schema->set_flag(ni->m_schema_flags & kEncrypted);
-      if (debug) {
-        uint32_t target_id = new_name->get_name_id();
-        VYR_ASSERT_TEXT(target_id != 0, "Name ID was not set");
-        vyr_debug_msg("%d mapped to root %d (%s)", int(ni->m_name_id), int(target_id),
-                      new_name->get_hierarchy_path().c_str());
-      }
-    } else {
-      if (debug) {
-        vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id), src_comp_name,
-                      ni->schema_identifier(text));
-      }
-      // Siblings follow each other: a mapped parent stays mapped to the same top name.
-      if (ni->m_parent_id != last_parent_id) {
-        const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
-        VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
-        last_parent = get_iname(*iiter);
-        VYR_ASSERT(last_parent);
-        last_parent_id = ni->m_parent_id;
-      }
-      VYR_INSTANCE_NAME* parent = last_parent;
-      new_name = parent->find_in_children(ni->key(text));
-      const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
-      auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
-        VYR_SOURCE_COMPONENT* sc =
-            source_comps ? source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH)
-                         : nullptr;
-        if (!sc && source_comps) {
-          const bool primitive = ni->m_comp_size == 0 &&
-                                 (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
-          sc = source_comps->create(src_comp_name, primitive ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
-                                                             : VYR_SOURCE_COMPONENT::TYPE_IP);
-          if (sc) {
-            sc->set_extracted(true);
-            if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::CASE_SENSITIVE)
-              sc->set_is_case_sensitive(true);
-          }
+      // The null-child trace is all this walk gives: without a debug sink it is skipped.
+      VYR_MAP_OF_INSTANCE_NAME* children = trace_null_children ? children_set(name) : nullptr;
+      if (children) {
+        VYR_NAME_SERVICE* service = name->get_name_service();
+        if (children->begin() != children->end()) VYR_ASSERT_TEXT(service, "m_name_service");
+        for (auto it = children->begin(); it != children->end(); ++it) {
+          if (!service->get_instance_name(it.get_id()))
+            vyr_debug_msg("%s has a null child!", name->get_hierarchy_path().c_str());
         }
-        VYR_INSTANCE_SCHEMA* schema = nullptr;
-        const std::string identifier(ni->schema_identifier(text));
-        MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
-        if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
-          schema = create_group_inst_schema(identifier, nullptr, sc,
-                                            VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind), loc);
+      }
+      // The tree root stands above every partition root and has no number of its own.
+      if (multi &&
+          (zel_schema_component(name) == dummy_src_comp || name == child_rooted_at || !parent)) {
+        continue;
+      }
+      const VYR_TYPE* type = nullptr;
+      if (name->get_flag().test_flag(VYR_INSTANCE_NAME_FLAG::USER_TYPE |
+                                     VYR_INSTANCE_NAME_FLAG::ENUM)) {
+        VYR_INSTANCE_SCHEMA* schema = name->get_schema();
+        VYR_ASSERT(schema != 0);
+        type = schema->get_vyr_type();
+      }
+      record.read(name, root, type, location, &texts, libraries);
+    }
+    close_cap_inst(child_cap);
+
+    // Phase 2: the block's records onto top names, the top open again.
+    if (begin == 0) next_id = vector_size(m_curr_vector);
+    const char* text = texts.c_str();
+    for (VYR_MERGE_NAME_INFO& record : records) {
+      if (!record.m_merged) continue;
+      VYR_MERGE_NAME_INFO* ni = &record;
+      const char* src_comp_name = ni->src_comp_name(text);
+      VYR_INSTANCE_NAME* new_name = nullptr;
+      if (ni->m_parent_id == 0) {
+        if (multi) {
+          VYR_ASSERT(ni->m_root_index >= 0 && ni->m_root_index < (int)roots.size());
+          new_name = roots[ni->m_root_index];
         } else {
-          schema = create_comp_inst_schema(identifier, nullptr, sc, loc);
+          new_name = roots[0];
         }
-        schema->set_member_id(ni->m_member_id);
-        schema->reset_flag();
-        schema->set_flag(ni->m_schema_flags);
-        return schema;
-      };
-      if (new_name) {
-        // DESTROY is the child's collection mark, not a property of the top name.
-        new_name->get_flag().set_flag(ni->m_flags.m_flag &
-                                      ~uint32_t(VYR_INSTANCE_NAME_FLAG::DESTROY));
-        if (VYR_INSTANCE_SCHEMA* s = new_name->get_schema()) {
-          bool same_component = true;
-          if (!ignore_source_component) {
-            if (VYR_SOURCE_COMPONENT* sc = s->get_source_component()) {
-              const char* sc_name = sc->get_component_name().c_str();
-              if (std::strcmp(sc_name, src_comp_name) != 0) {
-                same_component = false;
-                if (debug) {
-                  vyr_debug_msg("source component differs %s != %s for name %d (%s)", sc_name,
-                                src_comp_name, int(new_name->get_name_id()),
-                                new_name->get_hierarchy_path().c_str());
-                }
-              }
-            }
-          }
-          const bool same_kind = (s->get_flag() & kind_bits) == (ni->m_schema_flags & kind_bits);
-          if (same_component && same_kind) {
-            s->reset_flag();
-            s->set_flag(ni->m_schema_flags);
-          } else {
-            if (same_component && debug) {
-              vyr_debug_msg("schema type differs %d != %d for name %d (%s)",
-                            int(s->get_flag() & kind_bits), int(ni->m_schema_flags & kind_bits),
-                            int(new_name->get_name_id()), new_name->get_hierarchy_path().c_str());
-            }
-            new_name->set_schema(make_schema());
-          }
-        }
+        VYR_INSTANCE_SCHEMA* schema = new_name->get_schema();
+        const uint32_t kEncrypted = VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_FILE |
+                                    VYR_INSTANCE_SCHEMA::FROM_ENCRYPTED_TAVRIN_IP;
+        if (schema) schema->set_flag(ni->m_schema_flags & kEncrypted);
         if (debug) {
-          vyr_debug_msg("%d: name exists: %d %s", int(ni->m_name_id), int(new_name->get_name_id()),
+          uint32_t target_id = new_name->get_name_id();
+          VYR_ASSERT_TEXT(target_id != 0, "Name ID was not set");
+          vyr_debug_msg("%d mapped to root %d (%s)", int(ni->m_name_id), int(target_id),
                         new_name->get_hierarchy_path().c_str());
         }
       } else {
-        VYR_INSTANCE_SCHEMA* schema = make_schema();
-        new_name = VYR_INSTANCE_NAME::create_child(nullptr, ni->m_kind, parent, schema, ni->m_flags,
-                                                   next_id);
-        ++next_id;
         if (debug) {
-          vyr_debug_msg("%d: name created: %d %s (%d %d) = (%d %d)", int(ni->m_name_id),
-                        int(new_name->get_name_id()), zel_trace_path(new_name).c_str(),
-                        int(ni->m_schema_flags), int(ni->m_schema_flags & 0x20),
-                        int(schema->get_flag()), int(schema->get_flag() & 0x20));
+          vyr_debug_msg("%d -> %d: %s : %s", int(ni->m_name_id), int(ni->m_parent_id),
+                        src_comp_name, ni->schema_identifier(text));
+        }
+        // Siblings follow each other: a mapped parent stays mapped to the same top name.
+        if (ni->m_parent_id != last_parent_id) {
+          const uint32_t* iiter = id_map->lookup(ni->m_parent_id);
+          VYR_ASSERT_TEXT(iiter != nullptr, "iiter != id_map->end()");
+          last_parent = get_iname(*iiter);
+          VYR_ASSERT(last_parent);
+          last_parent_id = ni->m_parent_id;
+        }
+        VYR_INSTANCE_NAME* parent = last_parent;
+        new_name = parent->find_in_children(ni->key(text));
+        const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
+        auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
+          // A component found before is found again while it has the name asked for and no
+          // library: then it holds that exact key, which the lookup tries first.
+          VYR_SOURCE_COMPONENT* sc = nullptr;
+          auto known = top_comps.find(ni->m_src_comp);
+          if (known != top_comps.end() && known->second->get_library().empty() &&
+              std::strcmp(known->second->get_component_name().c_str(), src_comp_name) == 0) {
+            sc = known->second;
+          } else if (source_comps) {
+            sc = source_comps->find(src_comp_name, VYR_SOURCE_COMPONENT_COL_BODY::BOTH);
+          }
+          if (!sc && source_comps) {
+            const bool primitive = ni->m_comp_size == 0 &&
+                                   (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::PRIMITIVE_TYPE);
+            sc = source_comps->create(src_comp_name, primitive
+                                                         ? VYR_SOURCE_COMPONENT::TYPE_PRIMITIVE
+                                                         : VYR_SOURCE_COMPONENT::TYPE_IP);
+            if (sc) {
+              sc->set_extracted(true);
+              if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::CASE_SENSITIVE)
+                sc->set_is_case_sensitive(true);
+            }
+          }
+          if (sc) top_comps[ni->m_src_comp] = sc;
+          VYR_INSTANCE_SCHEMA* schema = nullptr;
+          const std::string identifier(ni->schema_identifier(text));
+          MSG_LOCATION_SCHEMA* loc = ni->m_location.release();
+          if (ni->m_schema_flags & VYR_INSTANCE_SCHEMA::GROUP_TYPE) {
+            schema = create_group_inst_schema(identifier, nullptr, sc,
+                                              VYR_GROUP_INSTANCE_SCHEMA::TYPE(ni->m_group_kind),
+                                              loc);
+          } else {
+            schema = create_comp_inst_schema(identifier, nullptr, sc, loc);
+          }
+          schema->set_member_id(ni->m_member_id);
+          schema->reset_flag();
+          schema->set_flag(ni->m_schema_flags);
+          return schema;
+        };
+        if (new_name) {
+          // DESTROY is the child's collection mark, not a property of the top name.
+          new_name->get_flag().set_flag(ni->m_flags.m_flag &
+                                        ~uint32_t(VYR_INSTANCE_NAME_FLAG::DESTROY));
+          if (VYR_INSTANCE_SCHEMA* s = new_name->get_schema()) {
+            bool same_component = true;
+            if (!ignore_source_component) {
+              if (VYR_SOURCE_COMPONENT* sc = s->get_source_component()) {
+                const char* sc_name = sc->get_component_name().c_str();
+                if (std::strcmp(sc_name, src_comp_name) != 0) {
+                  same_component = false;
+                  if (debug) {
+                    vyr_debug_msg("source component differs %s != %s for name %d (%s)", sc_name,
+                                  src_comp_name, int(new_name->get_name_id()),
+                                  new_name->get_hierarchy_path().c_str());
+                  }
+                }
+              }
+            }
+            const bool same_kind = (s->get_flag() & kind_bits) == (ni->m_schema_flags & kind_bits);
+            if (same_component && same_kind) {
+              s->reset_flag();
+              s->set_flag(ni->m_schema_flags);
+            } else {
+              if (same_component && debug) {
+                vyr_debug_msg("schema type differs %d != %d for name %d (%s)",
+                              int(s->get_flag() & kind_bits), int(ni->m_schema_flags & kind_bits),
+                              int(new_name->get_name_id()), new_name->get_hierarchy_path().c_str());
+              }
+              new_name->set_schema(make_schema());
+            }
+          }
+          if (debug) {
+            vyr_debug_msg("%d: name exists: %d %s", int(ni->m_name_id),
+                          int(new_name->get_name_id()), new_name->get_hierarchy_path().c_str());
+          }
+        } else {
+          VYR_INSTANCE_SCHEMA* schema = make_schema();
+          new_name = VYR_INSTANCE_NAME::create_child(nullptr, ni->m_kind, parent, schema,
+                                                     ni->m_flags, next_id);
+          ++next_id;
+          if (debug) {
+            vyr_debug_msg("%d: name created: %d %s (%d %d) = (%d %d)", int(ni->m_name_id),
+                          int(new_name->get_name_id()), zel_trace_path(new_name).c_str(),
+                          int(ni->m_schema_flags), int(ni->m_schema_flags & 0x20),
+                          int(schema->get_flag()), int(schema->get_flag() & 0x20));
+          }
+        }
+        if (ni->m_group_id != 0 && !new_name->get_m_group()) {
+          const uint32_t* gi = id_map->lookup(ni->m_group_id);
+          VYR_ASSERT_TEXT(gi != nullptr, "iiter != id_map->end()");
+          VYR_INSTANCE_NAME* group = get_iname(*gi);
+          VYR_ASSERT(group);
+          VYR_INSTANCE_SCHEMA* schema = new_name->get_schema();
+          VYR_GROUP_INSTANCE_SCHEMA* group_schema =
+              group->get_schema() ? group->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()
+                                  : nullptr;
+          if (schema && group_schema) group_schema->insert_member(schema);
+          if (schema) schema->set_member_id(ni->m_member_id);
+          new_name->set_m_group(group);
+        }
+        if (ni->m_syn_from_id != 0) {
+          const uint32_t* si = id_map->lookup(ni->m_syn_from_id);
+          VYR_ASSERT_TEXT(si != nullptr, "iiter != id_map->end()");
+          VYR_INSTANCE_NAME* syn = get_iname(*si);
+          VYR_ASSERT(syn);
+          new_name->set_m_syn_from(syn);
+        }
+        VYR_ASSERT(new_name->get_parent() == parent);
+        if (ni->m_syn_from_count != 0)
+          new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
+        if (ni->m_type) {
+          // Types live in the instance's type database, which frees them.
+          VYR_TYPE* type = ni->m_type.release();
+          if (VYR_TYPE_DB* types = top->get_type_db()) type = types->add_type(type);
+          new_name->set_type(type);
         }
       }
-      if (ni->m_group_id != 0 && !new_name->get_m_group()) {
-        const uint32_t* gi = id_map->lookup(ni->m_group_id);
-        VYR_ASSERT_TEXT(gi != nullptr, "iiter != id_map->end()");
-        VYR_INSTANCE_NAME* group = get_iname(*gi);
-        VYR_ASSERT(group);
-        VYR_INSTANCE_SCHEMA* schema = new_name->get_schema();
-        VYR_GROUP_INSTANCE_SCHEMA* group_schema =
-            group->get_schema() ? group->get_schema()->dynamic_cast_to_VYR_GROUP_INSTANCE_SCHEMA()
-                                : nullptr;
-        if (schema && group_schema) group_schema->insert_member(schema);
-        if (schema) schema->set_member_id(ni->m_member_id);
-        new_name->set_m_group(group);
+      id_map->set(ni->m_name_id, new_name->get_name_id());
+      if (ni->m_has_library) {
+        VYR_NAME_SERVICE* service = new_name->get_name_service();
+        VYR_ACTION_PT_INSTANCE* owner = service ? service->get_ap_inst() : nullptr;
+        if (owner) owner->set_iname_library(new_name, ni->library(text));
       }
-      if (ni->m_syn_from_id != 0) {
-        const uint32_t* si = id_map->lookup(ni->m_syn_from_id);
-        VYR_ASSERT_TEXT(si != nullptr, "iiter != id_map->end()");
-        VYR_INSTANCE_NAME* syn = get_iname(*si);
-        VYR_ASSERT(syn);
-        new_name->set_m_syn_from(syn);
-      }
-      VYR_ASSERT(new_name->get_parent() == parent);
-      if (ni->m_syn_from_count != 0)
-        new_name->set_m_count_synthesized_from(int(ni->m_syn_from_count));
-      if (ni->m_type) {
-        // Types live in the instance's type database, which frees them.
-        VYR_TYPE* type = ni->m_type.release();
-        if (VYR_TYPE_DB* types = top->get_type_db()) type = types->add_type(type);
-        new_name->set_type(type);
-      }
+      if (debug)
+        vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
+      record.release();
     }
-    id_map->set(ni->m_name_id, new_name->get_name_id());
-    if (ni->m_has_library) {
-      VYR_NAME_SERVICE* service = new_name->get_name_service();
-      VYR_ACTION_PT_INSTANCE* owner = service ? service->get_ap_inst() : nullptr;
-      if (owner) owner->set_iname_library(new_name, ni->library(text));
-    }
-    if (debug) vyr_debug_msg("id_map: %d -> %d", int(ni->m_name_id), int(new_name->get_name_id()));
-    record.release();
+    if (end == count) break;
+    open_cap_inst(child_cap);
   }
   return true;
 }
