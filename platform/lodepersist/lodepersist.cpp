@@ -187,18 +187,30 @@ size_t vlt_largest_record_size() {
 
 // ---------------------------------------------------------------------------------------
 // Large blocks: whole pages from the kernel, already zero (a large table is not cleared
-// again by hand), and an output buffer that grows by moving its pages, not its bytes.
+// again by hand), and an output buffer that grows by moving its pages, not its bytes. They
+// sit on huge-page boundaries and ask for huge pages: their tables are probed at random, and
+// one translation then covers 2 MiB of them.
 
 namespace {
 
 constexpr size_t BIG_BLOCK = size_t(4) << 20;
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
 
 // `populate`: for a block that is about to be touched whole, its pages in one call rather than
 // one fault each.
 void* big_alloc(size_t bytes, bool populate = false) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  size_t span = bytes + HUGE_PAGE;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t start = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  uintptr_t end = (start + bytes + 4095) & ~uintptr_t(4095);
+  if (start > at) ::munmap(raw, start - at);
+  if (at + span > end) ::munmap(reinterpret_cast<void*>(end), at + span - end);
+  void* p = reinterpret_cast<void*>(start);
+  // Both are hints: without them the block has ordinary pages, or faults them in as touched.
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+  if (populate) ::madvise(p, bytes, MADV_POPULATE_WRITE);
   return p;
 }
 
@@ -207,7 +219,8 @@ void big_free(void* p, size_t bytes) {
 }
 
 // A growable block of `bytes` (from the heap below BIG_BLOCK, whole pages above) moved to
-// `want` bytes keeping its first `used` bytes; large blocks move their pages, not their bytes.
+// `want` bytes keeping its first `used` bytes; large blocks move their pages, not their bytes
+// (onto a place of their own, which keeps the boundaries).
 void* grow_block(void* data, size_t bytes, size_t used, size_t want) {
   void* p;
   if (want < BIG_BLOCK) {
@@ -218,8 +231,12 @@ void* grow_block(void* data, size_t bytes, size_t used, size_t want) {
     if (used) std::memcpy(p, data, used);
     std::free(data);
   } else {
-    p = ::mremap(data, bytes, want, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* place = big_alloc(want);
+    p = ::mremap(data, bytes, want, MREMAP_MAYMOVE | MREMAP_FIXED, place);
+    if (p == MAP_FAILED) {
+      big_free(place, want);
+      throw std::bad_alloc();
+    }
   }
   return p;
 }
