@@ -780,8 +780,14 @@ struct VLT_SEGMENT_STATE {
   OUTBUF out;
   ADDR_MAP identity;
   ADDR_MAP class_index;
-  const VLT_THUNK_INFO* last_class = nullptr;
-  uint32_t last_class_index = 0;
+  // The class indexes met last, by record: a body's classes (an object's own and its bases')
+  // take turns, so one entry would keep missing.
+  struct RECENT_CLASS {
+    const VLT_THUNK_INFO* record;
+    uint32_t index;
+  };
+  static constexpr size_t RECENT_CLASSES = 8;
+  RECENT_CLASS recent_classes[RECENT_CLASSES] = {};
 
   // Reading.
   INBUF in;
@@ -925,10 +931,10 @@ struct VLT_SEGMENT_STATE {
   }
 
   uint32_t class_of(const VLT_THUNK_INFO* record) {
-    if (record == last_class) return last_class_index;
-    last_class = record;
-    last_class_index = class_index_of(record);
-    return last_class_index;
+    RECENT_CLASS& e =
+        recent_classes[(reinterpret_cast<uintptr_t>(record) >> 4) & (RECENT_CLASSES - 1)];
+    if (e.record != record) e = {record, class_index_of(record)};
+    return e.index;
   }
   uint32_t class_index_of(const VLT_THUNK_INFO* record) {
     uint32_t next = static_cast<uint32_t>(classes.size());
@@ -1168,7 +1174,7 @@ struct VLT_SEGMENT_STATE {
     out.clear();
     identity.clear();
     class_index.clear();
-    last_class = nullptr;
+    for (RECENT_CLASS& e : recent_classes) e = RECENT_CLASS{nullptr, 0};
     array_depth = 0;
     current_owner = CALLER;
     root_object = NO_OWNER;
