@@ -339,7 +339,7 @@ namespace {
 
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
-// map to mixed hashing for good. A slot is 8 bytes: a 32-bit code of the address (its offset
+// map to mixed hashing for good, which spreads short runs of addresses over the table. A slot is 8 bytes: a 32-bit code of the address (its offset
 // from a base in 4-byte units, plus one) and the value. The first address that has no code
 // (outside the 16 GiB window around the first key, or not 4-byte aligned) switches the map to
 // whole addresses in 16-byte slots for good.
@@ -413,6 +413,7 @@ class ADDR_MAP {
 
  private:
   static constexpr size_t MAX_PROBES = 48;
+  static constexpr uint64_t RUN_UNITS = 16;
   static constexpr size_t KEEP_SLOTS = size_t(1) << 16;
   static constexpr uint64_t WINDOW = uint64_t(4) << 32;  // bytes the codes reach
   struct WIDE {
@@ -450,9 +451,13 @@ class ADDR_MAP {
   size_t slot(uint64_t k) const {
     uint64_t h = m_wide ? k >> 4 : k >> 2;  // 16-byte units either way
     if (m_mixed) {
-      h ^= h >> 33;
-      h *= 0xff51afd7ed558ccdULL;
-      h ^= h >> 33;
+      // Mixed: runs of RUN_UNITS units keep their order (objects allocated one after another
+      // still share lines of slots), and the runs are spread over the table.
+      uint64_t run = h / RUN_UNITS;
+      run ^= run >> 33;
+      run *= 0xff51afd7ed558ccdULL;
+      run ^= run >> 33;
+      h = run * RUN_UNITS + h % RUN_UNITS;
     }
     return static_cast<size_t>(h) & (m_cap - 1);
   }
