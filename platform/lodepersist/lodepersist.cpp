@@ -339,10 +339,10 @@ namespace {
 
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
-// map to mixed hashing for good, which spreads short runs of addresses over the table. A slot is 8 bytes: a 32-bit code of the address (its offset
-// from a base in 4-byte units, plus one) and the value. The first address that has no code
-// (outside the 16 GiB window around the first key, or not 4-byte aligned) switches the map to
-// whole addresses in 16-byte slots for good.
+// map to mixed hashing for good, which spreads short runs of addresses over the table. A slot is 8
+// bytes: a 32-bit code of the address (its offset from a base in 4-byte units, plus one) and the
+// value. The first address that has no code (outside the 16 GiB window around the first key, or not
+// 4-byte aligned) switches the map to whole addresses in 16-byte slots for good.
 class ADDR_MAP {
  public:
   ADDR_MAP() { rehash(64); }
