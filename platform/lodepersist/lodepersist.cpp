@@ -363,7 +363,13 @@ class ADDR_MAP {
         ++m_count;
         return UINT32_MAX;
       }
-      m_mixed = true;  // addresses collide: hash them from now on
+      // Addresses collide: while the table is not sparse, a wider one spreads them (streams of
+      // addresses from distant places overlap less); then they are hashed from now on.
+      if (m_count * 4 >= m_cap) {
+        rehash(m_cap * 2);
+        continue;
+      }
+      m_mixed = true;
       rehash(m_cap);
     }
   }
