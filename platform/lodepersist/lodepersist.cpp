@@ -187,18 +187,30 @@ size_t vlt_largest_record_size() {
 
 // ---------------------------------------------------------------------------------------
 // Large blocks: whole pages from the kernel, already zero (a large table is not cleared
-// again by hand), and an output buffer that grows by moving its pages, not its bytes.
+// again by hand), and an output buffer that grows by moving its pages, not its bytes. They
+// sit on huge-page boundaries and ask for huge pages: their tables are probed at random, and
+// one translation then covers 2 MiB of them.
 
 namespace {
 
 constexpr size_t BIG_BLOCK = size_t(4) << 20;
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
 
 // `populate`: for a block that is about to be touched whole, its pages in one call rather than
 // one fault each.
 void* big_alloc(size_t bytes, bool populate = false) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  size_t span = bytes + HUGE_PAGE;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t start = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  uintptr_t end = (start + bytes + 4095) & ~uintptr_t(4095);
+  if (start > at) ::munmap(raw, start - at);
+  if (at + span > end) ::munmap(reinterpret_cast<void*>(end), at + span - end);
+  void* p = reinterpret_cast<void*>(start);
+  // Both are hints: without them the block has ordinary pages, or faults them in as touched.
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+  if (populate) ::madvise(p, bytes, MADV_POPULATE_WRITE);
   return p;
 }
 
@@ -207,7 +219,8 @@ void big_free(void* p, size_t bytes) {
 }
 
 // A growable block of `bytes` (from the heap below BIG_BLOCK, whole pages above) moved to
-// `want` bytes keeping its first `used` bytes; large blocks move their pages, not their bytes.
+// `want` bytes keeping its first `used` bytes; large blocks move their pages, not their bytes
+// (onto a place of their own, which keeps the boundaries).
 void* grow_block(void* data, size_t bytes, size_t used, size_t want) {
   void* p;
   if (want < BIG_BLOCK) {
@@ -218,8 +231,12 @@ void* grow_block(void* data, size_t bytes, size_t used, size_t want) {
     if (used) std::memcpy(p, data, used);
     std::free(data);
   } else {
-    p = ::mremap(data, bytes, want, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* place = big_alloc(want);
+    p = ::mremap(data, bytes, want, MREMAP_MAYMOVE | MREMAP_FIXED, place);
+    if (p == MAP_FAILED) {
+      big_free(place, want);
+      throw std::bad_alloc();
+    }
   }
   return p;
 }
@@ -322,10 +339,10 @@ namespace {
 
 // Slots follow the addresses (objects allocated together sit in neighbouring slots, which
 // keeps a walk over a freshly built graph cache-friendly); a run of collisions switches the
-// map to mixed hashing for good. A slot is 8 bytes: a 32-bit code of the address (its offset
-// from a base in 4-byte units, plus one) and the value. The first address that has no code
-// (outside the 16 GiB window around the first key, or not 4-byte aligned) switches the map to
-// whole addresses in 16-byte slots for good.
+// map to mixed hashing for good, which spreads short runs of addresses over the table. A slot is 8
+// bytes: a 32-bit code of the address (its offset from a base in 4-byte units, plus one) and the
+// value. The first address that has no code (outside the 16 GiB window around the first key, or not
+// 4-byte aligned) switches the map to whole addresses in 16-byte slots for good.
 class ADDR_MAP {
  public:
   ADDR_MAP() { rehash(64); }
@@ -346,7 +363,13 @@ class ADDR_MAP {
         ++m_count;
         return UINT32_MAX;
       }
-      m_mixed = true;  // addresses collide: hash them from now on
+      // Addresses collide: while the table is not sparse, a wider one spreads them (streams of
+      // addresses from distant places overlap less); then they are hashed from now on.
+      if (m_count * 4 >= m_cap) {
+        rehash(m_cap * 2);
+        continue;
+      }
+      m_mixed = true;
       rehash(m_cap);
     }
   }
@@ -396,6 +419,7 @@ class ADDR_MAP {
 
  private:
   static constexpr size_t MAX_PROBES = 48;
+  static constexpr uint64_t RUN_UNITS = 16;
   static constexpr size_t KEEP_SLOTS = size_t(1) << 16;
   static constexpr uint64_t WINDOW = uint64_t(4) << 32;  // bytes the codes reach
   struct WIDE {
@@ -433,9 +457,13 @@ class ADDR_MAP {
   size_t slot(uint64_t k) const {
     uint64_t h = m_wide ? k >> 4 : k >> 2;  // 16-byte units either way
     if (m_mixed) {
-      h ^= h >> 33;
-      h *= 0xff51afd7ed558ccdULL;
-      h ^= h >> 33;
+      // Mixed: runs of RUN_UNITS units keep their order (objects allocated one after another
+      // still share lines of slots), and the runs are spread over the table.
+      uint64_t run = h / RUN_UNITS;
+      run ^= run >> 33;
+      run *= 0xff51afd7ed558ccdULL;
+      run ^= run >> 33;
+      h = run * RUN_UNITS + h % RUN_UNITS;
     }
     return static_cast<size_t>(h) & (m_cap - 1);
   }
@@ -763,8 +791,14 @@ struct VLT_SEGMENT_STATE {
   OUTBUF out;
   ADDR_MAP identity;
   ADDR_MAP class_index;
-  const VLT_THUNK_INFO* last_class = nullptr;
-  uint32_t last_class_index = 0;
+  // The class indexes met last, by record: a body's classes (an object's own and its bases')
+  // take turns, so one entry would keep missing.
+  struct RECENT_CLASS {
+    const VLT_THUNK_INFO* record;
+    uint32_t index;
+  };
+  static constexpr size_t RECENT_CLASSES = 8;
+  RECENT_CLASS recent_classes[RECENT_CLASSES] = {};
 
   // Reading.
   INBUF in;
@@ -908,10 +942,10 @@ struct VLT_SEGMENT_STATE {
   }
 
   uint32_t class_of(const VLT_THUNK_INFO* record) {
-    if (record == last_class) return last_class_index;
-    last_class = record;
-    last_class_index = class_index_of(record);
-    return last_class_index;
+    RECENT_CLASS& e =
+        recent_classes[(reinterpret_cast<uintptr_t>(record) >> 4) & (RECENT_CLASSES - 1)];
+    if (e.record != record) e = {record, class_index_of(record)};
+    return e.index;
   }
   uint32_t class_index_of(const VLT_THUNK_INFO* record) {
     uint32_t next = static_cast<uint32_t>(classes.size());
@@ -1151,7 +1185,7 @@ struct VLT_SEGMENT_STATE {
     out.clear();
     identity.clear();
     class_index.clear();
-    last_class = nullptr;
+    for (RECENT_CLASS& e : recent_classes) e = RECENT_CLASS{nullptr, 0};
     array_depth = 0;
     current_owner = CALLER;
     root_object = NO_OWNER;
