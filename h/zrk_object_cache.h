@@ -561,9 +561,11 @@ class ZRK_OBJECT_CACHE {
     // goes through a vector register or is loaded again).
     uint32_t word;
     std::memcpy(&word, &id, sizeof word);
-    const uint32_t number = word & 0xFFFF, offset = word >> 16;
-    SLICE& slice =
-        *reinterpret_cast<SLICE*>(m_index[number >> INDEX_BITS] + uintptr_t(number) * sizeof(SLICE));
+    constexpr bool number_low = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    const uint32_t number = number_low ? word & 0xFFFF : word >> 16;
+    const uint32_t offset = number_low ? word >> 16 : word & 0xFFFF;
+    SLICE& slice = *reinterpret_cast<SLICE*>(m_index[number >> INDEX_BITS] +
+                                             uintptr_t(number) * sizeof(SLICE));
     T** items = slice.m_items;
     if (items != nullptr && offset < slice.m_size) {
       if (mark_dirty) slice.m_dirty = true;
