@@ -369,12 +369,9 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT_TEXT(slice_num < ZRK_OC_ID::NONE, "slice_num < USHRT_MAX");
     ++m_slices_loaded;
     if (m_slices_loaded > m_caching_mode) enforce_caching_mode();
-    if (m_slices.size() == m_slices.capacity()) {
-      const size_t capacity = std::max(m_slices.capacity() * 2, size_t(INDEX_BLOCK));
-      m_slices.reserve(std::min(capacity, size_t(ZRK_OC_ID::NONE) + 1));
-      index_slices();
-    }
+    const SLICE* storage = m_slices.data();
     m_slices.emplace_back();
+    if (m_slices.data() != storage) index_slices();
     SLICE* slice = &m_slices.back();
     VYR_ASSERT(!slice->m_exists);
     slice->m_items = SLICE::alloc_items(m_slice_size);
@@ -535,7 +532,7 @@ class ZRK_OBJECT_CACHE {
   // block, and its records past the end are kept zero, as are those of the absent block that
   // stands for blocks past the capacity: a record there has no items, so a lookup through it
   // takes the out-of-line path, which checks the id. Called whenever the table's storage or
-  // length changes other than by new_slice's append.
+  // length changes other than by an append within the capacity.
   void index_slices() {
     const size_t size = m_slices.size();
     if (m_slices.capacity() % INDEX_BLOCK != 0)
@@ -555,8 +552,6 @@ class ZRK_OBJECT_CACHE {
   // set the items; unload_slice, delete_slice and release_all clear them). None ids, deleted
   // and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
-    // The slice's address checked against the table's end as integers: no division of the
-    // table's length by the record size.
     // Both halves are taken from one load of the id's word (loaded as two fields, the id
     // goes through a vector register or is loaded again).
     uint32_t word;
