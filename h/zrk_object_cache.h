@@ -101,7 +101,8 @@ struct ZRK_OC_SLICE {
   // not make the compiler load the cache's slice table again.
   bool m_dirty;
 
-  ZRK_OC_SLICE() : m_exists(0), m_loaded(0), m_full(0), m_locks(0), m_on_disk(0), m_dirty(false) {}
+  constexpr ZRK_OC_SLICE()
+      : m_exists(0), m_loaded(0), m_full(0), m_locks(0), m_on_disk(0), m_dirty(false) {}
 
   // Stored form (zrk_object_cache_vlt.h): "m_items" (count = m_reserve_size, then the item
   // pointers through the element's record), "m_size", "m_used". Reading recomputes the flags.
@@ -247,6 +248,7 @@ class ZRK_OBJECT_CACHE {
                             uint16_t caching_mode = NO_CACHING)
       : m_slice_size(slice_size), m_caching_mode(caching_mode), m_file_name_base(base) {
     VYR_ASSERT(slice_size != 0 && slice_size < ZRK_OC_ID::NONE);
+    index_slices();
   }
   ZRK_OBJECT_CACHE(const ZRK_OBJECT_CACHE&) = delete;
   ZRK_OBJECT_CACHE& operator=(const ZRK_OBJECT_CACHE&) = delete;
@@ -367,7 +369,9 @@ class ZRK_OBJECT_CACHE {
     VYR_ASSERT_TEXT(slice_num < ZRK_OC_ID::NONE, "slice_num < USHRT_MAX");
     ++m_slices_loaded;
     if (m_slices_loaded > m_caching_mode) enforce_caching_mode();
+    const SLICE* storage = m_slices.data();
     m_slices.emplace_back();
+    if (m_slices.data() != storage) index_slices();
     SLICE* slice = &m_slices.back();
     VYR_ASSERT(!slice->m_exists);
     slice->m_items = SLICE::alloc_items(m_slice_size);
@@ -517,28 +521,50 @@ class ZRK_OBJECT_CACHE {
       remove_own_file(uint16_t(n));
     }
     m_arenas.clear();
-    m_slices.clear();
+    decltype(m_slices)().swap(m_slices);
+    index_slices();
     m_slices_loaded = 0;
     m_store.reset();
   }
 
-  // Fast path: the slice number against the table, then the offset against a slice whose
-  // items are present, which is exactly a slice that exists and is loaded (new_slice and
-  // load_slice set the items; unload_slice, delete_slice and release_all clear them). None
-  // ids, deleted and paged-out slices and the checks take the out-of-line path.
+  // The slice table seen by the fast path: m_index[n >> INDEX_BITS] + n * sizeof(SLICE) is
+  // the address of record n for every 16-bit n. The table's capacity is a multiple of the
+  // block, and its records past the end are kept zero, as are those of the absent block that
+  // stands for blocks past the capacity: a record there has no items, so a lookup through it
+  // takes the out-of-line path, which checks the id. Called whenever the table's storage or
+  // length changes other than by an append within the capacity.
+  void index_slices() {
+    const size_t size = m_slices.size();
+    if (m_slices.capacity() % INDEX_BLOCK != 0)
+      m_slices.reserve((m_slices.capacity() / INDEX_BLOCK + 1) * INDEX_BLOCK);
+    const size_t capacity = m_slices.capacity();
+    if (capacity > size)
+      std::memset(static_cast<void*>(m_slices.data() + size), 0, (capacity - size) * sizeof(SLICE));
+    for (size_t k = 0; k < INDEX_SIZE; ++k)
+      m_index[k] = (k + 1) * INDEX_BLOCK <= capacity
+                       ? reinterpret_cast<uintptr_t>(m_slices.data())
+                       : reinterpret_cast<uintptr_t>(s_absent_block) - k * sizeof s_absent_block;
+  }
+
+  // Fast path: the record of the slice number through the index (no bound to load: numbers
+  // past the table meet a zero record), then the offset against a slice whose items are
+  // present, which is exactly a slice that exists and is loaded (new_slice and load_slice
+  // set the items; unload_slice, delete_slice and release_all clear them). None ids, deleted
+  // and paged-out slices and the checks take the out-of-line path.
   T* lookup(ZRK_OC_ID id, bool mark_dirty) {
-    // The slice's address checked against the table's end as integers: no division of the
-    // table's length by the record size.
-    const uintptr_t first = reinterpret_cast<uintptr_t>(m_slices.data());
-    const uintptr_t end = first + m_slices.size() * sizeof(SLICE);
-    const uintptr_t at = first + uintptr_t(id.slice_number) * sizeof(SLICE);
-    if (at < end) {
-      SLICE& slice = *reinterpret_cast<SLICE*>(at);
-      T** items = slice.m_items;
-      if (items != nullptr && id.slice_offset < slice.m_size) {
-        if (mark_dirty) slice.m_dirty = true;
-        return items[id.slice_offset];
-      }
+    // Both halves are taken from one load of the id's word (loaded as two fields, the id
+    // goes through a vector register or is loaded again).
+    uint32_t word;
+    std::memcpy(&word, &id, sizeof word);
+    constexpr bool number_low = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    const uint32_t number = number_low ? word & 0xFFFF : word >> 16;
+    const uint32_t offset = number_low ? word >> 16 : word & 0xFFFF;
+    SLICE& slice = *reinterpret_cast<SLICE*>(m_index[number >> INDEX_BITS] +
+                                             uintptr_t(number) * sizeof(SLICE));
+    T** items = slice.m_items;
+    if (items != nullptr && offset < slice.m_size) {
+      if (mark_dirty) slice.m_dirty = true;
+      return items[offset];
     }
     return lookup_slow(id, mark_dirty);
   }
@@ -575,6 +601,12 @@ class ZRK_OBJECT_CACHE {
     slice->m_on_disk = 0;
   }
 
+  static constexpr unsigned INDEX_BITS = 8;
+  static constexpr size_t INDEX_BLOCK = size_t(1) << INDEX_BITS;  // records per index entry
+  static constexpr size_t INDEX_SIZE = (size_t(ZRK_OC_ID::NONE) + 1) / INDEX_BLOCK;
+  // Zero records: the block of every index entry past the table's capacity (never written).
+  static inline SLICE s_absent_block[INDEX_BLOCK];
+
   std::vector<SLICE, VYR_STL_ALLOCATOR<SLICE>> m_slices;
   uint16_t m_slice_size;
   uint16_t m_caching_mode;
@@ -590,6 +622,7 @@ class ZRK_OBJECT_CACHE {
   uint32_t m_write_failures = 0;
   // Per slice number, the block its objects were read into while it is loaded.
   std::vector<std::unique_ptr<VLT_CHUNK_ALLOCATOR>> m_arenas;
+  uintptr_t m_index[INDEX_SIZE];  // index_slices
 };
 
 // Records of a cache over T, its slice and its item pointer (T* through T's own record), in

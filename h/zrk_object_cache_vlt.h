@@ -96,6 +96,7 @@ void ZRK_OBJECT_CACHE<T>::operator<<(VYR_VLT_SEGMENT& s) {
   }
   for (SLICE& slice : m_slices)
     if (slice.m_exists) slice.m_dirty = 1;
+  if (s.m_reading) index_slices();
 }
 #define ZRK_OC_RECORD_ARGS_(X, LAYOUT, DESTRUCT)                                          \
   &X::s_thunk, (LAYOUT), vyr_thunk_allocate, vyr_thunk_create, vyr_thunk_create_array<X>, \

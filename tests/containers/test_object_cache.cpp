@@ -169,6 +169,25 @@ TEST_F(ObjectCache, NoneIdsErasedObjectsAndRepeatedEraseAreHarmless) {
   EXPECT_INTERNAL_ERROR(cache->get(ZRK_OC_ID(5, 0)), "id.slice_number < m_slices.size()");
 }
 
+// A table of several hundred slices, grown by appends and read back from its stored form:
+// every id reaches its object, and slice numbers past the table, inside its storage or far
+// beyond it, are refused.
+TEST_F(ObjectCache, LookupsOverALargeSliceTableReachEachObjectAndRefuseNumbersPastIt) {
+  auto cache = make(1);
+  const int count = 700;
+  insert_values(*cache, 0, count);
+  VLT_ARCHIVE archive(dir.file("whole").c_str());
+  ASSERT_TRUE(vlt_write_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, cache.get()));
+  CACHE* read = nullptr;
+  ASSERT_TRUE(vlt_read_ptr(archive, "", "vyr", vyr_xfr_root_ptr<CACHE>, read));
+  std::unique_ptr<CACHE> owned(read);
+  for (CACHE* c : {cache.get(), read}) {
+    for (int v = 0; v < count; ++v) ASSERT_EQ(v, c->get_const(ZRK_OC_ID(uint16_t(v), 0))->value);
+    for (uint16_t n : {uint16_t(count), uint16_t(1000), uint16_t(30000), uint16_t(65534)})
+      EXPECT_INTERNAL_ERROR(c->get(ZRK_OC_ID(n, 0)), "id.slice_number < m_slices.size()");
+  }
+}
+
 TEST_F(ObjectCache, AtMostThreeLocksAndAPinnedSliceIsDeletedOnlyWhenReleased) {
   auto cache = make(1);
   insert_values(*cache, 0, 2);
