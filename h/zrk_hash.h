@@ -37,6 +37,26 @@ struct ZRK_POINTER_OPS {
   static bool equal(const K& a, const K& b) { return a == b; }
 };
 
+// Equality of n bytes: a few word loads, which may overlap, up to 32 bytes.
+inline bool zrk_bytes_equal(const char* a, const char* b, size_t n) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n >= 8 && n <= 32) {
+    uint64_t diff = word(a) ^ word(b);
+    if (n > 16) diff |= word(a + 8) ^ word(b + 8);
+    if (n > 24) diff |= word(a + 16) ^ word(b + 16);
+    return (diff | (word(a + n - 8) ^ word(b + n - 8))) == 0;
+  }
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // String keys: h = h XOR ((h << 5) + (h >> 2) + c) over the signed bytes; equal when the
 // lengths and the bytes are equal.
 struct ZRK_STL_STRING_OPS {
@@ -57,7 +77,7 @@ struct ZRK_STL_STRING_OPS {
   }
   template <class S>
   static bool equal(const S& a, const S& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && zrk_bytes_equal(a.data(), b.data(), a.size());
   }
 };
 
@@ -360,6 +380,66 @@ class ZRK_HASH_MODULUS {
 #endif
 };
 
+// A node of the chained table: its key's hash, the key and the value, which value() makes in
+// the node, so that a value that allocates is not made twice.
+template <class K, class V, class OPS>
+struct ZRK_HASH_NODE {
+  template <class VALUE>
+  ZRK_HASH_NODE(uint32_t hash, const K& key, VALUE value)
+      : m_next(nullptr), m_hash(hash), m_key(key), m_value(value()) {}
+  bool holds(uint32_t hash, const K& key) const { return m_hash == hash && OPS::equal(m_key, key); }
+
+  ZRK_HASH_NODE* m_next;
+  uint32_t m_hash;
+  K m_key;
+  V m_value;
+};
+
+// A node of a table of string keys also keeps a copy of a key of up to COPY bytes beside the
+// hash and the value: a compare reads the node's first bytes, not the key's heap bytes. COPY
+// is 23 or the next size that leaves no padding before the value and the key.
+template <class V>
+struct ZRK_HASH_NODE<std::string, V, ZRK_STL_STRING_OPS> {
+  static constexpr uint32_t copy_size() {
+    uint32_t n = 23;
+    const uint32_t head = sizeof(void*) + sizeof(uint32_t) + 1;
+    while (n < 23 + 8 &&
+           ((head + n) % alignof(V) != 0 || (head + n + sizeof(V)) % alignof(std::string) != 0))
+      ++n;
+    return n;
+  }
+  static constexpr uint32_t COPY = copy_size();
+  static constexpr uint8_t NO_COPY = 0xff;
+
+  template <class VALUE>
+  ZRK_HASH_NODE(uint32_t hash, const std::string& key, VALUE value)
+      : m_next(nullptr), m_hash(hash), m_copied(NO_COPY), m_value(value()), m_key(key) {
+    size_t n = key.size();
+    if (n > COPY) return;
+    m_copied = uint8_t(n);
+    const char* from = key.data();
+    if (n >= 8) {
+      // Words, the last one overlapping the one before.
+      for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(m_copy + i, from + i, 8);
+      std::memcpy(m_copy + n - 8, from + n - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) m_copy[i] = from[i];
+    }
+  }
+  bool holds(uint32_t hash, const std::string& key) const {
+    if (m_hash != hash) return false;
+    if (m_copied == NO_COPY) return ZRK_STL_STRING_OPS::equal(m_key, key);
+    return m_copied == key.size() && zrk_bytes_equal(m_copy, key.data(), key.size());
+  }
+
+  ZRK_HASH_NODE* m_next;
+  uint32_t m_hash;
+  uint8_t m_copied;  // the copy's size, or NO_COPY
+  char m_copy[COPY];
+  V m_value;
+  std::string m_key;
+};
+
 // Pool of the chained table's nodes: small blocks first, so small tables stay small.
 inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_POOL = {4, 4, 512, 65536, 7};
 
@@ -371,12 +451,7 @@ class ZRK_HASH {
  public:
   VYR_MEM_OPERATORS
 
-  struct NODE {
-    NODE* m_next;
-    uint32_t m_hash;
-    K m_key;
-    V m_value;
-  };
+  typedef ZRK_HASH_NODE<K, V, OPS> NODE;
 
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
@@ -419,7 +494,7 @@ class ZRK_HASH {
     NODE* n = find_in_bucket(hash, key);
     inserted = n == nullptr;
     // The value is made in its node: a value that allocates is not made twice.
-    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE{nullptr, hash, key, V()});
+    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE(hash, key, [] { return V(); }));
     return n->m_value;
   }
   // Adds an absent key; a present key keeps its value. True when added.
@@ -459,7 +534,7 @@ class ZRK_HASH {
     uint32_t hash = OPS::hash(key);
     for (NODE** link = &m_buckets[m_modulus(hash)]; *link != nullptr; link = &(*link)->m_next) {
       NODE* n = *link;
-      if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
+      if (n->holds(hash, key)) {
         *link = n->m_next;
         m_nodes.give(n);
         --m_count;
@@ -522,13 +597,13 @@ class ZRK_HASH {
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
     if (m_buckets == nullptr) return nullptr;
     for (NODE* n = m_buckets[m_modulus(hash)]; n != nullptr; n = n->m_next) {
-      if (n->m_hash == hash && OPS::equal(n->m_key, key)) return n;
+      if (n->holds(hash, key)) return n;
     }
     return nullptr;
   }
 
   NODE* new_node(uint32_t hash, const K& key, const V& value) {
-    return new (m_nodes.take()) NODE{nullptr, hash, key, value};
+    return new (m_nodes.take()) NODE(hash, key, [&value]() -> const V& { return value; });
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {

@@ -447,3 +447,48 @@ TEST(ZrkHash, OwningKeysAndValuesSurviveReuseAndAreFreedOnce) {
   table[key(2)] = "after destroy";
   EXPECT_EQ(1u, table.size());
 }
+
+// String keys are told apart by every byte at every length, below and above the length the
+// nodes keep a copy of, also when two keys of one length share their hash.
+TEST(ZrkHash, StringKeysDifferingInOneByteOrSharingTheirHashStayApart) {
+  std::vector<std::string> present;
+  std::set<std::string> absent;
+  for (size_t n = 0; n <= 40; ++n) {
+    present.push_back(std::string(n, 'x'));
+    for (size_t at = 0; at < n; ++at) {
+      std::string k = std::string(n, 'x').replace(at, 1, 1, '\0');
+      EXPECT_FALSE(ZRK_STL_STRING_OPS::equal(present.back(), k)) << n << " " << at;
+      absent.insert(k);
+    }
+    EXPECT_TRUE(ZRK_STL_STRING_OPS::equal(present.back(), std::string(n, 'x')));
+  }
+  // Two keys of one length and hash, for lengths with a copy and without.
+  for (size_t n : {size_t(6), size_t(12), size_t(22), size_t(23), size_t(24), size_t(30)}) {
+    std::map<uint32_t, std::string> seen;
+    bool found = false;
+    for (uint32_t i = 0; i < 1000000 && !found; ++i) {
+      std::string digits = std::to_string(i);
+      std::string k = std::string(n - digits.size(), '#') + digits;
+      auto [it, added] = seen.emplace(ZRK_STL_STRING_OPS::hash(k), k);
+      if (!added) {
+        present.push_back(it->second);
+        absent.insert(k);
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << n;
+  }
+  ZRK_HASH<std::string, uint32_t> table;
+  for (uint32_t i = 0; i < present.size(); ++i) EXPECT_TRUE(table.insert(present[i], i));
+  for (uint32_t i = 0; i < present.size(); ++i) {
+    const uint32_t* v = table.find(present[i]);
+    ASSERT_NE(nullptr, v) << present[i];
+    EXPECT_EQ(i, *v);
+  }
+  for (const std::string& k : absent) {
+    EXPECT_EQ(nullptr, table.find(k)) << k;
+    EXPECT_FALSE(table.erase(k)) << k;
+  }
+  for (const std::string& k : present) EXPECT_TRUE(table.erase(k)) << k;
+  EXPECT_EQ(0u, table.size());
+}
