@@ -232,8 +232,10 @@ struct CHAIN_MODEL {
   std::vector<std::vector<unsigned>> chains = std::vector<std::vector<unsigned>>(61);
   unsigned count = 0;
   bool lite = false;
+  std::vector<uint32_t> hashes;  // by key, when keys are not their own hash
+  uint32_t hash(unsigned key) const { return hashes.empty() ? key : hashes[key]; }
   void insert(unsigned key) {
-    auto& chain = chains[key % chains.size()];
+    auto& chain = chains[hash(key) % chains.size()];
     for (unsigned k : chain)
       if (k == key) return;
     chain.insert(chain.begin(), key);
@@ -250,13 +252,13 @@ struct CHAIN_MODEL {
     std::vector<std::vector<unsigned>> fresh(buckets);
     for (const auto& old : chains)
       for (unsigned k : old) {
-        auto& to = fresh[k % fresh.size()];
+        auto& to = fresh[hash(k) % fresh.size()];
         to.insert(to.begin(), k);
       }
     chains.swap(fresh);
   }
   void erase(unsigned key) {
-    auto& chain = chains[key % chains.size()];
+    auto& chain = chains[hash(key) % chains.size()];
     for (auto it = chain.begin(); it != chain.end(); ++it)
       if (*it == key) {
         chain.erase(it);
@@ -403,6 +405,64 @@ void check_large_growth(bool lite) {
 TEST(ZrkHash, LargeTablesKeepTheChainOrderThroughGrowth) {
   check_large_growth<ZRK_HASH<unsigned, unsigned>>(false);
   check_large_growth<ZRK_HASH_LITE<unsigned, unsigned>>(true);
+}
+
+// String keys share their whole hash now and then, and both buckets of a growth more often in
+// smaller tables: through growths, with a chain crowded by keys of one hash and with erased
+// nodes reused, the chains come out as the chain-by-chain move makes them.
+TEST(ZrkHash, StringKeysKeepTheChainOrderThroughGrowth) {
+  std::vector<std::string> keys;
+  for (unsigned i = 0; i < 60000; ++i)
+    keys.push_back("top|core_" + std::to_string(i % 97) + "|reg[" + std::to_string(i) + "]");
+  // 256 keys of one hash: eight times, two blocks that take the hash so far to one value.
+  std::vector<std::string> crowd{""};
+  uint32_t h = 0;
+  for (int round = 0; round < 8; ++round) {
+    std::map<uint32_t, std::string> seen;
+    for (unsigned i = 0;; ++i) {
+      std::string block = std::to_string(100000 + i);
+      uint32_t next = h;
+      for (char c : block) next = ZRK_STL_STRING_OPS::step(next, c);
+      auto [it, added] = seen.emplace(next, block);
+      if (added) continue;
+      std::vector<std::string> longer;
+      for (const std::string& k : crowd) {
+        longer.push_back(k + it->second);
+        longer.push_back(k + block);
+      }
+      crowd.swap(longer);
+      h = next;
+      break;
+    }
+  }
+  keys.insert(keys.begin() + 30000, crowd.begin(), crowd.end());
+  for (unsigned i = 60000; i < 200000; ++i)
+    keys.push_back("top|core_" + std::to_string(i % 97) + "|reg[" + std::to_string(i) + "]");
+
+  CHAIN_MODEL model;
+  for (const std::string& k : keys) model.hashes.push_back(ZRK_STL_STRING_OPS::hash(k));
+  ASSERT_EQ(model.hashes[30000], model.hashes[30255]);
+  ZRK_HASH<std::string, unsigned> table;
+  auto order = [&table] {
+    std::vector<unsigned> ids;
+    for (auto it = table.begin(); it != table.end(); ++it) ids.push_back(it->m_value);
+    return ids;
+  };
+  auto add = [&](unsigned from, unsigned to) {
+    for (unsigned i = from; i < to; ++i) {
+      table[keys[i]] = i;
+      model.insert(i);
+    }
+    ASSERT_EQ(model.chains.size(), table.bucket_count());
+    EXPECT_TRUE(model.order() == order()) << to;
+  };
+  add(0, 30000);
+  add(30000, 120000);
+  for (unsigned i = 0; i < 120000; i += 5) {
+    EXPECT_TRUE(table.erase(keys[i]));
+    model.erase(i);
+  }
+  add(120000, unsigned(keys.size()));
 }
 
 // Only a light table re-buckets while erased nodes wait for reuse: when reserved for more.
