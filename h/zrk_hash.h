@@ -200,9 +200,11 @@ class ZRK_HASH_NODE_SOURCE {
   template <class BUCKET, class OLD_BUCKET>
   void move_all(bool distinct, bool cheap_buckets, uint32_t count, NODE** old, uint32_t old_count,
                 NODE** fresh, uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
-    if ((!distinct && !cheap_buckets) ||
-        !move_in_memory_order(distinct, count, old, fresh, fresh_count, bucket, old_bucket))
-      ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
+    bool moved =
+        distinct ? move_in_memory_order<false>(count, old, fresh, fresh_count, bucket, old_bucket)
+                 : cheap_buckets && move_in_memory_order<true>(count, old, fresh, fresh_count,
+                                                               bucket, old_bucket);
+    if (!moved) ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
   }
 
  private:
@@ -253,27 +255,27 @@ class ZRK_HASH_NODE_SOURCE {
   // the `count` nodes of the table in memory order, so that they stream in, and puts each
   // before the first node of its new chain that comes after it in that order; only the new
   // bucket heads (fetched AHEAD nodes ahead) and the chains they start (AHEAD / 2 ahead) are
-  // random reads. Unless `distinct` says that no two nodes share both their old and their new
-  // bucket, the old links are saved first, and the old chains of nodes that do are numbered
+  // random reads. With TIES, when two nodes may share both their old and their new bucket,
+  // the old links are saved first, and the old chains of nodes that do are numbered
   // when they meet. A chain that would take more than WALK steps to place a node in takes it
   // at its head and is sorted at the end, so that keys crowding one chain cost no quadratic
   // time. `bucket` and `old_bucket` give a node's buckets. False, and nothing moved, unless
   // every node the pool handed out is live and, with ties, there are TIED_LEAST nodes; true
   // after the old array is freed.
-  template <class BUCKET, class OLD_BUCKET>
-  bool move_in_memory_order(bool distinct, uint32_t count, NODE** old, NODE** fresh,
-                            uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
+  template <bool TIES, class BUCKET, class OLD_BUCKET>
+  bool move_in_memory_order(uint32_t count, NODE** old, NODE** fresh, uint32_t fresh_count,
+                            BUCKET bucket, OLD_BUCKET old_bucket) const {
     uint64_t handed_out = 0;
     uint32_t blocks = 0;
     for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next, ++blocks)
       handed_out += size_t(b->m_position - b->m_data) / STRIDE;
-    if (handed_out != count || (!distinct && count < TIED_LEAST)) return false;
+    if (handed_out != count || (TIES && count < TIED_LEAST)) return false;
     OLD_LINKS links;
-    if (!distinct && count != 0) save_links(&links, blocks, count);
+    if (TIES) save_links(&links, blocks, count);
     // Whether node y goes before node x, whose old bucket is `from`, in their new chain.
     auto before = [&](NODE* y, NODE* x, uint32_t from) {
       uint32_t of_y = old_bucket(y);
-      if (of_y != from || distinct) return of_y > from;
+      if (of_y != from || !TIES) return of_y > from;
       return links.rank_in(old, from, y) > links.rank_in(old, from, x);
     };
     constexpr uint32_t AHEAD = 32, RING = 64, WALK = 16;
@@ -712,8 +714,9 @@ class ZRK_HASH {
     ZRK_HASH_MODULUS old_modulus = m_modulus;
     allocate_buckets(count);
     auto bucket = [this](const NODE* n) { return m_modulus(n->m_hash); };
-    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, m_bucket_count), true,
-                     m_count, old, old_count, m_buckets, m_bucket_count, bucket,
+    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, m_bucket_count),
+                     !std::is_same<OPS, ZRK_INTEGER_OPS<K>>::value, m_count, old, old_count,
+                     m_buckets, m_bucket_count, bucket,
                      [&old_modulus](const NODE* n) { return old_modulus(n->m_hash); });
     m_collisions = 0;
     ++m_generation;
