@@ -196,14 +196,15 @@ class ZRK_HASH_NODE_SOURCE {
   // Moves every node of a table of `count` nodes from `old` to its new chain, as
   // ZRK_HASH_CHAINS::move_all does; in memory order when every node handed out is live and
   // either `distinct` says that no two nodes share both their old and their new bucket or
-  // `cheap_buckets` says that a node's buckets cost no more than reading the node.
+  // `with_ties` asks for it all the same: for tables whose nodes give their buckets without
+  // hashing again and whose keys, unlike integers, may tie in large tables too.
   template <class BUCKET, class OLD_BUCKET>
-  void move_all(bool distinct, bool cheap_buckets, uint32_t count, NODE** old, uint32_t old_count,
+  void move_all(bool distinct, bool with_ties, uint32_t count, NODE** old, uint32_t old_count,
                 NODE** fresh, uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
     bool moved =
         distinct ? move_in_memory_order<false>(count, old, fresh, fresh_count, bucket, old_bucket)
-                 : cheap_buckets && move_in_memory_order<true>(count, old, fresh, fresh_count,
-                                                               bucket, old_bucket);
+                 : with_ties && move_in_memory_order<true>(count, old, fresh, fresh_count, bucket,
+                                                           old_bucket);
     if (!moved) ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
   }
 
