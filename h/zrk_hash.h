@@ -5,6 +5,7 @@
 // Key operations (OPS) give a 32-bit hash and an equality; the bucket is hash mod bucket count.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,26 @@ struct ZRK_POINTER_OPS {
   static bool equal(const K& a, const K& b) { return a == b; }
 };
 
+// Equality of n bytes: a few word loads, which may overlap, up to 32 bytes.
+inline bool zrk_bytes_equal(const char* a, const char* b, size_t n) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n >= 8 && n <= 32) {
+    uint64_t diff = word(a) ^ word(b);
+    if (n > 16) diff |= word(a + 8) ^ word(b + 8);
+    if (n > 24) diff |= word(a + 16) ^ word(b + 16);
+    return (diff | (word(a + n - 8) ^ word(b + n - 8))) == 0;
+  }
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // String keys: h = h XOR ((h << 5) + (h >> 2) + c) over the signed bytes; equal when the
 // lengths and the bytes are equal.
 struct ZRK_STL_STRING_OPS {
@@ -57,7 +78,7 @@ struct ZRK_STL_STRING_OPS {
   }
   template <class S>
   static bool equal(const S& a, const S& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && zrk_bytes_equal(a.data(), b.data(), a.size());
   }
 };
 
@@ -173,35 +194,91 @@ class ZRK_HASH_NODE_SOURCE {
   }
 
   // Moves every node of a table of `count` nodes from `old` to its new chain, as
-  // ZRK_HASH_CHAINS::move_all does; in memory order when `distinct` says that no two nodes
-  // share both their old and their new bucket and every node handed out is live.
+  // ZRK_HASH_CHAINS::move_all does; in memory order when every node handed out is live and
+  // either `distinct` says that no two nodes share both their old and their new bucket or
+  // `with_ties` asks for it all the same: for tables whose nodes give their buckets without
+  // hashing again and whose keys, unlike integers, may tie in large tables too.
   template <class BUCKET, class OLD_BUCKET>
-  void move_all(bool distinct, uint32_t count, NODE** old, uint32_t old_count, NODE** fresh,
-                uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
-    if (!distinct || !move_in_memory_order(count, old, fresh, fresh_count, bucket, old_bucket))
-      ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
+  void move_all(bool distinct, bool with_ties, uint32_t count, NODE** old, uint32_t old_count,
+                NODE** fresh, uint32_t fresh_count, BUCKET bucket, OLD_BUCKET old_bucket) const {
+    bool moved =
+        distinct ? move_in_memory_order<false>(count, old, fresh, fresh_count, bucket, old_bucket)
+                 : with_ties && move_in_memory_order<true>(count, old, fresh, fresh_count, bucket,
+                                                           old_bucket);
+    if (!moved) ZRK_HASH_CHAINS::move_all(old, old_count, fresh, bucket);
   }
 
  private:
+  // Where the nodes of a table that may have ties are, and their old chains: `next` holds each
+  // node's old link, `rank` its place in its old chain (counted once a tie needs it), both by
+  // the node's number in memory order.
+  struct OLD_LINKS {
+    struct BLOCK {
+      const char* first;
+      uint32_t n;
+      uint32_t base;  // the number of the block's first node
+    };
+    BLOCK* blocks = nullptr;
+    uint32_t block_count = 0;
+    NODE** next = nullptr;
+    uint32_t* rank = nullptr;
+
+    uint32_t number(const NODE* node) const {
+      const char* p = reinterpret_cast<const char*>(node);
+      uint32_t lo = 0, hi = block_count;  // the last block that starts at or before p
+      while (hi - lo > 1) {
+        uint32_t mid = (lo + hi) / 2;
+        if (blocks[mid].first <= p) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      return blocks[lo].base + uint32_t(size_t(p - blocks[lo].first) / STRIDE);
+    }
+    // The place of `node` in old chain b, numbering the whole chain the first time.
+    uint32_t rank_in(NODE* const* old, uint32_t b, const NODE* node) const {
+      uint32_t at = number(node);
+      if (rank[at] == UINT32_MAX) {
+        uint32_t r = 0;
+        for (NODE* n = old[b]; n != nullptr; n = next[number(n)]) rank[number(n)] = r++;
+      }
+      return rank[at];
+    }
+  };
+  static constexpr size_t STRIDE = ZRK_MEM_POOL::round_up(sizeof(NODE));
+  // Below this many nodes a table that may have ties moves chain by chain: its nodes are in
+  // the cache, and saving the old links would cost more than it saves.
+  static constexpr uint32_t TIED_LEAST = 4096;
+
   // The chains ZRK_HASH_CHAINS::move_all makes hold their nodes by old bucket, highest
-  // first, and nodes of one old bucket by their old chain position, last first. When no two
-  // nodes share both their old and their new bucket, the old bucket alone fixes that order:
-  // each node can then be put before the first node of its new chain that has a lower old
-  // bucket, in any visiting order. This visits the `count` nodes of the table in memory
-  // order, so that they stream in, and only the new bucket heads (fetched AHEAD nodes ahead)
-  // and the chains they start (AHEAD / 2 ahead) are random reads. A chain that would take
-  // more than WALK steps to place a node in takes it at its head and is sorted at the end,
-  // so that keys crowding one chain cost no quadratic time. `bucket` and `old_bucket` give
-  // a node's buckets. False, and nothing moved, unless every node the pool handed out is
-  // live; true after the old array is freed.
-  template <class BUCKET, class OLD_BUCKET>
+  // first, and nodes of one old bucket by their old chain position, last first. This visits
+  // the `count` nodes of the table in memory order, so that they stream in, and puts each
+  // before the first node of its new chain that comes after it in that order; only the new
+  // bucket heads (fetched AHEAD nodes ahead) and the chains they start (AHEAD / 2 ahead) are
+  // random reads. With TIES, when two nodes may share both their old and their new bucket,
+  // the old links are saved first, and the old chains of nodes that do are numbered
+  // when they meet. A chain that would take more than WALK steps to place a node in takes it
+  // at its head and is sorted at the end, so that keys crowding one chain cost no quadratic
+  // time. `bucket` and `old_bucket` give a node's buckets. False, and nothing moved, unless
+  // every node the pool handed out is live and, with ties, there are TIED_LEAST nodes; true
+  // after the old array is freed.
+  template <bool TIES, class BUCKET, class OLD_BUCKET>
   bool move_in_memory_order(uint32_t count, NODE** old, NODE** fresh, uint32_t fresh_count,
                             BUCKET bucket, OLD_BUCKET old_bucket) const {
-    constexpr size_t STRIDE = ZRK_MEM_POOL::round_up(sizeof(NODE));
     uint64_t handed_out = 0;
-    for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next)
+    uint32_t blocks = 0;
+    for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next, ++blocks)
       handed_out += size_t(b->m_position - b->m_data) / STRIDE;
-    if (handed_out != count) return false;
+    if (handed_out != count || (TIES && count < TIED_LEAST)) return false;
+    OLD_LINKS links;
+    if (TIES) save_links(&links, blocks, count);
+    // Whether node y goes before node x, whose old bucket is `from`, in their new chain.
+    auto before = [&](NODE* y, NODE* x, uint32_t from) {
+      uint32_t of_y = old_bucket(y);
+      if (of_y != from || !TIES) return of_y > from;
+      return links.rank_in(old, from, y) > links.rank_in(old, from, x);
+    };
     constexpr uint32_t AHEAD = 32, RING = 64, WALK = 16;
     uint32_t to[RING];
     uint64_t* unsorted = nullptr;  // one bit per new bucket
@@ -225,7 +302,7 @@ class ZRK_HASH_NODE_SOURCE {
             (unsorted == nullptr || (unsorted[into / 64] >> (into % 64) & 1) == 0)) {
           uint32_t from = old_bucket(moved);
           uint32_t steps = 0;
-          while (*link != nullptr && old_bucket(*link) > from) {
+          while (*link != nullptr && before(*link, moved, from)) {
             link = &(*link)->m_next;
             if (++steps == WALK) {
               if (unsorted == nullptr) {
@@ -244,21 +321,49 @@ class ZRK_HASH_NODE_SOURCE {
       }
     }
     if (unsorted != nullptr) {
+      auto after = [&](NODE* x, NODE* y) { return before(y, x, old_bucket(x)); };
       for (uint32_t w = 0; w < (fresh_count + 63) / 64; ++w) {
         for (uint64_t bits = unsorted[w]; bits != 0; bits &= bits - 1) {
           uint32_t into = w * 64 + uint32_t(__builtin_ctzll(bits));
-          fresh[into] = sort_descending(fresh[into], old_bucket);
+          fresh[into] = sort(fresh[into], after);
         }
       }
       vyr_mem_free(unsorted);
+    }
+    if (links.blocks != nullptr) {
+      vyr_mem_free(links.blocks);
+      vyr_mem_free(links.next);
+      vyr_mem_free(links.rank);
     }
     vyr_mem_free(old);
     return true;
   }
 
-  // A chain sorted by key(node), highest first, with a bottom-up merge sort.
-  template <class KEY>
-  static NODE* sort_descending(NODE* list, KEY key) {
+  // Fills `links` for the pool's `blocks` blocks of `count` nodes, which are all live.
+  void save_links(OLD_LINKS* links, uint32_t blocks, uint32_t count) const {
+    links->blocks = static_cast<typename OLD_LINKS::BLOCK*>(
+        vyr_mem_alloc(size_t(blocks) * sizeof(typename OLD_LINKS::BLOCK)));
+    links->next = static_cast<NODE**>(vyr_mem_alloc(size_t(count) * sizeof(NODE*)));
+    links->rank = static_cast<uint32_t*>(vyr_mem_alloc(size_t(count) * sizeof(uint32_t)));
+    std::memset(links->rank, 0xff, size_t(count) * sizeof(uint32_t));
+    uint32_t base = 0;
+    for (const ZRK_MEM_BLOCK* b = m_pool.first_block(); b != nullptr; b = b->m_next) {
+      uint32_t n = uint32_t(size_t(b->m_position - b->m_data) / STRIDE);
+      if (n == 0) continue;
+      for (uint32_t i = 0; i < n; ++i)
+        links->next[base + i] = reinterpret_cast<NODE*>(b->m_data + i * STRIDE)->m_next;
+      links->blocks[links->block_count++] = {b->m_data, n, base};
+      base += n;
+    }
+    auto* first = links->blocks;
+    std::sort(first, first + links->block_count,
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
+
+  // A chain in the order `after` gives (after(x, y): x goes after y), with a stable
+  // bottom-up merge sort.
+  template <class AFTER>
+  static NODE* sort(NODE* list, AFTER after) {
     for (size_t width = 1;; width *= 2) {
       NODE* p = list;
       NODE** tail = &list;
@@ -273,7 +378,7 @@ class ZRK_HASH_NODE_SOURCE {
         }
         while (p_size > 0 || (q_size > 0 && q != nullptr)) {
           NODE* e;
-          if (p_size > 0 && (q_size == 0 || q == nullptr || key(p) >= key(q))) {
+          if (p_size > 0 && (q_size == 0 || q == nullptr || !after(p, q))) {
             e = p;
             p = p->m_next;
             --p_size;
@@ -360,6 +465,66 @@ class ZRK_HASH_MODULUS {
 #endif
 };
 
+// A node of the chained table: its key's hash, the key and the value, which value() makes in
+// the node, so that a value that allocates is not made twice.
+template <class K, class V, class OPS>
+struct ZRK_HASH_NODE {
+  template <class VALUE>
+  ZRK_HASH_NODE(uint32_t hash, const K& key, VALUE value)
+      : m_next(nullptr), m_hash(hash), m_key(key), m_value(value()) {}
+  bool holds(uint32_t hash, const K& key) const { return m_hash == hash && OPS::equal(m_key, key); }
+
+  ZRK_HASH_NODE* m_next;
+  uint32_t m_hash;
+  K m_key;
+  V m_value;
+};
+
+// A node of a table of string keys also keeps a copy of a key of up to COPY bytes beside the
+// hash and the value: a compare reads the node's first bytes, not the key's heap bytes. COPY
+// is 23 or the next size that leaves no padding before the value and the key.
+template <class V>
+struct ZRK_HASH_NODE<std::string, V, ZRK_STL_STRING_OPS> {
+  static constexpr uint32_t copy_size() {
+    uint32_t n = 23;
+    const uint32_t head = sizeof(void*) + sizeof(uint32_t) + 1;
+    while (n < 23 + 8 &&
+           ((head + n) % alignof(V) != 0 || (head + n + sizeof(V)) % alignof(std::string) != 0))
+      ++n;
+    return n;
+  }
+  static constexpr uint32_t COPY = copy_size();
+  static constexpr uint8_t NO_COPY = 0xff;
+
+  template <class VALUE>
+  ZRK_HASH_NODE(uint32_t hash, const std::string& key, VALUE value)
+      : m_next(nullptr), m_hash(hash), m_copied(NO_COPY), m_value(value()), m_key(key) {
+    size_t n = key.size();
+    if (n > COPY) return;
+    m_copied = uint8_t(n);
+    const char* from = key.data();
+    if (n >= 8) {
+      // Words, the last one overlapping the one before.
+      for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(m_copy + i, from + i, 8);
+      std::memcpy(m_copy + n - 8, from + n - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) m_copy[i] = from[i];
+    }
+  }
+  bool holds(uint32_t hash, const std::string& key) const {
+    if (m_hash != hash) return false;
+    if (m_copied == NO_COPY) return ZRK_STL_STRING_OPS::equal(m_key, key);
+    return m_copied == key.size() && zrk_bytes_equal(m_copy, key.data(), key.size());
+  }
+
+  ZRK_HASH_NODE* m_next;
+  uint32_t m_hash;
+  uint8_t m_copied;  // the copy's size, or NO_COPY
+  char m_copy[COPY];
+  V m_value;
+  std::string m_key;
+};
+
 // Pool of the chained table's nodes: small blocks first, so small tables stay small.
 inline constexpr ZRK_MEM_POOL_PARAMS ZRK_HASH_POOL = {4, 4, 512, 65536, 7};
 
@@ -371,12 +536,7 @@ class ZRK_HASH {
  public:
   VYR_MEM_OPERATORS
 
-  struct NODE {
-    NODE* m_next;
-    uint32_t m_hash;
-    K m_key;
-    V m_value;
-  };
+  typedef ZRK_HASH_NODE<K, V, OPS> NODE;
 
   friend class ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false>;
   typedef ZRK_HASH_NODE_ITERATOR<ZRK_HASH, NODE, false> iterator;
@@ -419,7 +579,7 @@ class ZRK_HASH {
     NODE* n = find_in_bucket(hash, key);
     inserted = n == nullptr;
     // The value is made in its node: a value that allocates is not made twice.
-    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE{nullptr, hash, key, V()});
+    if (n == nullptr) n = link(hash, new (m_nodes.take()) NODE(hash, key, [] { return V(); }));
     return n->m_value;
   }
   // Adds an absent key; a present key keeps its value. True when added.
@@ -459,7 +619,7 @@ class ZRK_HASH {
     uint32_t hash = OPS::hash(key);
     for (NODE** link = &m_buckets[m_modulus(hash)]; *link != nullptr; link = &(*link)->m_next) {
       NODE* n = *link;
-      if (n->m_hash == hash && OPS::equal(n->m_key, key)) {
+      if (n->holds(hash, key)) {
         *link = n->m_next;
         m_nodes.give(n);
         --m_count;
@@ -522,13 +682,13 @@ class ZRK_HASH {
   NODE* find_in_bucket(uint32_t hash, const K& key) const {
     if (m_buckets == nullptr) return nullptr;
     for (NODE* n = m_buckets[m_modulus(hash)]; n != nullptr; n = n->m_next) {
-      if (n->m_hash == hash && OPS::equal(n->m_key, key)) return n;
+      if (n->holds(hash, key)) return n;
     }
     return nullptr;
   }
 
   NODE* new_node(uint32_t hash, const K& key, const V& value) {
-    return new (m_nodes.take()) NODE{nullptr, hash, key, value};
+    return new (m_nodes.take()) NODE(hash, key, [&value]() -> const V& { return value; });
   }
 
   NODE* add(uint32_t hash, const K& key, const V& value) {
@@ -556,7 +716,8 @@ class ZRK_HASH {
     allocate_buckets(count);
     auto bucket = [this](const NODE* n) { return m_modulus(n->m_hash); };
     m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, m_bucket_count),
-                     m_count, old, old_count, m_buckets, m_bucket_count, bucket,
+                     !std::is_same<OPS, ZRK_INTEGER_OPS<K>>::value, m_count, old, old_count,
+                     m_buckets, m_bucket_count, bucket,
                      [&old_modulus](const NODE* n) { return old_modulus(n->m_hash); });
     m_collisions = 0;
     ++m_generation;
@@ -701,8 +862,8 @@ class ZRK_HASH_LITE {
     allocate_buckets(count);
     const uint32_t fresh_count = m_bucket_count;
     auto bucket = [fresh_count](const NODE* n) { return OPS::hash(n->m_key) % fresh_count; };
-    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, fresh_count), m_count,
-                     old, old_count, m_buckets, fresh_count, bucket,
+    m_nodes.move_all(ZRK_HASH_CHAINS::buckets_tell_apart<K, OPS>(old_count, fresh_count), false,
+                     m_count, old, old_count, m_buckets, fresh_count, bucket,
                      [old_count](const NODE* n) { return OPS::hash(n->m_key) % old_count; });
     ++m_generation;
   }

@@ -232,8 +232,10 @@ struct CHAIN_MODEL {
   std::vector<std::vector<unsigned>> chains = std::vector<std::vector<unsigned>>(61);
   unsigned count = 0;
   bool lite = false;
+  std::vector<uint32_t> hashes;  // by key, when keys are not their own hash
+  uint32_t hash(unsigned key) const { return hashes.empty() ? key : hashes[key]; }
   void insert(unsigned key) {
-    auto& chain = chains[key % chains.size()];
+    auto& chain = chains[hash(key) % chains.size()];
     for (unsigned k : chain)
       if (k == key) return;
     chain.insert(chain.begin(), key);
@@ -250,13 +252,13 @@ struct CHAIN_MODEL {
     std::vector<std::vector<unsigned>> fresh(buckets);
     for (const auto& old : chains)
       for (unsigned k : old) {
-        auto& to = fresh[k % fresh.size()];
+        auto& to = fresh[hash(k) % fresh.size()];
         to.insert(to.begin(), k);
       }
     chains.swap(fresh);
   }
   void erase(unsigned key) {
-    auto& chain = chains[key % chains.size()];
+    auto& chain = chains[hash(key) % chains.size()];
     for (auto it = chain.begin(); it != chain.end(); ++it)
       if (*it == key) {
         chain.erase(it);
@@ -405,6 +407,64 @@ TEST(ZrkHash, LargeTablesKeepTheChainOrderThroughGrowth) {
   check_large_growth<ZRK_HASH_LITE<unsigned, unsigned>>(true);
 }
 
+// String keys share their whole hash now and then, and both buckets of a growth more often in
+// smaller tables: through growths, with a chain crowded by keys of one hash and with erased
+// nodes reused, the chains come out as the chain-by-chain move makes them.
+TEST(ZrkHash, StringKeysKeepTheChainOrderThroughGrowth) {
+  std::vector<std::string> keys;
+  for (unsigned i = 0; i < 60000; ++i)
+    keys.push_back("top|core_" + std::to_string(i % 97) + "|reg[" + std::to_string(i) + "]");
+  // 256 keys of one hash: eight times, two blocks that take the hash so far to one value.
+  std::vector<std::string> crowd{""};
+  uint32_t h = 0;
+  for (int round = 0; round < 8; ++round) {
+    std::map<uint32_t, std::string> seen;
+    for (unsigned i = 0;; ++i) {
+      std::string block = std::to_string(100000 + i);
+      uint32_t next = h;
+      for (char c : block) next = ZRK_STL_STRING_OPS::step(next, c);
+      auto [it, added] = seen.emplace(next, block);
+      if (added) continue;
+      std::vector<std::string> longer;
+      for (const std::string& k : crowd) {
+        longer.push_back(k + it->second);
+        longer.push_back(k + block);
+      }
+      crowd.swap(longer);
+      h = next;
+      break;
+    }
+  }
+  keys.insert(keys.begin() + 30000, crowd.begin(), crowd.end());
+  for (unsigned i = 60000; i < 200000; ++i)
+    keys.push_back("top|core_" + std::to_string(i % 97) + "|reg[" + std::to_string(i) + "]");
+
+  CHAIN_MODEL model;
+  for (const std::string& k : keys) model.hashes.push_back(ZRK_STL_STRING_OPS::hash(k));
+  ASSERT_EQ(model.hashes[30000], model.hashes[30255]);
+  ZRK_HASH<std::string, unsigned> table;
+  auto order = [&table] {
+    std::vector<unsigned> ids;
+    for (auto it = table.begin(); it != table.end(); ++it) ids.push_back(it->m_value);
+    return ids;
+  };
+  auto add = [&](unsigned from, unsigned to) {
+    for (unsigned i = from; i < to; ++i) {
+      table[keys[i]] = i;
+      model.insert(i);
+    }
+    ASSERT_EQ(model.chains.size(), table.bucket_count());
+    EXPECT_TRUE(model.order() == order()) << to;
+  };
+  add(0, 30000);
+  add(30000, 120000);
+  for (unsigned i = 0; i < 120000; i += 5) {
+    EXPECT_TRUE(table.erase(keys[i]));
+    model.erase(i);
+  }
+  add(120000, unsigned(keys.size()));
+}
+
 // Only a light table re-buckets while erased nodes wait for reuse: when reserved for more.
 TEST(ZrkHashLite, ReserveWithErasedNodesKeepsTheChainOrder) {
   ZRK_HASH_LITE<unsigned, unsigned> table;
@@ -446,4 +506,49 @@ TEST(ZrkHash, OwningKeysAndValuesSurviveReuseAndAreFreedOnce) {
   table.destroy();
   table[key(2)] = "after destroy";
   EXPECT_EQ(1u, table.size());
+}
+
+// String keys are told apart by every byte at every length, below and above the length the
+// nodes keep a copy of, also when two keys of one length share their hash.
+TEST(ZrkHash, StringKeysDifferingInOneByteOrSharingTheirHashStayApart) {
+  std::vector<std::string> present;
+  std::set<std::string> absent;
+  for (size_t n = 0; n <= 40; ++n) {
+    present.push_back(std::string(n, 'x'));
+    for (size_t at = 0; at < n; ++at) {
+      std::string k = std::string(n, 'x').replace(at, 1, 1, '\0');
+      EXPECT_FALSE(ZRK_STL_STRING_OPS::equal(present.back(), k)) << n << " " << at;
+      absent.insert(k);
+    }
+    EXPECT_TRUE(ZRK_STL_STRING_OPS::equal(present.back(), std::string(n, 'x')));
+  }
+  // Two keys of one length and hash, for lengths with a copy and without.
+  for (size_t n : {size_t(6), size_t(12), size_t(22), size_t(23), size_t(24), size_t(30)}) {
+    std::map<uint32_t, std::string> seen;
+    bool found = false;
+    for (uint32_t i = 0; i < 1000000 && !found; ++i) {
+      std::string digits = std::to_string(i);
+      std::string k = std::string(n - digits.size(), '#') + digits;
+      auto [it, added] = seen.emplace(ZRK_STL_STRING_OPS::hash(k), k);
+      if (!added) {
+        present.push_back(it->second);
+        absent.insert(k);
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << n;
+  }
+  ZRK_HASH<std::string, uint32_t> table;
+  for (uint32_t i = 0; i < present.size(); ++i) EXPECT_TRUE(table.insert(present[i], i));
+  for (uint32_t i = 0; i < present.size(); ++i) {
+    const uint32_t* v = table.find(present[i]);
+    ASSERT_NE(nullptr, v) << present[i];
+    EXPECT_EQ(i, *v);
+  }
+  for (const std::string& k : absent) {
+    EXPECT_EQ(nullptr, table.find(k)) << k;
+    EXPECT_FALSE(table.erase(k)) << k;
+  }
+  for (const std::string& k : present) EXPECT_TRUE(table.erase(k)) << k;
+  EXPECT_EQ(0u, table.size());
 }
