@@ -241,7 +241,11 @@ class ZRK_HASH_NODE_SOURCE {
       uint32_t at = number(node);
       if (rank[at] == UINT32_MAX) {
         uint32_t r = 0;
-        for (NODE* n = old[b]; n != nullptr; n = next[number(n)]) rank[number(n)] = r++;
+        for (NODE* n = old[b]; n != nullptr;) {
+          uint32_t k = number(n);
+          rank[k] = r++;
+          n = next[k];
+        }
       }
       return rank[at];
     }
