@@ -43,7 +43,7 @@ class OBJECT_SCOPE {
   }
   ~OBJECT_SCOPE() noexcept(false) {
     m_s.m_rel_offset = m_saved;
-    if (std::uncaught_exceptions() == m_uncaught) m_s.end_object();
+    if (m_s.uncaught_exceptions() == m_uncaught) m_s.end_object();
   }
   OBJECT_SCOPE(const OBJECT_SCOPE&) = delete;
   OBJECT_SCOPE& operator=(const OBJECT_SCOPE&) = delete;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cxxabi.h>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -77,13 +78,6 @@ void* VLT_CHUNK_ALLOCATOR::allocate(size_t size, size_t align) {
   return block + at;
 }
 
-bool VLT_CHUNK_ALLOCATOR::owns(const void* p) const {
-  const char* q = static_cast<const char*>(p);
-  for (const CHUNK& c : m_chunks)
-    if (q >= c.begin && q < c.begin + c.size) return true;
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------
 // Registry
 
@@ -97,6 +91,7 @@ struct REGISTRY {
   std::mutex mutex;
   std::map<const char*, const VLT_THUNK_INFO*, KEY_LESS> by_key;
   std::vector<const VLT_THUNK_INFO*> in_order;
+  size_t largest_size = 0;  // of the records in in_order; 0 until asked after a change
 };
 
 REGISTRY*& registry_slot() {
@@ -154,6 +149,7 @@ VLT_THUNK_INFO::VLT_THUNK_INFO(const VLT_THUNK_INFO* root, uint32_t layout_numbe
   std::lock_guard<std::mutex> lock(r.mutex);
   if (!r.by_key.emplace(key(), this).second) vlt_internal_error("type registered twice");
   r.in_order.push_back(this);
+  r.largest_size = 0;
 }
 
 VLT_THUNK_INFO::~VLT_THUNK_INFO() {
@@ -162,6 +158,7 @@ VLT_THUNK_INFO::~VLT_THUNK_INFO() {
   auto it = r.by_key.find(key());
   if (it != r.by_key.end() && it->second == this) r.by_key.erase(it);
   r.in_order.erase(std::remove(r.in_order.begin(), r.in_order.end(), this), r.in_order.end());
+  r.largest_size = 0;
 }
 
 const VLT_THUNK_INFO* vlt_find_record(const char* key) {
@@ -180,9 +177,9 @@ std::vector<const VLT_THUNK_INFO*> vlt_registered_records() {
 size_t vlt_largest_record_size() {
   REGISTRY& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  size_t n = 0;
-  for (const VLT_THUNK_INFO* t : r.in_order) n = std::max(n, t->size());
-  return n;
+  if (!r.largest_size)
+    for (const VLT_THUNK_INFO* t : r.in_order) r.largest_size = std::max(r.largest_size, t->size());
+  return r.largest_size;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -543,29 +540,7 @@ class ADDR_MAP {
   mutable uint64_t m_base = 0;
 };
 
-// Token tags.
-enum TAG : unsigned char {
-  T_INT = 0x01,
-  T_INT64 = 0x02,
-  T_U16 = 0x03,
-  T_COUNT = 0x04,
-  T_FALSE = 0x05,
-  T_TRUE = 0x06,
-  T_ABSENT = 0x07,
-  T_PRESENT = 0x08,
-  T_ENUM = 0x09,
-  T_BYTES = 0x0A,
-  T_CSTR_NULL = 0x0B,
-  T_CSTR = 0x0C,
-  T_REF_NULL = 0x10,
-  T_REF_BACK = 0x11,
-  T_REF_NEW = 0x12,
-  T_REF_SIDE = 0x13,
-  T_ARRAY_NULL = 0x18,
-  T_ARRAY = 0x19,
-  T_OBJ_BEGIN = 0x20,
-  T_OBJ_END = 0x21,
-};
+using namespace vlt_tag;
 
 const unsigned char MAGIC[8] = {0x89, 'V', 'L', 'T', '\r', '\n', 0x1A, '\n'};
 constexpr size_t HEADER_SIZE = 40;
@@ -594,7 +569,7 @@ uint64_t checksum(const unsigned char* header, const unsigned char* payload, siz
 }
 
 // Growable output buffer.
-class OUTBUF {
+class OUTBUF : public VLT_TOKEN_OUT {
  public:
   ~OUTBUF() { free_block(m_data, m_cap); }
   void reserve_more(size_t n) {
@@ -644,11 +619,6 @@ class OUTBUF {
   unsigned char* mutable_data() { return m_data; }
   size_t size() const { return m_len; }
   void clear() { m_len = 0; }
-
- private:
-  unsigned char* m_data = nullptr;
-  size_t m_len = 0;
-  size_t m_cap = 0;
 };
 
 uint64_t zigzag(int64_t v) {
@@ -657,9 +627,7 @@ uint64_t zigzag(int64_t v) {
 int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
 // Input cursor over a payload; every read checks the bytes left.
-struct INBUF {
-  const unsigned char* p = nullptr;
-  const unsigned char* end = nullptr;
+struct INBUF : VLT_TOKEN_IN {
   size_t left() const { return static_cast<size_t>(end - p); }
   unsigned char byte() {
     if (p == end) fail("truncated segment");
@@ -723,6 +691,20 @@ std::string VLT_BASE_SEGMENT::filename(const VLT_ARCHIVE& archive, const char* s
 // Segment state
 
 namespace {
+
+// The count that std::uncaught_exceptions() answers for the calling thread: a word of the
+// thread's exception globals, laid out by the C++ ABI (the caught exceptions, then the count).
+struct EH_GLOBALS {
+  void* caught;
+  unsigned int uncaught;
+};
+
+const unsigned int* uncaught_count() {
+  const EH_GLOBALS* g = reinterpret_cast<const EH_GLOBALS*>(abi::__cxa_get_globals());
+  if (static_cast<int>(g->uncaught) != std::uncaught_exceptions())
+    vlt_internal_error("exception globals of an unknown layout");
+  return &g->uncaught;
+}
 
 thread_local bool t_discarding = false;
 thread_local const VLT_CHUNK_ALLOCATOR* t_discard_in_place = nullptr;
@@ -791,14 +773,6 @@ struct VLT_SEGMENT_STATE {
   OUTBUF out;
   ADDR_MAP identity;
   ADDR_MAP class_index;
-  // The class indexes met last, by record: a body's classes (an object's own and its bases')
-  // take turns, so one entry would keep missing.
-  struct RECENT_CLASS {
-    const VLT_THUNK_INFO* record;
-    uint32_t index;
-  };
-  static constexpr size_t RECENT_CLASSES = 8;
-  RECENT_CLASS recent_classes[RECENT_CLASSES] = {};
 
   // Reading.
   INBUF in;
@@ -828,6 +802,7 @@ struct VLT_SEGMENT_STATE {
   // first met: a body only ever queues further objects, it never reads or writes one.
   bool transfer(const std::function<bool(VLT_BASE_SEGMENT&)>& xfr) {
     prepare_scratch();
+    segment->m_uncaught_count = uncaught_count();
     segment->m_uncaught_at_start = std::uncaught_exceptions();
     segment->m_base_addr = scratch.data();
     segment->m_rel_offset = 0;
@@ -941,9 +916,15 @@ struct VLT_SEGMENT_STATE {
     segment->m_element_index = -1;
   }
 
+  // Reading: the class table, complete, for the inline object boundaries.
+  void share_class_table() {
+    segment->m_classes = classes.data();
+    segment->m_class_count = classes.size();
+  }
+
   uint32_t class_of(const VLT_THUNK_INFO* record) {
-    RECENT_CLASS& e =
-        recent_classes[(reinterpret_cast<uintptr_t>(record) >> 4) & (RECENT_CLASSES - 1)];
+    VLT_BASE_SEGMENT::RECENT_CLASS& e =
+        segment->m_recent_classes[VLT_BASE_SEGMENT::recent_slot(record)];
     if (e.record != record) e = {record, class_index_of(record)};
     return e.index;
   }
@@ -1185,7 +1166,11 @@ struct VLT_SEGMENT_STATE {
     out.clear();
     identity.clear();
     class_index.clear();
-    for (RECENT_CLASS& e : recent_classes) e = RECENT_CLASS{nullptr, 0};
+    if (segment) {
+      for (VLT_BASE_SEGMENT::RECENT_CLASS& e : segment->m_recent_classes) e = {nullptr, 0};
+      segment->m_classes = nullptr;
+      segment->m_class_count = 0;
+    }
     array_depth = 0;
     current_owner = CALLER;
     root_object = NO_OWNER;
@@ -1199,7 +1184,12 @@ void VLT_IO::delete_state(VLT_SEGMENT_STATE* state) { delete state; }
 // ---------------------------------------------------------------------------------------
 // Segment operations
 
-VLT_BASE_SEGMENT::VLT_BASE_SEGMENT(VLT_SEGMENT_STATE* state) : m_state(state) {
+VLT_BASE_SEGMENT::VLT_BASE_SEGMENT(VLT_SEGMENT_STATE* state)
+    : m_state(state),
+      m_engine_reading(state->reading),
+      m_out(&state->out),
+      m_in(&state->in),
+      m_uncaught_count(uncaught_count()) {
   m_reading = state->reading ? 1 : 0;
   state->segment = this;
 }
@@ -1265,7 +1255,7 @@ void VLT_BASE_SEGMENT::xfr_array(void* pointer, const VLT_THUNK_INFO* element, u
   --s.array_depth;
 }
 
-void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
+void VLT_BASE_SEGMENT::xfr_u16_rest(uint16_t* value) {
   if (m_state->reading) {
     m_state->in.expect(T_U16, "unexpected token, 16-bit value expected");
     *value = static_cast<uint16_t>(m_state->in.varint(16));
@@ -1274,7 +1264,7 @@ void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
   }
 }
 
-void VLT_BASE_SEGMENT::xfr_int(int32_t* value) {
+void VLT_BASE_SEGMENT::xfr_int_rest(int32_t* value) {
   if (m_state->reading) {
     m_state->in.expect(T_INT, "unexpected token, integer expected");
     *value = static_cast<int32_t>(unzigzag(m_state->in.varint(32)));
@@ -1343,7 +1333,7 @@ void VLT_BASE_SEGMENT::xfr_presence(bool* present) {
   }
 }
 
-void VLT_BASE_SEGMENT::xfr_count(uint32_t* count) {
+void VLT_BASE_SEGMENT::xfr_count_rest(uint32_t* count) {
   VLT_SEGMENT_STATE& s = *m_state;
   if (s.reading) {
     s.in.expect(T_COUNT, "unexpected token, count expected");
@@ -1381,8 +1371,7 @@ int32_t VLT_BASE_SEGMENT::xfr_enum(int32_t value, int32_t first, int32_t last) {
   return v;
 }
 
-void VLT_BASE_SEGMENT::begin_object(const VLT_THUNK_INFO* record, void* object) {
-  (void)object;
+void VLT_BASE_SEGMENT::begin_object_rest(const VLT_THUNK_INFO* record) {
   VLT_SEGMENT_STATE& s = *m_state;
   if (s.reading) {
     s.in.expect(T_OBJ_BEGIN, "unexpected token, object expected");
@@ -1393,7 +1382,7 @@ void VLT_BASE_SEGMENT::begin_object(const VLT_THUNK_INFO* record, void* object) 
   }
 }
 
-void VLT_BASE_SEGMENT::end_object() {
+void VLT_BASE_SEGMENT::end_object_rest() {
   if (m_state->reading)
     m_state->in.expect(T_OBJ_END, "unexpected token, object end expected");
   else
@@ -1549,6 +1538,7 @@ bool VLT_IO::read_buffer(const unsigned char* data, size_t size, VLT_ARCHIVE* ar
         fail("class listed twice");
       s.classes.push_back(record);
     }
+    s.share_class_table();
     bool ok = s.transfer(xfr);
     if (ok && s.in.p != s.in.end) fail("trailing bytes after the last object");
     if (ok) s.check_owned();

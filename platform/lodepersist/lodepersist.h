@@ -61,7 +61,13 @@ class VLT_CHUNK_ALLOCATOR {
   bool is_chunk_allocation_enabled() const { return m_enabled; }
   // Storage aligned to align (a power of two); throws std::bad_alloc.
   void* allocate(size_t size, size_t align);
-  bool owns(const void* p) const;
+  bool owns(const void* p) const {
+    // The chunk handed out last first: most questions are about what it just gave.
+    const char* q = static_cast<const char*>(p);
+    for (size_t i = m_chunks.size(); i-- > 0;)
+      if (q >= m_chunks[i].begin && q < m_chunks[i].begin + m_chunks[i].size) return true;
+    return false;
+  }
 
  private:
   struct CHUNK {
@@ -221,6 +227,43 @@ bool vlt_discarding();
 // discarded (VLT_BASE_SEGMENT::m_root_owned_chunks), which its owner destroys in place.
 bool vlt_discarding_in_place(const void* object);
 
+// Token tags of a segment's payload.
+namespace vlt_tag {
+enum TAG : unsigned char {
+  T_INT = 0x01,
+  T_INT64 = 0x02,
+  T_U16 = 0x03,
+  T_COUNT = 0x04,
+  T_FALSE = 0x05,
+  T_TRUE = 0x06,
+  T_ABSENT = 0x07,
+  T_PRESENT = 0x08,
+  T_ENUM = 0x09,
+  T_BYTES = 0x0A,
+  T_CSTR_NULL = 0x0B,
+  T_CSTR = 0x0C,
+  T_REF_NULL = 0x10,
+  T_REF_BACK = 0x11,
+  T_REF_NEW = 0x12,
+  T_REF_SIDE = 0x13,
+  T_ARRAY_NULL = 0x18,
+  T_ARRAY = 0x19,
+  T_OBJ_BEGIN = 0x20,
+  T_OBJ_END = 0x21,
+};
+}  // namespace vlt_tag
+
+// The engine's token buffers: the output of a write and the cursor of a read.
+struct VLT_TOKEN_OUT {
+  unsigned char* m_data = nullptr;
+  size_t m_len = 0;
+  size_t m_cap = 0;
+};
+struct VLT_TOKEN_IN {
+  const unsigned char* p = nullptr;
+  const unsigned char* end = nullptr;
+};
+
 // Read-side options, for tools and tests that read damaged data on purpose.
 struct VLT_READ_OPTIONS {
   bool verify_checksum = true;
@@ -293,15 +336,141 @@ class VLT_BASE_SEGMENT {
 
   VLT_SEGMENT_STATE* state() { return m_state; }
 
+  // std::uncaught_exceptions() of the thread running the transfer, read without a call.
+  int uncaught_exceptions() const { return static_cast<int>(*m_uncaught_count); }
+
  protected:
   explicit VLT_BASE_SEGMENT(VLT_SEGMENT_STATE* state);
 
  private:
+  friend struct VLT_SEGMENT_STATE;
+  // The common token forms (a tag and a value below 0x80) go through the buffers inline;
+  // anything else, and a buffer without room, takes the full path.
+  bool put_short(unsigned char tag, uint64_t value) {
+    VLT_TOKEN_OUT& o = *m_out;
+    if (value >= 0x80 || o.m_cap - o.m_len < 2) return false;
+    o.m_data[o.m_len] = tag;
+    o.m_data[o.m_len + 1] = static_cast<unsigned char>(value);
+    o.m_len += 2;
+    return true;
+  }
+  // Consumes nothing unless the next token is `tag` with a one-byte value.
+  bool get_short(unsigned char tag, unsigned* value) {
+    VLT_TOKEN_IN& i = *m_in;
+    if (i.end - i.p < 2 || i.p[0] != tag || i.p[1] >= 0x80) return false;
+    *value = i.p[1];
+    i.p += 2;
+    return true;
+  }
+  static uint32_t zigzag32(int32_t v) {
+    return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
+  }
+  static int32_t unzigzag32(unsigned v) {
+    return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1)));
+  }
+  void xfr_int_rest(int32_t* value);
+  void xfr_u16_rest(uint16_t* value);
+  void xfr_count_rest(uint32_t* count);
+  void begin_object_rest(const VLT_THUNK_INFO* record);
+  void end_object_rest();
+
   VLT_SEGMENT_STATE* m_state;
+  bool m_engine_reading;
+  VLT_TOKEN_OUT* m_out;
+  VLT_TOKEN_IN* m_in;
+  const unsigned int* m_uncaught_count;
+  // Writing: the class indexes met last, by record (a body's classes, an object's own and its
+  // bases', take turns). Reading: the class table.
+  struct RECENT_CLASS {
+    const VLT_THUNK_INFO* record;
+    uint32_t index;
+  };
+  static constexpr size_t RECENT_CLASSES = 8;
+  RECENT_CLASS m_recent_classes[RECENT_CLASSES] = {};
+  const VLT_THUNK_INFO* const* m_classes = nullptr;
+  size_t m_class_count = 0;
+  static size_t recent_slot(const VLT_THUNK_INFO* record) {
+    return (reinterpret_cast<uintptr_t>(record) >> 4) & (RECENT_CLASSES - 1);
+  }
 };
 
+inline void VLT_BASE_SEGMENT::xfr_int(int32_t* value) {
+  if (m_engine_reading) {
+    unsigned v;
+    if (get_short(vlt_tag::T_INT, &v)) {
+      *value = unzigzag32(v);
+      return;
+    }
+  } else if (put_short(vlt_tag::T_INT, zigzag32(*value))) {
+    return;
+  }
+  xfr_int_rest(value);
+}
+
+inline void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
+  if (m_engine_reading) {
+    unsigned v;
+    if (get_short(vlt_tag::T_U16, &v)) {
+      *value = static_cast<uint16_t>(v);
+      return;
+    }
+  } else if (put_short(vlt_tag::T_U16, *value)) {
+    return;
+  }
+  xfr_u16_rest(value);
+}
+
+inline void VLT_BASE_SEGMENT::xfr_count(uint32_t* count) {
+  if (m_engine_reading) {
+    unsigned v;
+    if (get_short(vlt_tag::T_COUNT, &v)) {
+      if (v <= static_cast<size_t>(m_in->end - m_in->p)) {
+        *count = v;
+        return;
+      }
+      m_in->p -= 2;  // the full path reports it
+    }
+  } else if (put_short(vlt_tag::T_COUNT, *count)) {
+    return;
+  }
+  xfr_count_rest(count);
+}
+
+inline void VLT_BASE_SEGMENT::begin_object(const VLT_THUNK_INFO* record, void* object) {
+  (void)object;
+  if (m_engine_reading) {
+    VLT_TOKEN_IN& i = *m_in;
+    if (i.end - i.p >= 2 && i.p[0] == vlt_tag::T_OBJ_BEGIN && i.p[1] < m_class_count &&
+        i.p[1] < 0x80 && m_classes[i.p[1]] == record) {
+      i.p += 2;
+      return;
+    }
+  } else {
+    const RECENT_CLASS& e = m_recent_classes[recent_slot(record)];
+    if (e.record == record && put_short(vlt_tag::T_OBJ_BEGIN, e.index)) return;
+  }
+  begin_object_rest(record);
+}
+
+inline void VLT_BASE_SEGMENT::end_object() {
+  if (m_engine_reading) {
+    VLT_TOKEN_IN& i = *m_in;
+    if (i.p != i.end && *i.p == vlt_tag::T_OBJ_END) {
+      ++i.p;
+      return;
+    }
+  } else {
+    VLT_TOKEN_OUT& o = *m_out;
+    if (o.m_len != o.m_cap) {
+      o.m_data[o.m_len++] = vlt_tag::T_OBJ_END;
+      return;
+    }
+  }
+  end_object_rest();
+}
+
 template <class B>
-class VLT_SEGMENT_TEMPLATE : public VLT_BASE_SEGMENT {
+class VLT_SEGMENT_TEMPLATE final : public VLT_BASE_SEGMENT {
  public:
   typedef B SEG_BASE;
   explicit VLT_SEGMENT_TEMPLATE(VLT_SEGMENT_STATE* state) : VLT_BASE_SEGMENT(state) {}
