@@ -57,7 +57,7 @@ VLT_CHUNK_ALLOCATOR::~VLT_CHUNK_ALLOCATOR() {
   for (CHUNK& c : m_chunks) mem_free(c.begin);
 }
 
-void* VLT_CHUNK_ALLOCATOR::allocate(size_t size, size_t align) {
+void* VLT_CHUNK_ALLOCATOR::allocate_more(size_t size, size_t align) {
   if (align == 0 || (align & (align - 1)) != 0) align = 8;
   if (!m_chunks.empty()) {
     CHUNK& c = m_chunks.back();
@@ -573,7 +573,9 @@ class OUTBUF : public VLT_TOKEN_OUT {
  public:
   ~OUTBUF() { free_block(m_data, m_cap); }
   void reserve_more(size_t n) {
-    if (m_cap - m_len >= n) return;
+    if (m_cap - m_len < n) grow(n);
+  }
+  __attribute__((noinline)) void grow(size_t n) {
     size_t cap = m_cap ? m_cap : 4096;
     while (cap - m_len < n) {
       if (cap > SIZE_MAX / 2) throw std::bad_alloc();
@@ -594,14 +596,8 @@ class OUTBUF : public VLT_TOKEN_OUT {
     }
     m_data[m_len++] = static_cast<unsigned char>(v);
   }
-  void tag_varint(unsigned char tag, uint64_t v) {
-    if (v < 0x80 && m_cap - m_len >= 2) {  // most values: one byte after the tag
-      m_data[m_len] = tag;
-      m_data[m_len + 1] = static_cast<unsigned char>(v);
-      m_len += 2;
-      return;
-    }
-    reserve_more(11);
+  __attribute__((always_inline)) void tag_varint(unsigned char tag, uint64_t v) {
+    if (m_cap - m_len < 11) reserve_more(11);
     m_data[m_len++] = tag;
     while (v >= 0x80) {
       m_data[m_len++] = static_cast<unsigned char>(v | 0x80);
@@ -633,8 +629,24 @@ struct INBUF : VLT_TOKEN_IN {
     if (p == end) fail("truncated segment");
     return *p++;
   }
-  uint64_t varint(unsigned max_bits) {
+  __attribute__((always_inline)) uint64_t varint(unsigned max_bits) {
     if (p != end && *p < 0x80) return *p++;  // one byte: fits every width read (16 and up)
+    if (end - p >= 4) {
+      // Up to four bytes: no form check can fail, only the range of the value.
+      uint64_t v = *p & 0x7F;
+      for (unsigned k = 1; k < 4; ++k) {
+        uint64_t b = p[k];
+        v |= (b & 0x7F) << (7 * k);
+        if (b < 0x80) {
+          p += k + 1;
+          if (max_bits < 64 && (v >> max_bits) != 0) fail("integer out of range");
+          return v;
+        }
+      }
+    }
+    return varint_rest(max_bits);
+  }
+  __attribute__((noinline)) uint64_t varint_rest(unsigned max_bits) {
     uint64_t v = 0;
     for (unsigned shift = 0;; shift += 7) {
       if (shift >= 64) fail("malformed integer");

@@ -60,7 +60,17 @@ class VLT_CHUNK_ALLOCATOR {
   VLT_CHUNK_ALLOCATOR& operator=(const VLT_CHUNK_ALLOCATOR&) = delete;
   bool is_chunk_allocation_enabled() const { return m_enabled; }
   // Storage aligned to align (a power of two); throws std::bad_alloc.
-  void* allocate(size_t size, size_t align);
+  void* allocate(size_t size, size_t align) {
+    if (!m_chunks.empty() && align && !(align & (align - 1))) {
+      const CHUNK& c = m_chunks.back();
+      size_t at = (m_used + align - 1) & ~(align - 1);
+      if (at >= m_used && at <= c.size && size <= c.size - at) {
+        m_used = at + size;
+        return c.begin + at;
+      }
+    }
+    return allocate_more(size, align);
+  }
   bool owns(const void* p) const {
     // The chunk handed out last first: most questions are about what it just gave.
     const char* q = static_cast<const char*>(p);
@@ -74,6 +84,7 @@ class VLT_CHUNK_ALLOCATOR {
     char* begin;
     size_t size;
   };
+  void* allocate_more(size_t size, size_t align);
   bool m_enabled;
   size_t m_chunk_size;
   std::vector<CHUNK> m_chunks;
@@ -344,28 +355,49 @@ class VLT_BASE_SEGMENT {
 
  private:
   friend struct VLT_SEGMENT_STATE;
-  // The common token forms (a tag and a value below 0x80) go through the buffers inline;
-  // anything else, and a buffer without room, takes the full path.
-  bool put_short(unsigned char tag, uint64_t value) {
+  // Tokens of a tag and a value up to 32 bits go through the buffers inline: a write when the
+  // buffer has room for the longest form, a read of a value of up to four bytes (which no
+  // check can refuse but the range of the value). Anything else takes the full path.
+  bool put_token(unsigned char tag, uint32_t value) {
     VLT_TOKEN_OUT& o = *m_out;
-    if (value >= 0x80 || o.m_cap - o.m_len < 2) return false;
-    o.m_data[o.m_len] = tag;
-    o.m_data[o.m_len + 1] = static_cast<unsigned char>(value);
-    o.m_len += 2;
+    if (o.m_cap - o.m_len < 6) return false;
+    unsigned char* q = o.m_data + o.m_len;
+    *q++ = tag;
+    while (value >= 0x80) {
+      *q++ = static_cast<unsigned char>(value | 0x80);
+      value >>= 7;
+    }
+    *q++ = static_cast<unsigned char>(value);
+    o.m_len = static_cast<size_t>(q - o.m_data);
     return true;
   }
-  // Consumes nothing unless the next token is `tag` with a one-byte value.
-  bool get_short(unsigned char tag, unsigned* value) {
+  // Consumes nothing unless the next token is `tag` with such a value not above `max`.
+  bool get_token(unsigned char tag, uint32_t max, uint32_t* value) {
     VLT_TOKEN_IN& i = *m_in;
-    if (i.end - i.p < 2 || i.p[0] != tag || i.p[1] >= 0x80) return false;
-    *value = i.p[1];
-    i.p += 2;
+    const unsigned char* p = i.p;
+    if (i.end - p < 2 || p[0] != tag) return false;
+    uint32_t v = p[1];
+    size_t n = 2;
+    if (v >= 0x80) {
+      if (i.end - p < 5) return false;
+      v &= 0x7F;
+      for (;; ++n) {
+        if (n == 5) return false;
+        uint32_t b = p[n];
+        v |= (b & 0x7F) << (7 * (n - 1));
+        if (b < 0x80) break;
+      }
+      ++n;
+    }
+    if (v > max) return false;
+    *value = v;
+    i.p = p + n;
     return true;
   }
   static uint32_t zigzag32(int32_t v) {
     return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
   }
-  static int32_t unzigzag32(unsigned v) {
+  static int32_t unzigzag32(uint32_t v) {
     return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1)));
   }
   void xfr_int_rest(int32_t* value);
@@ -396,12 +428,12 @@ class VLT_BASE_SEGMENT {
 
 inline void VLT_BASE_SEGMENT::xfr_int(int32_t* value) {
   if (m_engine_reading) {
-    unsigned v;
-    if (get_short(vlt_tag::T_INT, &v)) {
+    uint32_t v;
+    if (get_token(vlt_tag::T_INT, UINT32_MAX, &v)) {
       *value = unzigzag32(v);
       return;
     }
-  } else if (put_short(vlt_tag::T_INT, zigzag32(*value))) {
+  } else if (put_token(vlt_tag::T_INT, zigzag32(*value))) {
     return;
   }
   xfr_int_rest(value);
@@ -409,12 +441,12 @@ inline void VLT_BASE_SEGMENT::xfr_int(int32_t* value) {
 
 inline void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
   if (m_engine_reading) {
-    unsigned v;
-    if (get_short(vlt_tag::T_U16, &v)) {
+    uint32_t v;
+    if (get_token(vlt_tag::T_U16, UINT16_MAX, &v)) {
       *value = static_cast<uint16_t>(v);
       return;
     }
-  } else if (put_short(vlt_tag::T_U16, *value)) {
+  } else if (put_token(vlt_tag::T_U16, *value)) {
     return;
   }
   xfr_u16_rest(value);
@@ -422,15 +454,17 @@ inline void VLT_BASE_SEGMENT::xfr_u16(uint16_t* value) {
 
 inline void VLT_BASE_SEGMENT::xfr_count(uint32_t* count) {
   if (m_engine_reading) {
-    unsigned v;
-    if (get_short(vlt_tag::T_COUNT, &v)) {
-      if (v <= static_cast<size_t>(m_in->end - m_in->p)) {
+    VLT_TOKEN_IN& i = *m_in;
+    const unsigned char* at = i.p;
+    uint32_t v;
+    if (get_token(vlt_tag::T_COUNT, VLT_MAX_COLLECTION_SIZE - 1, &v)) {
+      if (v <= static_cast<size_t>(i.end - i.p)) {
         *count = v;
         return;
       }
-      m_in->p -= 2;  // the full path reports it
+      i.p = at;  // the full path reports it
     }
-  } else if (put_short(vlt_tag::T_COUNT, *count)) {
+  } else if (put_token(vlt_tag::T_COUNT, *count)) {
     return;
   }
   xfr_count_rest(count);
@@ -447,7 +481,7 @@ inline void VLT_BASE_SEGMENT::begin_object(const VLT_THUNK_INFO* record, void* o
     }
   } else {
     const RECENT_CLASS& e = m_recent_classes[recent_slot(record)];
-    if (e.record == record && put_short(vlt_tag::T_OBJ_BEGIN, e.index)) return;
+    if (e.record == record && put_token(vlt_tag::T_OBJ_BEGIN, e.index)) return;
   }
   begin_object_rest(record);
 }
