@@ -1147,6 +1147,10 @@ struct VLT_SEGMENT_STATE {
   // An object of a class whose objects always have an owner, made by this read and owned by
   // no reference of it, would outlive everything that frees it.
   void check_owned() const {
+    // Every object made is of a class of the table: without such a class there is none.
+    if (std::none_of(classes.begin(), classes.end(),
+                     [](const VLT_THUNK_INFO* c) { return c->m_always_owned; }))
+      return;
     for (size_t i = 0; i < objects.size(); ++i)
       if (made[i].owner == NO_OWNER && objects[i].record->m_always_owned)
         fail("object that nothing owns");
