@@ -9,13 +9,13 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <cxxabi.h>
 #include <exception>
 #include <map>
 #include <mutex>

@@ -397,9 +397,7 @@ class VLT_BASE_SEGMENT {
   static uint32_t zigzag32(int32_t v) {
     return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
   }
-  static int32_t unzigzag32(uint32_t v) {
-    return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1)));
-  }
+  static int32_t unzigzag32(uint32_t v) { return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1))); }
   void xfr_int_rest(int32_t* value);
   void xfr_u16_rest(uint16_t* value);
   void xfr_count_rest(uint32_t* count);
