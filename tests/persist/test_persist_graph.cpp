@@ -327,3 +327,38 @@ TEST(PersistGraph, ALargeSegmentRoundTripsThroughAFile) {
     ASSERT_EQ(read->m_owned[(i * 7919) % n], read->m_owned[i]->m_side);
   }
 }
+
+// Integers at both ends of each length of their stored form come back equal, each stored as
+// its tag and then seven bits a byte, low bits first (signed values zigzagged).
+TEST(PersistGraph, IntegersRoundTripAtEveryStoredLength) {
+  const int32_t ids[] = {0,         -1,        63,         -64,       64,       -65,
+                         8191,      -8193,     8192,       1048575,   -1048577, 1048576,
+                         134217727, 134217728, -134217729, INT32_MAX, INT32_MIN};
+  const uint16_t smalls[] = {0, 127, 128, 16383, 16384, 65535};
+  auto stored = [](unsigned char tag, uint32_t v) {
+    std::vector<unsigned char> bytes{tag};
+    for (; v >= 0x80; v >>= 7) bytes.push_back(static_cast<unsigned char>(v | 0x80));
+    bytes.push_back(static_cast<unsigned char>(v));
+    return bytes;
+  };
+  for (size_t k = 0; k < sizeof ids / sizeof ids[0]; ++k) {
+    const int32_t id = ids[k];
+    const uint16_t small = smalls[k % (sizeof smalls / sizeof smalls[0])];
+    std::unique_ptr<TOY_GRAPH> original(toy_make_graph(0));
+    TOY_LEAF* leaf = static_cast<TOY_LEAF*>(original->m_nodes[0]);
+    leaf->m_id = id;
+    leaf->m_small = small;
+    std::vector<unsigned char> image;
+    ASSERT_TRUE(vlt_write_ptr_to_buffer(image, graph_xfr, original.get()));
+    const uint32_t zigzag = (static_cast<uint32_t>(id) << 1) ^ static_cast<uint32_t>(id >> 31);
+    for (const auto& token : {stored(0x01, zigzag), stored(0x03, small)})
+      EXPECT_NE(std::search(image.begin(), image.end(), token.begin(), token.end()), image.end())
+          << "value " << id << " / " << small;
+    TOY_GRAPH* read = nullptr;
+    ASSERT_TRUE(vlt_read_ptr_from_buffer(image.data(), image.size(), graph_xfr, read)) << id;
+    std::unique_ptr<TOY_GRAPH> owned(read);
+    EXPECT_EQ(toy_graph_difference(*original, *read), "") << id;
+    EXPECT_EQ(read->m_nodes[0]->m_id, id);
+    EXPECT_EQ(static_cast<TOY_LEAF*>(read->m_nodes[0])->m_small, small);
+  }
+}
