@@ -64,13 +64,46 @@ struct ZRK_STL_STRING_OPS {
   static uint32_t step(uint32_t h, char c) {
     return h ^ ((h << 5) + ((h >> 2) + uint32_t(int32_t(static_cast<signed char>(c)))));
   }
-  // Four bytes a round: fewer instructions in flight per key, the same value.
-  static uint32_t hash_bytes(const char* s, size_t n) {
-    uint32_t h = 0;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) h = step(step(step(step(h, s[i]), s[i + 1]), s[i + 2]), s[i + 3]);
-    for (; i < n; ++i) h = step(h, s[i]);
+  // The same step on h held zero-extended in 64 bits: (h << 5) + (h >> 2) + c is the low 32 bits
+  // of (129 * h + 4 * c) >> 2, one multiply in place of two shifts and an add (129 * h + 4 * c
+  // is at least -512, and a negative one wraps to a value with the same low bits after the shift).
+  // Fewer instructions per byte let more lookups that wait for memory be in flight at once.
+  static uint64_t step_wide(uint64_t h, char ch) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // In assembly: the compiler would turn the multiply back into a shift and an add.
+    int64_t c = static_cast<signed char>(ch);
+    uint64_t y;
+    asm("imul $129, %[h], %[y]\n\t"
+        "lea (%[y],%[c],4), %[y]\n\t"
+        "shr $2, %[y]\n\t"
+        "xor %k[y], %k[h]"
+        : [h] "+r"(h), [y] "=&r"(y)
+        : [c] "r"(c)
+        : "cc");
     return h;
+#else
+    return step(uint32_t(h), ch);
+#endif
+  }
+  // The first step from 0 gives the byte itself; then eight, four, two and one bytes a round.
+  static uint32_t hash_bytes(const char* s, size_t n) {
+    if (n == 0) return 0;
+    uint64_t h = uint32_t(int32_t(static_cast<signed char>(s[0])));
+    const char* p = s + 1;
+    size_t left = n - 1;
+    for (; left >= 8; left -= 8, p += 8) {
+      for (int k = 0; k < 8; ++k) h = step_wide(h, p[k]);
+    }
+    if (left & 4) {
+      for (int k = 0; k < 4; ++k) h = step_wide(h, p[k]);
+      p += 4;
+    }
+    if (left & 2) {
+      h = step_wide(step_wide(h, p[0]), p[1]);
+      p += 2;
+    }
+    if (left & 1) h = step_wide(h, p[0]);
+    return uint32_t(h);
   }
   template <class S>
   static uint32_t hash(const S& key) {

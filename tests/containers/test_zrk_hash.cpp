@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +135,23 @@ TEST(ZrkHash, StringHashIsShiftXorOverSignedBytes) {
   for (const std::string& s :
        std::vector<std::string>{"", "a", "top|inst", "\xe9t\xe9", std::string("a\0b", 3)}) {
     EXPECT_EQ(reference(s), ZRK_STL_STRING_OPS::hash(s));
+  }
+  // Every length up to 64 (each tail of the unrolled rounds), with random bytes, bytes of the
+  // top half only and the extreme byte values.
+  std::mt19937 rng(11);
+  for (size_t n = 0; n <= 64; ++n) {
+    std::vector<std::string> cases{std::string(n, '\x80'), std::string(n, '\xff'),
+                                   std::string(n, '\x7f'), std::string(n, '\0')};
+    for (int round = 0; round < 8; ++round) {
+      std::string any(n, ' '), high(n, ' ');
+      for (size_t i = 0; i < n; ++i) {
+        any[i] = char(rng());
+        high[i] = char(rng() | 0x80);
+      }
+      cases.push_back(any);
+      cases.push_back(high);
+    }
+    for (const std::string& s : cases) EXPECT_EQ(reference(s), ZRK_STL_STRING_OPS::hash(s)) << n;
   }
   EXPECT_EQ(97u ^ 0u, ZRK_STL_STRING_OPS::hash(std::string("a")));
   EXPECT_FALSE(ZRK_STL_STRING_OPS::equal(std::string("a\0b", 3), std::string("a")));
