@@ -299,10 +299,11 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   void operator<<(VYR_VLT_SEGMENT& segment);
 
   // Renumbering in place of maps[0, map_count): each id becomes renumber(context, its map's
-  // index, id); an entry for which that is 0 goes.
+  // index, id); an entry for which that is 0 goes. Entries are asked once each, in no fixed
+  // order, so the answers must not hang on the order.
   // The children's keys do not change, so the order holds and kept entries keep their nodes.
-  // Maps of a class without that pass are cleared; each map's mark is cleared. A few maps
-  // are walked side by side.
+  // Maps of a class without that pass are cleared; each map's mark is cleared. The trees of
+  // many maps are walked at once.
   typedef uint32_t (*RENUMBER_FN)(void* context, size_t map_index, uint32_t id);
   static void renumber_in_place(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count,
                                 RENUMBER_FN renumber, void* context);

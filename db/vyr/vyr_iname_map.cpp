@@ -464,10 +464,12 @@ VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_L
 // ---------------------------------------------------------------------------------------
 // Renumbering in place. The order is by the children's keys, which a new id leaves alone: the
 // ids are rewritten in their nodes, and no entry's fate depends on when it is met. Walking one
-// tree in order is a chain of dependent loads through scattered nodes, so the trees of many
-// sets are walked at once, from their roots down in no set order: each node reached is
-// fetched when it is queued, and read a window's worth of nodes later. The nodes whose
-// entries go are erased once every walk is done, so that no walk meets a rebalanced tree.
+// tree in key order is a chain of dependent loads through scattered nodes, so the trees of
+// many sets are walked at once, each breadth first from its root: a node is fetched when its
+// parent queues it and read a window's worth of nodes later. The nodes whose entries go are
+// erased once every walk is done, so that no walk meets a rebalanced tree. The walk reads
+// the nodes' links, which only this standard library's set lets it reach; elsewhere each set
+// is walked in order.
 
 #if defined(__GLIBCXX__)
 
@@ -498,9 +500,10 @@ class VYR_INAME_RENUMBERING {
  private:
   typedef std::_Rb_tree_node_base NODE;
   typedef std::_Rb_tree_node<uint32_t> VALUE_NODE;
-  static_assert(std::is_same<VYR_INAME_ID_SET_CS::const_iterator::_Base_ptr, const NODE*>::value &&
-                    std::is_same<VYR_INAME_ID_SET_CI::const_iterator::_Base_ptr, const NODE*>::value,
-                "both sets keep their ids in the same nodes");
+  static_assert(
+      std::is_same<VYR_INAME_ID_SET_CS::const_iterator::_Base_ptr, const NODE*>::value &&
+          std::is_same<VYR_INAME_ID_SET_CI::const_iterator::_Base_ptr, const NODE*>::value,
+      "both sets keep their ids in the same nodes");
   struct ITEM {
     NODE* m_node;
     size_t m_index;
@@ -512,9 +515,7 @@ class VYR_INAME_RENUMBERING {
   static NODE* root(SET& set) {
     return const_cast<NODE*>(set.end()._M_node)->_M_parent;
   }
-  static uint32_t& value(NODE* node) {
-    return *const_cast<uint32_t*>(static_cast<VALUE_NODE*>(node)->_M_valptr());
-  }
+  static uint32_t& value(NODE* node) { return *static_cast<VALUE_NODE*>(node)->_M_valptr(); }
 
   // The root of map `index` into the window, when the window has room for all of its nodes
   // (or is empty); maps of other classes are cleared.
@@ -523,17 +524,9 @@ class VYR_INAME_RENUMBERING {
     NODE* top = nullptr;
     size_t size = 0;
     if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
-      VYR_MAP_OF_INSTANCE_NAME_CS* cs = static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map);
-      size = cs->m_map.size();
-      if (m_held != 0 && m_held + size > kWindow) return false;
-      cs->m_hint = cs->m_map.end();
-      top = root(cs->m_map);
+      if (!begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), &top, &size)) return false;
     } else if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CI_SET) {
-      VYR_MAP_OF_INSTANCE_NAME_CI* ci = static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map);
-      size = ci->m_map.size();
-      if (m_held != 0 && m_held + size > kWindow) return false;
-      ci->m_hint = ci->m_map.end();
-      top = root(ci->m_map);
+      if (!begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map), &top, &size)) return false;
     } else {
       map->clear();
     }
@@ -541,6 +534,16 @@ class VYR_INAME_RENUMBERING {
     if (index + kMapsAhead < m_map_count) __builtin_prefetch(m_maps[index + kMapsAhead]);
     m_held += size;
     if (top) queue(ITEM{top, index});
+    return true;
+  }
+
+  // The root and size of a set the window has room for; its insert hint is reset.
+  template <class MAP>
+  bool begin(MAP* map, NODE** top, size_t* size) {
+    *size = map->m_map.size();
+    if (m_held != 0 && m_held + *size > kWindow) return false;
+    map->m_hint = map->m_map.end();
+    *top = root(map->m_map);
     return true;
   }
 
@@ -595,7 +598,6 @@ class VYR_INAME_RENUMBERING {
 
 #else
 
-// Without access to the nodes each set is walked in order.
 class VYR_INAME_RENUMBERING {
  public:
   VYR_INAME_RENUMBERING(VYR_MAP_OF_INSTANCE_NAME::RENUMBER_FN renumber, void* context)
