@@ -298,15 +298,15 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
 
   void operator<<(VYR_VLT_SEGMENT& segment);
 
-  // Renumbering in place of maps[0, map_count): each id becomes new_ids[id] (0 at or past
-  // count); an entry whose new id is 0 or that keep(context, its map's index, new id)
-  // refuses goes.
+  // Renumbering in place of maps[0, map_count): each id becomes renumber(context, its map's
+  // index, id); an entry for which that is 0 goes. Entries are asked once each, in no fixed
+  // order, so the answers must not hang on the order.
   // The children's keys do not change, so the order holds and kept entries keep their nodes.
-  // Maps of a class without that pass are cleared; each map's mark is cleared. A few maps
-  // are walked side by side.
-  typedef bool (*KEEP_FN)(void* context, size_t map_index, uint32_t new_id);
+  // Maps of a class without that pass are cleared; each map's mark is cleared. The trees of
+  // many maps are walked at once.
+  typedef uint32_t (*RENUMBER_FN)(void* context, size_t map_index, uint32_t id);
   static void renumber_in_place(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count,
-                                const uint32_t* new_ids, size_t count, KEEP_FN keep, void* context);
+                                RENUMBER_FN renumber, void* context);
   // A pass over names that may share a map marks the maps it has done. Not stored.
   bool is_marked() const { return m_marked; }
   void set_marked(bool marked) { m_marked = marked; }

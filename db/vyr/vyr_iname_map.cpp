@@ -1,6 +1,8 @@
 // Children maps of instance names, their orderings, and the iterators over children.
 #include "vyr_iname_map_sys.h"
 
+#include <type_traits>
+
 #include "pyr_basics/pyr_basics.h"
 #include "vyr_assert.h"
 #include "vyr_hpath_sys.h"
@@ -461,118 +463,184 @@ VYR_INAME_MAP_MEMBERS(VYR_MAP_OF_INSTANCE_NAME_CI, VYR_INSTANCE_NAME_UNIT_NAME_L
 
 // ---------------------------------------------------------------------------------------
 // Renumbering in place. The order is by the children's keys, which a new id leaves alone: the
-// ids are rewritten in their nodes. Walking one set is a chain of dependent loads through
-// scattered nodes, so kLanes sets are walked side by side, one entry of each in turn, and the
-// node each walk reaches next is fetched ahead.
+// ids are rewritten in their nodes, and no entry's fate depends on when it is met. Walking one
+// tree in key order is a chain of dependent loads through scattered nodes, so the trees of
+// many sets are walked at once, each breadth first from its root: a node is fetched when its
+// parent queues it and read a window's worth of nodes later. The nodes whose entries go are
+// erased once every walk is done, so that no walk meets a rebalanced tree. The walk reads
+// the nodes' links, which only this standard library's set lets it reach; elsewhere each set
+// is walked in order.
+
+#if defined(__GLIBCXX__)
 
 class VYR_INAME_RENUMBERING {
  public:
-  VYR_INAME_RENUMBERING(const uint32_t* new_ids, size_t count,
-                        VYR_MAP_OF_INSTANCE_NAME::KEEP_FN keep, void* context)
-      : m_new_ids(new_ids), m_count(count), m_keep(keep), m_context(context) {}
+  VYR_INAME_RENUMBERING(VYR_MAP_OF_INSTANCE_NAME::RENUMBER_FN renumber, void* context)
+      : m_renumber(renumber), m_context(context) {}
 
   void run(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count) {
     m_maps = maps;
     m_map_count = map_count;
-    size_t active = 0;
-    while (active < kLanes && start(&m_lanes[active])) ++active;
-    while (active > 0) {
-      for (size_t l = 0; l < active;) {
-        if (step(&m_lanes[l]) || start(&m_lanes[l])) {
-          ++l;
-          continue;
-        }
-        m_lanes[l] = m_lanes[--active];
+    for (size_t k = 0; k < kMapsAhead && k < map_count; ++k) __builtin_prefetch(maps[k]);
+    for (;;) {
+      while (m_next < m_map_count && start(m_next)) ++m_next;
+      if (m_count == 0) break;
+      visit(m_queue[m_head]);
+      m_head = (m_head + 1) % kWindow;
+      --m_count;
+      --m_held;
+      while (m_count < kWindow && !m_backlog.empty()) {
+        queue(m_backlog.back());
+        m_backlog.pop_back();
       }
     }
+    for (const ITEM& gone : m_gone) erase(gone);
   }
 
  private:
-  static constexpr size_t kLanes = 8;
+  typedef std::_Rb_tree_node_base NODE;
+  typedef std::_Rb_tree_node<uint32_t> VALUE_NODE;
+  static_assert(
+      std::is_same<VYR_INAME_ID_SET_CS::const_iterator::_Base_ptr, const NODE*>::value &&
+          std::is_same<VYR_INAME_ID_SET_CI::const_iterator::_Base_ptr, const NODE*>::value,
+      "both sets keep their ids in the same nodes");
+  struct ITEM {
+    NODE* m_node;
+    size_t m_index;
+  };
+  static constexpr size_t kWindow = 64;
+  static constexpr size_t kMapsAhead = 8;
 
   template <class SET>
-  struct WALK {
-    SET* m_set = nullptr;
-    typename SET::iterator m_it{};
-  };
-  struct LANE {
-    VYR_MAP_OF_INSTANCE_NAME* m_map = nullptr;
-    size_t m_index = 0;
-    WALK<VYR_INAME_ID_SET_CS> m_cs;
-    WALK<VYR_INAME_ID_SET_CI> m_ci;
-  };
+  static NODE* root(SET& set) {
+    return const_cast<NODE*>(set.end()._M_node)->_M_parent;
+  }
+  static uint32_t& value(NODE* node) { return *static_cast<VALUE_NODE*>(node)->_M_valptr(); }
 
-  // The node around an entry: its links and its id.
-  template <class IT>
-  static void fetch(IT it) {
-    const char* value = reinterpret_cast<const char*>(&*it);
-    __builtin_prefetch(value - 32);
-    __builtin_prefetch(value);
-  }
-
-  // The next map with entries into the lane; maps of other classes are cleared on the way.
-  bool start(LANE* lane) {
-    while (m_next < m_map_count) {
-      if (m_next + kLanes < m_map_count) __builtin_prefetch(m_maps[m_next + kLanes]);
-      lane->m_index = m_next;
-      VYR_MAP_OF_INSTANCE_NAME* map = m_maps[m_next++];
-      map->set_marked(false);
-      lane->m_map = map;
-      if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
-        if (begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), &lane->m_cs)) return true;
-      } else if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CI_SET) {
-        if (begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map), &lane->m_ci)) return true;
-      } else {
-        map->clear();
-      }
-    }
-    return false;
-  }
-  template <class MAP, class SET>
-  static bool begin(MAP* map, WALK<SET>* walk) {
-    map->m_hint = map->m_map.end();
-    walk->m_set = &map->m_map;
-    walk->m_it = map->m_map.begin();
-    if (walk->m_it == map->m_map.end()) return false;
-    fetch(walk->m_it);
-    return true;
-  }
-
-  // One entry of the lane's map; false when its walk is done.
-  bool step(LANE* lane) {
-    if (lane->m_map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET)
-      return step(lane->m_index, &lane->m_cs);
-    return step(lane->m_index, &lane->m_ci);
-  }
-  template <class SET>
-  bool step(size_t index, WALK<SET>* walk) {
-    uint32_t old_id = *walk->m_it;
-    uint32_t id = old_id < m_count ? m_new_ids[old_id] : 0;
-    if (id == 0 || !m_keep(m_context, index, id)) {
-      walk->m_it = walk->m_set->erase(walk->m_it);
+  // The root of map `index` into the window, when the window has room for all of its nodes
+  // (or is empty); maps of other classes are cleared.
+  bool start(size_t index) {
+    VYR_MAP_OF_INSTANCE_NAME* map = m_maps[index];
+    NODE* top = nullptr;
+    size_t size = 0;
+    if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
+      if (!begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), &top, &size)) return false;
+    } else if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CI_SET) {
+      if (!begin(static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map), &top, &size)) return false;
     } else {
-      const_cast<uint32_t&>(*walk->m_it) = id;
-      ++walk->m_it;
+      map->clear();
     }
-    if (walk->m_it == walk->m_set->end()) return false;
-    fetch(walk->m_it);
+    map->set_marked(false);
+    if (index + kMapsAhead < m_map_count) __builtin_prefetch(m_maps[index + kMapsAhead]);
+    m_held += size;
+    if (top) queue(ITEM{top, index});
     return true;
   }
 
-  const uint32_t* m_new_ids;
-  size_t m_count;
-  VYR_MAP_OF_INSTANCE_NAME::KEEP_FN m_keep;
+  // The root and size of a set the window has room for; its insert hint is reset.
+  template <class MAP>
+  bool begin(MAP* map, NODE** top, size_t* size) {
+    *size = map->m_map.size();
+    if (m_held != 0 && m_held + *size > kWindow) return false;
+    map->m_hint = map->m_map.end();
+    *top = root(map->m_map);
+    return true;
+  }
+
+  // A node into the window, or onto the backlog while the window is full.
+  void queue(const ITEM& item) {
+    if (m_count == kWindow) {
+      m_backlog.push_back(item);
+      return;
+    }
+    const char* node = reinterpret_cast<const char*>(item.m_node);
+    __builtin_prefetch(node);
+    __builtin_prefetch(node + sizeof(VALUE_NODE) - 1);
+    m_queue[(m_head + m_count) % kWindow] = item;
+    ++m_count;
+  }
+
+  void visit(const ITEM& item) {
+    NODE* node = item.m_node;
+    if (node->_M_left) queue(ITEM{node->_M_left, item.m_index});
+    if (node->_M_right) queue(ITEM{node->_M_right, item.m_index});
+    uint32_t id = m_renumber(m_context, item.m_index, value(node));
+    if (id != 0)
+      value(node) = id;
+    else
+      m_gone.push_back(item);
+  }
+
+  void erase(const ITEM& gone) {
+    VYR_MAP_OF_INSTANCE_NAME* map = m_maps[gone.m_index];
+    if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET) {
+      VYR_INAME_ID_SET_CS& set = static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map)->m_map;
+      set.erase(VYR_INAME_ID_SET_CS::const_iterator(gone.m_node));
+    } else {
+      VYR_INAME_ID_SET_CI& set = static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map)->m_map;
+      set.erase(VYR_INAME_ID_SET_CI::const_iterator(gone.m_node));
+    }
+  }
+
+  VYR_MAP_OF_INSTANCE_NAME::RENUMBER_FN m_renumber;
   void* m_context;
   VYR_MAP_OF_INSTANCE_NAME* const* m_maps = nullptr;
   size_t m_map_count = 0;
   size_t m_next = 0;
-  LANE m_lanes[kLanes];
+  ITEM m_queue[kWindow];
+  size_t m_head = 0;
+  size_t m_count = 0;
+  // Nodes of the started sets not yet visited.
+  size_t m_held = 0;
+  std::vector<ITEM> m_backlog;
+  std::vector<ITEM> m_gone;
 };
 
+#else
+
+class VYR_INAME_RENUMBERING {
+ public:
+  VYR_INAME_RENUMBERING(VYR_MAP_OF_INSTANCE_NAME::RENUMBER_FN renumber, void* context)
+      : m_renumber(renumber), m_context(context) {}
+
+  void run(VYR_MAP_OF_INSTANCE_NAME* const* maps, size_t map_count) {
+    for (size_t index = 0; index < map_count; ++index) {
+      VYR_MAP_OF_INSTANCE_NAME* map = maps[index];
+      map->set_marked(false);
+      if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CS_SET)
+        walk(static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(map), index);
+      else if (map->m_set_kind == VYR_MAP_OF_INSTANCE_NAME::CI_SET)
+        walk(static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(map), index);
+      else
+        map->clear();
+    }
+  }
+
+ private:
+  template <class MAP>
+  void walk(MAP* map, size_t index) {
+    map->m_hint = map->m_map.end();
+    for (auto it = map->m_map.begin(); it != map->m_map.end();) {
+      uint32_t id = m_renumber(m_context, index, *it);
+      if (id == 0) {
+        it = map->m_map.erase(it);
+      } else {
+        const_cast<uint32_t&>(*it) = id;
+        ++it;
+      }
+    }
+  }
+
+  VYR_MAP_OF_INSTANCE_NAME::RENUMBER_FN m_renumber;
+  void* m_context;
+};
+
+#endif
+
 void VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(VYR_MAP_OF_INSTANCE_NAME* const* maps,
-                                                 size_t map_count, const uint32_t* new_ids,
-                                                 size_t count, KEEP_FN keep, void* context) {
-  VYR_INAME_RENUMBERING(new_ids, count, keep, context).run(maps, map_count);
+                                                 size_t map_count, RENUMBER_FN renumber,
+                                                 void* context) {
+  VYR_INAME_RENUMBERING(renumber, context).run(maps, map_count);
 }
 
 // ---------------------------------------------------------------------------------------

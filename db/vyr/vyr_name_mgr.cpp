@@ -369,57 +369,107 @@ class NAME_PIPELINE {
   VYR_MAP_OF_INSTANCE_NAME* m_sets[kRing] = {};
 };
 
+// Set bits of a word, without a library call on targets that lack the instruction.
+inline uint32_t count_bits(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return uint32_t((x * 0x0101010101010101ull) >> 56);
+}
+
+// The slots of a name vector that hold a name: a bit per slot and, per word of bits, the count
+// of names before it. A name's new id is its rank among them, counted from 1.
+class KEPT_SLOTS {
+ public:
+  explicit KEPT_SLOTS(const VYR_INAME_VEC& names)
+      : m_word_count((names.size() + 63) / 64), m_words(new WORD[m_word_count]) {
+    const size_t n = names.size();
+    for (size_t w = 0; w < m_word_count; ++w) {
+      uint64_t bits = 0;
+      size_t end = n < w * 64 + 64 ? n : w * 64 + 64;
+      for (size_t i = w * 64; i < end; ++i) bits |= uint64_t(names[i] != nullptr) << (i % 64);
+      m_words[w] = WORD{bits, m_count};
+      m_count += count_bits(bits);
+    }
+  }
+
+  uint32_t count() const { return m_count; }
+  // The new id of an old one, 0 for a gap or past the end.
+  uint32_t new_id(size_t id) const {
+    size_t w = id / 64;
+    if (w >= m_word_count) return 0;
+    const WORD& word = m_words[w];
+    uint64_t bit = uint64_t(1) << (id % 64);
+    if (!(word.m_bits & bit)) return 0;
+    return word.m_before + count_bits(word.m_bits & (bit - 1)) + 1;
+  }
+  // f(old id, new id) for each name, in slot order.
+  template <class F>
+  void for_each(F f) const {
+    uint32_t next = 0;
+    for (size_t w = 0; w < m_word_count; ++w) {
+      for (uint64_t bits = m_words[w].m_bits; bits != 0; bits &= bits - 1)
+        f(uint32_t(w * 64 + size_t(__builtin_ctzll(bits))), ++next);
+    }
+  }
+
+ private:
+  struct WORD {
+    uint64_t m_bits;
+    uint32_t m_before;
+  };
+  const size_t m_word_count;
+  std::unique_ptr<WORD[]> m_words;
+  uint32_t m_count = 0;
+};
+
 // The children sets after a renumbering, as clearing them and placing every name in vector
 // order would leave them. Each name expects the set of the parent its link names; each set's
 // ids are rewritten in place, entries whose name expects another set go, and only names no
 // set holds then are placed. Its tables share one block, whose pages are touched only as
-// they are written: old id -> new id, then by new id the new id of the parent each name
-// expects (kNone, or kHeld once a set holds the name), then the sets met with the new id
-// of the first name holding each.
+// they are written: by new id the new id of the parent each name expects (kNone, or kHeld
+// once a set holds the name), then the sets met with the new id of the first name holding
+// each.
 class CHILDREN_RENUMBERING {
  public:
   static constexpr uint32_t kNone = 0;
   static constexpr uint32_t kHeld = UINT32_MAX;
 
-  // old_count ids before, at most new_count after.
-  CHILDREN_RENUMBERING(size_t old_count, size_t new_count)
-      : m_old_count(old_count), m_new_count(new_count) {
-    size_t ids = old_count + 2 * new_count;
-    size_t words = (ids * sizeof(uint32_t) + sizeof(void*) - 1) / sizeof(void*) + new_count;
+  explicit CHILDREN_RENUMBERING(const KEPT_SLOTS& kept)
+      : m_kept(kept), m_new_count(size_t(kept.count()) + 1) {
+    size_t words = (2 * m_new_count * sizeof(uint32_t) + sizeof(void*) - 1) / sizeof(void*) +
+                   m_new_count;
     m_block.reset(new void*[words]);
-    m_new_ids = reinterpret_cast<uint32_t*>(m_block.get());
-    m_parents = m_new_ids + old_count;
-    m_owners = m_parents + new_count;
-    m_sets = reinterpret_cast<VYR_MAP_OF_INSTANCE_NAME**>(m_block.get()) + (words - new_count);
+    m_parents = reinterpret_cast<uint32_t*>(m_block.get());
+    m_owners = m_parents + m_new_count;
+    m_sets = reinterpret_cast<VYR_MAP_OF_INSTANCE_NAME**>(m_block.get()) + (words - m_new_count);
   }
   // A stop midway leaves no set marked.
   ~CHILDREN_RENUMBERING() { unmark(); }
 
-  uint32_t* new_ids() { return m_new_ids; }
   // The new id of an old one, or the id itself when it names no kept name.
   uint32_t map(uint32_t id) const {
-    return id < m_old_count && m_new_ids[id] != 0 ? m_new_ids[id] : id;
+    uint32_t to = m_kept.new_id(id);
+    return to != 0 ? to : id;
   }
 
-  // A name at its new id with its children set, and its parent's old id when its kind links
-  // the parent by id.
-  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, bool has_parent_id, uint32_t parent_id) {
+  // A name at its new id with its children set, and the new id of the parent its link names
+  // (kNone without one).
+  void add(VYR_MAP_OF_INSTANCE_NAME* set, uint32_t new_id, uint32_t parent) {
     if (set && !set->is_marked()) {
       set->set_marked(true);
       m_sets[m_set_count] = set;
       m_owners[m_set_count] = new_id;
       ++m_set_count;
     }
-    bool known = has_parent_id && parent_id != 0 && parent_id < m_old_count;
-    m_parents[new_id] = known ? m_new_ids[parent_id] : kNone;
+    m_parents[new_id] = parent;
   }
 
   // Renumbers the sets, places the names no set holds, and frees the tables.
   void finish(VYR_INAME_VEC* names) {
     m_names = names;
     // The pass clears the marks.
-    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets, m_set_count, m_new_ids, m_old_count, &keep,
-                                                this);
+    VYR_MAP_OF_INSTANCE_NAME::renumber_in_place(m_sets, m_set_count, &renumber, this);
     m_set_count = 0;
     int merged = 0;
     for (size_t id = 0; id < names->size(); ++id) {
@@ -437,26 +487,26 @@ class CHILDREN_RENUMBERING {
     for (size_t k = 0; k < m_set_count; ++k) m_sets[k]->set_marked(false);
     m_set_count = 0;
   }
-  // Entry `id` of set `index` stays when that set is its parent's: the name that first
-  // held the set, or another holder of a shared one.
-  static bool keep(void* context, size_t index, uint32_t id) {
+  // The new id of entry `old_id` of set `index`, which stays when that set is its parent's:
+  // the name that first held the set, or another holder of a shared one. 0 when it goes.
+  static uint32_t renumber(void* context, size_t index, uint32_t old_id) {
     CHILDREN_RENUMBERING* self = static_cast<CHILDREN_RENUMBERING*>(context);
-    if (id >= self->m_new_count) return false;
+    uint32_t id = self->m_kept.new_id(old_id);
+    if (id == 0) return 0;
     uint32_t parent = self->m_parents[id];
-    if (parent == kNone || parent == kHeld) return false;
+    if (parent == kNone || parent == kHeld) return 0;
     if (parent != self->m_owners[index]) {
       VYR_INSTANCE_NAME* holder = parent < self->m_names->size() ? (*self->m_names)[parent]
                                                                  : nullptr;
-      if (!holder || children_set(holder) != self->m_sets[index]) return false;
+      if (!holder || children_set(holder) != self->m_sets[index]) return 0;
     }
     self->m_parents[id] = kHeld;
-    return true;
+    return id;
   }
 
-  const size_t m_old_count;
+  const KEPT_SLOTS& m_kept;
   const size_t m_new_count;
   std::unique_ptr<void*[]> m_block;
-  uint32_t* m_new_ids = nullptr;
   uint32_t* m_parents = nullptr;
   uint32_t* m_owners = nullptr;
   VYR_MAP_OF_INSTANCE_NAME** m_sets = nullptr;
@@ -498,66 +548,55 @@ bool VYR_NAME_MGR::compact_name_vector(NAME_ID_MAP* id_map) {
   // An id map given with entries keeps the step by step form, which consults them.
   const bool in_place = id_map->size() == 0;
   const size_t old_count = names->size();
-  uint32_t kept = 0;
-  for (VYR_INSTANCE_NAME* name : *names) {
-    if (name) ++kept;
-  }
+  // One pass over the slots finds the names and their new ids.
+  const KEPT_SLOTS slots(*names);
+  const uint32_t kept = slots.count();
   mgr->m_next_id = 1;
-  // The caller's map is filled from the bits of the old slots that hold a name, in one pass
-  // at its final size: filling it between the names' updates costs more than the pass. The
-  // step by step form needs it first; the other fills it once the renumbering's tables are
-  // freed, so that it takes their memory in place of fresh pages.
-  std::vector<uint64_t> held((old_count + 63) / 64);
+  // The caller's map is filled in slot order in one pass: filling it between the names'
+  // updates costs more than the pass. The step by step form needs it first; the other sizes
+  // it once and fills it once the renumbering's tables are freed, so that it takes their
+  // memory in place of fresh pages.
   auto fill_map = [&] {
-    if (in_place) id_map->reserve(kept);
-    uint32_t next = 0;
-    for (size_t w = 0; w < held.size(); ++w) {
-      for (uint64_t bits = held[w]; bits != 0; bits &= bits - 1)
-        id_map->set(uint32_t(w * 64 + size_t(__builtin_ctzll(bits))), ++next);
-    }
+    slots.for_each([id_map](uint32_t from, uint32_t to) { id_map->set(from, to); });
   };
-  CHILDREN_RENUMBERING children(old_count, size_t(kept) + 1);
-  // Old id -> new id, 0 for a gap.
-  uint32_t* new_ids = children.new_ids();
-  uint32_t next = 0;
-  for (size_t i = 0; i < old_count; ++i) {
-    new_ids[i] = 0;
-    if (!(*names)[i]) continue;
-    new_ids[i] = ++next;
-    held[i / 64] |= uint64_t(1) << (i % 64);
-  }
   if (!in_place) fill_map();
+  CHILDREN_RENUMBERING children(slots);
   // The vector closes its gaps in place: a name's new id is at most its old one, so every
   // slot a name moves to has been emptied before. The names, their records and their
   // children sets are scattered: each is fetched ahead.
   NAME_PIPELINE ahead(*names, in_place);
   auto dense = [&children](uint32_t id) { return children.map(id); };
+  uint32_t renumbered = 0;
   for (size_t i = 0; i < old_count; ++i) {
     ahead.advance(i);
     VYR_INSTANCE_NAME* name = (*names)[i];
     if (!name) continue;
     (*names)[i] = nullptr;
     uint32_t new_id = mgr->m_next_id;
-    VYR_ASSERT(new_id == new_ids[i]);
+    VYR_ASSERT(new_id == ++renumbered);
     if (debug)
       vyr_debug_msg("Add mapping for %d to %d: %x", int(i), int(new_id), trace_address(name));
     mgr->assign_id(name, new_id);
     if (!in_place) continue;
     uint32_t parent_id = 0;
-    bool has_parent_id = true;
+    uint32_t parent = CHILDREN_RENUMBERING::kNone;
     if (VYR_NAME_INFO* record = normal_record(name)) {
       // A normal name's only id link is its parent's, in its record.
       parent_id = record->m_parent_id;
-      if (parent_id != 0) record->m_parent_id = dense(parent_id);
-    } else {
-      has_parent_id = remap_links(name, dense, true, &parent_id);
+      if (parent_id != 0) {
+        parent = slots.new_id(parent_id);
+        if (parent != 0) record->m_parent_id = parent;
+      }
+    } else if (remap_links(name, dense, true, &parent_id) && parent_id != 0) {
+      parent = slots.new_id(parent_id);
     }
-    children.add(ahead.children_of(i), new_id, has_parent_id, parent_id);
+    children.add(ahead.children_of(i), new_id, parent);
   }
   names->resize(kept ? size_t(kept) + 1 : 0);
   if (in_place) {
     // The children sets depend on the names alone.
     children.finish(names);
+    id_map->reserve(kept);
     fill_map();
   }
 

@@ -501,6 +501,41 @@ TEST_F(NameCompactTest, CompactionOfAWideTreeKeepsEveryChildrenSet) {
   EXPECT_EQ(nullptr, first->find_in_children(std::string_view("moved")));
 }
 
+// A children set far wider than the renumbering's window of fetched nodes, whose walk runs
+// beside smaller ones, keeps its order; the entries whose names link another parent leave it
+// for that parent's set.
+TEST_F(NameCompactTest, CompactionOfASetWiderThanTheWalkMovesRelinkedEntries) {
+  typedef std::vector<const VYR_INSTANCE_NAME*> NAMES;
+  auto children = [](const VYR_INSTANCE_NAME* n) {
+    NAMES out;
+    for (auto it = n->begin_child(); it != n->end_child(); ++it) out.push_back(*it);
+    return out;
+  };
+  VYR_INSTANCE_NAME* gap = name(m_tree, "gap");
+  VYR_INSTANCE_NAME* small = name(m_tree, "small");
+  VYR_INSTANCE_NAME* small_kid = name(small, "k");
+  VYR_INSTANCE_NAME* wide = name(m_tree, "wide");
+  VYR_INSTANCE_NAME* other = name(m_tree, "other");
+  NAMES stay, moved;
+  for (int c = 0; c < 300; ++c) {
+    VYR_INSTANCE_NAME* kid = name(wide, ("c" + std::to_string(1000 + c)).c_str());
+    if (c % 7 == 3) {
+      kid->set_m_parent(other);
+      moved.push_back(kid);
+    } else {
+      stay.push_back(kid);
+    }
+  }
+  collect({gap});
+  ID_MAP map;
+  ASSERT_TRUE(VYR_NAME_MGR::compact_name_vector(&map));
+  EXPECT_EQ(stay, children(wide));
+  EXPECT_EQ(moved, children(other));
+  EXPECT_EQ(NAMES{small_kid}, children(small));
+  for (const VYR_INSTANCE_NAME* kid : moved) EXPECT_EQ(other, kid->get_parent());
+  EXPECT_EQ(wide, stay.front()->get_parent());
+}
+
 // The renumbering's id map is sized once for its count: as large as growing to the count
 // makes it, with no re-bucketing while those entries go in; its nodes, taken as one block,
 // serve past the count, after erasing and after a reserve of an emptied table.
