@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vyr_assert.h"
@@ -71,21 +72,24 @@ struct ZRK_OC_SLICE {
       delete item;
   }
   // Destroys the items below `end` (in place where `in_place` says so) and frees the item
-  // array.
+  // array. `fetch_ahead` asks for the objects a few items ahead.
   template <class IN_PLACE>
-  void delete_items(uint16_t end, IN_PLACE in_place) {
+  void delete_items(uint16_t end, IN_PLACE in_place, bool fetch_ahead = true) {
     MEM_COUNT_BATCH counting;      // the frees are counted once
     constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
     for (uint16_t i = 0; i < end; ++i) {
-      if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
+      if (fetch_ahead && i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
       T* item = m_items[i];
       destroy(item, item && in_place(item));
     }
     free_items(m_items);
     m_items = nullptr;
   }
+  // Objects in a read's block that have nothing to destroy are never touched, so with a
+  // block they are not fetched ahead.
   void delete_items(uint16_t end, const VLT_CHUNK_ALLOCATOR* arena) {
-    delete_items(end, [arena](const T* item) { return arena && arena->owns(item); });
+    delete_items(end, [arena](const T* item) { return arena && arena->owns(item); },
+                 !(std::is_trivially_destructible<T>::value && arena));
   }
 
   T** m_items = nullptr;
