@@ -88,8 +88,9 @@ struct ZRK_OC_SLICE {
   // Objects in a read's block that have nothing to destroy are never touched, so with a
   // block they are not fetched ahead.
   void delete_items(uint16_t end, const VLT_CHUNK_ALLOCATOR* arena) {
-    delete_items(end, [arena](const T* item) { return arena && arena->owns(item); },
-                 !(std::is_trivially_destructible<T>::value && arena));
+    delete_items(
+        end, [arena](const T* item) { return arena && arena->owns(item); },
+        !(std::is_trivially_destructible<T>::value && arena));
   }
 
   T** m_items = nullptr;

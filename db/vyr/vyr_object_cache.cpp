@@ -68,7 +68,8 @@ ZRK_OC_SLICE_FILES::~ZRK_OC_SLICE_FILES() {
 
 long ZRK_OC_SLICE_FILES::slice_of(const std::string& path) const {
   const size_t fixed = m_prefix.size() + m_suffix.size();
-  if (path.size() <= fixed || path.size() > fixed + 5 || path.compare(0, m_prefix.size(), m_prefix) != 0 ||
+  if (path.size() <= fixed || path.size() > fixed + 5 ||
+      path.compare(0, m_prefix.size(), m_prefix) != 0 ||
       path.compare(path.size() - m_suffix.size(), m_suffix.size(), m_suffix) != 0)
     return -1;
   long n = 0;
@@ -123,8 +124,8 @@ void ZRK_OC_SLICE_FILES::write(uint16_t n, const std::string& path,
     done += size_t(w);
   }
   struct stat st;
-  if (!created && (::fstat(fd, &st) != 0 ||
-                   (uint64_t(st.st_size) > done && ::ftruncate(fd, off_t(done)) != 0)))
+  if (!created &&
+      (::fstat(fd, &st) != 0 || (uint64_t(st.st_size) > done && ::ftruncate(fd, off_t(done)) != 0)))
     give_up("cannot write", errno);
   if (kept) return;
   if (take_held()) {
