@@ -162,6 +162,9 @@ class VYR_EXPORT ZRK_OC_SLICE_FILES {
  private:
   int held(uint16_t n) const;
   void hold(uint16_t n, int fd);
+  // Lets go of the descriptor of a failed transfer: the held one, or one opened for it (and
+  // counted in the budget when `keep`).
+  void abandon(uint16_t n, int fd, bool opened, bool keep);
 
   std::string m_prefix;
   std::string m_suffix;

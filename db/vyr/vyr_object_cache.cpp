@@ -95,24 +95,32 @@ void ZRK_OC_SLICE_FILES::close(uint16_t n) {
   g_held.fetch_sub(1, std::memory_order_relaxed);
 }
 
+void ZRK_OC_SLICE_FILES::abandon(uint16_t n, int fd, bool opened, bool keep) {
+  if (!opened) {
+    close(n);
+    return;
+  }
+  ::close(fd);
+  if (keep) g_held.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void ZRK_OC_SLICE_FILES::write(uint16_t n, const std::string& path,
                                const std::vector<unsigned char>& bytes) {
   int fd = held(n);
-  const bool kept = fd >= 0;
+  const bool opened = fd < 0;
   bool created = false;
-  if (!kept) {
+  bool keep = false;
+  if (opened) {
     fd = open_slice(path, 0);
     if (fd < 0 && errno == ENOENT) {
       fd = open_slice(path, O_CREAT | O_EXCL);
       created = fd >= 0;
     }
     if (fd < 0) fail_slice_io("cannot open", path, errno);
+    keep = take_held();
   }
   auto give_up = [&](const char* what, int error) {
-    if (kept)
-      close(n);
-    else
-      ::close(fd);
+    abandon(n, fd, opened, keep);
     if (created) ::unlink(path.c_str());
     fail_slice_io(what, path, error);
   };
@@ -127,10 +135,9 @@ void ZRK_OC_SLICE_FILES::write(uint16_t n, const std::string& path,
   if (!created &&
       (::fstat(fd, &st) != 0 || (uint64_t(st.st_size) > done && ::ftruncate(fd, off_t(done)) != 0)))
     give_up("cannot write", errno);
-  if (kept) return;
-  if (take_held()) {
+  if (keep) {
     hold(n, fd);
-  } else if (::close(fd) != 0) {
+  } else if (opened && ::close(fd) != 0) {
     int e = errno;
     if (created) ::unlink(path.c_str());
     fail_slice_io("cannot close", path, e);
@@ -140,9 +147,9 @@ void ZRK_OC_SLICE_FILES::write(uint16_t n, const std::string& path,
 void ZRK_OC_SLICE_FILES::read(uint16_t n, const std::string& path,
                               std::vector<unsigned char>& bytes) {
   int fd = held(n);
-  const bool kept = fd >= 0;
+  const bool opened = fd < 0;
   bool keep = false;
-  if (!kept) {
+  if (opened) {
     fd = open_slice(path, 0);
     if (fd >= 0) {
       keep = take_held();
@@ -152,11 +159,7 @@ void ZRK_OC_SLICE_FILES::read(uint16_t n, const std::string& path,
     if (fd < 0) fail_slice_io("cannot open", path, errno);
   }
   auto give_up = [&](const char* what, int error) {
-    if (kept)
-      close(n);
-    else
-      ::close(fd);
-    if (keep) g_held.fetch_sub(1, std::memory_order_relaxed);
+    abandon(n, fd, opened, keep);
     fail_slice_io(what, path, error);
   };
   struct stat st;
@@ -174,6 +177,6 @@ void ZRK_OC_SLICE_FILES::read(uint16_t n, const std::string& path,
   bytes.resize(done);
   if (keep)
     hold(n, fd);
-  else if (!kept)
+  else if (opened)
     ::close(fd);
 }
