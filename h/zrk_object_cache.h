@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vyr_assert.h"
@@ -71,21 +72,25 @@ struct ZRK_OC_SLICE {
       delete item;
   }
   // Destroys the items below `end` (in place where `in_place` says so) and frees the item
-  // array.
+  // array. `fetch_ahead` asks for the objects a few items ahead.
   template <class IN_PLACE>
-  void delete_items(uint16_t end, IN_PLACE in_place) {
+  void delete_items(uint16_t end, IN_PLACE in_place, bool fetch_ahead = true) {
     MEM_COUNT_BATCH counting;      // the frees are counted once
     constexpr uint16_t AHEAD = 8;  // a slice leaving memory is mostly out of the cache
     for (uint16_t i = 0; i < end; ++i) {
-      if (i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
+      if (fetch_ahead && i + AHEAD < end) __builtin_prefetch(m_items[i + AHEAD]);
       T* item = m_items[i];
       destroy(item, item && in_place(item));
     }
     free_items(m_items);
     m_items = nullptr;
   }
+  // Objects in a read's block that have nothing to destroy are never touched, so with a
+  // block they are not fetched ahead.
   void delete_items(uint16_t end, const VLT_CHUNK_ALLOCATOR* arena) {
-    delete_items(end, [arena](const T* item) { return arena && arena->owns(item); });
+    delete_items(
+        end, [arena](const T* item) { return arena && arena->owns(item); },
+        !(std::is_trivially_destructible<T>::value && arena));
   }
 
   T** m_items = nullptr;
@@ -132,6 +137,40 @@ class ZRK_OC_SLICE_STORE {
   virtual void remove_slice(const std::string& file) = 0;
 };
 
+// The files of one store's slices, "<base>.<n>slicedb.<extension>", with their descriptors
+// kept open from one transfer of a slice to the next: slice files live only as long as the
+// process, and a write goes over the file in place (vlt_overwrite_file). The descriptors of
+// all stores in the process stay within one budget; past it, a file is opened for each
+// transfer and closed after it. Failures throw VLT_DATABASE_EXCEPTION.
+class VYR_EXPORT ZRK_OC_SLICE_FILES {
+ public:
+  ZRK_OC_SLICE_FILES(const std::string& base, const char* extension);
+  ~ZRK_OC_SLICE_FILES();
+  ZRK_OC_SLICE_FILES(const ZRK_OC_SLICE_FILES&) = delete;
+  ZRK_OC_SLICE_FILES& operator=(const ZRK_OC_SLICE_FILES&) = delete;
+
+  // The slice number a path names, -1 for another path.
+  long slice_of(const std::string& path) const;
+  // Writes `bytes` over slice n's file `path`, which is created when missing (and removed
+  // again when that write fails).
+  void write(uint16_t n, const std::string& path, const std::vector<unsigned char>& bytes);
+  // The whole of slice n's file `path`.
+  void read(uint16_t n, const std::string& path, std::vector<unsigned char>& bytes);
+  // Closes the descriptor of slice n, if one is held.
+  void close(uint16_t n);
+
+ private:
+  int held(uint16_t n) const;
+  void hold(uint16_t n, int fd);
+  // Lets go of the descriptor of a failed transfer: the held one, or one opened for it (and
+  // counted in the budget when `keep`).
+  void abandon(uint16_t n, int fd, bool opened, bool keep);
+
+  std::string m_prefix;
+  std::string m_suffix;
+  std::vector<int> m_fds;  // per slice number; -1 for none
+};
+
 // The archive store: each slice is the side segment ".%islicedb" (slice number) of an archive
 // opened on the cache's unique base, so its file is "%s.%islicedb.vyr". References from a
 // slice's objects to objects outside it are process-local handles of that archive.
@@ -140,7 +179,8 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
  public:
   typedef ZRK_OC_SLICE<T> SLICE;
 
-  explicit ZRK_OC_FILE_STORE(const std::string& archive_base) : m_archive("") {
+  explicit ZRK_OC_FILE_STORE(const std::string& archive_base)
+      : m_archive(""), m_files(archive_base, VLT_VYR_SEG_BASE::extension()) {
     m_archive.open(archive_base.c_str());
   }
 
@@ -152,8 +192,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
   const VLT_ARCHIVE& archive() const { return m_archive; }
 
   bool write_slice(uint16_t slice_num, const std::string& file, const SLICE& slice) override {
-    VYR_ASSERT(file == VLT_BASE_SEGMENT::filename(m_archive, segment_name(slice_num).c_str(),
-                                                  VLT_VYR_SEG_BASE::extension()));
+    VYR_ASSERT(m_files.slice_of(file) == slice_num);
     SLICE& copy = m_copy;  // shares the item array
     copy = slice;
     copy.m_locks = 0;
@@ -173,7 +212,7 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
           },
           m_writer.state);
       if (encoded) {
-        vlt_overwrite_file(file, m_bytes);
+        m_files.write(slice_num, file, m_bytes);
         ok = true;
       }
     } catch (const VLT_DATABASE_EXCEPTION& e) {
@@ -186,13 +225,19 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
   }
 
   // The slice's objects are made in one block (take_arena), the objects they own as usual.
-  bool read_slice(uint16_t slice_num, const std::string&, SLICE& out) override {
+  bool read_slice(uint16_t slice_num, const std::string& file, SLICE& out) override {
+    VYR_ASSERT(m_files.slice_of(file) == slice_num);
     SLICE* read = nullptr;
     m_arena = std::make_unique<VLT_CHUNK_ALLOCATOR>(true, ARENA_CHUNK);
     m_reader.segment.m_root_owned_chunks = m_arena.get();
     try {
-      vlt_read_ptr(m_archive, segment_name(slice_num).c_str(), VLT_VYR_SEG_BASE::extension(),
-                   &vyr_xfr_root_ptr<SLICE>, read, m_reader, m_read_bytes);
+      m_files.read(slice_num, file, m_read_bytes);
+      SLICE* result = nullptr;
+      bool ok = VLT_IO::read_buffer(
+          m_read_bytes.data(), m_read_bytes.size(), &m_archive, true, VLT_READ_OPTIONS(), nullptr,
+          [&](VLT_BASE_SEGMENT&) { return vyr_xfr_root_ptr<SLICE>(m_reader.segment, result); },
+          m_reader.state);
+      if (ok) read = result;
     } catch (const VLT_DATABASE_EXCEPTION& e) {
       e.report();
     }
@@ -208,13 +253,18 @@ class ZRK_OC_FILE_STORE : public ZRK_OC_SLICE_STORE<T> {
   }
   std::unique_ptr<VLT_CHUNK_ALLOCATOR> take_arena() override { return std::move(m_arena); }
 
-  void remove_slice(const std::string& file) override { std::remove(file.c_str()); }
+  void remove_slice(const std::string& file) override {
+    long n = m_files.slice_of(file);
+    if (n >= 0) m_files.close(uint16_t(n));
+    std::remove(file.c_str());
+  }
 
  private:
   // Chunks of a slice's block: a slice of 1024 small objects in one.
   static constexpr size_t ARENA_CHUNK =
       std::clamp(sizeof(T) * 1024, size_t(4096), size_t(256) << 10);
   VLT_ARCHIVE m_archive;
+  ZRK_OC_SLICE_FILES m_files;
   std::unique_ptr<VLT_CHUNK_ALLOCATOR> m_arena;  // of the last slice read
   // Kept from one slice to the next for their capacity: the last image written and read,
   // and the writer's and reader's state (identity map, object table, output buffer).
@@ -357,9 +407,9 @@ class ZRK_OBJECT_CACHE {
   // The base the slice files are named on; empty until the first slice is written.
   const std::string& archive_base() const { return m_archive_base; }
   std::string slice_file_name(uint16_t slice_num) const {
-    char number[16];
-    std::snprintf(number, sizeof number, "%u", unsigned(slice_num));
-    return m_archive_base + "." + number + "slicedb.vyr";
+    std::string name;
+    append_slice_file_name(name, slice_num);
+    return name;
   }
   // Slice writes that failed so far; their slices stayed in memory.
   uint32_t write_failures() const { return m_write_failures; }
@@ -394,7 +444,7 @@ class ZRK_OBJECT_CACHE {
     ++m_slices_loaded;
     if (m_slices_loaded > m_caching_mode) enforce_caching_mode();
     SLICE read;
-    bool ok = m_store->read_slice(slice_num, slice_file_name(slice_num), read);
+    bool ok = m_store->read_slice(slice_num, slice_file(slice_num), read);
     VYR_ASSERT_TEXT(ok && read.m_items != nullptr, "slice");
     slice = &m_slices[slice_num];
     VYR_ASSERT(m_slices[slice_num].m_size == read.m_size);
@@ -423,7 +473,7 @@ class ZRK_OBJECT_CACHE {
       else
         m_store = std::make_unique<ZRK_OC_FILE_STORE<T>>(m_archive_base);
     }
-    std::string file = slice_file_name(slice_num);
+    const std::string& file = slice_file(slice_num);
     if (!m_store || !m_store->write_slice(slice_num, file, *slice)) {
       ++m_write_failures;
       msg_local_debug(VYR_MODULE_NAME, 2, "Cannot write slice %u to \"%s\"; it stays in memory",
@@ -594,10 +644,22 @@ class ZRK_OBJECT_CACHE {
     if (slice_num < m_arenas.size()) m_arenas[slice_num].reset();
   }
 
+  void append_slice_file_name(std::string& name, uint16_t slice_num) const {
+    char number[8];
+    int digits = std::snprintf(number, sizeof number, "%u", unsigned(slice_num));
+    name.append(m_archive_base).append(1, '.').append(number, size_t(digits)).append("slicedb.vyr");
+  }
+  // The file name of a slice in a buffer kept for the next one.
+  const std::string& slice_file(uint16_t slice_num) {
+    m_file_name.clear();
+    append_slice_file_name(m_file_name, slice_num);
+    return m_file_name;
+  }
+
   void remove_own_file(uint16_t slice_num) {
     SLICE* slice = &m_slices[slice_num];
     if (!slice->m_on_disk) return;
-    if (m_store) m_store->remove_slice(slice_file_name(slice_num));
+    if (m_store) m_store->remove_slice(slice_file(slice_num));
     slice->m_on_disk = 0;
   }
 
@@ -619,6 +681,7 @@ class ZRK_OBJECT_CACHE {
   uint32_t m_first_open = 0;
   ZRK_OC_STORE_FACTORY<T> m_store_factory;
   std::string m_archive_base;
+  std::string m_file_name;  // slice_file
   uint32_t m_write_failures = 0;
   // Per slice number, the block its objects were read into while it is loaded.
   std::vector<std::unique_ptr<VLT_CHUNK_ALLOCATOR>> m_arenas;

@@ -484,6 +484,39 @@ TEST_F(ObjectCache, EachCacheOwnsItsFilesAndRemovesOnlyThose) {
   EXPECT_EQ(0, REC::live);
 }
 
+// Slice files stay open between transfers: a removed file and an ended store leave no
+// descriptor behind.
+TEST_F(ObjectCache, NoDescriptorOutlivesItsSliceFileOrItsStore) {
+  const std::string root = std::filesystem::canonical(dir.path()).string() + "/";
+  auto open_here = [&root] {
+    std::set<std::string> targets;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      std::string target = std::filesystem::read_symlink(e.path(), error).string();
+      if (!error && target.rfind(root, 0) == 0) targets.insert(target.substr(root.size()));
+    }
+    return targets;
+  };
+  auto cache = make(1);
+  insert_values(*cache, 0, 4);
+  cache->set_caching_mode(1);
+  cache->enforce_caching_mode();
+  for (int v = 0; v < 4; ++v) EXPECT_EQ(v, cache->get(ZRK_OC_ID(uint16_t(v), 0))->value);
+  cache->erase(ZRK_OC_ID(1, 0));  // deletes slice 1 and its file
+  const std::set<std::string> present = files();
+  EXPECT_EQ(3u, present.size());
+  for (const std::string& target : open_here()) EXPECT_EQ(1u, present.count(target)) << target;
+
+  cache->read_all_from_disk();
+  EXPECT_TRUE(open_here().empty());
+  cache->set_caching_mode(1);
+  cache->enforce_caching_mode();
+  EXPECT_FALSE(files().empty());
+  cache.reset();
+  EXPECT_TRUE(open_here().empty());
+  EXPECT_TRUE(files().empty());
+}
+
 TEST_F(ObjectCache, SliceNumbersStopBeforeTheNoneValue) {
   CACHE cache("ids", 1);
   for (uint32_t i = 0; i < 65535; ++i) cache.insert(nullptr);
