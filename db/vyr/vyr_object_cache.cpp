@@ -1,12 +1,11 @@
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <algorithm>
 
 #include "zrk_object_cache.h"
 
@@ -23,10 +22,6 @@ std::string zrk_oc_unique_base(const std::string& base) {
 }
 
 namespace {
-
-[[noreturn]] void fail_slice_io(const char* what, const std::string& path, int error) {
-  throw VLT_DATABASE_EXCEPTION(std::string(what) + " " + path + ": " + std::strerror(error));
-}
 
 // Descriptors that all slice files of the process may hold open: a quarter of the soft
 // limit, at most 1024.
@@ -116,31 +111,21 @@ void ZRK_OC_SLICE_FILES::write(uint16_t n, const std::string& path,
       fd = open_slice(path, O_CREAT | O_EXCL);
       created = fd >= 0;
     }
-    if (fd < 0) fail_slice_io("cannot open", path, errno);
+    if (fd < 0) vlt_io_error("cannot open", path, errno);
     keep = take_held();
   }
   auto give_up = [&](const char* what, int error) {
     abandon(n, fd, opened, keep);
     if (created) ::unlink(path.c_str());
-    fail_slice_io(what, path, error);
+    vlt_io_error(what, path, error);
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) give_up("cannot write", w < 0 ? errno : EIO);
-    done += size_t(w);
-  }
-  struct stat st;
-  if (!created &&
-      (::fstat(fd, &st) != 0 || (uint64_t(st.st_size) > done && ::ftruncate(fd, off_t(done)) != 0)))
-    give_up("cannot write", errno);
+  if (int e = vlt_overwrite_fd(fd, bytes, created)) give_up("cannot write", e);
   if (keep) {
     hold(n, fd);
   } else if (opened && ::close(fd) != 0) {
     int e = errno;
     if (created) ::unlink(path.c_str());
-    fail_slice_io("cannot close", path, e);
+    vlt_io_error("cannot close", path, e);
   }
 }
 
@@ -156,25 +141,13 @@ void ZRK_OC_SLICE_FILES::read(uint16_t n, const std::string& path,
     } else if (errno == EACCES) {
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // read-only: not kept for writes
     }
-    if (fd < 0) fail_slice_io("cannot open", path, errno);
+    if (fd < 0) vlt_io_error("cannot open", path, errno);
   }
   auto give_up = [&](const char* what, int error) {
     abandon(n, fd, opened, keep);
-    fail_slice_io(what, path, error);
+    vlt_io_error(what, path, error);
   };
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) give_up("cannot read", errno ? errno : EINVAL);
-  if (uint64_t(st.st_size) > SIZE_MAX / 2) give_up("cannot read", EFBIG);
-  bytes.resize(size_t(st.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) give_up("cannot read", errno);
-    if (r == 0) break;
-    done += size_t(r);
-  }
-  bytes.resize(done);
+  if (int e = vlt_read_fd(fd, bytes)) give_up("cannot read", e);
   if (keep)
     hold(n, fd);
   else if (opened)

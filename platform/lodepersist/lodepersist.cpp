@@ -1680,34 +1680,48 @@ void VLT_IO::write_file_parts(const std::string& path, const std::vector<FILE_PA
   }
 }
 
-void VLT_IO::read_file(const std::string& path, std::vector<unsigned char>& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_io("cannot open", path, errno);
+void vlt_io_error(const char* what, const std::string& path, int error) {
+  fail_io(what, path, error);
+}
+
+int vlt_read_fd(int fd, std::vector<unsigned char>& bytes) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = errno ? errno : EINVAL;
-    ::close(fd);
-    fail_io("cannot read", path, e);
-  }
-  if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) {
-    ::close(fd);
-    fail_io("cannot read", path, EFBIG);
-  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return errno ? errno : EINVAL;
+  if (static_cast<uint64_t>(st.st_size) > SIZE_MAX / 2) return EFBIG;
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t r = ::read(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(fd);
-      fail_io("cannot read", path, e);
-    }
+    if (r < 0) return errno;
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
   bytes.resize(done);
+  return 0;
+}
+
+void VLT_IO::read_file(const std::string& path, std::vector<unsigned char>& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_io("cannot open", path, errno);
+  int e = vlt_read_fd(fd, bytes);
   ::close(fd);
+  if (e) fail_io("cannot read", path, e);
+}
+
+int vlt_overwrite_fd(int fd, const std::vector<unsigned char>& bytes, bool created) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return w < 0 ? errno : EIO;
+    done += static_cast<size_t>(w);
+  }
+  struct stat st;
+  if (!created && (::fstat(fd, &st) != 0 || (static_cast<uint64_t>(st.st_size) > done &&
+                                             ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
+    return errno;
+  return 0;
 }
 
 void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -1718,26 +1732,15 @@ void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char
     created = fd >= 0;
   }
   if (fd < 0) fail_io("cannot open", path, errno);
-  auto give_up = [&](const char* what, int error) {
-    ::close(fd);
-    if (created) ::unlink(path.c_str());
-    fail_io(what, path, error);
-  };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) give_up("cannot write", w < 0 ? errno : EIO);
-    done += static_cast<size_t>(w);
+  int e = vlt_overwrite_fd(fd, bytes, created);
+  const char* what = "cannot write";
+  if (::close(fd) != 0 && !e) {
+    e = errno;
+    what = "cannot close";
   }
-  struct stat st;
-  if (!created && (::fstat(fd, &st) != 0 || (static_cast<uint64_t>(st.st_size) > done &&
-                                             ::ftruncate(fd, static_cast<off_t>(done)) != 0)))
-    give_up("cannot write", errno);
-  if (::close(fd) != 0) {
-    int e = errno;
+  if (e) {
     if (created) ::unlink(path.c_str());
-    fail_io("cannot close", path, e);
+    fail_io(what, path, e);
   }
 }
 

@@ -612,6 +612,15 @@ bool vlt_read_ptr(VLT_ARCHIVE& archive, const char* segment_name, const char* ex
 // its owner must not read it before the next successful write. Throws on failure.
 void vlt_overwrite_file(const std::string& path, const std::vector<unsigned char>& bytes);
 
+// The descriptor steps of vlt_overwrite_file and VLT_IO::read_file, for callers that keep a
+// file open: the image written over the file from its start and what lay past it cut (not
+// needed in a file just created), or the whole regular file read. 0, or the errno of the
+// failed step; the caller closes the descriptor and reports through vlt_io_error.
+int vlt_overwrite_fd(int fd, const std::vector<unsigned char>& bytes, bool created);
+int vlt_read_fd(int fd, std::vector<unsigned char>& bytes);
+// Throws the read error "<what> <path>: <reason of error>".
+[[noreturn]] void vlt_io_error(const char* what, const std::string& path, int error);
+
 // The same transfers on a memory buffer holding a whole segment file (no archive: side
 // references are refused).
 template <class B, class T>
