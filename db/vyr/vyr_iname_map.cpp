@@ -331,15 +331,31 @@ void VYR_MAP_OF_INSTANCE_NAME::set_name_service(VYR_NAME_SERVICE* service) {
   m_name_service = service;
 }
 
-bool VYR_MAP_OF_INSTANCE_NAME::find_level(std::string_view level, VYR_NAME_ITERATOR* pos) {
-  if (m_set_kind == OTHER_SET) return false;
-  // The key as a C string, in a buffer of the thread's that keeps its capacity.
+namespace {
+
+// The key of a level as a C string, in a buffer of the thread's that keeps its capacity.
+VYR_INAME_LEVEL_KEY level_key_text(std::string_view level) {
   static thread_local std::string buffer;
   buffer.assign(vyr_iname_level_key(level));
-  VYR_INAME_LEVEL_KEY text(buffer.c_str());
+  return VYR_INAME_LEVEL_KEY(buffer.c_str());
+}
+
+}  // namespace
+
+bool VYR_MAP_OF_INSTANCE_NAME::find_level(std::string_view level, VYR_NAME_ITERATOR* pos) {
+  if (m_set_kind == OTHER_SET) return false;
+  VYR_INAME_LEVEL_KEY text = level_key_text(level);
   *pos = m_set_kind == CS_SET ? static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->find(text)
                               : static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->find(text);
   return true;
+}
+
+bool VYR_MAP_OF_INSTANCE_NAME::find_level_next(std::string_view level, VYR_NAME_ITERATOR* pos) {
+  if (m_set_kind == OTHER_SET) return false;
+  VYR_INAME_LEVEL_KEY text = level_key_text(level);
+  return m_set_kind == CS_SET
+             ? static_cast<VYR_MAP_OF_INSTANCE_NAME_CS*>(this)->find_next(text, pos)
+             : static_cast<VYR_MAP_OF_INSTANCE_NAME_CI*>(this)->find_next(text, pos);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -367,12 +383,13 @@ struct VYR_INAME_MAP_IMPL {
     set.clear();
     set.insert(other.begin(), other.end());
   }
-  // The hint is only a guess: a wrong one costs a full search, never a wrong place.
+  // The hint is only a guess: a wrong one costs a full search, never a wrong place. It stays
+  // on the entry, where a key that follows it is looked for next.
   static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
                                                    POSITION& hint, uint32_t id) {
     size_t before = set.size();
     POSITION pos = set.insert(hint, id);
-    hint = set.end();
+    hint = pos;
     return {at(map, pos), set.size() != before};
   }
   // A find (of an id or a level key) that keeps the lower bound it reached as the hint for
@@ -395,6 +412,22 @@ struct VYR_INAME_MAP_IMPL {
     if (pos == set.end()) return at(map, pos);
     bool equal = match.m_valid && match.m_id == *pos ? match.m_equal : !set.key_comp()(key, *pos);
     return at(map, equal ? pos : set.end());
+  }
+  // The find of a key that orders after the entry at the hint: the entry after that one is
+  // the only other one compared. False when the key orders elsewhere.
+  static bool find_next(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set, POSITION& hint,
+                        const VYR_INAME_LEVEL_KEY& key, VYR_NAME_ITERATOR* out) {
+    if (hint == set.end() || !set.key_comp()(*hint, key)) return false;
+    POSITION next = std::next(hint);
+    LEVEL_MATCH& match = level_match();
+    match.m_valid = false;
+    if (next != set.end() && set.key_comp()(*next, key)) return false;
+    hint = next;
+    bool equal =
+        next != set.end() &&
+        (match.m_valid && match.m_id == *next ? match.m_equal : !set.key_comp()(key, *next));
+    *out = at(map, equal ? next : set.end());
+    return true;
   }
   static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
     hint = set.end();
@@ -443,6 +476,9 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   }                                                                                                \
   VYR_NAME_ITERATOR MAP::find(const VYR_INAME_LEVEL_KEY& key) {                                    \
     return IMPL::find(*this, m_map, m_hint, key);                                                  \
+  }                                                                                                \
+  bool MAP::find_next(const VYR_INAME_LEVEL_KEY& key, VYR_NAME_ITERATOR* pos) {                    \
+    return IMPL::find_next(*this, m_map, m_hint, key, pos);                                        \
   }                                                                                                \
   VYR_CONST_NAME_ITERATOR MAP::begin() const { return IMPL::at(*this, m_map.begin()); }            \
   VYR_NAME_ITERATOR MAP::begin() { return IMPL::at(*this, m_map.begin()); }                        \
