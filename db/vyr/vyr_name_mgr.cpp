@@ -1728,20 +1728,13 @@ class MERGE_READ_AHEAD {
 // the name's record is at hand, then the rest. Its texts go into one buffer that all records of
 // a merge share (`texts`): the lookup key ("component:identifier", or the identifier alone),
 // the component name and the library, each NUL-terminated.
-class VYR_MERGE_NAME_INFO {
+class VYR_MERGE_NAME_INFO : public VYR_MERGE_LINKS {
  public:
   VYR_MEM_OPERATORS
   VYR_MERGE_NAME_INFO() = default;
   VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
-  void set_links(const VYR_MERGE_LINKS& links) {
-    m_parent = links.m_parent;
-    m_parent_id = links.m_parent_id;
-    m_name_id = links.m_name_id;
-    m_group_id = links.m_group_id;
-    m_syn_from_id = links.m_syn_from_id;
-    m_syn_from_count = links.m_syn_from_count;
-  }
+  void set_links(const VYR_MERGE_LINKS& links) { static_cast<VYR_MERGE_LINKS&>(*this) = links; }
   // The rest; the record is merged afterwards. library is scratch space, null when the child
   // gives no name a library.
   void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
@@ -1758,13 +1751,8 @@ class VYR_MERGE_NAME_INFO {
   }
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
-  VYR_INSTANCE_NAME* m_parent = nullptr;             // between the two reads
+  // The links' parent is used between the two reads only.
   const VYR_SOURCE_COMPONENT* m_src_comp = nullptr;  // the child's, not dereferenced on the top
-  uint32_t m_parent_id = 0;
-  uint32_t m_name_id = 0;
-  uint32_t m_group_id = 0;
-  uint32_t m_syn_from_id = 0;
-  uint32_t m_syn_from_count = 0;
   int32_t m_root_index = -1;
   size_t m_key_at = 0;
   uint32_t m_key_size = 0;
