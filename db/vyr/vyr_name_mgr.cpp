@@ -1670,19 +1670,110 @@ std::string zel_trace_path(const VYR_INSTANCE_NAME* name) {
 
 }  // namespace
 
+// The parent of a child name and the name's ids, as the merge reads them from the name's
+// record (normal names) or the name.
+struct VYR_MERGE_LINKS {
+  // The record is the name's own (normal_record), null for the other kinds.
+  void read(VYR_INSTANCE_NAME* name, const VYR_NAME_INFO* record);
+
+  VYR_INSTANCE_NAME* m_parent = nullptr;
+  uint32_t m_parent_id = 0;
+  uint32_t m_name_id = 0;
+  uint32_t m_group_id = 0;
+  uint32_t m_syn_from_id = 0;
+  uint32_t m_syn_from_count = 0;
+};
+
+void VYR_MERGE_LINKS::read(VYR_INSTANCE_NAME* name, const VYR_NAME_INFO* record) {
+  if (record) {
+    // A normal name's parent link and count are in its record, read once; it has no group
+    // or synthesized-from id.
+    m_parent = vyr_iname_of_id(name, record->m_parent_id);
+    m_name_id = name->get_name_id();
+    m_syn_from_count = record->m_count_synthesized_from;
+  } else {
+    m_parent = name->get_parent();
+    name->get_uint_data(UINT_NAME_ID, &m_name_id);
+    name->get_uint_data(UINT_GROUP_ID, &m_group_id);
+    name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
+    name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
+  }
+  if (m_parent) m_parent_id = m_parent->get_name_id();
+}
+
+namespace {
+
+// Both cache lines of a small object: names and schemas straddle a line boundary.
+void fetch_object(const void* p, size_t size) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(p) + size - 1);
+}
+
+// Fetches ahead of the merge's passes over the child's name vector: the name kName slots
+// ahead, then, as asked, the record and the schema of the one kNear ahead, and the schema's
+// identifier text kText ahead. What it fetched for a slot is kept until the slot is used.
+class MERGE_READ_AHEAD {
+ public:
+  MERGE_READ_AHEAD(const VYR_INAME_VEC& names, bool records, bool schemas)
+      : m_names(names), m_records(records), m_schemas(schemas) {}
+
+  // Called for each slot in order, before the slot is used.
+  void advance(size_t i) {
+    const size_t n = m_names.size();
+    if (i + kName < n && m_names[i + kName])
+      fetch_object(m_names[i + kName], sizeof(VYR_NORM_INSTANCE_NAME));
+    if (i == 0) {
+      for (size_t k = 0; k < kNear && k < n; ++k) fetch(k);
+      for (size_t k = 0; k < kText && k < n; ++k) fetch_text(k);
+    }
+    if (i + kNear < n) fetch(i + kNear);
+    if (i + kText < n) fetch_text(i + kText);
+  }
+  // The record of slot i (normal_record), when records are fetched.
+  const VYR_NAME_INFO* record_of(size_t i) const { return m_ring[i % kRing].m_record; }
+
+ private:
+  static constexpr size_t kName = 24, kNear = 12, kText = 6, kRing = 16;
+  static_assert(kRing > kNear, "a slot's fetch is kept until the slot is used");
+
+  struct SLOT {
+    const VYR_NAME_INFO* m_record;
+    const VYR_INSTANCE_SCHEMA* m_schema;
+  };
+
+  void fetch(size_t k) {
+    SLOT& slot = m_ring[k % kRing];
+    VYR_INSTANCE_NAME* name = m_names[k];
+    slot.m_record = name && m_records ? normal_record(name) : nullptr;
+    if (slot.m_record) __builtin_prefetch(slot.m_record);
+    slot.m_schema = name && m_schemas ? name->get_schema() : nullptr;
+    if (slot.m_schema) fetch_object(slot.m_schema, sizeof(VYR_COMP_INSTANCE_SCHEMA));
+  }
+  void fetch_text(size_t k) {
+    if (const VYR_INSTANCE_SCHEMA* schema = m_ring[k % kRing].m_schema)
+      __builtin_prefetch(schema->schema_name()->c_str());
+  }
+
+  const VYR_INAME_VEC& m_names;
+  const bool m_records;
+  const bool m_schemas;
+  SLOT m_ring[kRing] = {};
+};
+
+}  // namespace
+
 // What the name merge keeps of one child name between reading the child and writing the top.
-// It is read in two steps: the parent and ids in the scan for the child root, while the
-// name's record is at hand, then the rest. Its texts go into one buffer that all records of
+// It is read in two steps: the links (VYR_MERGE_LINKS) in the scan for the child root, while
+// the name's record is at hand, then the rest. Its texts go into one buffer that all records of
 // a merge share (`texts`): the lookup key ("component:identifier", or the identifier alone),
 // the component name and the library, each NUL-terminated.
-class VYR_MERGE_NAME_INFO {
+class VYR_MERGE_NAME_INFO : public VYR_MERGE_LINKS {
  public:
   VYR_MEM_OPERATORS
   VYR_MERGE_NAME_INFO() = default;
   VYR_MERGE_NAME_INFO(VYR_MERGE_NAME_INFO&&) = default;
   VYR_MERGE_NAME_INFO& operator=(VYR_MERGE_NAME_INFO&&) = default;
-  // The parent (get_parent), its id and the name's ids (get_uint_data).
-  void read_links(VYR_INSTANCE_NAME* name);
+  void set_links(const VYR_MERGE_LINKS& links) { static_cast<VYR_MERGE_LINKS&>(*this) = links; }
   // The rest; the record is merged afterwards. library is scratch space, null when the child
   // gives no name a library.
   void read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root, const VYR_TYPE* type,
@@ -1699,13 +1790,8 @@ class VYR_MERGE_NAME_INFO {
   }
   const char* library(const char* texts) const { return src_comp_name(texts) + m_comp_size + 1; }
 
-  VYR_INSTANCE_NAME* m_parent = nullptr;             // between the two reads
+  // The links' parent is used between the two reads only.
   const VYR_SOURCE_COMPONENT* m_src_comp = nullptr;  // the child's, not dereferenced on the top
-  uint32_t m_parent_id = 0;
-  uint32_t m_name_id = 0;
-  uint32_t m_group_id = 0;
-  uint32_t m_syn_from_id = 0;
-  uint32_t m_syn_from_count = 0;
   int32_t m_root_index = -1;
   size_t m_key_at = 0;
   uint32_t m_key_size = 0;
@@ -1721,27 +1807,13 @@ class VYR_MERGE_NAME_INFO {
   std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
 };
 
-void VYR_MERGE_NAME_INFO::read_links(VYR_INSTANCE_NAME* name) {
-  if (const VYR_NAME_INFO* record = normal_record(name)) {
-    // A normal name's parent link and count are in its record, read once; it has no group
-    // or synthesized-from id.
-    m_parent = vyr_iname_of_id(name, record->m_parent_id);
-    m_name_id = name->get_name_id();
-    m_syn_from_count = record->m_count_synthesized_from;
-  } else {
-    m_parent = name->get_parent();
-    name->get_uint_data(UINT_NAME_ID, &m_name_id);
-    name->get_uint_data(UINT_GROUP_ID, &m_group_id);
-    name->get_uint_data(UINT_SYN_FROM_ID, &m_syn_from_id);
-    name->get_uint_data(UINT_SYN_FROM_COUNT, &m_syn_from_count);
-  }
-  if (m_parent) m_parent_id = m_parent->get_name_id();
-}
-
 void VYR_MERGE_NAME_INFO::read(VYR_INSTANCE_NAME* name, VYR_INSTANCE_NAME* root,
                                const VYR_TYPE* type, const MSG_LOCATION_SCHEMA* location,
                                std::string* texts, std::string* library) {
   VYR_INSTANCE_NAME* parent = m_parent;
+  m_root_index = -1;
+  m_has_library = false;
+  m_group_kind = -1;
   if (name == root) {
     VYR_ASSERT(parent);
     m_parent_id = 0;
@@ -1865,16 +1937,19 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     }
   }
   VYR_INSTANCE_NAME* child_root = nullptr;
+  // The links of every entry when the scan for the child root read them; the reads below
+  // take them from here.
+  std::vector<VYR_MERGE_LINKS> scanned;
   if (tree_root && tree_root->get_hpath_to_root().empty()) {
-    // Names and their records are fetched ahead of this scan and of the reads below.
-    NAME_PIPELINE scan_ahead(*child_names, false);
+    scanned.resize(count);
+    MERGE_READ_AHEAD scan_ahead(*child_names, true, false);
     uint32_t found = 0;
     for (size_t i = 0; i < count; ++i) {
       scan_ahead.advance(i);
       VYR_INSTANCE_NAME* name = (*child_names)[i];
       if (!name) continue;
-      VYR_MERGE_NAME_INFO links;
-      links.read_links(name);
+      VYR_MERGE_LINKS& links = scanned[i];
+      links.read(name, scan_ahead.record_of(i));
       if (links.m_parent == tree_root) {
         child_root = name;
         ++found;
@@ -1910,25 +1985,34 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
                                                                                  : &library;
   // The top's component of each child component a created schema asked for (see make_schema).
   std::unordered_map<const VYR_SOURCE_COMPONENT*, VYR_SOURCE_COMPONENT*> top_comps;
-  NAME_PIPELINE read_ahead(*child_names, false);
+  MERGE_READ_AHEAD read_ahead(*child_names, scanned.empty(), true);
   VYR_SOURCE_COMPONENT_COL* source_comps = top->get_source_components();
   VYR_INSTANCE_NAME* root_name = top->get_rooted_at();
   VYR_ASSERT(root_name);
   uint32_t next_id = 0;
   uint32_t last_parent_id = 0;
   VYR_INSTANCE_NAME* last_parent = nullptr;
+  VYR_INSTANCE_NAME* run_parent = nullptr;
   for (size_t begin = 0;; begin += block) {
     // Phase 1: one record per vector entry of the block, read while the child is open.
     const size_t end = std::min(count, begin + block);
-    records.clear();
-    records.resize(end - begin);
+    // The records are kept from block to block: read sets every field it does not leave
+    // at its default.
+    if (records.size() < end - begin) records.resize(end - begin);
+    for (size_t k = 0; k < end - begin; ++k) records[k].m_merged = false;
     texts.clear();
     for (size_t i = begin; i < end; ++i) {
       read_ahead.advance(i);
       VYR_INSTANCE_NAME* name = (*child_names)[i];
       if (!name) continue;
       VYR_MERGE_NAME_INFO& record = records[i - begin];
-      record.read_links(name);
+      if (scanned.empty()) {
+        VYR_MERGE_LINKS links;
+        links.read(name, read_ahead.record_of(i));
+        record.set_links(links);
+      } else {
+        record.set_links(scanned[i]);
+      }
       VYR_INSTANCE_NAME* parent = record.m_parent;
       VYR_INSTANCE_NAME* root = child_root;
       if (multi && zel_schema_component(parent) == dummy_src_comp) {
@@ -1965,7 +2049,8 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
     // Phase 2: the block's records onto top names, the top open again.
     if (begin == 0) next_id = vector_size(m_curr_vector);
     const char* text = texts.c_str();
-    for (VYR_MERGE_NAME_INFO& record : records) {
+    for (size_t k = 0; k < end - begin; ++k) {
+      VYR_MERGE_NAME_INFO& record = records[k];
       if (!record.m_merged) continue;
       VYR_MERGE_NAME_INFO* ni = &record;
       const char* src_comp_name = ni->src_comp_name(text);
@@ -2001,7 +2086,16 @@ bool VYR_NAME_MGR::zel_merge_child_names(const ROOT_VEC& roots,
           last_parent_id = ni->m_parent_id;
         }
         VYR_INSTANCE_NAME* parent = last_parent;
-        new_name = parent->find_in_children(ni->key(text));
+        // Siblings mostly come in key order: under the parent of the last record, the key is
+        // tried after the child that record found or made.
+        VYR_MAP_OF_INSTANCE_NAME* siblings = parent == run_parent ? children_set(parent) : nullptr;
+        VYR_NAME_ITERATOR at;
+        if (siblings && siblings->find_level_next(ni->key(text), &at)) {
+          new_name = at != siblings->end() ? *at : nullptr;
+        } else {
+          new_name = parent->find_in_children(ni->key(text));
+        }
+        run_parent = parent;
         const uint32_t kind_bits = VYR_INSTANCE_SCHEMA::TYPE_MASK;
         auto make_schema = [&]() -> VYR_INSTANCE_SCHEMA* {
           // A component found before is found again while it has the name asked for and no
