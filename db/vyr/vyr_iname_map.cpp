@@ -1,7 +1,6 @@
 // Children maps of instance names, their orderings, and the iterators over children.
 #include "vyr_iname_map_sys.h"
 
-#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -65,12 +64,8 @@ KNOWN_PLACE& known_place() {
   return place;
 }
 
-// How many threads have a known place on: while none has, comparisons do not look.
-std::atomic<int> g_known_places{0};
-
 // Whether the known place answers a < b; false when it does not tell.
 bool known_less(uint32_t a, uint32_t b, bool* less) {
-  if (g_known_places.load(std::memory_order_relaxed) == 0) return false;
   const KNOWN_PLACE& place = known_place();
   if (!place.m_on || (a != place.m_id && b != place.m_id)) return false;
   uint32_t other = a == place.m_id ? b : a;
@@ -432,7 +427,8 @@ struct VYR_INAME_MAP_IMPL {
   // Whether the id goes at the hint as the last miss found: its child's key is the key missed
   // there, in the set as it was.
   static bool missed_here(const VYR_MAP_OF_INSTANCE_NAME& map, const SET& set, POSITION hint,
-                          uint32_t id, const MISS& miss) {
+                          uint32_t id) {
+    const MISS& miss = last_miss();
     if (miss.m_set != &set || miss.m_size != set.size() || miss.m_place != hint ||
         vyr_iname_key_to_position)
       return false;
@@ -461,44 +457,24 @@ struct VYR_INAME_MAP_IMPL {
     set.clear();
     set.insert(other.begin(), other.end());
   }
-  // The hint is only a guess: a wrong one costs a full search, never a wrong place. After an
-  // insert where a lookup missed, it stays on the entry, where a key that follows it is
-  // looked for next (find_next); else it goes to the end, which appends try first.
+  // The hint is only a guess: a wrong one costs a full search, never a wrong place. It stays
+  // on the entry, where a key that follows it is looked for next.
   static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
                                                    POSITION& hint, uint32_t id) {
     size_t before = set.size();
-    MISS& miss = last_miss();
-    if (!missed_here(map, set, hint, id, miss)) {
-      miss.m_set = nullptr;
-      POSITION pos = set.insert(hint, id);
-      hint = set.end();
-      return {at(map, pos), set.size() != before};
-    }
-    miss.m_set = nullptr;
-    // Its neighbours order before and after it: the insert compares it with them only. The
-    // place is on for the insert alone, however it ends.
-    struct PLACE_ON {
-      explicit PLACE_ON(KNOWN_PLACE& place) : m_place(place) {
-        m_place.m_on = true;
-        g_known_places.fetch_add(1, std::memory_order_relaxed);
-      }
-      ~PLACE_ON() {
-        g_known_places.fetch_sub(1, std::memory_order_relaxed);
-        m_place.m_on = false;
-      }
-      KNOWN_PLACE& m_place;
-    };
     KNOWN_PLACE& place = known_place();
-    place.m_id = id;
-    place.m_has_before = hint != set.begin();
-    if (place.m_has_before) place.m_before = *std::prev(hint);
-    place.m_has_after = hint != set.end();
-    if (place.m_has_after) place.m_after = *hint;
-    POSITION pos;
-    {
-      PLACE_ON on(place);
-      pos = set.insert(hint, id);
+    if (missed_here(map, set, hint, id)) {
+      // Its neighbours order before and after it: the insert compares it with them only.
+      place.m_on = true;
+      place.m_id = id;
+      place.m_has_before = hint != set.begin();
+      if (place.m_has_before) place.m_before = *std::prev(hint);
+      place.m_has_after = hint != set.end();
+      if (place.m_has_after) place.m_after = *hint;
     }
+    forget_miss();
+    POSITION pos = set.insert(hint, id);
+    place.m_on = false;
     hint = pos;
     return {at(map, pos), set.size() != before};
   }
