@@ -1,7 +1,6 @@
 // Children maps of instance names, their orderings, and the iterators over children.
 #include "vyr_iname_map_sys.h"
 
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -48,46 +47,12 @@ const char* name_key(VYR_NAME_SERVICE* service, const VYR_INSTANCE_NAME* name, Z
   return name->get_identifier(buffer).c_str();
 }
 
-// While an id is inserted where a lookup of its very key ended: the entries it goes between,
-// which the insert compares it with, and how they order.
-struct KNOWN_PLACE {
-  bool m_on = false;
-  uint32_t m_id = 0;
-  bool m_has_before = false;
-  uint32_t m_before = 0;
-  bool m_has_after = false;
-  uint32_t m_after = 0;
-};
-
-KNOWN_PLACE& known_place() {
-  static thread_local KNOWN_PLACE place;
-  return place;
-}
-
-// Whether the known place answers a < b; false when it does not tell.
-bool known_less(uint32_t a, uint32_t b, bool* less) {
-  const KNOWN_PLACE& place = known_place();
-  if (!place.m_on || (a != place.m_id && b != place.m_id)) return false;
-  uint32_t other = a == place.m_id ? b : a;
-  if (place.m_has_before && other == place.m_before) {
-    *less = b == place.m_id;
-    return true;
-  }
-  if (place.m_has_after && other == place.m_after) {
-    *less = a == place.m_id;
-    return true;
-  }
-  return false;
-}
-
 // Orders two child ids by their names' keys under the comparison `cmp` of C strings.
 // Names that are missing order last, among themselves by id. A key held outside the store
 // (the search probe's) is taken first, so that a lookup copies no key.
 bool unit_name_less(VYR_NAME_SERVICE* const* slot, uint32_t a, uint32_t b, KEY_BUFFERS& keys,
                     int (*cmp)(const char*, const char*)) {
   if (vyr_iname_key_to_position) return vyr_iname_position_less(a, b);
-  bool less = false;
-  if (known_less(a, b, &less)) return less;
   VYR_NAME_SERVICE* service = slot ? *slot : nullptr;
   if (!service) service = vyr_attach_to_static_name_service();
   const VYR_INSTANCE_NAME* name_a = service ? service->get_instance_name(a) : nullptr;
@@ -406,40 +371,6 @@ template <class SET, class TAG>
 struct VYR_INAME_MAP_IMPL {
   typedef typename SET::const_iterator POSITION;
 
-  // What the thread's last level lookup in a set of this class missed: the key (in the
-  // lookup's buffer), the set, its size and the place the lookup ended on. Any other change
-  // of the set forgets it.
-  struct MISS {
-    const SET* m_set = nullptr;
-    size_t m_size = 0;
-    POSITION m_place{};
-    const char* m_key = nullptr;
-  };
-  static MISS& last_miss() {
-    static thread_local MISS miss;
-    return miss;
-  }
-  static void note_miss(const SET& set, POSITION place, const char* key) {
-    if (vyr_iname_key_to_position) return;
-    last_miss() = MISS{&set, set.size(), place, key};
-  }
-  static void forget_miss() { last_miss().m_set = nullptr; }
-  // Whether the id goes at the hint as the last miss found: its child's key is the key missed
-  // there, in the set as it was.
-  static bool missed_here(const VYR_MAP_OF_INSTANCE_NAME& map, const SET& set, POSITION hint,
-                          uint32_t id) {
-    const MISS& miss = last_miss();
-    if (miss.m_set != &set || miss.m_size != set.size() || miss.m_place != hint ||
-        vyr_iname_key_to_position)
-      return false;
-    VYR_NAME_SERVICE* service = map.get_name_service();
-    if (!service) service = vyr_attach_to_static_name_service();
-    const VYR_INSTANCE_NAME* name = service ? service->get_instance_name(id) : nullptr;
-    if (!name) return false;
-    static thread_local std::string buffer;
-    return std::strcmp(name_key(service, name, name->get_ischema_id(), &buffer), miss.m_key) == 0;
-  }
-
   static POSITION position(const VYR_NAME_POSITION& pos, VYR_CS_SET_POSITION) {
     return pos.cs_position();
   }
@@ -453,7 +384,6 @@ struct VYR_INAME_MAP_IMPL {
   }
   // The ids of other, ordered by the ordering of set (which refers to its own map).
   static void assign(SET& set, const SET& other) {
-    forget_miss();
     set.clear();
     set.insert(other.begin(), other.end());
   }
@@ -462,19 +392,7 @@ struct VYR_INAME_MAP_IMPL {
   static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
                                                    POSITION& hint, uint32_t id) {
     size_t before = set.size();
-    KNOWN_PLACE& place = known_place();
-    if (missed_here(map, set, hint, id)) {
-      // Its neighbours order before and after it: the insert compares it with them only.
-      place.m_on = true;
-      place.m_id = id;
-      place.m_has_before = hint != set.begin();
-      if (place.m_has_before) place.m_before = *std::prev(hint);
-      place.m_has_after = hint != set.end();
-      if (place.m_has_after) place.m_after = *hint;
-    }
-    forget_miss();
     POSITION pos = set.insert(hint, id);
-    place.m_on = false;
     hint = pos;
     return {at(map, pos), set.size() != before};
   }
@@ -495,14 +413,9 @@ struct VYR_INAME_MAP_IMPL {
     match.m_valid = false;
     POSITION pos = set.lower_bound(key);
     if (pos != hint) hint = pos;
-    bool equal = pos != set.end() &&
-                 (match.m_valid && match.m_id == *pos ? match.m_equal : !set.key_comp()(key, *pos));
-    if (!equal) {
-      note_miss(set, pos, key.m_text);
-      return at(map, set.end());
-    }
-    forget_miss();
-    return at(map, pos);
+    if (pos == set.end()) return at(map, pos);
+    bool equal = match.m_valid && match.m_id == *pos ? match.m_equal : !set.key_comp()(key, *pos);
+    return at(map, equal ? pos : set.end());
   }
   // The find of a key that orders after the entry at the hint: the entry after that one is
   // the only other one compared. False when the key orders elsewhere.
@@ -517,20 +430,14 @@ struct VYR_INAME_MAP_IMPL {
     bool equal =
         next != set.end() &&
         (match.m_valid && match.m_id == *next ? match.m_equal : !set.key_comp()(key, *next));
-    if (equal)
-      forget_miss();
-    else
-      note_miss(set, next, key.m_text);
     *out = at(map, equal ? next : set.end());
     return true;
   }
   static void erase(SET& set, POSITION& hint, const VYR_NAME_ITERATOR& pos) {
-    forget_miss();
     hint = set.end();
     set.erase(position(pos, TAG()));
   }
   static size_t erase(SET& set, POSITION& hint, uint32_t id) {
-    forget_miss();
     hint = set.end();
     return set.erase(id);
   }
@@ -562,7 +469,6 @@ typedef VYR_INAME_MAP_IMPL<VYR_INAME_ID_SET_CI, VYR_CI_SET_POSITION> CI_IMPL;
   const VLT_VIRTUAL_THUNK_INFO* MAP::vlt_thunk_info() const { return &s_thunk; }                   \
   void* MAP::vlt_this_ptr() { return this; }                                                       \
   void MAP::clear() {                                                                              \
-    IMPL::forget_miss();                                                                           \
     m_hint = m_map.end();                                                                          \
     m_map.clear();                                                                                 \
   }                                                                                                \
