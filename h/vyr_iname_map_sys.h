@@ -280,13 +280,13 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME : public VLT_VIRTUAL_OBJECT {
   // map class without that lookup.
   bool find_level(std::string_view level, VYR_NAME_ITERATOR* pos);
   // The same for keys that come in order: when the key orders after the entry the last
-  // lookup or insert ended on, and not after the entry that follows it, only those two are
-  // compared. False, with the entry unchanged, when the key orders elsewhere.
+  // lookup ended on, and not after the entry that follows it, only those two are compared.
+  // False, with the entry unchanged, when the key orders elsewhere.
   bool find_level_next(std::string_view level, VYR_NAME_ITERATOR* pos);
 
-  // The place the next insert tries first (where the last lookup or insert ended; end
-  // without one), and putting back a place taken earlier, across a lookup of another key.
-  // The caller puts back only a place no erase has passed since it was taken.
+  // The place the next insert tries first (where the last lookup ended; end without one), and
+  // putting back a place taken earlier, across a lookup of another key. The caller puts back
+  // only a place no erase has passed since it was taken.
   VYR_NAME_ITERATOR insert_hint();
   void restore_insert_hint(const VYR_NAME_ITERATOR& hint);
 
@@ -369,8 +369,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CS : public VYR_MAP_OF_INSTANCE_NAME {
 
  private:
   VYR_INAME_ID_SET_CS m_map;
-  // Where the last lookup or insert ended, so that inserting the id a lookup missed searches
-  // no further. Not stored; reset wherever set positions may go.
+  // Where the last lookup ended, so that inserting the id it missed searches no further.
+  // Not stored; reset wherever set positions may go.
   VYR_INAME_ID_SET_CS::const_iterator m_hint = m_map.end();
 };
 
@@ -413,8 +413,8 @@ class VYR_EXPORT VYR_MAP_OF_INSTANCE_NAME_CI : public VYR_MAP_OF_INSTANCE_NAME {
 
  private:
   VYR_INAME_ID_SET_CI m_map;
-  // Where the last lookup or insert ended, so that inserting the id a lookup missed searches
-  // no further. Not stored; reset wherever set positions may go.
+  // Where the last lookup ended, so that inserting the id it missed searches no further.
+  // Not stored; reset wherever set positions may go.
   VYR_INAME_ID_SET_CI::const_iterator m_hint = m_map.end();
 };
 

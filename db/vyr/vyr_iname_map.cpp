@@ -387,13 +387,12 @@ struct VYR_INAME_MAP_IMPL {
     set.clear();
     set.insert(other.begin(), other.end());
   }
-  // The hint is only a guess: a wrong one costs a full search, never a wrong place. It stays
-  // on the entry, where a key that follows it is looked for next.
+  // The hint is only a guess: a wrong one costs a full search, never a wrong place.
   static std::pair<VYR_NAME_ITERATOR, bool> insert(const VYR_MAP_OF_INSTANCE_NAME& map, SET& set,
                                                    POSITION& hint, uint32_t id) {
     size_t before = set.size();
     POSITION pos = set.insert(hint, id);
-    hint = pos;
+    hint = set.end();
     return {at(map, pos), set.size() != before};
   }
   // A find (of an id or a level key) that keeps the lower bound it reached as the hint for
