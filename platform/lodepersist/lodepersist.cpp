@@ -590,20 +590,12 @@ class OUTBUF : public VLT_TOKEN_OUT {
   }
   void varint(uint64_t v) {
     reserve_more(10);
-    while (v >= 0x80) {
-      m_data[m_len++] = static_cast<unsigned char>(v | 0x80);
-      v >>= 7;
-    }
-    m_data[m_len++] = static_cast<unsigned char>(v);
+    m_len = static_cast<size_t>(vlt_put_varint(m_data + m_len, v) - m_data);
   }
   __attribute__((always_inline)) void tag_varint(unsigned char tag, uint64_t v) {
     if (m_cap - m_len < 11) reserve_more(11);
-    m_data[m_len++] = tag;
-    while (v >= 0x80) {
-      m_data[m_len++] = static_cast<unsigned char>(v | 0x80);
-      v >>= 7;
-    }
-    m_data[m_len++] = static_cast<unsigned char>(v);
+    m_data[m_len] = tag;
+    m_len = static_cast<size_t>(vlt_put_varint(m_data + m_len + 1, v) - m_data);
   }
   void raw(const void* p, size_t n) {
     if (!n) return;
@@ -633,15 +625,11 @@ struct INBUF : VLT_TOKEN_IN {
     if (p != end && *p < 0x80) return *p++;  // one byte: fits every width read (16 and up)
     if (end - p >= 4) {
       // Up to four bytes: no form check can fail, only the range of the value.
-      uint64_t v = *p & 0x7F;
-      for (unsigned k = 1; k < 4; ++k) {
-        uint64_t b = p[k];
-        v |= (b & 0x7F) << (7 * k);
-        if (b < 0x80) {
-          p += k + 1;
-          if (max_bits < 64 && (v >> max_bits) != 0) fail("integer out of range");
-          return v;
-        }
+      uint32_t v;
+      if (size_t n = vlt_get_short_varint(p, &v)) {
+        p += n;
+        if (max_bits < 32 && (v >> max_bits) != 0) fail("integer out of range");
+        return v;
       }
     }
     return varint_rest(max_bits);

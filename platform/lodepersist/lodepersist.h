@@ -264,6 +264,34 @@ enum TAG : unsigned char {
 };
 }  // namespace vlt_tag
 
+// The bytes of a value's varint from q on; returns their end.
+inline unsigned char* vlt_put_varint(unsigned char* q, uint64_t v) {
+  while (v >= 0x80) {
+    *q++ = static_cast<unsigned char>(v | 0x80);
+    v >>= 7;
+  }
+  *q++ = static_cast<unsigned char>(v);
+  return q;
+}
+// A varint of one to four bytes at p, which has four bytes to read: its length, or 0 for a
+// longer one (whose form the full decoder checks).
+inline size_t vlt_get_short_varint(const unsigned char* p, uint32_t* value) {
+  uint32_t v = p[0] & 0x7F;
+  if (p[0] < 0x80) {
+    *value = v;
+    return 1;
+  }
+  for (size_t k = 1; k < 4; ++k) {
+    uint32_t b = p[k];
+    v |= (b & 0x7F) << (7 * k);
+    if (b < 0x80) {
+      *value = v;
+      return k + 1;
+    }
+  }
+  return 0;
+}
+
 // The engine's token buffers: the output of a write and the cursor of a read.
 struct VLT_TOKEN_OUT {
   unsigned char* m_data = nullptr;
@@ -363,11 +391,7 @@ class VLT_BASE_SEGMENT {
     if (o.m_cap - o.m_len < 6) return false;
     unsigned char* q = o.m_data + o.m_len;
     *q++ = tag;
-    while (value >= 0x80) {
-      *q++ = static_cast<unsigned char>(value | 0x80);
-      value >>= 7;
-    }
-    *q++ = static_cast<unsigned char>(value);
+    q = vlt_put_varint(q, value);
     o.m_len = static_cast<size_t>(q - o.m_data);
     return true;
   }
@@ -380,14 +404,9 @@ class VLT_BASE_SEGMENT {
     size_t n = 2;
     if (v >= 0x80) {
       if (i.end - p < 5) return false;
-      v &= 0x7F;
-      for (;; ++n) {
-        if (n == 5) return false;
-        uint32_t b = p[n];
-        v |= (b & 0x7F) << (7 * (n - 1));
-        if (b < 0x80) break;
-      }
-      ++n;
+      size_t length = vlt_get_short_varint(p + 1, &v);
+      if (length == 0) return false;
+      n = length + 1;
     }
     if (v > max) return false;
     *value = v;
